@@ -1,0 +1,10 @@
+// Program flow: start-up, frame clock, main sequence.
+#pragma once
+
+void StartUp();
+void WaitFrame();
+// The fixed sequence of screens and operations, for ever.
+void MainSequence();
+// Seed used instead of the calendar time at every seeding (simulator); -1: none.
+extern long long SeedOverride;
+void SeedRandom(); // srand with the calendar time, or the override

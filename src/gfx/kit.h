@@ -1,0 +1,190 @@
+// The graphics kit: one window with an 800 x 900 logical back buffer, drawing
+// primitives, text, PNG loading, the mouse queue, and the few Windows calls the
+// game polls and paces with. Everything platform-specific lives behind this
+// header (kit_sdl.cpp, kit_headless.cpp); nothing else in the game includes
+// SDL, FreeType, fontconfig or libpng.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+typedef uint32_t COLORREF; // 0x00BBGGRR, red in the low byte
+
+constexpr COLORREF RGB(int r, int g, int b) {
+    return (COLORREF)((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+
+// Raster operations of putimage.
+constexpr uint32_t SRCCOPY = 0x00CC0020;
+constexpr uint32_t SRCAND = 0x008800C6;
+constexpr uint32_t SRCPAINT = 0x00EE0086;
+
+// Background modes of text.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+// Mouse message kinds.
+constexpr unsigned WM_MOUSEMOVE = 0x0200;
+constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+constexpr unsigned WM_LBUTTONUP = 0x0202;
+
+// Virtual keys the game polls.
+constexpr int VK_LBUTTON = 0x01;
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
+// 'X' and 'Z' are polled by their character codes (88, 90).
+
+constexpr int KIT_LOGICAL_W = 800;
+constexpr int KIT_LOGICAL_H = 900;
+
+// A picture in memory. Pixels are 0x00RRGGBB (XRGB), row-major, width * height.
+struct IMAGE {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    int getwidth() const { return width; }
+    int getheight() const { return height; }
+};
+
+struct POINT {
+    int x;
+    int y;
+};
+
+struct MOUSEMSG {
+    unsigned uMsg = 0; // WM_MOUSEMOVE, WM_LBUTTONDOWN or WM_LBUTTONUP
+    bool mkLButton = false;
+    short x = 0; // window pixels, not logical ones
+    short y = 0;
+};
+
+// ---- window and presentation ------------------------------------------------
+void initgraph(int width, int height, int flag = 0);
+void closegraph();
+void setaspectratio(float xs, float ys);
+void BeginBatchDraw();
+void FlushBatchDraw();
+void EndBatchDraw();
+
+// ---- drawing state (kept until changed) -------------------------------------
+void cleardevice();
+void setbkcolor(COLORREF c);
+void setbkmode(int mode);
+void settextcolor(COLORREF c);
+void setlinecolor(COLORREF c);
+void setfillcolor(COLORREF c);
+// h: line height in logical pixels; w: average glyph width, 0 keeps the face's
+// proportions; face: looked up by name, with fallbacks when not installed.
+void settextstyle(int h, int w, const char16_t* face);
+
+// ---- primitives (logical coordinates, always clipped to the buffer) ---------
+void line(int x1, int y1, int x2, int y2);
+void moveto(int x, int y);
+void linerel(int dx, int dy);
+void circle(int x, int y, int radius);
+// Angles in radians, counter-clockwise from 3 o'clock as seen on screen,
+// sweeping counter-clockwise from start to end; equal angles (modulo a turn)
+// draw the whole ellipse.
+void arc(int left, int top, int right, int bottom, double stangle, double endangle);
+void fillcircle(int x, int y, int radius);
+void fillrectangle(int left, int top, int right, int bottom);
+void solidcircle(int x, int y, int radius);
+void solidrectangle(int left, int top, int right, int bottom);
+void solidroundrect(int left, int top, int right, int bottom, int ellipsewidth, int ellipseheight);
+void solidpie(int left, int top, int right, int bottom, double stangle, double endangle);
+void solidpolygon(const POINT* points, int num);
+COLORREF getpixel(int x, int y); // 0 outside the buffer
+
+// ---- text ----------------------------------------------------------------------
+// One line, never wrapped; UTF-16. In OPAQUE mode the line's cell is filled
+// with the background colour first.
+void outtextxy(int x, int y, const char16_t* text);
+int textwidth(const char16_t* text);
+int textheight(const char16_t* text);
+
+// ---- images ----------------------------------------------------------------
+// Path as the game writes it ("image\\title\\title.png"); looked up in the
+// working directory, then in the installed data directory. An empty image
+// takes the requested size (the file's own when w = h = 0) and the picture is
+// stretched into it; an image that already holds a picture keeps its size and
+// the new picture is drawn over it from the top-left corner. A missing or
+// corrupt file leaves the image as it was and prints one warning on stderr.
+void loadimage(IMAGE* img, const char16_t* path, int w = 0, int h = 0, bool resize = false);
+void putimage(int x, int y, const IMAGE* img, uint32_t rop = SRCCOPY);
+void putimage(int x, int y, int w, int h, const IMAGE* img, int sx, int sy, uint32_t rop = SRCCOPY);
+
+// ---- mouse queue ---------------------------------------------------------------
+bool MouseHit();
+MOUSEMSG GetMouseMsg(); // takes the oldest message; a zeroed one if none
+void FlushMouseMsgBuffer();
+
+// ---- Windows services the game uses --------------------------------------------
+short GetAsyncKeyState(int vk); // high bit set (negative) while held
+bool QueryPerformanceCounter(int64_t* count);
+bool QueryPerformanceFrequency(int64_t* freq);
+void Sleep(unsigned ms);
+int64_t CalendarTime(); // seconds since the epoch
+// Called once per pass of a wait loop that polls without frame pacing (prompts,
+// buttons): gives the core away for about a millisecond.
+void KitIdle();
+
+// The classic C runtime generator, so one seed gives one game everywhere.
+namespace crt {
+void srand(unsigned seed);
+int rand(); // 0 .. 32767
+} // namespace crt
+
+// ---- console -------------------------------------------------------------------
+// Text is UTF-8 in the source; written in the terminal's character set.
+void ConsoleWrite(const char* utf8);
+// One line of console input without its line break; false at end of input.
+bool ConsoleReadLine(std::string* line);
+// Where console input comes from (stdin by default).
+void ConsoleSetInput(FILE* in);
+
+// ---- backends and hooks (for the game's entry points, the simulator, tests) ---
+enum class KitBackend { Window, Headless };
+void KitSelectBackend(KitBackend b); // before initgraph
+KitBackend KitCurrentBackend();
+bool KitWindowOpen();
+
+struct KitHooks {
+    void (*onFlush)() = nullptr; // after every FlushBatchDraw
+    void (*onPoll)() = nullptr;  // in every key/mouse poll, sleep and idle
+};
+void KitSetHooks(const KitHooks& hooks);
+
+// Input injection: the headless backend's only input, also usable over the
+// window backend (autopilot, replays). Mouse positions are window pixels.
+void KitInjectKey(int vk, bool down);
+void KitInjectMouse(unsigned kind, int x, int y);
+
+// Headless virtual clock, in microseconds since start.
+int64_t KitVirtualMicros();
+
+// The back buffer (800 x 900 XRGB pixels) and writing it out.
+const uint32_t* KitBackBuffer();
+bool KitWritePng(const char* path, const uint32_t* pixels, int w, int h);
+// Decode a PNG file (no path translation). False on any error.
+bool KitReadPng(const char* path, IMAGE* out);
+
+// Colour conversions between COLORREF and the buffer's XRGB.
+constexpr uint32_t KitToPixel(COLORREF c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+constexpr COLORREF KitToColorref(uint32_t p) {
+    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+}
+
+// UTF-16 helpers.
+std::u16string KitUtf8ToUtf16(const char* s);
+std::string KitUtf16ToUtf8(const char16_t* s);
+int KitUtf16Length(const char16_t* s);

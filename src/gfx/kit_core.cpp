@@ -1,0 +1,303 @@
+// The kit's shared core: drawing state, input state, hooks, backend dispatch,
+// the C runtime generator, the console and UTF helpers.
+#include "kit_internal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+#include <iconv.h>
+
+namespace kit_internal {
+
+Canvas& TheCanvas() {
+    static Canvas canvas = [] {
+        Canvas c;
+        size_t bytes = (size_t)c.w * c.h * sizeof(uint32_t);
+        bytes = (bytes + 4095) / 4096 * 4096;
+        c.pixels = (uint32_t*)std::aligned_alloc(4096, bytes);
+        std::memset(c.pixels, 0, bytes);
+        return c;
+    }();
+    return canvas;
+}
+
+DrawState& State() {
+    static DrawState state;
+    return state;
+}
+
+void ResetDrawState() { State() = DrawState{}; }
+
+InputState& Input() {
+    static InputState input;
+    return input;
+}
+
+void PushMouse(unsigned kind, int x, int y) {
+    InputState& in = Input();
+    in.mouseX = x;
+    in.mouseY = y;
+    if (kind == WM_LBUTTONDOWN) in.keys[VK_LBUTTON] = true;
+    if (kind == WM_LBUTTONUP) in.keys[VK_LBUTTON] = false;
+    // A queue nobody reads must not grow without bound.
+    if (in.mouse.size() >= 256) in.mouse.pop_front();
+    MOUSEMSG m;
+    m.uMsg = kind;
+    m.mkLButton = in.keys[VK_LBUTTON];
+    m.x = (short)x;
+    m.y = (short)y;
+    in.mouse.push_back(m);
+}
+
+static KitHooks hooks;
+const KitHooks& Hooks() { return hooks; }
+
+static KitBackend backend = KitBackend::Window;
+static bool windowOpen = false;
+
+const Backend& Current() {
+    return backend == KitBackend::Window ? WindowBackend() : HeadlessBackend();
+}
+
+static void Polled() {
+    Current().pump();
+    Current().pollStep();
+    if (hooks.onPoll) hooks.onPoll();
+}
+
+} // namespace kit_internal
+
+using namespace kit_internal;
+
+void KitSelectBackend(KitBackend b) { backend = b; }
+KitBackend KitCurrentBackend() { return backend; }
+bool KitWindowOpen() { return windowOpen; }
+void KitSetHooks(const KitHooks& h) { hooks = h; }
+
+void KitInjectKey(int vk, bool down) {
+    if (vk >= 0 && vk < 256) Input().keys[vk] = down;
+}
+
+void KitInjectMouse(unsigned kind, int x, int y) { PushMouse(kind, x, y); }
+
+const uint32_t* KitBackBuffer() { return TheCanvas().pixels; }
+
+// ---- window and presentation ------------------------------------------------
+
+void initgraph(int width, int height, int) {
+    ResetDrawState();
+    Canvas& c = TheCanvas();
+    std::memset(c.pixels, 0, (size_t)c.w * c.h * sizeof(uint32_t));
+    Current().open(width, height);
+    windowOpen = true;
+}
+
+void closegraph() {
+    if (!windowOpen) return;
+    Current().close();
+    windowOpen = false;
+}
+
+void setaspectratio(float xs, float ys) {
+    State().aspectX = xs;
+    State().aspectY = ys;
+}
+
+void BeginBatchDraw() {}
+void EndBatchDraw() { FlushBatchDraw(); }
+
+void FlushBatchDraw() {
+    Current().present(TheCanvas().pixels, State().aspectX, State().aspectY);
+    Current().pump();
+    if (hooks.onFlush) hooks.onFlush();
+}
+
+// ---- drawing state ------------------------------------------------------------
+
+void setbkcolor(COLORREF c) { State().bkColor = c; }
+void setbkmode(int mode) { State().bkMode = mode; }
+void settextcolor(COLORREF c) { State().textColor = c; }
+void setlinecolor(COLORREF c) { State().lineColor = c; }
+void setfillcolor(COLORREF c) { State().fillColor = c; }
+
+void settextstyle(int h, int w, const char16_t* face) {
+    DrawState& s = State();
+    s.textHeight = h;
+    s.textWidth = w;
+    s.textFace = face ? face : u"";
+}
+
+// ---- mouse and keys -------------------------------------------------------------
+
+bool MouseHit() {
+    Polled();
+    return !Input().mouse.empty();
+}
+
+MOUSEMSG GetMouseMsg() {
+    Polled();
+    InputState& in = Input();
+    if (in.mouse.empty()) return MOUSEMSG{};
+    MOUSEMSG m = in.mouse.front();
+    in.mouse.pop_front();
+    return m;
+}
+
+void FlushMouseMsgBuffer() { Input().mouse.clear(); }
+
+short GetAsyncKeyState(int vk) {
+    Polled();
+    if (vk < 0 || vk >= 256) return 0;
+    return Input().keys[vk] ? (short)0x8000 : 0;
+}
+
+// ---- time -------------------------------------------------------------------------
+
+bool QueryPerformanceCounter(int64_t* count) {
+    *count = Current().counter();
+    return true;
+}
+
+bool QueryPerformanceFrequency(int64_t* freq) {
+    *freq = Current().frequency();
+    return true;
+}
+
+void Sleep(unsigned ms) {
+    Current().sleep(ms);
+    Current().pump();
+    if (hooks.onPoll) hooks.onPoll();
+}
+
+int64_t CalendarTime() { return Current().calendar(); }
+
+void KitIdle() {
+    Current().idle();
+    Current().pump();
+    if (hooks.onPoll) hooks.onPoll();
+}
+
+// ---- the classic generator ---------------------------------------------------------
+
+namespace crt {
+static uint32_t holdrand = 1;
+void srand(unsigned seed) { holdrand = seed; }
+int rand() {
+    holdrand = holdrand * 214013u + 2531011u;
+    return (int)((holdrand >> 16) & 0x7FFF);
+}
+} // namespace crt
+
+// ---- console --------------------------------------------------------------------------
+
+static FILE* consoleIn = nullptr;
+
+void ConsoleSetInput(FILE* in) { consoleIn = in; }
+
+// GB code sets get GBK bytes; every other terminal gets the UTF-8 as it is.
+static bool ConsoleWantsGbk() {
+    static int wants = -1;
+    if (wants < 0) {
+        setlocale(LC_CTYPE, "");
+        const char* cs = nl_langinfo(CODESET);
+        wants = cs && (strncasecmp(cs, "GB", 2) == 0) ? 1 : 0;
+    }
+    return wants == 1;
+}
+
+void ConsoleWrite(const char* utf8) {
+    if (ConsoleWantsGbk()) {
+        iconv_t cd = iconv_open("GBK//TRANSLIT", "UTF-8");
+        if (cd != (iconv_t)-1) {
+            std::string out(std::strlen(utf8) * 2 + 4, '\0');
+            char* in = const_cast<char*>(utf8);
+            size_t inLeft = std::strlen(utf8);
+            char* op = out.data();
+            size_t outLeft = out.size();
+            iconv(cd, &in, &inLeft, &op, &outLeft);
+            iconv_close(cd);
+            std::fwrite(out.data(), 1, out.size() - outLeft, stdout);
+            std::fflush(stdout);
+            return;
+        }
+    }
+    std::fputs(utf8, stdout);
+    std::fflush(stdout);
+}
+
+bool ConsoleReadLine(std::string* line) {
+    FILE* in = consoleIn ? consoleIn : stdin;
+    line->clear();
+    int c;
+    bool any = false;
+    while ((c = std::fgetc(in)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (line->size() < 4096) line->push_back((char)c);
+    }
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    return any;
+}
+
+// ---- UTF helpers ------------------------------------------------------------------------
+
+std::u16string KitUtf8ToUtf16(const char* s) {
+    std::u16string out;
+    const unsigned char* p = (const unsigned char*)s;
+    while (*p) {
+        uint32_t cp;
+        int extra;
+        if (*p < 0x80) { cp = *p; extra = 0; }
+        else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; extra = 1; }
+        else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; extra = 2; }
+        else if ((*p & 0xF8) == 0xF0) { cp = *p & 0x07; extra = 3; }
+        else { ++p; out.push_back(0xFFFD); continue; }
+        ++p;
+        bool bad = false;
+        for (int i = 0; i < extra; ++i) {
+            if ((*p & 0xC0) != 0x80) { bad = true; break; }
+            cp = (cp << 6) | (*p & 0x3F);
+            ++p;
+        }
+        if (bad) { out.push_back(0xFFFD); continue; }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back((char16_t)(0xD800 + (cp >> 10)));
+            out.push_back((char16_t)(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back((char16_t)cp);
+        }
+    }
+    return out;
+}
+
+std::string KitUtf16ToUtf8(const char16_t* s) {
+    std::string out;
+    for (; *s; ++s) {
+        uint32_t cp = *s;
+        if (cp >= 0xD800 && cp < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[1] - 0xDC00);
+            ++s;
+        }
+        if (cp < 0x80) out.push_back((char)cp);
+        else if (cp < 0x800) { out.push_back((char)(0xC0 | (cp >> 6))); out.push_back((char)(0x80 | (cp & 0x3F))); }
+        else if (cp < 0x10000) {
+            out.push_back((char)(0xE0 | (cp >> 12)));
+            out.push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back((char)(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back((char)(0xF0 | (cp >> 18)));
+            out.push_back((char)(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back((char)(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+int KitUtf16Length(const char16_t* s) {
+    int n = 0;
+    while (s[n]) ++n;
+    return n;
+}

@@ -1,0 +1,5 @@
+// placeholder until this file is written
+#include "operation.h"
+
+void DrawOperationFrame() {}
+void DrawLayers() {}

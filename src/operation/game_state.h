@@ -1,0 +1,134 @@
+// The one run-wide record. Every routine reads and writes it directly.
+#pragma once
+
+#include <cstdint>
+
+#include "../gfx/kit.h"
+#include "../gfx/sprites.h"
+
+constexpr int ACTOR_SLOTS = 100;
+constexpr int BULLET_SLOTS = 1000;
+
+struct Actor {
+    int index = -1; // its own slot number
+    int alive = 0;
+    float x = 0, y = 0;
+    double speed = 0;
+    double angle = 0; // degrees, 0 = right, 90 = down
+    Sprite sprite;
+    int hitRadius = 0;
+    int layer = 5; // drawn layer by layer, 1 .. 5
+    int timers[5] = {-1, -1, -1, -1, -1};
+};
+
+struct Bullet {
+    int index = -1; // its own slot number
+    int alive = 0;
+    float x = 0, y = 0;
+    double speed = 0;
+    double angle = 0;
+    int shape = 0; // -1 marks a player shot
+    int key = 0;   // group key for SetKeyedTimer
+    int size = 0;  // collision radius, also the drawn size
+    int layer = 5;
+    int timers[10] = {-1, -1, -1, -1, -1, 0, 0, 0, 0, 0};
+    double accel = 0;
+    int colour = 0; // COLORREF
+};
+
+// SkillLevels entries 9 .. 11 are timers, not skills.
+enum SkillIndex {
+    DamageReduction = 0,
+    RecoveryUp = 1,
+    StaminaUp = 2,
+    VitalityUp = 3,
+    Unscathed = 4,
+    Grudge = 5,
+    SuperRecovery = 6,
+    Regeneration = 7,
+    Evasion = 8,
+    RegenDelay = 9,
+    HealWindowStart = 10,
+    BoostWindowStart = 11,
+};
+
+struct GameState {
+    // ---- settings, fixed at start-up --------------------------------------------
+    int Difficulty = 5;
+    int DamageBase = 200;
+    int Fps = 30;
+    int WindowWidth = 0;
+    int WindowHeight = 0;
+
+    // ---- kept for the whole run: score, skills and what they raised --------------
+    int Score = 0;
+    int SkillLevels[12] = {};
+    int MaxHp = 300;
+    int MaxStamina = 300;
+    float RecoverableFraction = 0.25f;
+    float DamageMultiplier = 1.0f;
+    float SavedDamageMultiplier = 1.0f;
+    int SuperRecoveryTick = 15;
+    int ShotCooldown = 10;
+    int IaiCharge = -1;
+    int IaiFrames = -1;
+
+    // ---- reset by every attempt --------------------------------------------------
+    int Hp = 300;
+    int RecoverableHp = 300;
+    int Stamina = 0;
+    int StaminaRegen = 3;
+    int BaseStaminaRegen = 3;
+    float Strength = 0; // the boss's strength and the operation's clock
+    int ScriptSecond = 0;
+    int OperationDone = 0;
+    int64_t AttemptStartTime = 0;
+    double OperationSeconds = 0;
+    int ChanceCountdown = 0;
+
+    // ---- actors, bullets and this frame's keys --------------------------------------
+    Actor Actors[ACTOR_SLOTS];
+    int ActorLast = 0;
+    Bullet Bullets[BULLET_SLOTS];
+    int BulletLast = -1;
+    int16_t KeyZ = 0, KeyX = 0, KeyShift = 0, KeySpace = 0;
+    int16_t KeyUp = 0, KeyDown = 0, KeyLeft = 0, KeyRight = 0;
+
+    // ---- frame clock ----------------------------------------------------------------
+    int64_t CounterFrequency = 0;
+    int64_t FrameStart = 0;
+    double FrameWorkMs = 0;
+    double SleepMs = 0;
+    int FrameCount = 0;
+
+    // ---- screens --------------------------------------------------------------------
+    Sprite FocusMarker;
+    int BackgroundScroll = 0;
+    int ResultsHpStep = 0, ResultsTimeStep = 0, ResultsScoreStep = 0;
+    int StartHighlight = 0;
+    MOUSEMSG LastMouseMsg;
+    int AppraisalCircleFrames = 0;
+    Actor TitleActor;
+
+    // ---- bookkeeping for traces: which operation and attempt is running -------------
+    int OperationNumber = 0;
+    int AttemptNumber = 0;
+
+    // ---- image slots, alive for the whole run ---------------------------------------
+    IMAGE TitleSheets[2];
+    IMAGE ScreenPicture;
+    IMAGE StartPicture;
+    MaskedSprite BloodSprite;
+    MaskedSprite DoctorPortrait;
+    MaskedSprite AssistantPortrait;
+    MaskedSprite KamiPortrait;
+    MaskedSprite PlayerSprite;
+    MaskedSprite FocusMarkerSprite;
+    MaskedSprite BossSprite;
+    IMAGE OperationBackground;
+};
+
+extern GameState Game;
+
+// Back to the values at program start (tests and the simulator).
+void ResetGameState();

@@ -1,0 +1,6 @@
+// placeholder until this file is written
+#include "operation.h"
+
+void OpenIntensifyChance() {}
+void IntensifyChanceTest() {}
+void DrawIntensifyChance() {}

@@ -1,0 +1,65 @@
+// The operation engine: the loop every operation shares, the player, the
+// pool, collisions, the Intensify Chance, the results and the drawing.
+#pragma once
+
+#include "game_state.h"
+
+// What one operation plugs into the shared loop.
+struct OperationScript {
+    int number;              // 1 .. 4: background file, traces
+    int initialStrength;     // 7200 or 21600
+    int rescueFrames;        // frames of the closing ring: 20, or 40 in the tutorial
+    bool lifeCheckFirst;     // operation 1 checks life before victory
+    void (*resetCounters)(); // the script's own per-attempt counters
+    void (*step)();          // the script step of one frame
+    void (*rescueLesson)();  // played before the rescue window, or nullptr
+};
+
+// Runs attempts until the operation is won and its results are dismissed.
+void RunOperation(const OperationScript& script);
+
+// ---- game state record and frame loop ----
+void LoadOperation();
+void TickTimers();
+void UpdateWorld();
+void RemoveActor(int index);
+// Circles of radius 0 .. 899 around (x, y), presented after each (victory, defeat).
+void SwellingDisc(float x, float y, COLORREF colour);
+
+// ---- player input, movement, shots ----
+void ReadInput();
+void FireVolley();
+// trunc(atan(dy / dx) * 180 / 3.14159) (+180 when dx < 0); dy / dx in float.
+int AimAngle(float sx, float sy, float tx, float ty);
+
+// ---- bullet pool ----
+int AppendBullet(); // slot number, or -1 when all slots are live (the bullet is dropped)
+void RemoveBullet(int index);
+void ClearBullets();
+void SetKeyedTimer(int key, int timer, int frames, int accel);
+void CountDownBulletTimers();
+void MoveBullets();
+void ApplyBulletTimers();
+void CullBullets();
+// The spawn convention of the scripts: alive 1, layer 5, the given fields.
+// Returns the slot, or -1 when the pool is full.
+int SpawnBullet(float x, float y, double speed, double angle, int shape, int size, int colour, int key);
+
+// ---- collisions, damage, iai slash, rescue ----
+bool HitTest(const Bullet& b, const Actor& e);
+void CheckCollisions();
+void IaiChargeStep();
+// Returns with Hp > 0 when the player was rescued. frames: 20, or 40.
+void RescueWindow(int frames);
+
+// ---- Intensify Chance ----
+void OpenIntensifyChance(); // the engine's part; scripts reset their own counters
+void IntensifyChanceTest();
+void DrawIntensifyChance();
+
+// ---- results ----
+void ResultsScreenStep();
+
+// ---- drawing ----
+void DrawOperationFrame();
+void DrawLayers();

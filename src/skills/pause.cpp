@@ -1,0 +1,4 @@
+// placeholder until this file is written
+#include "skills.h"
+
+void PauseScreen() {}

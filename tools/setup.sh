@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Shared by ./play and ./test: install what is missing, configure, build.
+# Usage: tools/setup.sh play|test
+set -euo pipefail
+mode=${1:-play}
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
+          libpng-dev fonts-lxgw-wenkai fonts-noto-cjk)
+if [ "$mode" = test ]; then
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing Debian packages: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+# ./test needs the test targets; ./play keeps whatever the build already has.
+if [ ! -f build/CMakeCache.txt ] || { [ "$mode" = test ] && ! grep -q "YISHEN_TESTS:BOOL=ON" build/CMakeCache.txt; }; then
+  tests=OFF
+  [ "$mode" = test ] && tests=ON
+  cmake -S . -B build -DYISHEN_TESTS=$tests > /tmp/yishen-configure.log 2>&1 || { cat /tmp/yishen-configure.log; exit 1; }
+fi
+cmake --build build -j "$jobs" > build/build.log 2>&1 || { grep -E -A3 "error|Error" build/build.log | head -60; exit 1; }
+

@@ -1,0 +1,2 @@
+// placeholder until the simulator is written
+int main() { return 0; }
