@@ -6,5 +6,6 @@ bool TraceBullets = false;
 void TraceStartup(float, float) {}
 void TraceEnter(const char*) {}
 void TraceLeave(const char*) {}
+void TraceRun(const char*, void (*run)()) { run(); }
 void TraceOperationFrame() {}
 void TracePresent(const char*, const char*, int) {}

@@ -9,6 +9,8 @@ extern bool TraceBullets;
 void TraceStartup(float xs, float ys);
 void TraceEnter(const char* routine);
 void TraceLeave(const char* routine);
+// Enter, run, leave: how the main sequence, the simulator and the engine call traced routines.
+void TraceRun(const char* routine, void (*run)());
 // One operation frame, right after the script step.
 void TraceOperationFrame();
 // kind: "portrait", "plain" or "dark"; who: "doctor", "assistant", "kami" or nullptr.
