@@ -1,6 +1,7 @@
-// placeholder until this file is written
+// placeholder until the main sequence is written
 #include "flow.h"
+#include "trace.h"
 
 long long SeedOverride = -1;
 void SeedRandom() {}
-void MainSequence() {}
+void MainSequence() { TraceRun("StartUp", StartUp); }

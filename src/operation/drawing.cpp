@@ -3,3 +3,4 @@
 
 void DrawOperationFrame() {}
 void DrawLayers() {}
+void DrawIntensifyChance() {}

@@ -3,4 +3,3 @@
 
 void OpenIntensifyChance() {}
 void IntensifyChanceTest() {}
-void DrawIntensifyChance() {}
