@@ -1,6 +1,235 @@
-// placeholder until this file is written
+// The picture of one operation frame: background, gauges, playfield, captions.
+#include <cmath>
+
 #include "operation.h"
 
-void DrawOperationFrame() {}
-void DrawLayers() {}
-void DrawIntensifyChance() {}
+static const double Pi = 3.14159;
+static const double RingTop = 1.570795; // 12 o'clock in the kit's angles
+
+static double Radians(double degrees) { return degrees / 180 * Pi; }
+
+// Two columns and three rows of the background, creeping down one pixel a frame.
+static void DrawBackground(float px, float py) {
+    const IMAGE &bg = Game.OperationBackground;
+    int w = bg.getwidth();
+    int h = bg.getheight();
+    // A shorter background after a taller one would leave the offset past its
+    // height and open a gap at the top, so the offset always wraps by modulo.
+    int s = h > 0 ? Game.BackgroundScroll % h : 0;
+    float left[2] = {px / 3.0f, px / 3.0f - w};
+    float top[3] = {py / 3.0f + s, py / 3.0f + s - h, py / 3.0f + s - 2 * h};
+    for (float t : top)
+        for (float l : left)
+            putimage((int)l, (int)t, &bg, SRCCOPY);
+    Game.BackgroundScroll = h > 0 ? (s + 1) % h : 0;
+}
+
+// Ten one-pixel arcs around (cx, cy), radii r .. r + 9: a ring 10 pixels thick.
+static void ThickArc(float cx, float cy, int r, double from, double to) {
+    for (int i = 0; i < 10; ++i)
+        arc((int)(cx - r - i), (int)(cy - r - i), (int)(cx + r + i), (int)(cy + r + i), from, to);
+}
+
+// A gauge ring from 12 o'clock, counter-clockwise in proportion to value / max.
+static void GaugeRing(float px, float py, int r, int value, int max) {
+    float f = Pi * 2 * ((float)value / (float)max);
+    ThickArc(px, py, r, RingTop, RingTop + f);
+}
+
+static void DrawGaugeRings(float px, float py) {
+    if (Game.KeyX || Game.Stamina < 0.3 * Game.MaxStamina) {
+        setlinecolor(Game.Stamina <= 0 ? 0xAA0000 : 0xFFFFFF);
+        GaugeRing(px, py, 70, Game.Stamina, Game.MaxStamina);
+    }
+    if (Game.KeyX || Game.Hp < 0.6 * Game.MaxHp || Game.Hp < Game.RecoverableHp) {
+        setlinecolor(Game.RecoverableHp > Game.Hp ? 0x0000AA : 0x55FF55);
+        GaugeRing(px, py, 80, Game.Hp, Game.MaxHp);
+    }
+}
+
+// HP and stamina bars in the upper-left corner, one pixel per point.
+static void DrawGaugeBars() {
+    setfillcolor(0x000000);
+    solidroundrect(60, 10, Game.MaxHp + 60, 20, 5, 5);
+    solidrectangle(Game.MaxHp + 60, 13, Game.MaxHp + 95, 17);
+    solidroundrect(60, 25, Game.MaxStamina + 60, 35, 5, 5);
+    solidrectangle(Game.MaxStamina + 60, 28, Game.MaxStamina + 95, 32);
+    setfillcolor(0x0000AA);
+    solidroundrect(60, 12, Game.RecoverableHp + 60, 18, 5, 5);
+    // The refillable part shows white while HP climbs back into it.
+    if (Game.Hp < Game.RecoverableHp && Game.SkillLevels[RegenDelay] < 0) {
+        setfillcolor(0xFFFFFF);
+        solidroundrect(60, 12, Game.RecoverableHp + 60, 18, 5, 5);
+    }
+    setfillcolor(0x55FF55);
+    solidroundrect(60, 12, Game.Hp + 60, 18, 5, 5);
+    setfillcolor(0x55FFFF);
+    solidroundrect(60, 27, Game.Stamina + 60, 33, 5, 5);
+}
+
+// The boss's remaining strength: a red sector from 12 o'clock in a black dial.
+static void DrawBossDial() {
+    setfillcolor(0x000000);
+    solidcircle(30, 30, 30);
+    setfillcolor(0x0000AA);
+    solidpie(5, 5, 55, 55, RingTop, RingTop - (1 - Game.Strength / 21600) * 2 * Pi);
+    setfillcolor(0x000000);
+    solidcircle(30, 30, 15);
+}
+
+static bool IsBreakSecond(int s) {
+    static const int Ranges[][2] = {{26, 29}, {66, 69}, {101, 104}, {156, 159}, {231, 244}, {271, 279}};
+    for (const auto &r : Ranges)
+        if (s >= r[0] && s <= r[1]) return true;
+    return false;
+}
+
+void DrawOperationFrame() {
+    const Actor &player = Game.Actors[0];
+    float px = player.x, py = player.y;
+    // After the victory the boss's slot is gone; what hangs on it is left out.
+    bool bossThere = Game.ActorLast >= 1;
+
+    DrawBackground(px, py);
+    DrawGaugeRings(px, py);
+    if (Game.KeyShift) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
+    if (bossThere) {
+        settextstyle(30, 0, u"问藏书房");
+        settextcolor(0xFFFFFF);
+        setbkcolor(0x0000AA);
+        setbkmode(OPAQUE);
+        outtextxy((int)(Game.Actors[1].x - 40), 870, u"ENEMY");
+    }
+    DrawLayers();
+    setlinecolor(0x000000);
+    setfillcolor(0xFFFFFF);
+    if (Game.KeyX) {
+        setlinecolor(0x55FFFF);
+        circle((int)px, (int)py, 100 - Game.IaiCharge);
+    }
+    if (Game.KeyShift) fillcircle((int)px, (int)py, player.hitRadius + 1);
+    DrawGaugeBars();
+    DrawBossDial();
+    if (Game.ChanceCountdown > 0) DrawIntensifyChance();
+    if (IsBreakSecond(Game.ScriptSecond)) {
+        settextstyle(20, 0, u"黑体");
+        settextcolor(0x00AA00);
+        setbkcolor(0x000000);
+        setbkmode(OPAQUE);
+        outtextxy(0, 60, u"OPERATION BREAK");
+    }
+    if (Game.Strength <= 0) ResultsScreenStep();
+}
+
+// Kite pointing along the heading a: side, nose, side, long tail.
+static void DrawKite(float x, float y, double angle, int s) {
+    double a = Radians(angle);
+    double l = (angle - 90) / 180 * Pi;
+    double r = (angle + 90) / 180 * Pi;
+    POINT p[4] = {
+        {(int)(x + s * std::cos(l)), (int)(y + s * std::sin(l))},
+        {(int)(x + 2 * s * std::cos(a)), (int)(y + 2 * s * std::sin(a))},
+        {(int)(x + s * std::cos(r)), (int)(y + s * std::sin(r))},
+        {(int)(x - 4 * s * std::cos(a)), (int)(y - 4 * s * std::sin(a))},
+    };
+    solidpolygon(p, 4);
+}
+
+static void DrawBullet(const Bullet &b) {
+    setfillcolor(b.colour);
+    setlinecolor(b.colour);
+    float x = b.x, y = b.y;
+    int r = b.size;
+    double a = Radians(b.angle);
+    switch (b.shape) {
+    case -1:
+        if (r == 20) {
+            // the aimed shot
+            setfillcolor(0xAAAAAA);
+            setlinecolor(0xAAAAAA);
+            DrawKite(x, y, b.angle, r);
+        } else {
+            // the straight shot
+            setfillcolor(0xFFFFFF);
+            setlinecolor(0x0000AA);
+            fillrectangle((int)(x - r / 2), (int)(y - r), (int)(x + r / 2), (int)(y + r));
+        }
+        break;
+    case 0:
+        circle((int)x, (int)y, r + 3);
+        solidcircle((int)x, (int)y, r);
+        break;
+    case 1:
+        solidrectangle((int)(x - r), (int)(y - r), (int)(x + r), (int)(y + r));
+        break;
+    case 2:
+        moveto((int)x, (int)y);
+        linerel((int)(-10 * b.speed * std::cos(a)), (int)(-10 * b.speed * std::sin(a)));
+        solidcircle((int)x, (int)y, r);
+        break;
+    case 3: {
+        int s = r + 1;
+        double l = (b.angle - 90) / 180 * Pi;
+        double rr = (b.angle + 90) / 180 * Pi;
+        POINT p[3] = {
+            {(int)(x + s * std::cos(l)), (int)(y + s * std::sin(l))},
+            {(int)(x + 2 * s * std::cos(a)), (int)(y + 2 * s * std::sin(a))},
+            {(int)(x + s * std::cos(rr)), (int)(y + s * std::sin(rr))},
+        };
+        solidpolygon(p, 3);
+        break;
+    }
+    case 4:
+        // The heading turns clockwise on screen, the kit's angles the other way.
+        solidpie((int)(x - 2 * r), (int)(y - 2 * r), (int)(x + 2 * r), (int)(y + 2 * r), -a - 1.5, 1.5 - a);
+        solidcircle((int)x, (int)y, r);
+        break;
+    case 5:
+        DrawKite(x, y, b.angle, r + 1);
+        break;
+    default:
+        break; // unknown shapes keep their colours and draw nothing
+    }
+}
+
+// Layer by layer: actors, then bullets in pool order. Every record up to the
+// last index is drawn, live or not.
+void DrawLayers() {
+    for (int layer = 1; layer <= 5; ++layer) {
+        for (int i = 0; i <= Game.ActorLast; ++i) {
+            Actor &a = Game.Actors[i];
+            if (a.layer == layer) DrawAnimatedSprite(a.sprite, a.x, a.y);
+        }
+        for (int i = 0; i <= Game.BulletLast; ++i) {
+            const Bullet &b = Game.Bullets[i];
+            if (b.layer == layer) DrawBullet(b);
+        }
+    }
+}
+
+// One coloured stretch of the chance ring, eaten from its near end by the sweep.
+static void DrawChanceStretch(float bx, float by, int c, int s) {
+    if (c > s + 45)
+        ThickArc(bx, by, 150, (225 - s) * Pi / 180, (270 - s) * Pi / 180);
+    else if (c > s)
+        ThickArc(bx, by, 150, (270 - c) * Pi / 180, (270 - s) * Pi / 180);
+}
+
+void DrawIntensifyChance() {
+    const Actor &player = Game.Actors[0];
+    settextstyle(15, 0, u"黑体");
+    settextcolor(0x55FFFF);
+    setbkcolor(0xFF55FF);
+    setbkmode(OPAQUE);
+    if (Game.ScriptSecond % 2 == 1)
+        outtextxy((int)(player.x - 65), (int)(player.y + 60), u"Intensify Chance");
+    if (Game.ActorLast < 1) return; // no boss to put the ring around
+    float bx = Game.Actors[1].x, by = Game.Actors[1].y;
+    int c = Game.ChanceCountdown;
+    setlinecolor(0x0000AA);
+    ThickArc(bx, by, 150, (270 - c) * Pi / 180, 1.5 * Pi);
+    setlinecolor(0x00AA00);
+    DrawChanceStretch(bx, by, c, Game.SkillLevels[HealWindowStart]);
+    setlinecolor(0x55FFFF);
+    DrawChanceStretch(bx, by, c, Game.SkillLevels[BoostWindowStart]);
+}

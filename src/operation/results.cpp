@@ -1,4 +1,73 @@
-// placeholder until this file is written
+// The results of a won operation, one step per frame over the running picture.
+#include <cstdio>
+
+#include "../flow/flow.h"
 #include "operation.h"
 
-void ResultsScreenStep() {}
+// "%05d" as UTF-16; 20 units hold any int.
+static void WriteValue(int x, int y, int value) {
+    char narrow[20];
+    std::snprintf(narrow, sizeof narrow, "%05d", value);
+    char16_t text[20];
+    int i = 0;
+    for (; narrow[i] && i < 19; ++i)
+        text[i] = (char16_t)narrow[i];
+    text[i] = 0;
+    outtextxy(x, y, text);
+}
+
+// Blocks: the score and the new total half a second apart, then the banner
+// until Space or five seconds.
+static void FinalStep() {
+    WriteValue(420, 300, Game.Score);
+    FlushBatchDraw();
+    Sleep(500);
+
+    outtextxy(200, 350, u"总分数：");
+    Game.Score = Game.Score + Game.Hp + (360 - (int)Game.OperationSeconds) * 1000;
+    WriteValue(420, 350, Game.Score);
+    FlushBatchDraw();
+    Sleep(500);
+
+    settextcolor(0xFFFFFF);
+    setbkmode(OPAQUE);
+    setbkcolor(0x0000AA);
+    outtextxy(140, 500, u"OPERATION COMPLETED");
+    FlushBatchDraw();
+
+    // Ready for the next operation.
+    Game.ResultsHpStep = 0;
+    Game.ResultsTimeStep = 0;
+    Game.ResultsScoreStep = 0;
+
+    for (int i = 0; i < 300; ++i) {
+        if (GetAsyncKeyState(VK_SPACE) & 0x8000) break;
+        WaitFrame();
+    }
+    Game.OperationDone = 1;
+}
+
+void ResultsScreenStep() {
+    settextstyle(60, 0, u"问藏书房");
+    settextcolor(0xFFFFFF);
+    setbkmode(TRANSPARENT);
+
+    // Each caption slides in from the left; the next starts once it has arrived.
+    outtextxy(10 * Game.ResultsHpStep, 200, u"剩余体力值：");
+    if (Game.ResultsHpStep < 20) Game.ResultsHpStep += 1;
+    if (Game.ResultsHpStep != 20) return;
+    WriteValue(420, 200, Game.Hp);
+
+    settextcolor(0xFFFFFF);
+    outtextxy(10 * Game.ResultsTimeStep, 250, u"关卡时间：");
+    if (Game.ResultsTimeStep < 20) Game.ResultsTimeStep += 1;
+    if (Game.ResultsTimeStep != 20) return;
+    WriteValue(420, 250, (int)Game.OperationSeconds);
+
+    outtextxy(10 * Game.ResultsScoreStep, 300, u"分数：");
+    if (Game.ResultsScoreStep < 20) {
+        Game.ResultsScoreStep += 1;
+        return;
+    }
+    FinalStep();
+}

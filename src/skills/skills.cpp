@@ -1,5 +1,51 @@
-// placeholder until this file is written
+// The nine orb skills: how they are shown, and what a pick changes at once.
 #include "skills.h"
 
-const SkillInfo Skills[9] = {};
-void AcquireSkill(int) {}
+#include "../operation/game_state.h"
+
+// clang-format off
+const SkillInfo Skills[9] = {
+    // pause name, stackable, kind label, kind bg, orb label, label bg, label text, description, pause bg, pause text
+    {u"[精灵加护（伪）]", true,  u"[破损的宝珠]", 0x0055AA, u"[失效的技能]", 0x555555, 0x000000,
+     u"极微量降低受到的伤害", 0x555555, 0xFFFFFF},
+    {u"[体力恢复量上升]", true,  u"[发光的宝珠]", 0xAAAAAA, u"[治愈珠]",     0x00AA00, 0xFFFFFF,
+     u"提高受到伤害后的生命回复数值", 0x00AA00, 0xFFFFFF},
+    {u"[耐力增强]",       true,  u"[刻印的宝珠]", 0xFF5555, u"[强走珠]",     0x55FFFF, 0x0055AA,
+     u"微量提高耐力计量表的最大值", 0x55FFFF, 0x0055AA},
+    {u"[体力增强]",       true,  u"[刻印的宝珠]", 0xFF5555, u"[体力珠]",     0x00AA00, 0xFFFFFF,
+     u"微量提高体力计量表的最大值", 0x00AA00, 0xFFFFFF},
+    {u"[无伤]",           true,  u"[发光的宝珠]", 0xAAAAAA, u"[无伤珠]",     0x0000AA, 0xFFFFFF,
+     u"当体力值为满时，攻击获得的分数微量提升", 0x0000AA, 0xFFFFFF},
+    {u"[怨恨]",           false, u"[发光的宝珠]", 0xAAAAAA, u"[逆上珠]",     0x0000AA, 0xFFFFFF,
+     u"当体力计量表中存在红色部分时，子弹发射频率大幅上升", 0x0000AA, 0xFFFFFF},
+    {u"[超回复力]",       false, u"[封印的宝珠]", 0x5555FF, u"[死尸的灵脉]", 0x555555, 0xFFFFFF,
+     u"体力值持续极微量回复", 0x555555, 0xFFFFFF},
+    {u"[加速再生]",       false, u"[封印的宝珠]", 0x5555FF, u"[加速再生]",   0xFFFFFF, 0x000000,
+     u"攻击命中敌人后微量提升体力值", 0xFFFFFF, 0x000000},
+    {u"[回避性能]",       true,  u"[刻印的宝珠]", 0xFF5555, u"[回避性能]",   0xAA0000, 0xFFFFFF,
+     u"微量缩小判定点大小", 0xAA0000, 0xFFFFFF},
+};
+// clang-format on
+
+void AcquireSkill(int v) {
+    Game.SkillLevels[v] += 1;
+    switch (v) {
+    case DamageReduction: {
+        // Twenty picks make hits free; a negative factor would make them heal.
+        double m = Game.DamageMultiplier - 0.05;
+        Game.DamageMultiplier = m > 0 ? (float)m : 0.0f;
+        break;
+    }
+    case RecoveryUp:
+        Game.RecoverableFraction += 0.125f;
+        break;
+    case StaminaUp:
+        Game.MaxStamina += 75;
+        break;
+    case VitalityUp:
+        Game.MaxHp += 75; // HP itself fills up at the next attempt
+        break;
+    default:
+        break; // read by the engine where they apply
+    }
+}
