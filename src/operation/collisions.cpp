@@ -1,7 +1,132 @@
-// placeholder until this file is written
+// Shots on the boss, bullets on the player, the iai slash, the parry and the rescue.
+#include <cmath>
+
+#include "../flow/flow.h"
+#include "../flow/trace.h"
 #include "operation.h"
 
-bool HitTest(const Bullet&, const Actor&) { return false; }
-void CheckCollisions() {}
-void IaiChargeStep() {}
-void RescueWindow(int) {}
+bool HitTest(const Bullet &b, const Actor &e) {
+    float dx = e.x - b.x;
+    float dy = e.y - b.y;
+    double d = std::sqrt(std::pow((double)dx, 2) + std::pow((double)dy, 2));
+    return b.size + e.hitRadius > (int)d;
+}
+
+static void ShotHitsBoss(int slot) {
+    RemoveBullet(slot);
+    Game.Score += 10;
+    if (Game.SkillLevels[Unscathed] != 0 && Game.Hp == Game.MaxHp)
+        Game.Score += 2 * Game.SkillLevels[Unscathed];
+    if (Game.SkillLevels[Regeneration] != 0 && Game.Hp < Game.MaxHp && Game.RecoverableHp < Game.MaxHp)
+        Game.RecoverableHp += 1;
+    Game.Strength -= 2;
+}
+
+// Returns true when the hit cleared the pool (the walk is over).
+static bool BulletHitsPlayer(int slot) {
+    RemoveBullet(slot);
+
+    // Parry: a hit at full charge freezes the game for up to 20 frames; Z cuts this one hit to 0.3.
+    float multiplier = Game.DamageMultiplier;
+    if (Game.IaiCharge == 60) {
+        for (int n = 0; n < 20; ++n) {
+            if (GetAsyncKeyState('Z') < 0) {
+                Game.DamageMultiplier = 0.3f;
+                break;
+            }
+            WaitFrame();
+        }
+    }
+
+    float base = (float)Game.DamageBase;
+    float m = Game.DamageMultiplier;
+    Game.Score -= 1000;
+    Game.Hp = (int)((float)Game.Hp - base * m);
+    Game.RecoverableHp = (int)(base * Game.RecoverableFraction * m + (float)Game.Hp);
+    // The parry's cut belongs to this hit only; afterwards the skills' value holds again.
+    Game.DamageMultiplier = multiplier;
+
+    setbkcolor(0x0000AA);
+    cleardevice();
+
+    bool cleared = false;
+    if (Game.IaiFrames >= 2) {
+        Game.Stamina = Game.MaxStamina;
+    } else {
+        Game.Actors[0].y += 30;
+        ClearBullets();
+        cleared = true;
+    }
+    FlushBatchDraw();
+    Game.SkillLevels[RegenDelay] = 180;
+    return cleared;
+}
+
+void CheckCollisions() {
+    for (int k = 0; k <= Game.BulletLast;) {
+        const Bullet &b = Game.Bullets[k];
+        if (b.shape == -1) {
+            bool hit = false;
+            for (int a = 1; a <= Game.ActorLast; ++a) {
+                if (HitTest(b, Game.Actors[a])) {
+                    hit = true;
+                    break;
+                }
+            }
+            if (hit)
+                ShotHitsBoss(k); // the record moved into k is examined next
+            else
+                ++k;
+        } else if (HitTest(b, Game.Actors[0])) {
+            if (BulletHitsPlayer(k)) return;
+        } else {
+            ++k;
+        }
+    }
+}
+
+void IaiChargeStep() {
+    if (Game.IaiCharge < 60) Game.IaiCharge += 2;
+    if (Game.KeyZ && Game.IaiCharge >= 60) {
+        Game.IaiCharge = 0;
+        Game.IaiFrames = 5;
+        Game.DamageMultiplier = 0.1f;
+    }
+}
+
+static void RingAroundPlayer(int radius) {
+    if (radius < 0) return; // past the centre: the screen is black already
+    circle((int)Game.Actors[0].x, (int)Game.Actors[0].y, radius);
+}
+
+void RescueWindow(int frames) {
+    TraceEnter("RescueWindow");
+    bool rescued = false;
+    int r = 900;
+    setlinecolor(0x000000);
+    for (int f = 0; f < frames; ++f) {
+        // Black rings close in from the edge, 45 pixels a frame, over the unchanged picture.
+        for (int c = 0; c < 45; ++c)
+            RingAroundPlayer(r--);
+        if (GetAsyncKeyState(VK_SPACE) < 0) {
+            rescued = true;
+            break;
+        }
+        FlushBatchDraw();
+        WaitFrame();
+    }
+    if (rescued) {
+        Game.Hp = Game.MaxHp / 2;
+        Game.BaseStaminaRegen = 2;
+        Game.StaminaRegen = 2;
+        ClearBullets();
+        setlinecolor(0xFFFFFF);
+        for (int k = 0; k < 20; ++k) {
+            for (int c = 0; c < 45; ++c)
+                RingAroundPlayer(45 * k + c);
+            FlushBatchDraw();
+            WaitFrame();
+        }
+    }
+    TraceLeave("RescueWindow");
+}
