@@ -1,0 +1,494 @@
+// Kit primitives and blits against brute-force pixel references, clipping with
+// wild coordinates, and the mouse queue.
+#include "gfx/kit.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int W = KIT_LOGICAL_W;
+constexpr int H = KIT_LOGICAL_H;
+constexpr double kPi = 3.14159265358979323846;
+constexpr COLORREF kInk = RGB(255, 0, 0); // 0xFF0000 in the buffer
+constexpr COLORREF kFill = RGB(0, 0, 255);
+
+uint32_t Px(int x, int y) { return KitBackBuffer()[(size_t)y * W + x]; }
+bool Lit(int x, int y, COLORREF c = kInk) { return Px(x, y) == KitToPixel(c); }
+
+void Fresh() {
+    KitSelectBackend(KitBackend::Headless);
+    initgraph(W, H);
+    setbkcolor(0);
+    cleardevice();
+    setlinecolor(kInk);
+    setfillcolor(kFill);
+}
+
+// Pixels left over in the last page of the buffer's allocation: a stray write
+// past the end lands here first.
+uint32_t *Tail() { return const_cast<uint32_t *>(KitBackBuffer()) + (size_t)W * H; }
+constexpr int kTailPixels = 800;
+
+// Every buffer pixel against a predicate; reports the first few mismatches.
+void ExpectBuffer(const std::function<bool(int, int)> &expectLit, COLORREF c, const char *what) {
+    int bad = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (Lit(x, y, c) != expectLit(x, y) && ++bad <= 5)
+                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is "
+                              << (Lit(x, y, c) ? "lit" : "unlit");
+    EXPECT_EQ(bad, 0) << what;
+}
+
+// Rounded centre distance equals r: r - 0.5 <= d < r + 0.5.
+bool OnCircle(double dx, double dy, double r) {
+    double d = std::sqrt(dx * dx + dy * dy);
+    return d >= r - 0.5 && d < r + 0.5;
+}
+
+// Screen angle of (dx, dy) (y down) within the counter-clockwise sweep st..en;
+// *edge when it lies on a boundary ray, where rounding may go either way.
+bool InSweepRef(double dx, double dy, double st, double en, bool *edge) {
+    *edge = false;
+    if (dx == 0 && dy == 0) return true;
+    double span = std::fmod(en - st, 2 * kPi);
+    if (span < 0) span += 2 * kPi;
+    if (span < 1e-9 || span > 2 * kPi - 1e-9) return true;
+    double phi = std::fmod(std::atan2(-dy, dx) - st, 2 * kPi);
+    if (phi < 0) phi += 2 * kPi;
+    if (phi < 1e-6 || std::fabs(phi - span) < 1e-6 || phi > 2 * kPi - 1e-6) *edge = true;
+    return phi <= span;
+}
+
+TEST(KitRaster, CirclesMatchTheRoundedDistanceRule) {
+    struct Case {
+        int cx, cy, r;
+    } cases[] = {{400, 450, 0}, {400, 450, 1},  {400, 450, 2},  {401, 300, 37},
+                 {0, 0, 50},    {799, 899, 20}, {-30, 450, 45}, {400, 1200, 500}};
+    for (const Case &c : cases) {
+        Fresh();
+        circle(c.cx, c.cy, c.r);
+        ExpectBuffer([&](int x, int y) { return OnCircle(x - c.cx, y - c.cy, c.r); }, kInk, "circle");
+        Fresh();
+        solidcircle(c.cx, c.cy, c.r);
+        ExpectBuffer([&](int x, int y) { return std::hypot(x - c.cx, y - c.cy) < c.r + 0.5; }, kFill,
+                     "solidcircle");
+    }
+}
+
+TEST(KitRaster, ConsecutiveRadiiLeaveNoHole) {
+    // The swelling disc: every radius in turn covers exactly the solid disc.
+    Fresh();
+    for (int r = 0; r <= 450; ++r)
+        circle(400, 450, r);
+    ExpectBuffer([](int x, int y) { return std::hypot(x - 400, y - 450) < 450.5; }, kInk, "circles 0..450");
+
+    // The ten-pixel gauge ring, also around a centre between pixels (odd box).
+    for (int odd = 0; odd <= 1; ++odd) {
+        Fresh();
+        for (int i = 0; i < 10; ++i)
+            arc(330 - i, 380 - i, 470 + odd + i, 520 + odd + i, 0.3, 0.3);
+        double c = odd ? 0.5 : 0.0;
+        ExpectBuffer(
+            [&](int x, int y) {
+                double d = std::hypot(x - 400 - c, y - 450 - c);
+                return d >= 69.5 + c && d < 79.5 + c; // radii 70 + c .. 79 + c
+            },
+            kInk, "ring of ten arcs");
+    }
+}
+
+TEST(KitRaster, ArcAndPieSweepCounterClockwiseOnScreen) {
+    const double st[][2] = {
+        {0, kPi / 2},         {1.5 * kPi, 0.5 * kPi},         {kPi / 2, 0},     {-kPi / 2, 0},
+        {5 * kPi, 5.5 * kPi}, {1.570795, 1.570795 + 6.28318}, {1.570795, -2.5}, {-1.7, 1.5}};
+    for (const auto &a : st) {
+        Fresh();
+        solidpie(300, 350, 500, 550, a[0], a[1]);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                bool edge;
+                bool want =
+                    std::hypot(x - 400, y - 450) < 100.5 && InSweepRef(x - 400, y - 450, a[0], a[1], &edge);
+                if (!edge)
+                    ASSERT_EQ(Lit(x, y, kFill), want)
+                        << "pie " << a[0] << ".." << a[1] << " at " << x << "," << y;
+            }
+        Fresh();
+        arc(300, 350, 500, 550, a[0], a[1]);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                bool edge;
+                bool want =
+                    OnCircle(x - 400, y - 450, 100) && InSweepRef(x - 400, y - 450, a[0], a[1], &edge);
+                if (!edge)
+                    ASSERT_EQ(Lit(x, y), want) << "arc " << a[0] << ".." << a[1] << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(KitRaster, PieQuartersAsSeenOnScreen) {
+    struct Case {
+        double st, en;
+        bool upperRight, upperLeft, lowerLeft, lowerRight;
+    } cases[] = {
+        {0, kPi / 2, true, false, false, false},          {1.5 * kPi, 0.5 * kPi, true, false, false, true},
+        {0.5 * kPi, 1.5 * kPi, false, true, true, false}, {kPi / 2, 0, false, true, true, true},
+        {-kPi / 2, 0, false, false, false, true},
+    };
+    for (const Case &c : cases) {
+        Fresh();
+        solidpie(300, 350, 500, 550, c.st, c.en);
+        EXPECT_EQ(Lit(430, 420, kFill), c.upperRight) << c.st << ".." << c.en;
+        EXPECT_EQ(Lit(370, 420, kFill), c.upperLeft) << c.st << ".." << c.en;
+        EXPECT_EQ(Lit(370, 480, kFill), c.lowerLeft) << c.st << ".." << c.en;
+        EXPECT_EQ(Lit(430, 480, kFill), c.lowerRight) << c.st << ".." << c.en;
+    }
+}
+
+TEST(KitRaster, EqualAnglesDrawTheWholeShape) {
+    for (double a : {0.0, 1.570795, -4.0, 1.0 + 2 * kPi}) {
+        double en = a == 1.0 + 2 * kPi ? 1.0 : a;
+        Fresh();
+        arc(340, 390, 460, 510, a, en);
+        ExpectBuffer([](int x, int y) { return OnCircle(x - 400, y - 450, 60); }, kInk, "full arc");
+        Fresh();
+        solidpie(340, 390, 460, 510, a, en);
+        ExpectBuffer([](int x, int y) { return std::hypot(x - 400, y - 450) < 60.5; }, kFill, "full pie");
+    }
+}
+
+TEST(KitRaster, EllipseArcFollowsTheBox) {
+    // A wide ellipse: its extreme pixels sit on the box edges, none outside.
+    Fresh();
+    arc(100, 200, 300, 260, 0, 0);
+    EXPECT_TRUE(Lit(100, 230));
+    EXPECT_TRUE(Lit(300, 230));
+    EXPECT_TRUE(Lit(200, 200));
+    EXPECT_TRUE(Lit(200, 260));
+    EXPECT_FALSE(Lit(200, 230));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (x < 100 || x > 300 || y < 200 || y > 260) ASSERT_FALSE(Lit(x, y)) << x << "," << y;
+}
+
+TEST(KitRaster, LinesStepOnePixelPerMajorStepNearTheIdealLine) {
+    struct Case {
+        int x1, y1, x2, y2;
+    } cases[] = {{10, 10, 60, 30}, {60, 30, 10, 10},    {10, 10, 30, 60}, {30, 60, 10, 10},
+                 {10, 60, 60, 40}, {10, 60, 30, 10},    {5, 5, 5, 5},     {0, 100, 799, 100},
+                 {7, 0, 7, 899},   {100, 100, 140, 140}};
+    for (const Case &c : cases) {
+        Fresh();
+        line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_TRUE(Lit(c.x1, c.y1));
+        EXPECT_TRUE(Lit(c.x2, c.y2));
+        int dx = c.x2 - c.x1, dy = c.y2 - c.y1;
+        bool xMajor = std::abs(dx) >= std::abs(dy);
+        int count = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (!Lit(x, y)) continue;
+                ++count;
+                double t = xMajor ? (dx ? (double)(x - c.x1) / dx : 0) : (double)(y - c.y1) / dy;
+                double off = xMajor ? y - (c.y1 + t * dy) : x - (c.x1 + t * dx);
+                EXPECT_GE(t, 0);
+                EXPECT_LE(t, 1);
+                EXPECT_LE(std::fabs(off), 0.5) << "pixel " << x << "," << y;
+            }
+        EXPECT_EQ(count, std::max(std::abs(dx), std::abs(dy)) + 1);
+    }
+}
+
+TEST(KitRaster, FarEndpointsClipExactly) {
+    Fresh();
+    line(-1000000000, -1000000000, 1000000000, 1000000000);
+    for (int i = 0; i < W; ++i)
+        ASSERT_TRUE(Lit(i, i));
+    Fresh();
+    line(5, INT_MIN, 5, INT_MAX);
+    for (int y = 0; y < H; ++y)
+        ASSERT_TRUE(Lit(5, y));
+    // Half of the rise comes before x = 0, so the whole visible stretch is on row 1.
+    Fresh();
+    line(-1000000, 0, 1000000, 1);
+    for (int x = 0; x < W; ++x) {
+        ASSERT_FALSE(Lit(x, 0));
+        ASSERT_TRUE(Lit(x, 1));
+    }
+}
+
+TEST(KitRaster, PenMovesWithLinerel) {
+    Fresh();
+    moveto(10, 10);
+    linerel(5, 0);
+    linerel(0, 5);
+    for (int x = 10; x <= 15; ++x)
+        EXPECT_TRUE(Lit(x, 10));
+    for (int y = 10; y <= 15; ++y)
+        EXPECT_TRUE(Lit(15, y));
+    EXPECT_FALSE(Lit(10, 11));
+    moveto(INT_MAX - 1, 0);
+    linerel(INT_MAX, INT_MAX); // no overflow, nothing visible
+    linerel(-5, 3);
+}
+
+TEST(KitRaster, RectanglesAreInclusiveAndSwapReversedCorners) {
+    Fresh();
+    solidrectangle(30, 40, 20, 10); // reversed
+    ExpectBuffer([](int x, int y) { return x >= 20 && x <= 30 && y >= 10 && y <= 40; }, kFill,
+                 "solidrectangle");
+    Fresh();
+    fillrectangle(100, 100, 110, 105);
+    for (int y = 100; y <= 105; ++y)
+        for (int x = 100; x <= 110; ++x) {
+            bool border = x == 100 || x == 110 || y == 100 || y == 105;
+            EXPECT_TRUE(Lit(x, y, border ? kInk : kFill)) << x << "," << y;
+        }
+    EXPECT_EQ(Px(99, 100), 0u);
+    EXPECT_EQ(Px(111, 105), 0u);
+}
+
+TEST(KitRaster, RoundRectCutsItsCorners) {
+    Fresh();
+    solidroundrect(100, 100, 200, 150, 20, 20);
+    EXPECT_FALSE(Lit(100, 100, kFill));
+    EXPECT_FALSE(Lit(200, 150, kFill));
+    EXPECT_FALSE(Lit(102, 148, kFill));
+    EXPECT_TRUE(Lit(110, 100, kFill)); // where the top edge starts
+    EXPECT_TRUE(Lit(100, 110, kFill));
+    EXPECT_TRUE(Lit(190, 150, kFill));
+    EXPECT_TRUE(Lit(150, 125, kFill));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (x < 100 || x > 200 || y < 100 || y > 150) ASSERT_FALSE(Lit(x, y, kFill));
+    // Corner sizes of zero, or a box thinner than the corners, still fill.
+    Fresh();
+    solidroundrect(60, 12, 60, 18, 5, 5);
+    for (int y = 12; y <= 18; ++y)
+        EXPECT_TRUE(Lit(60, y, kFill));
+    Fresh();
+    solidroundrect(10, 10, 20, 20, 0, 0);
+    ExpectBuffer([](int x, int y) { return x >= 10 && x <= 20 && y >= 10 && y <= 20; }, kFill,
+                 "square corners");
+}
+
+TEST(KitRaster, PolygonsFillPixelCentres) {
+    Fresh();
+    POINT square[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    solidpolygon(square, 4);
+    ExpectBuffer([](int x, int y) { return x >= 10 && x < 20 && y >= 10 && y < 20; }, kFill, "square");
+
+    // A bow tie: both lobes, nothing between them.
+    Fresh();
+    POINT bow[] = {{100, 100}, {200, 200}, {200, 100}, {100, 200}};
+    solidpolygon(bow, 4);
+    EXPECT_TRUE(Lit(110, 150, kFill));
+    EXPECT_TRUE(Lit(190, 150, kFill));
+    EXPECT_FALSE(Lit(150, 110, kFill));
+    EXPECT_FALSE(Lit(150, 190, kFill));
+
+    Fresh();
+    solidpolygon(square, 2);
+    solidpolygon(nullptr, 4);
+    ExpectBuffer([](int, int) { return true; }, 0, "degenerate polygons");
+}
+
+TEST(KitRaster, WildCoordinatesNeverWriteOutside) {
+    std::vector<std::pair<const char *, std::function<void()>>> calls = {
+        {"solidrectangle", [] { solidrectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX); }},
+        {"fillrectangle", [] { fillrectangle(INT_MAX, INT_MAX, INT_MIN, INT_MIN); }},
+        {"solidroundrect", [] { solidroundrect(INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MAX); }},
+        {"circle", [] { circle(400, 450, INT_MAX); }},
+        {"circle far", [] { circle(INT_MIN, INT_MAX, INT_MAX); }},
+        {"solidcircle", [] { solidcircle(-2000000000, 450, 2000000400); }},
+        {"fillcircle", [] { fillcircle(INT_MAX, INT_MIN, 1000); }},
+        {"arc", [] { arc(INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0.5, 4.0); }},
+        {"arc nan", [] { arc(0, 0, 800, 900, NAN, INFINITY); }},
+        {"solidpie", [] { solidpie(INT_MIN, -5, INT_MAX, 905, -1.0, 1.0); }},
+        {"line", [] { line(INT_MIN, INT_MAX, INT_MAX, INT_MIN); }},
+        {"polygon",
+         [] {
+             POINT p[] = {{INT_MIN, INT_MIN}, {INT_MAX, 0}, {0, INT_MAX}};
+             solidpolygon(p, 3);
+         }},
+        {"negative radii",
+         [] {
+             circle(400, 450, -1);
+             solidcircle(400, 450, -5);
+             fillcircle(400, 450, INT_MIN);
+         }},
+    };
+    for (auto &[name, call] : calls) {
+        Fresh();
+        for (int i = 0; i < kTailPixels; ++i)
+            Tail()[i] = 0xDEADBEEF;
+        call();
+        for (int i = 0; i < kTailPixels; ++i)
+            ASSERT_EQ(Tail()[i], 0xDEADBEEFu) << name;
+    }
+    // The big ones reach every border pixel.
+    Fresh();
+    solidrectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    for (int x = 0; x < W; ++x)
+        ASSERT_TRUE(Lit(x, 0, kFill) && Lit(x, H - 1, kFill));
+    for (int y = 0; y < H; ++y)
+        ASSERT_TRUE(Lit(0, y, kFill) && Lit(W - 1, y, kFill));
+    Fresh();
+    solidcircle(400, 450, 2000000000);
+    EXPECT_TRUE(Lit(0, 0, kFill) && Lit(W - 1, H - 1, kFill));
+    Fresh();
+    circle(0, 0, 899); // the swelling disc's last radius, from a corner
+    EXPECT_TRUE(Lit(0, 899));
+    EXPECT_FALSE(Lit(0, 0));
+    EXPECT_FALSE(Lit(799, 0));
+}
+
+TEST(KitRaster, PixelsAndClearingUseColorrefs) {
+    Fresh();
+    setfillcolor(RGB(0x12, 0x34, 0x56));
+    solidrectangle(3, 4, 3, 4);
+    EXPECT_EQ(Px(3, 4), 0x123456u);
+    EXPECT_EQ(getpixel(3, 4), RGB(0x12, 0x34, 0x56));
+    const int outside[][2] = {{-1, 0}, {0, -1}, {W, 0}, {0, H}, {INT_MIN, INT_MAX}};
+    for (const auto &p : outside)
+        EXPECT_EQ(getpixel(p[0], p[1]), 0u);
+    setbkcolor(RGB(1, 2, 3));
+    cleardevice();
+    EXPECT_EQ(Px(0, 0), 0x010203u);
+    EXPECT_EQ(Px(W - 1, H - 1), 0x010203u);
+}
+
+// ---- blits -------------------------------------------------------------------
+
+IMAGE Numbered(int w, int h) {
+    IMAGE img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize((size_t)w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.pixels[(size_t)y * w + x] = 0x010000u + (uint32_t)(y << 8 | x);
+    return img;
+}
+
+TEST(KitBlit, RasterOperationsOnKnownPixels) {
+    struct Case {
+        uint32_t rop, want;
+    } cases[] = {{SRCCOPY, 0x0F0F33}, {SRCAND, 0x0C0C30}, {SRCPAINT, 0xFFFFF3}, {0x00123456, 0x0F0F33}};
+    IMAGE src;
+    src.width = 1;
+    src.height = 1;
+    src.pixels = {0x0F0F33};
+    for (const Case &c : cases) {
+        Fresh();
+        setfillcolor(KitToColorref(0xFCFCF0));
+        solidrectangle(10, 10, 10, 10);
+        putimage(10, 10, &src, c.rop);
+        EXPECT_EQ(Px(10, 10), c.want) << std::hex << c.rop;
+        EXPECT_EQ(Px(11, 10), 0u);
+    }
+}
+
+TEST(KitBlit, WindowsClipToSourceAndBuffer) {
+    IMAGE img = Numbered(40, 30);
+    struct Case {
+        int x, y, w, h, sx, sy;
+    } cases[] = {
+        {100, 100, 10, 5, 3, 4},
+        {-5, -7, 20, 20, 0, 0},
+        {790, 890, 40, 30, 0, 0},
+        {100, 100, 500, 500, 30, 20},
+        {100, 100, 20, 20, -5, -8},
+        {0, 0, 40, 30, 35, 25},
+        {INT_MAX, 0, 40, 30, 0, 0},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0},
+        {10, 10, INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+        {10, 10, 0, 5, 0, 0},
+        {10, 10, -3, 5, 0, 0},
+        {-100, 0, 40, 30, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Fresh();
+        for (int i = 0; i < kTailPixels; ++i)
+            Tail()[i] = 0xDEADBEEF;
+        putimage(c.x, c.y, c.w, c.h, &img, c.sx, c.sy);
+        int bad = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                int64_t srcX = (int64_t)c.sx + x - c.x, srcY = (int64_t)c.sy + y - c.y;
+                bool in = srcX >= c.sx && srcX < (int64_t)c.sx + c.w && srcY >= c.sy &&
+                          srcY < (int64_t)c.sy + c.h && srcX >= 0 && srcX < img.width && srcY >= 0 &&
+                          srcY < img.height;
+                uint32_t want = in ? img.pixels[(size_t)srcY * img.width + srcX] : 0;
+                if (Px(x, y) != want) ++bad;
+            }
+        EXPECT_EQ(bad, 0) << "window at " << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx
+                          << "," << c.sy;
+        for (int i = 0; i < kTailPixels; ++i)
+            ASSERT_EQ(Tail()[i], 0xDEADBEEFu);
+    }
+}
+
+TEST(KitBlit, WholeImageFormAndNothingToDraw) {
+    IMAGE img = Numbered(5, 4);
+    Fresh();
+    putimage(798, 897, &img);
+    EXPECT_EQ(Px(798, 897), img.pixels[0]);
+    EXPECT_EQ(Px(799, 899), img.pixels[2 * 5 + 1]);
+    Fresh();
+    IMAGE empty;
+    IMAGE broken; // size without pixels
+    broken.width = 10;
+    broken.height = 10;
+    putimage(0, 0, &empty);
+    putimage(0, 0, nullptr);
+    putimage(0, 0, &broken);
+    putimage(0, 0, 5, 5, nullptr, 0, 0);
+    ExpectBuffer([](int, int) { return true; }, 0, "nothing drawn");
+}
+
+// ---- mouse queue ------------------------------------------------------------------
+
+TEST(KitMouse, QueueKeepsOrderAndFlushes) {
+    Fresh();
+    FlushMouseMsgBuffer();
+    EXPECT_FALSE(MouseHit());
+    MOUSEMSG none = GetMouseMsg();
+    EXPECT_EQ(none.uMsg, 0u);
+    EXPECT_EQ(none.x, 0);
+
+    KitInjectMouse(WM_MOUSEMOVE, 10, 20);
+    KitInjectMouse(WM_LBUTTONDOWN, 11, 21);
+    KitInjectMouse(WM_LBUTTONUP, 12, 22);
+    EXPECT_TRUE(MouseHit());
+    struct Want {
+        unsigned kind;
+        bool button;
+        short x, y;
+    } wants[] = {
+        {WM_MOUSEMOVE, false, 10, 20}, {WM_LBUTTONDOWN, true, 11, 21}, {WM_LBUTTONUP, false, 12, 22}};
+    for (const Want &w : wants) {
+        MOUSEMSG m = GetMouseMsg();
+        EXPECT_EQ(m.uMsg, w.kind);
+        EXPECT_EQ(m.mkLButton, w.button);
+        EXPECT_EQ(m.x, w.x);
+        EXPECT_EQ(m.y, w.y);
+    }
+    EXPECT_FALSE(MouseHit());
+
+    KitInjectMouse(WM_LBUTTONDOWN, 1, 1);
+    EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);
+    KitInjectMouse(WM_LBUTTONUP, 1, 1);
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+    FlushMouseMsgBuffer();
+    EXPECT_FALSE(MouseHit());
+    EXPECT_EQ(GetMouseMsg().uMsg, 0u);
+}
+
+} // namespace
