@@ -64,6 +64,8 @@ const Backend& Current();
 
 // Text: rasterise one line at (x, y) in the text colour; returns its advance width.
 int DrawTextLine(int x, int y, const char16_t* text, bool draw);
+// The font file a face name resolves to ("" when no font can be loaded).
+std::string FontFileFor(const char16_t* face);
 
 // Full path lookup for a game path ("image\\x.png" -> "image/x.png" in the
 // working directory, then the installed data directory).
