@@ -293,7 +293,7 @@ TEST_F(Operations34, BounceTurnsOffEveryEdge) {
         {805, 905, 45, 800, 900, 225},      // both far edges: two turns
         {800, 900, 405, 800, 900, 585},     // the same after one lap
         {0, 0, 225, 0, 0, 405},             // both near edges
-        {802, -1, 315, 800, -1, 675},       // right then top
+        {802, -1, 315, 800, -1, 855},       // right, then top: back down-left
     };
     for (const Case &c : cases) {
         Boss().x = c.x;
