@@ -196,7 +196,9 @@ static void Operation2Step() {
     if (Within(331, 359) && Every(5)) CounterTriadsJ();
 }
 
-static const OperationScript Operation2 = {
+// Tests wrap this record to look at the fight right after each script step.
+extern const OperationScript Operation2Script;
+const OperationScript Operation2Script = {
     2,     // background 2
     21600, // six minutes at 60 frames per second
     20,    // the closing ring reaches the player in 20 frames
@@ -206,4 +208,4 @@ static const OperationScript Operation2 = {
     nullptr, // no rescue lesson
 };
 
-void RunOperation2() { RunOperation(Operation2); }
+void RunOperation2() { RunOperation(Operation2Script); }
