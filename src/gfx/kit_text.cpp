@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -71,6 +72,8 @@ TextEngine &Engine() {
     if (!e.started) {
         e.started = true;
         e.usable = FcInit() && FT_Init_FreeType(&e.lib) == 0;
+        // Hands fontconfig's configuration back at exit, so leak checkers stay quiet.
+        std::atexit(FcFini);
         e.slots.reserve(16);
     }
     return e;
