@@ -1,8 +1,58 @@
-// placeholder until this file is written
+// Masked sprites (mask SRCAND, then picture SRCPAINT) and animated sheets.
 #include "sprites.h"
 
-void DrawMasked(const MaskedSprite&, int, int) {}
-void DrawMaskedWindow(const MaskedSprite&, int, int, int, int, int, int) {}
-void DrawMaskedWindow(const Sprite&, int, int, int, int, int, int) {}
-void DrawAnimatedSprite(Sprite&, float, float) {}
-void LoadMaskedSprite(MaskedSprite*, const char16_t*, const char16_t*) {}
+#include <cmath>
+
+namespace {
+
+void MaskedBlits(const IMAGE *picture, const IMAGE *mask, int x, int y, int w, int h, int sx, int sy) {
+    if (!picture) return;
+    putimage(x, y, w, h, mask, sx, sy, SRCAND);
+    putimage(x, y, w, h, picture, sx, sy, SRCPAINT);
+}
+
+// Truncation toward zero that stays defined for any float.
+int TruncToInt(float v) {
+    if (std::isnan(v)) return 0;
+    if (v < -1e9f) return -1000000000;
+    if (v > 1e9f) return 1000000000;
+    return (int)v;
+}
+
+} // namespace
+
+void DrawMasked(const MaskedSprite &s, int x, int y) {
+    if (s.picture.width <= 0) return;
+    putimage(x, y, &s.mask, SRCAND);
+    putimage(x, y, &s.picture, SRCPAINT);
+}
+
+void DrawMaskedWindow(const MaskedSprite &s, int x, int y, int w, int h, int sx, int sy) {
+    MaskedBlits(&s.picture, &s.mask, x, y, w, h, sx, sy);
+}
+
+void DrawMaskedWindow(const Sprite &s, int x, int y, int w, int h, int sx, int sy) {
+    MaskedBlits(s.image, s.mask, x, y, w, h, sx, sy);
+}
+
+void DrawAnimatedSprite(Sprite &s, float cx, float cy) {
+    if (s.tickCountdown == 0) {
+        s.tickCountdown = s.frameTicks;
+        s.currentFrame = s.currentFrame == s.frameCount ? 1 : s.currentFrame + 1;
+    }
+    // The clock runs even for a sprite with nothing to show.
+    if (s.image && s.frameCount > 0) {
+        int fw = s.image->width / s.frameCount;
+        int h = s.image->height;
+        int left = TruncToInt(cx - (float)(fw / 2));
+        int top = TruncToInt(cy - (float)(h / 2));
+        DrawMaskedWindow(s, left, top, fw, h, (s.currentFrame - 1) * fw, 0);
+    }
+    s.tickCountdown -= 1;
+}
+
+void LoadMaskedSprite(MaskedSprite *s, const char16_t *picturePath, const char16_t *maskPath) {
+    if (!s) return;
+    loadimage(&s->picture, picturePath, 0, 0, false);
+    loadimage(&s->mask, maskPath, 0, 0, false);
+}
