@@ -112,7 +112,7 @@ TEST(KitRaster, ArcAndPieSweepCounterClockwiseOnScreen) {
         solidpie(300, 350, 500, 550, a[0], a[1]);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                bool edge;
+                bool edge = false;
                 bool want =
                     std::hypot(x - 400, y - 450) < 100.5 && InSweepRef(x - 400, y - 450, a[0], a[1], &edge);
                 if (!edge)
@@ -123,7 +123,7 @@ TEST(KitRaster, ArcAndPieSweepCounterClockwiseOnScreen) {
         arc(300, 350, 500, 550, a[0], a[1]);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                bool edge;
+                bool edge = false;
                 bool want =
                     OnCircle(x - 400, y - 450, 100) && InSweepRef(x - 400, y - 450, a[0], a[1], &edge);
                 if (!edge)
