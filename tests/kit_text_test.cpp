@@ -127,8 +127,12 @@ TEST_F(KitText, GlyphsSitInsideTheirCell) {
             settextstyle(h, 0, face);
             int w = textwidth(line);
             outtextxy(50, 300, line);
-            // A pixel of slack on each side for anti-aliased overshoot.
-            int near = (w + 2) * (h + 2) - Count(KitToPixel(kPaper), 49, 299, 51 + w, 301 + h);
+            // The em fills the cell; Latin descenders and accents may overhang it
+            // by a quarter of the height, as in the faces the game was drawn with.
+            int slack = h / 4 + 1;
+            int right = std::min(51 + w, KIT_LOGICAL_W);
+            int near = (right - 49) * (h + 2 + 2 * slack) -
+                       Count(KitToPixel(kPaper), 49, 299 - slack, right, 301 + h + slack);
             EXPECT_GT(near, w * h / 20) << "height " << h;
             EXPECT_EQ(Changed(), near) << "height " << h << " " << KitUtf16ToUtf8(face);
         }

@@ -216,11 +216,12 @@ FaceChain *ChainFor(const char16_t *name) {
     return e.last = BuildChain(name);
 }
 
-// Sized so the face's ascender and descender fill the cell; a width stretches
-// the em to that many pixels.
+// The em fills the cell height, as the Chinese faces the game was drawn with
+// do (their ascent and descent add up to one em); a width stretches the em to
+// that many pixels.
 void SetSize(FontSlot &s, int h, int w) {
     if (s.sizeH == h && s.sizeW == w) return;
-    FT_F26Dot6 cy = (FT_F26Dot6)std::llround(h * 64.0 * s.upem / (s.ascender - s.descender));
+    FT_F26Dot6 cy = (FT_F26Dot6)h * 64;
     FT_F26Dot6 cx = w > 0 ? (FT_F26Dot6)w * 64 : cy;
     FT_Set_Char_Size(s.face, std::max<FT_F26Dot6>(cx, 64), std::max<FT_F26Dot6>(cy, 64), 72, 72);
     s.sizeH = h;
@@ -378,8 +379,8 @@ int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
 
     if (st.bkMode == OPAQUE) FillCell(x, y, (int64_t)x + width, (int64_t)y + h, KitToPixel(st.bkColor));
 
-    const FontSlot &first = e.slots[chain->slots[0]];
-    int64_t baseY = (int64_t)y + std::lround((double)h * first.ascender / (first.ascender - first.descender));
+    // CJK ideographs sit on an em box from -0.12 em to 0.88 em around the baseline.
+    int64_t baseY = (int64_t)y + std::lround(h * 0.88);
     uint32_t px = KitToPixel(st.textColor);
     int64_t pen = (int64_t)x << 6;
     for (const char16_t *p = text; *p;) {
