@@ -231,6 +231,26 @@ void SolidBox(int64_t l, int64_t t, int64_t r, int64_t b, uint32_t px) {
         Span(y, l, r, px);
 }
 
+// Four pixels at a time: -O2 leaves plain loops with unknown length scalar.
+typedef uint32_t Quad __attribute__((vector_size(16)));
+
+template <class Op> void BlendRow(uint32_t *dst, const uint32_t *src, int n, Op op) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Quad a0, a1, b0, b1;
+        std::memcpy(&a0, dst + i, 16);
+        std::memcpy(&a1, dst + i + 4, 16);
+        std::memcpy(&b0, src + i, 16);
+        std::memcpy(&b1, src + i + 4, 16);
+        a0 = op(a0, b0);
+        a1 = op(a1, b1);
+        std::memcpy(dst + i, &a0, 16);
+        std::memcpy(dst + i + 4, &a1, 16);
+    }
+    for (; i < n; ++i)
+        dst[i] = op(dst[i], src[i]);
+}
+
 uint32_t LinePixel() { return KitToPixel(State().lineColor); }
 uint32_t FillPixel() { return KitToPixel(State().fillColor); }
 
@@ -396,14 +416,12 @@ void putimage(int x, int y, int w, int h, const IMAGE *img, int sx, int sy, uint
     int n = (int)(s1x - s0x);
     int dx = (int)(s0x + offX);
     for (int64_t row = s0y; row < s1y; ++row) {
-        const uint32_t *__restrict src = img->pixels.data() + (size_t)row * img->width + s0x;
-        uint32_t *__restrict dst = Row((int)(row + offY)) + dx;
+        const uint32_t *src = img->pixels.data() + (size_t)row * img->width + s0x;
+        uint32_t *dst = Row((int)(row + offY)) + dx;
         if (rop == SRCAND) {
-            for (int i = 0; i < n; ++i)
-                dst[i] &= src[i];
+            BlendRow(dst, src, n, [](auto d, auto s) { return d & s; });
         } else if (rop == SRCPAINT) {
-            for (int i = 0; i < n; ++i)
-                dst[i] |= src[i];
+            BlendRow(dst, src, n, [](auto d, auto s) { return d | s; });
         } else {
             std::memcpy(dst, src, (size_t)n * sizeof(uint32_t));
         }
