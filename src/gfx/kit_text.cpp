@@ -358,7 +358,6 @@ int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
     DrawState &st = State();
     FaceChain *chain = ChainFor(st.textFace.c_str());
     if (chain->count == 0) return 0;
-    TextEngine &e = Engine();
     int h = std::clamp(st.textHeight > 0 ? st.textHeight : 16, 1, kMaxCell);
     int w = std::clamp(st.textWidth, 0, kMaxCell);
 

@@ -1,7 +1,248 @@
-// placeholder until this file is written
+// The opening: animated title card, prologue over spreading blood, the title
+// glyphs, the cover and start-picture reveals, and the start screen.
 #include "story.h"
 
-const char16_t* const GameTitle = u"";
-const char16_t* const TitleGlyphs[6] = {u"", u"", u"", u"", u"", u""};
-void TitleSequence() {}
-void StartScreen() {}
+#include "../flow/flow.h"
+#include "../operation/game_state.h"
+#include "story_text.h"
+#include "title_words.h"
+
+static const char16_t TitleGlyphText[6][2] = {
+    {GameTitleText[0], 0}, {GameTitleText[1], 0}, {GameTitleText[2], 0},
+    {GameTitleText[3], 0}, {GameTitleText[4], 0}, {GameTitleText[5], 0},
+};
+const char16_t* const TitleGlyphs[6] = {TitleGlyphText[0], TitleGlyphText[1], TitleGlyphText[2],
+                                        TitleGlyphText[3], TitleGlyphText[4], TitleGlyphText[5]};
+const char16_t* const GameTitle = GameTitleText;
+
+static bool SpaceHeld() { return GetAsyncKeyState(VK_SPACE) < 0; }
+
+static void FlushAndWait() {
+    FlushBatchDraw();
+    WaitFrame();
+}
+
+// A point whose 400 x 400 square may reach past every edge.
+static POINT RandomSpot(int w, int h) {
+    POINT p;
+    p.x = crt::rand() % w - 200;
+    p.y = crt::rand() % h - 200;
+    return p;
+}
+
+static void Splat(const MaskedSprite& s, int w, int h) {
+    POINT p = RandomSpot(w, h);
+    DrawMasked(s, p.x, p.y);
+}
+
+// Uncovers a 400 x 400 part of a picture in the shape of the blood mask.
+static void Reveal(const IMAGE& picture, int w, int h) {
+    POINT p = RandomSpot(w, h);
+    putimage(p.x, p.y, &Game.BloodSprite.mask, SRCAND);
+    putimage(p.x, p.y, 400, 400, &picture, p.x, p.y, SRCPAINT);
+}
+
+// Three start-picture squares and one square of the doctor, shifted 70 right and 90 down.
+static void StartPictureFlicker() {
+    for (int i = 0; i < 3; ++i) Reveal(Game.StartPicture, 500, 750);
+    POINT p = RandomSpot(500, 750);
+    putimage(p.x, p.y, &Game.BloodSprite.mask, SRCAND);
+    putimage(p.x, p.y, 400, 400, &Game.DoctorPortrait.picture, p.x - 70, p.y - 90, SRCPAINT);
+}
+
+static void TitleCard() {
+    Sleep(1000);
+    Actor& a = Game.TitleActor;
+    for (int i = 0; i <= 76; ++i) {
+        if (SpaceHeld()) return;
+        putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
+        Sprite& s = a.sprite;
+        if (s.tickCountdown == 0) {
+            s.tickCountdown = s.frameTicks;
+            s.currentFrame = s.currentFrame == s.frameCount ? 1 : s.currentFrame + 1;
+        }
+        const IMAGE* sheet = s.image;
+        if (sheet) {
+            int w = sheet->getwidth() / 10;
+            int h = sheet->getheight();
+            int left = (int)(a.x - (float)(w / 2));
+            int top = (int)(a.y - (float)(h / 2));
+            putimage(left, top, w, h, sheet, (s.currentFrame - 1) * w, 0, SRCCOPY);
+        }
+        s.tickCountdown -= 1;
+        if (i == 18) {
+            Sleep(3000);
+            loadimage(&Game.TitleSheets[0], u"image\\title\\title2.png");
+        } else if (i == 39) {
+            putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
+            FlushBatchDraw();
+            Sleep(1000);
+            s.image = &Game.TitleSheets[1];
+        } else if (i == 58) {
+            Sleep(3000);
+            loadimage(&Game.TitleSheets[1], u"image\\title\\title4.png");
+        } else if (i == 76) {
+            putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
+            FlushBatchDraw();
+            Sleep(500);
+            return;
+        }
+        FlushAndWait();
+    }
+}
+
+struct PrologueSlot {
+    int y;
+    int first;
+    int last;
+};
+static const PrologueSlot PrologueSlots[6] = {
+    {480, -50, 128}, {510, 0, 128}, {540, 40, 128}, {480, 190, 328}, {510, 240, 328}, {540, 280, 378},
+};
+
+static void Prologue() {
+    LoadMaskedSprite(&Game.BloodSprite, u"image\\title\\blood.png", u"image\\title\\blood_mask.png");
+    SeedRandom();
+    Sleep(100);
+    if (SpaceHeld()) return;
+    for (int t = -121; t <= 479; ++t) {
+        if (SpaceHeld()) return;
+        for (int k = 0; k < 3; ++k) Splat(Game.BloodSprite, 800, 900);
+        for (int line = 0; line < 6; ++line) {
+            const PrologueSlot& slot = PrologueSlots[line];
+            if (t < slot.first || t > slot.last) continue;
+            if (line == 0) settextstyle(30, 0, u"问藏书房");
+            int x = crt::rand() % 2;
+            int y = slot.y + crt::rand() % 2;
+            outtextxy(x, y, PrologueLines[line]);
+        }
+        if (t == 479) return;
+        FlushAndWait();
+    }
+}
+
+static void TitleWords() {
+    Sleep(100);
+    loadimage(&Game.BloodSprite.picture, u"image\\white.png", 400, 400);
+    for (int j = 0; !SpaceHeld(); ++j) {
+        for (int k = 0; k < 3; ++k) {
+            POINT p = RandomSpot(800, 900);
+            putimage(p.x, p.y, &Game.BloodSprite.picture, SRCCOPY);
+        }
+        if (j > 60) {
+            settextstyle(300, 0, u"黑体");
+            setbkmode(OPAQUE);
+            settextcolor(0xFFFFFF);
+            outtextxy(0, 0, TitleGlyphs[0]);
+            outtextxy(350, 0, TitleGlyphs[1]);
+        }
+        if (j > 70) {
+            settextstyle(150, 150, u"问藏书房");
+            setbkmode(TRANSPARENT);
+            settextcolor(0x000000);
+            outtextxy(325, 375, TitleGlyphs[2]);
+        }
+        if (j > 80) {
+            settextstyle(300, 0, u"黑体");
+            setbkmode(OPAQUE);
+            settextcolor(0xFFFFFF);
+            outtextxy(150, 600, TitleGlyphs[3]);
+            outtextxy(500, 600, TitleGlyphs[4]);
+        }
+        if (j > 90) {
+            cleardevice();
+            settextstyle(500, 0, u"黑体");
+            settextcolor(0xFFFFFF);
+            outtextxy(150, 200, TitleGlyphs[5]);
+            FlushBatchDraw();
+            return;
+        }
+        FlushAndWait();
+    }
+}
+
+static void CoverReveal() {
+    Sleep(1000);
+    putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
+    loadimage(&Game.ScreenPicture, u"image\\title\\cover.png");
+    loadimage(&Game.BloodSprite.mask, u"image\\title\\blood_mask.png");
+    for (int n = 0; n < 30; ++n) {
+        if (n > 0) FlushAndWait();
+        for (int k = 0; k < 3; ++k) Reveal(Game.ScreenPicture, 800, 900);
+    }
+    for (int n = 0; n < 90; ++n) {
+        for (int k = 0; k < 4; ++k) Reveal(Game.ScreenPicture, 800, 900);
+        FlushAndWait();
+    }
+    putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
+    FlushBatchDraw();
+}
+
+static void StartPictureReveal() {
+    loadimage(&Game.StartPicture, u"image\\title\\start1.png");
+    loadimage(&Game.BloodSprite.mask, u"image\\black.png", 400, 400);
+    for (int n = 0; n < 15; ++n) {
+        StartPictureFlicker();
+        FlushAndWait();
+    }
+    for (int n = 0; n < 10; ++n) {
+        if (n > 0) FlushAndWait();
+        for (int k = 0; k < 5; ++k) Reveal(Game.StartPicture, 800, 900);
+    }
+    putimage(0, 0, &Game.StartPicture, SRCCOPY);
+    FlushBatchDraw();
+}
+
+void TitleSequence() {
+    TitleCard();
+    Prologue();
+    TitleWords();
+    CoverReveal();
+    StartPictureReveal();
+}
+
+// 30 unpaced frames of flicker while the start picture changes.
+static void HoverTransition() {
+    for (int n = 0; n < 30; ++n) {
+        StartPictureFlicker();
+        FlushBatchDraw();
+    }
+}
+
+void StartScreen() {
+    const double w = Game.WindowWidth;
+    const double h = Game.WindowHeight;
+    for (;;) {
+        if (MouseHit()) {
+            Game.LastMouseMsg = GetMouseMsg();
+            double x = Game.LastMouseMsg.x;
+            double y = Game.LastMouseMsg.y;
+            bool inside = 0.3325 * w < x && x < 0.679 * w && 0.85 * h < y && y < 0.96 * h;
+            bool outside = x < 0.3325 * w || y < 0.85 * h || x > 0.679 * w || y > 0.96 * h;
+            if (Game.StartHighlight == 0 && inside) {
+                loadimage(&Game.StartPicture, u"image\\title\\start2.png");
+                HoverTransition();
+                Game.StartHighlight = 1;
+            }
+            if (Game.StartHighlight == 1 && outside) {
+                loadimage(&Game.StartPicture, u"image\\title\\start1.png");
+                HoverTransition();
+                Game.StartHighlight = 0;
+            }
+            if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN && Game.StartHighlight == 1) break;
+        }
+        putimage(0, 0, &Game.StartPicture, SRCCOPY);
+        DrawGlitchLines(0x555555);
+        FlushBatchDraw();
+        FlushMouseMsgBuffer();
+        WaitFrame();
+    }
+    // Stripes in the last glitch colour bury the start picture.
+    for (int n = 0; n < 400; ++n) {
+        for (int k = 0; k < 3; ++k) {
+            int x = crt::rand() % 800;
+            line(x, 0, x, 900);
+        }
+        FlushBatchDraw();
+    }
+}
