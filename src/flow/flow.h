@@ -8,3 +8,5 @@ void MainSequence();
 // Seed used instead of the calendar time at every seeding (simulator); -1: none.
 extern long long SeedOverride;
 void SeedRandom(); // srand with the calendar time, or the override
+// Called at the very end of StartUp when set (the simulator's overrides).
+extern void (*AfterStartUp)();

@@ -2,6 +2,4 @@
 #include "flow.h"
 #include "trace.h"
 
-long long SeedOverride = -1;
-void SeedRandom() {}
 void MainSequence() { TraceRun("StartUp", StartUp); }

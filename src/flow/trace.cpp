@@ -1,11 +1,261 @@
-// placeholder until this file is written
+// JSON Lines trace of a run. Each line is formatted into one buffer and
+// written with a single fwrite, so tracing every frame with a full pool stays
+// cheap next to the frame itself.
 #include "trace.h"
+#include "../operation/game_state.h"
 
-FILE* TraceFile = nullptr;
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+FILE *TraceFile = nullptr;
 bool TraceBullets = false;
-void TraceStartup(float, float) {}
-void TraceEnter(const char*) {}
-void TraceLeave(const char*) {}
-void TraceRun(const char*, void (*run)()) { run(); }
-void TraceOperationFrame() {}
-void TracePresent(const char*, const char*, int) {}
+
+namespace {
+
+// Large enough for a frame line with a full pool; spills early if ever short.
+constexpr size_t LineCapacity = 256 * 1024;
+char line[LineCapacity];
+size_t used = 0;
+
+void Spill() {
+    std::fwrite(line, 1, used, TraceFile);
+    used = 0;
+}
+
+void Room(size_t n) {
+    if (used + n > LineCapacity) Spill();
+}
+
+void Raw(const char *s) {
+    size_t n = std::strlen(s);
+    Room(n);
+    std::memcpy(line + used, s, n);
+    used += n;
+}
+
+void Char(char c) {
+    Room(1);
+    line[used++] = c;
+}
+
+void Int(long long v) {
+    Room(24);
+    used = std::to_chars(line + used, line + LineCapacity, v).ptr - line;
+}
+
+// Shortest text that reads back as the same float: 0.95f prints 0.95.
+void Float(float v) {
+    if (!std::isfinite(v)) return Raw("null");
+    Room(32);
+    used = std::to_chars(line + used, line + LineCapacity, v).ptr - line;
+}
+
+void Double(double v) {
+    if (!std::isfinite(v)) return Raw("null");
+    Room(32);
+    used = std::to_chars(line + used, line + LineCapacity, v).ptr - line;
+}
+
+void String(const char *s) {
+    Char('"');
+    for (; *s; ++s) {
+        unsigned char c = (unsigned char)*s;
+        if (c == '"' || c == '\\') {
+            Char('\\');
+            Char((char)c);
+        } else if (c < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            Raw(esc);
+        } else {
+            Char((char)c);
+        }
+    }
+    Char('"');
+}
+
+// ,"name":
+void Key(const char *name) {
+    Char(',');
+    String(name);
+    Char(':');
+}
+
+void Skills() {
+    Raw(",\"skills\":[");
+    for (int i = 0; i < 12; ++i) {
+        if (i) Char(',');
+        Int(Game.SkillLevels[i]);
+    }
+    Char(']');
+}
+
+void EndLine() {
+    Char('\n');
+    Spill();
+}
+
+} // namespace
+
+void TraceStartup(float xs, float ys) {
+    if (!TraceFile) return;
+    Raw("{\"startup\":{\"difficulty\":");
+    Int(Game.Difficulty);
+    Key("damageBase");
+    Int(Game.DamageBase);
+    Raw(",\"window\":[");
+    Int(Game.WindowWidth);
+    Char(',');
+    Int(Game.WindowHeight);
+    Raw("],\"scale\":[");
+    Float(xs);
+    Char(',');
+    Float(ys);
+    Raw("]}}");
+    EndLine();
+}
+
+void TraceEnter(const char *routine) {
+    if (!TraceFile) return;
+    Raw("{\"enter\":");
+    String(routine);
+    Key("frame");
+    Int(Game.FrameCount);
+    Char('}');
+    EndLine();
+}
+
+void TraceLeave(const char *routine) {
+    if (!TraceFile) return;
+    Raw("{\"leave\":");
+    String(routine);
+    Key("frame");
+    Int(Game.FrameCount);
+    Key("score");
+    Int(Game.Score);
+    Key("hp");
+    Int(Game.Hp);
+    Key("maxHp");
+    Int(Game.MaxHp);
+    Key("maxStamina");
+    Int(Game.MaxStamina);
+    Key("damageMultiplier");
+    Float(Game.DamageMultiplier);
+    Key("recoverableFraction");
+    Float(Game.RecoverableFraction);
+    Skills();
+    Char('}');
+    EndLine();
+}
+
+void TraceRun(const char *routine, void (*run)()) {
+    TraceEnter(routine);
+    run();
+    TraceLeave(routine);
+}
+
+void TraceOperationFrame() {
+    if (!TraceFile) return;
+    Raw("{\"op\":");
+    Int(Game.OperationNumber);
+    Key("attempt");
+    Int(Game.AttemptNumber);
+    Key("frame");
+    Int(Game.FrameCount);
+    Key("strength");
+    Float(Game.Strength);
+    Key("second");
+    Int(Game.ScriptSecond);
+    Key("hp");
+    Int(Game.Hp);
+    Key("maxHp");
+    Int(Game.MaxHp);
+    Key("recoverableHp");
+    Int(Game.RecoverableHp);
+    Key("stamina");
+    Int(Game.Stamina);
+    Key("maxStamina");
+    Int(Game.MaxStamina);
+    Key("staminaRegen");
+    Int(Game.StaminaRegen);
+    Key("baseStaminaRegen");
+    Int(Game.BaseStaminaRegen);
+    Key("score");
+    Int(Game.Score);
+    Key("chance");
+    Int(Game.ChanceCountdown);
+    Key("healWindow");
+    Int(Game.SkillLevels[HealWindowStart]);
+    Key("boostWindow");
+    Int(Game.SkillLevels[BoostWindowStart]);
+    Key("bulletLast");
+    Int(Game.BulletLast);
+    Key("shotCooldown");
+    Int(Game.ShotCooldown);
+    Key("iaiCharge");
+    Int(Game.IaiCharge);
+    Key("iaiFrames");
+    Int(Game.IaiFrames);
+    Key("damageMultiplier");
+    Float(Game.DamageMultiplier);
+    Raw(",\"player\":[");
+    Float(Game.Actors[0].x);
+    Char(',');
+    Float(Game.Actors[0].y);
+    Char(']');
+    if (Game.ActorLast < 1) {
+        Raw(",\"boss\":null");
+    } else {
+        Raw(",\"boss\":[");
+        Float(Game.Actors[1].x);
+        Char(',');
+        Float(Game.Actors[1].y);
+        Char(']');
+    }
+    Skills();
+    if (TraceBullets) {
+        Raw(",\"bullets\":[");
+        int last = Game.BulletLast < BULLET_SLOTS ? Game.BulletLast : BULLET_SLOTS - 1;
+        for (int i = 0; i <= last; ++i) {
+            const Bullet &b = Game.Bullets[i];
+            Raw(i ? ",[" : "[");
+            Float(b.x);
+            Char(',');
+            Float(b.y);
+            Char(',');
+            Double(b.speed);
+            Char(',');
+            Double(b.angle);
+            Char(',');
+            Int(b.shape);
+            Char(',');
+            Int(b.size);
+            Char(',');
+            Int(b.colour);
+            Char(',');
+            Int(b.key);
+            Char(']');
+        }
+        Char(']');
+    }
+    Char('}');
+    EndLine();
+}
+
+void TracePresent(const char *kind, const char *who, int units) {
+    if (!TraceFile) return;
+    Raw("{\"present\":");
+    String(kind);
+    Key("who");
+    if (who)
+        String(who);
+    else
+        Raw("null");
+    Key("units");
+    Int(units);
+    Key("frame");
+    Int(Game.FrameCount);
+    Char('}');
+    EndLine();
+}

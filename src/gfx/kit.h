@@ -170,6 +170,11 @@ void KitInjectMouse(unsigned kind, int x, int y);
 // Headless virtual clock, in microseconds since start.
 int64_t KitVirtualMicros();
 
+// Benchmarks only: a bare SDL upload-and-present of an 800 x 900 picture into a
+// w x h window of its own, the floor FlushBatchDraw is measured against.
+// nullptr closes that window; false when no window can be had.
+bool KitBarePresent(const uint32_t* pixels, int w, int h);
+
 // The back buffer (800 x 900 XRGB pixels) and writing it out.
 const uint32_t* KitBackBuffer();
 bool KitWritePng(const char* path, const uint32_t* pixels, int w, int h);

@@ -1,12 +1,39 @@
-// placeholder until this file is written
+// Headless backend: drawing stays in memory, time is a virtual clock that only
+// moves when the game sleeps, idles or polls, so runs are fast and repeatable.
 #include "kit_internal.h"
+
 using namespace kit_internal;
 
-static void Nop1(int, int) {}
-static void Nop() {}
-static void Present(const uint32_t*, float, float) {}
-static int64_t Zero() { return 0; }
-static int64_t One() { return 1; }
-static void SleepMs(unsigned) {}
-const kit_internal::Backend& kit_internal::HeadlessBackend() { static Backend b{Nop1, Nop, Present, Nop, Zero, One, SleepMs, Zero, Nop, Nop}; return b; }
-int64_t KitVirtualMicros() { return 0; }
+namespace {
+
+// Microseconds since start; the performance counter ticks at 1 MHz on it.
+int64_t virtualMicros = 0;
+
+constexpr int64_t kFrequency = 1000000;
+// A fixed calendar start, so seeded runs do not depend on the day.
+constexpr int64_t kCalendarBase = 1700000000;
+// What one key or mouse poll costs: enough that a busy wait ends.
+constexpr int64_t kPollMicros = 10;
+constexpr int64_t kIdleMicros = 1000;
+
+void Open(int, int) {}
+void Close() {}
+// Screenshots are taken by the simulator's hooks.
+void Present(const uint32_t *, float, float) {}
+void Pump() {}
+int64_t Counter() { return virtualMicros; }
+int64_t Frequency() { return kFrequency; }
+void SleepFor(unsigned ms) { virtualMicros += (int64_t)ms * 1000; }
+int64_t Calendar() { return kCalendarBase + virtualMicros / kFrequency; }
+void Idle() { virtualMicros += kIdleMicros; }
+void PollStep() { virtualMicros += kPollMicros; }
+
+} // namespace
+
+const Backend &kit_internal::HeadlessBackend() {
+    static const Backend b{Open,      Close,    Present,  Pump, Counter,
+                           Frequency, SleepFor, Calendar, Idle, PollStep};
+    return b;
+}
+
+int64_t KitVirtualMicros() { return virtualMicros; }
