@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gfx/kit.h"
 #include "operation/operation.h"
@@ -174,19 +175,25 @@ TEST_F(Drawing, BusyFrameMatchesGolden) {
     ASSERT_EQ(want.width, 800);
     ASSERT_EQ(want.height, 900);
     // Glyph edges may shift by a shade between font builds; shapes may not.
+    std::vector<uint32_t> diff(now, now + 800 * 900);
     int off = 0;
     for (int i = 0; i < 800 * 900; ++i) {
         uint32_t a = now[i], b = want.pixels[i];
+        diff[i] = (a >> 2) & 0x3F3F3F;
         for (int sh = 0; sh <= 16; sh += 8) {
             int d = (int)((a >> sh) & 0xFF) - (int)((b >> sh) & 0xFF);
             if (d > 64 || d < -64) {
                 ++off;
+                diff[i] = 0xFF00FF;
                 break;
             }
         }
     }
-    if (off > 150) KitWritePng("busy_frame.actual.png", now, 800, 900);
-    EXPECT_LE(off, 150) << "pixels off; picture written to busy_frame.actual.png";
+    if (off > 150) {
+        KitWritePng("busy_frame.actual.png", now, 800, 900);
+        KitWritePng("busy_frame.diff.png", diff.data(), 800, 900);
+    }
+    EXPECT_LE(off, 150) << "pixels off; see busy_frame.actual.png and busy_frame.diff.png (magenta)";
 }
 
 // The red sector starts at 12 o'clock and runs counter-clockwise over Strength / 21600.
