@@ -3,8 +3,13 @@
 // frozen curtain, the bursting fans, and the pool's headroom over a whole run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "boss/shared_patterns.h"
@@ -557,6 +562,206 @@ TEST_F(Operations34, WholeRunsStayInsideThePool) {
                     sum.peakStrength);
         EXPECT_LT(sum.peak, BULLET_SLOTS) << "operation " << script->number;
     }
+}
+
+// ---- whole operations in the simulator, read back from its trace -------------------
+
+struct TraceBullet {
+    float x, y;
+    double speed, angle;
+    int shape, size, colour, key;
+};
+
+// One operation frame of the trace, as far as these checks read it.
+struct TraceFrame {
+    float strength = 0;
+    int second = 0;
+    int live = 0;
+    bool hasBoss = false;
+    float bossX = 0, bossY = 0;
+    std::vector<TraceBullet> bullets;
+};
+
+// The number after "name": in the line, from its position on.
+const char *After(const std::string &line, const char *name) {
+    size_t at = line.find(name);
+    return at == std::string::npos ? nullptr : line.c_str() + at + std::strlen(name);
+}
+
+bool ParseFrame(const std::string &line, TraceFrame *f) {
+    if (line.rfind("{\"op\":", 0) != 0) return false;
+    f->strength = std::strtof(After(line, "\"strength\":"), nullptr);
+    f->second = (int)std::strtol(After(line, "\"second\":"), nullptr, 10);
+    f->live = (int)std::strtol(After(line, "\"bulletLast\":"), nullptr, 10) + 1;
+    const char *p = After(line, "\"boss\":");
+    f->hasBoss = *p == '[';
+    if (f->hasBoss) {
+        char *end;
+        f->bossX = std::strtof(p + 1, &end);
+        f->bossY = std::strtof(end + 1, nullptr);
+    }
+    f->bullets.clear();
+    p = After(line, "\"bullets\":[");
+    while (p && *p == '[') {
+        char *q;
+        TraceBullet b;
+        b.x = std::strtof(p + 1, &q);
+        b.y = std::strtof(q + 1, &q);
+        b.speed = std::strtod(q + 1, &q);
+        b.angle = std::strtod(q + 1, &q);
+        b.shape = (int)std::strtol(q + 1, &q, 10);
+        b.size = (int)std::strtol(q + 1, &q, 10);
+        b.colour = (int)std::strtol(q + 1, &q, 10);
+        b.key = (int)std::strtol(q + 1, &q, 10);
+        f->bullets.push_back(b);
+        p = q + 1; // past ']'
+        if (*p == ',') p++;
+    }
+    return true;
+}
+
+// Runs one operation in the simulator and hands every frame of it to visit;
+// returns whether the operation was left (won and its results dismissed).
+template <class Visit> bool SimulateOperation(int number, Visit visit) {
+    const char *bin = std::getenv("YISHEN_BIN");
+    std::string dir = bin ? bin : "bin";
+    std::string trace = "operation" + std::to_string(number) + "_trace.jsonl";
+    std::string routine = "RunOperation" + std::to_string(number);
+    std::string command = dir + "/yishen-sim --seed 1 --damage-base 0 --from " + routine + " --trace " +
+                          trace + " --bullets > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(trace);
+    std::string line;
+    TraceFrame frame;
+    bool left = false;
+    while (std::getline(in, line)) {
+        if (ParseFrame(line, &frame)) visit(frame);
+        if (line.rfind("{\"leave\":\"" + routine + "\"", 0) == 0) left = true;
+    }
+    std::remove(trace.c_str());
+    return left;
+}
+
+int BossBullets(const TraceFrame &f) {
+    int n = 0;
+    for (const TraceBullet &b : f.bullets)
+        n += b.shape != -1;
+    return n;
+}
+
+TEST(Operations34Sim, Operation3Plays) {
+    float firstSpawn = -1;
+    int firstCount = 0, peak = 0, bounces = 0, turnAt = -1;
+    bool won = false;
+    TraceFrame last;
+    std::vector<double> greenBefore, blueBefore;
+    bool stopped = true, backHome = true, drifting = true;
+    bool haveLast = false;
+    bool stopSet = false;
+    float stopX = 0, stopY = 0;
+    bool ok = SimulateOperation(3, [&](const TraceFrame &f) {
+        peak = std::max(peak, f.live);
+        if (firstSpawn < 0 && BossBullets(f) > 0) {
+            firstSpawn = f.strength;
+            firstCount = BossBullets(f);
+        }
+        // The turning stars of second 6 (keys 6 and -6) turn together, once.
+        std::vector<double> green, blue;
+        bool turned = false;
+        for (const TraceBullet &b : f.bullets) {
+            if (b.key != 6 && b.key != -6) continue;
+            (b.key == 6 ? green : blue).push_back(b.angle);
+            turned |= b.speed != 2;
+        }
+        if (turned && turnAt < 0) {
+            turnAt = (int)f.strength;
+            for (const TraceBullet &b : f.bullets) {
+                if (b.key == 6 || b.key == -6) {
+                    EXPECT_DOUBLE_EQ(b.speed, b.key == 6 ? 1 : 4);
+                }
+            }
+            std::sort(green.begin(), green.end());
+            std::sort(blue.begin(), blue.end());
+            for (double &a : greenBefore)
+                a -= 90;
+            for (double &a : blueBefore)
+                a += 90;
+            EXPECT_EQ(green, greenBefore);
+            EXPECT_EQ(blue, blueBefore);
+        }
+        std::sort(green.begin(), green.end());
+        std::sort(blue.begin(), blue.end());
+        greenBefore = green;
+        blueBefore = blue;
+
+        if (haveLast && f.hasBoss && last.hasBoss) {
+            float dx = f.bossX - last.bossX, dy = f.bossY - last.bossY;
+            // Away from the edges every frame moves 2 pixels along a diagonal.
+            auto inside = [](float x, float y) { return x > 0 && x < 800 && y > 0 && y < 900; };
+            bool edge = !inside(last.bossX, last.bossY) || !inside(f.bossX, f.bossY);
+            if (f.second >= 171 && f.second <= 209) {
+                bool diagonal = std::fabs(std::fabs(dx) - 1.41421f) < 1e-3f &&
+                                std::fabs(std::fabs(dy) - 1.41421f) < 1e-3f;
+                if (!edge && !diagonal) drifting = false;
+                if (f.bossX < -3 || f.bossX > 803 || f.bossY < -3 || f.bossY > 903) drifting = false;
+                if (edge && inside(f.bossX, f.bossY)) bounces++;
+            }
+            if (f.second == 210) {
+                if (!stopSet) stopX = f.bossX, stopY = f.bossY, stopSet = true;
+                if (f.bossX != stopX || f.bossY != stopY) stopped = false;
+            }
+            if (f.second >= 225 && (std::fabs(f.bossX - 400) > 1 || std::fabs(f.bossY - 200) > 1))
+                backHome = false;
+        }
+        if (f.strength <= 0 && !f.hasBoss) won = true;
+        last = f;
+        haveLast = true;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(won);
+    EXPECT_EQ(firstSpawn, 21231);
+    EXPECT_EQ(firstCount, 16);
+    EXPECT_EQ(turnAt, 21131); // 50 frames after the last firing of second 6, as traced
+    EXPECT_TRUE(drifting);
+    EXPECT_GE(bounces, 4);
+    EXPECT_TRUE(stopSet);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(backHome);
+    EXPECT_LT(peak, BULLET_SLOTS);
+    std::printf("operation 3 in the simulator: peak %d live bullets\n", peak);
+}
+
+TEST(Operations34Sim, Operation4Plays) {
+    float firstSpawn = -1;
+    int triples = 0, triangles = 0, peak = 0, firstRow = 0, released = 0;
+    bool won = false;
+    bool ok = SimulateOperation(4, [&](const TraceFrame &f) {
+        peak = std::max(peak, f.live);
+        if (firstSpawn < 0 && BossBullets(f) > 0) {
+            firstSpawn = f.strength;
+            for (const TraceBullet &b : f.bullets) {
+                triples += b.shape == 0;
+                triangles += b.shape == 3;
+            }
+        }
+        if (f.strength == 19440)
+            for (const TraceBullet &b : f.bullets)
+                firstRow += b.key == -1 && b.y == 100 && b.speed == 0;
+        // Released at 19160; the timer of 10 frames has run out in the frame traced at 19150.
+        if (f.strength == 19150)
+            for (const TraceBullet &b : f.bullets)
+                released += b.key == -1 && b.speed == 1;
+        if (f.strength <= 0 && !f.hasBoss) won = true;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(won);
+    EXPECT_EQ(firstSpawn, 21240);
+    EXPECT_EQ(triples, 18);
+    EXPECT_EQ(triangles, 40);
+    EXPECT_EQ(firstRow, 18);
+    EXPECT_EQ(released, 36); // the first row and the row of the release's own frame
+    EXPECT_LT(peak, BULLET_SLOTS);
+    std::printf("operation 4 in the simulator: peak %d live bullets\n", peak);
 }
 
 } // namespace
