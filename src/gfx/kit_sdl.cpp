@@ -3,11 +3,14 @@
 #include "kit_internal.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -40,13 +43,71 @@ constexpr int64_t kSleepSliceMicros = 4000;
     std::exit(0);
 }
 
+// Under X11 a window destroyed or a connection cut from outside (xdotool
+// windowclose, xkill) reaches Xlib's handlers, not SDL's events; both mean the
+// player closed the game. Xlib comes in with SDL, so it is looked up, not linked.
+unsigned long xWindow = 0;
+XErrorHandler previousXError = nullptr;
+
+int OnXError(Display *display, XErrorEvent *e) {
+    if (xWindow && e->resourceid == xWindow) {
+        std::fflush(stdout);
+        std::exit(0);
+    }
+    return previousXError ? previousXError(display, e) : 0;
+}
+
+int OnXConnectionLost(Display *) {
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void WatchX11Window() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    xWindow = (unsigned long)info.info.x11.window;
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    using SetError = XErrorHandler (*)(XErrorHandler);
+    using SetIOError = XIOErrorHandler (*)(XIOErrorHandler);
+    if (auto set = (SetError)dlsym(RTLD_DEFAULT, "XSetErrorHandler")) previousXError = set(OnXError);
+    if (auto set = (SetIOError)dlsym(RTLD_DEFAULT, "XSetIOErrorHandler")) set(OnXConnectionLost);
+}
+
+bool Has(const char *variable) {
+    const char *v = std::getenv(variable);
+    return v && *v;
+}
+
 bool StartVideo() {
     if (videoUp) return true;
     // Ctrl+C in the terminal should end the program as usual, not become a window event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Unpaced loops (growing discs, blood splashes) must run as fast as drawing allows.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Measured under Xvfb: GLES2 presents in half the time of desktop GL or the
+    // software renderer. SDL falls back to the others when it is not there.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    // Smooth scaling for the smaller window sizes.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const char *asked = std::getenv("SDL_VIDEODRIVER");
+    bool chosen = asked && *asked;
+    if (!chosen && !Has("DISPLAY") && !Has("WAYLAND_DISPLAY")) {
+        SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return false;
+    }
+    // Only X11 there: skip the Wayland probe and its own complaint on stderr.
+    if (!chosen && Has("DISPLAY") && !Has("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // With no usable display SDL settles for an invisible driver; nobody would see the game.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("only the %s video driver is available", driver);
+        return false;
+    }
     videoUp = true;
     return true;
 }
@@ -58,6 +119,7 @@ void Close() {
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
+    xWindow = 0;
     leftShift = rightShift = false;
 }
 
@@ -72,6 +134,8 @@ void Open(int w, int h) {
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) CannotOpen("no renderer");
+    // After the renderer: a GL renderer may have made a new X window.
+    WatchX11Window();
     // The hint is not enough for every renderer: the software one keeps vsync until told.
     SDL_RenderSetVSync(renderer, 0);
     // XRGB: no alpha to blend, and it presents faster than ARGB.
