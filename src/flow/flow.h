@@ -10,3 +10,5 @@ extern long long SeedOverride;
 void SeedRandom(); // srand with the calendar time, or the override
 // Called at the very end of StartUp when set (the simulator's overrides).
 extern void (*AfterStartUp)();
+// Called at the end of every WaitFrame when set (the simulator's frame events and stops).
+extern void (*AfterWaitFrame)();

@@ -3,6 +3,8 @@
 #include "../operation/game_state.h"
 #include "flow.h"
 
+void (*AfterWaitFrame)() = nullptr;
+
 void WaitFrame() {
     int64_t now = 0;
     QueryPerformanceCounter(&now);
@@ -13,4 +15,5 @@ void WaitFrame() {
     // Taken after the sleep, so the sleep is not counted as the next frame's work.
     QueryPerformanceCounter(&Game.FrameStart);
     Game.FrameCount++;
+    if (AfterWaitFrame) AfterWaitFrame();
 }

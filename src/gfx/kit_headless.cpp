@@ -10,6 +10,9 @@ namespace {
 int64_t virtualMicros = 0;
 
 constexpr int64_t kFrequency = 1000000;
+// The counter reads as if the machine had been up a while, as a real one does:
+// the first frame's measured work is then huge and it gets no sleep.
+constexpr int64_t kCounterBase = 1000 * kFrequency;
 // A fixed calendar start, so seeded runs do not depend on the day.
 constexpr int64_t kCalendarBase = 1700000000;
 // What one key or mouse poll costs: enough that a busy wait ends.
@@ -21,7 +24,7 @@ void Close() {}
 // Screenshots are taken by the simulator's hooks.
 void Present(const uint32_t *, float, float) {}
 void Pump() {}
-int64_t Counter() { return virtualMicros; }
+int64_t Counter() { return kCounterBase + virtualMicros; }
 int64_t Frequency() { return kFrequency; }
 void SleepFor(unsigned ms) { virtualMicros += (int64_t)ms * 1000; }
 int64_t Calendar() { return kCalendarBase + virtualMicros / kFrequency; }

@@ -336,6 +336,7 @@ int main(int argc, char **argv) {
 
     SeedOverride = Settings.seed;
     AfterStartUp = ApplyOverrides;
+    AfterWaitFrame = Step;
     KitSelectBackend(Settings.window ? KitBackend::Window : KitBackend::Headless);
     QueryPerformanceCounter(&StartCounter);
     KitHooks hooks;

@@ -1,0 +1,84 @@
+// WaitFrame on the headless clock: how long it sleeps, what it measures, and
+// that it counts every call.
+#include <gtest/gtest.h>
+
+#include "flow/flow.h"
+#include "operation/game_state.h"
+
+namespace {
+
+void FreshClock(int fps) {
+    ResetGameState();
+    KitSelectBackend(KitBackend::Headless);
+    QueryPerformanceFrequency(&Game.CounterFrequency);
+    Game.Fps = fps;
+}
+
+struct PaceCase {
+    int fps;
+    unsigned workMs;
+    int64_t sleptMicros;
+    double sleepMs; // the remainder WaitFrame computes
+};
+
+const PaceCase PaceCases[] = {
+    {60, 5, 11000, 1000.0 / 60 - 5}, // 11.67 ms left: sleeps 11, truncated
+    {30, 40, 0, 1000.0 / 30 - 40},   // overran: no sleep, nothing made up
+    {60, 17, 0, 1000.0 / 60 - 17},   // just over the period
+    {30, 0, 33000, 1000.0 / 30},     // no work at all
+    {60, 16, 0, 1000.0 / 60 - 16},   // 0.67 ms left truncates to no sleep
+    {1, 0, 0, 1000.0},               // a whole second or more is never slept
+};
+
+TEST(WaitFrame, SleepsOutTheRestOfThePeriod) {
+    for (const PaceCase &c : PaceCases) {
+        SCOPED_TRACE(testing::Message() << "fps " << c.fps << ", work " << c.workMs << " ms");
+        FreshClock(c.fps);
+        QueryPerformanceCounter(&Game.FrameStart);
+        Sleep(c.workMs);
+        int64_t before = KitVirtualMicros();
+        WaitFrame();
+        EXPECT_EQ(KitVirtualMicros() - before, c.sleptMicros);
+        EXPECT_DOUBLE_EQ(Game.FrameWorkMs, (double)c.workMs);
+        EXPECT_DOUBLE_EQ(Game.SleepMs, c.sleepMs);
+        EXPECT_EQ(Game.FrameCount, 1);
+        // The next frame's work is measured from after the sleep.
+        int64_t now = 0;
+        QueryPerformanceCounter(&now);
+        EXPECT_EQ(Game.FrameStart, now);
+    }
+}
+
+TEST(WaitFrame, FirstCallMeasuresFromZeroAndDoesNotSleep) {
+    FreshClock(30);
+    ASSERT_EQ(Game.FrameStart, 0);
+    int64_t before = KitVirtualMicros();
+    WaitFrame();
+    EXPECT_EQ(KitVirtualMicros() - before, 0);
+    EXPECT_GT(Game.FrameWorkMs, 1000.0);
+    EXPECT_EQ(Game.FrameCount, 1);
+}
+
+TEST(WaitFrame, CountsEveryCallWhetherItSleepsOrNot) {
+    FreshClock(60);
+    QueryPerformanceCounter(&Game.FrameStart);
+    for (int i = 1; i <= 20; ++i) {
+        Sleep(i % 2 ? 2 : 30);
+        WaitFrame();
+        EXPECT_EQ(Game.FrameCount, i);
+    }
+}
+
+TEST(WaitFrame, PacedFramesTakeThePeriodOnTheClock) {
+    FreshClock(60);
+    WaitFrame();
+    int64_t start = KitVirtualMicros();
+    for (int i = 0; i < 60; ++i) {
+        Sleep(3);
+        WaitFrame();
+    }
+    // 3 ms of work and 13 ms of sleep each: the truncation makes 60 frames 960 ms.
+    EXPECT_EQ(KitVirtualMicros() - start, 60 * 16000);
+}
+
+} // namespace
