@@ -50,6 +50,7 @@ SimSettings Settings;
 std::vector<ScriptEvent> FrameEvents, TimeEvents;
 size_t NextFrameEvent = 0, NextTimeEvent = 0;
 int64_t StartCounter = 0;
+bool StartedUp = false;
 
 struct Routine {
     const char *name;
@@ -282,6 +283,8 @@ void Step() {
     int64_t micros = ElapsedMicros();
     while (NextTimeEvent < TimeEvents.size() && TimeEvents[NextTimeEvent].when * 1000 <= micros)
         ApplyScriptEvent(TimeEvents[NextTimeEvent++]);
+    // StartUp always completes, so even a limit of 0 leaves its trace line.
+    if (!StartedUp) return;
     if (Settings.maxFrames >= 0 && Game.FrameCount >= Settings.maxFrames) Finish();
     if (Settings.maxMs >= 0 && micros >= Settings.maxMs * 1000) Finish();
 }
@@ -297,6 +300,7 @@ void OnFlush() {
 }
 
 void ApplyOverrides() {
+    StartedUp = true;
     if (Settings.skillsGiven)
         for (int v = 0; v < 9; ++v)
             for (int k = 0; k < Settings.skills[v]; ++k)
