@@ -120,7 +120,10 @@ void Close() {
     renderer = nullptr;
     window = nullptr;
     xWindow = 0;
+    // Releases made while no window was open never arrive: nothing stays held.
     leftShift = rightShift = false;
+    for (bool &k : Input().keys)
+        k = false;
 }
 
 void Open(int w, int h) {
