@@ -37,6 +37,10 @@ void DrawBoss(std::vector<Picture> &out);
 void DrawBackgrounds12(std::vector<Picture> &out);
 void DrawBackgrounds34(std::vector<Picture> &out);
 
+// The doctor's figure on a transparent 600 x 900 canvas (her portrait, also
+// shown on the start picture).
+Canvas DoctorFigure();
+
 // Shared motifs.
 // A medical cross centred on (cx, cy): arm half-length, arm half-width, corner radius.
 void CoverCross(Cover &c, float cx, float cy, float arm, float half, float radius);

@@ -254,7 +254,7 @@ void Emit(std::vector<Picture> &out, const char *path, const Canvas &c) {
 
 } // namespace
 
-void DrawDoctor(std::vector<Picture> &out) {
+Canvas DoctorFigure() {
     Canvas c = MakeCanvas(W, H);
     const float cx = 150;
     const uint32_t hairDark = 0x1E1A2C, hairMid = 0x2E2846, hairLight = 0x5C5488;
@@ -420,8 +420,10 @@ void DrawDoctor(std::vector<Picture> &out) {
     CoverCross(clipCross, cx + 58, 118, 4.5f, 1.6f, 0.4f);
     FillOver(c, clipCross, Solid(Hex(palette::Blood)));
 
-    Emit(out, "crarcter/doctor.png", c);
+    return c;
 }
+
+void DrawDoctor(std::vector<Picture> &out) { Emit(out, "crarcter/doctor.png", DoctorFigure()); }
 
 void DrawAssistant(std::vector<Picture> &out) {
     Canvas c = MakeCanvas(W, H);

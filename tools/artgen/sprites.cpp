@@ -58,39 +58,59 @@ std::vector<Vec2> EcgTrace(float x0, float x1, float y, float amp, int beats) {
 }
 
 void CoverSplat(Cover &c, float cx, float cy, float r, uint32_t seed) {
-    // Body: a lobed blob whose radius wanders with the angle.
-    float ext = r * 1.6f;
+    // The direction it was flung in: most spatter goes that way.
+    float fling = Hash01(0, 0, seed) * 2 * Pi;
+    // Body: a lobed pool whose radius wanders with the angle, pulled out
+    // towards the fling, with a few merged secondary pools.
+    float ext = r * 1.3f;
     int x0 = std::max(0, (int)(cx - ext)), x1 = std::min(c.w, (int)(cx + ext) + 1);
     int y0 = std::max(0, (int)(cy - ext)), y1 = std::min(c.h, (int)(cy + ext) + 1);
     for (int y = y0; y < y1; y++)
         for (int x = x0; x < x1; x++) {
             float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
             float d = std::sqrt(dx * dx + dy * dy);
-            float t = (std::atan2(dy, dx) + Pi) / (2 * Pi) * 16.0f;
-            float lobe = 0.22f * Perlin(t, 0.5f, 16, 4, seed) + 0.10f * Perlin(t * 3, 1.5f, 48, 4, seed + 1);
-            float edge = r * (0.78f + lobe) + 3.0f * Perlin(dx * 0.06f, dy * 0.06f, 64, 64, seed + 2);
+            float ang = std::atan2(dy, dx);
+            float t = (ang + Pi) / (2 * Pi) * 6.0f;
+            float lobe = 0.20f * Perlin(t, 0.5f, 6, 4, seed) + 0.07f * Perlin(t * 4, 1.5f, 24, 4, seed + 1);
+            float pull = 0.18f * std::pow(std::max(0.0f, std::cos(ang - fling)), 3.0f);
+            float edge = r * (0.62f + lobe + pull) + 2.5f * Perlin(dx * 0.05f, dy * 0.05f, 64, 64, seed + 2);
             float v = Clamp01(0.5f - (d - edge));
             float &dst = c.a[(size_t)y * c.w + x];
             dst = std::max(dst, v);
         }
-    c.x0 = std::min(c.x0 < c.x1 ? c.x0 : x0, x0), c.y0 = std::min(c.y0 < c.y1 ? c.y0 : y0, y0);
-    c.x1 = std::max(c.x1, x1), c.y1 = std::max(c.y1, y1);
-    // Spatter: thin rays flung outwards, each ending in a drop, and loose droplets.
-    int rays = 9 + (int)(Hash01(1, 1, seed) * 5);
-    for (int i = 0; i < rays; i++) {
-        float a = (i + Hash01(i, 2, seed) * 0.7f) / rays * 2 * Pi;
-        float len = r * (1.05f + Hash01(i, 3, seed) * 0.45f);
-        float w = r * (0.05f + Hash01(i, 4, seed) * 0.06f);
-        Vec2 from{cx + std::cos(a) * r * 0.5f, cy + std::sin(a) * r * 0.5f};
-        Vec2 to{cx + std::cos(a) * len, cy + std::sin(a) * len};
-        CoverCapsule(c, from, to, w * 1.6f, w * 0.35f);
-        CoverCircle(c, to.x + std::cos(a) * w * 1.5f, to.y + std::sin(a) * w * 1.5f, w * 1.2f);
+    if (x0 < x1 && y0 < y1) {
+        if (c.x0 >= c.x1) c.x0 = x0, c.y0 = y0, c.x1 = x1, c.y1 = y1;
+        c.x0 = std::min(c.x0, x0), c.y0 = std::min(c.y0, y0);
+        c.x1 = std::max(c.x1, x1), c.y1 = std::max(c.y1, y1);
     }
-    for (int i = 0; i < 26; i++) {
-        float a = Hash01(i, 5, seed) * 2 * Pi;
-        float dist = r * (0.95f + Hash01(i, 6, seed) * 0.6f);
-        float s = r * (0.015f + Hash01(i, 7, seed) * Hash01(i, 8, seed) * 0.07f);
-        CoverCircle(c, cx + std::cos(a) * dist, cy + std::sin(a) * dist, s);
+    for (int i = 0; i < 4; i++) {
+        float a = fling + (Hash01(i, 9, seed) - 0.5f) * 3.4f;
+        float dist = r * (0.45f + 0.3f * Hash01(i, 10, seed));
+        CoverCircle(c, cx + std::cos(a) * dist, cy + std::sin(a) * dist,
+                    r * (0.22f + 0.16f * Hash01(i, 11, seed)));
+    }
+    // Streaks: tapering runs thrown out of the pool, each ending in a drop just
+    // past its tip.
+    int rays = 6 + (int)(Hash01(1, 1, seed) * 4);
+    for (int i = 0; i < rays; i++) {
+        float spread = i < rays / 2 ? 1.2f : 3.1f;
+        float a = fling + (Hash01(i, 2, seed) - 0.5f) * 2 * spread;
+        float len = r * (0.85f + Hash01(i, 3, seed) * (i < rays / 2 ? 0.6f : 0.35f));
+        float w = r * (0.04f + Hash01(i, 4, seed) * 0.07f);
+        Vec2 dir{std::cos(a), std::sin(a)};
+        Vec2 from{cx + dir.x * r * 0.4f, cy + dir.y * r * 0.4f};
+        Vec2 to{cx + dir.x * len, cy + dir.y * len};
+        CoverCapsule(c, from, to, w * 2.0f, w * 0.3f);
+        float gap = w * (1.5f + 2.5f * Hash01(i, 12, seed));
+        CoverEllipse(c, to.x + dir.x * (gap + w), to.y + dir.y * (gap + w), w * 1.5f, w * 1.0f, a);
+    }
+    // Droplets, thicker towards the fling and stretched along their flight.
+    for (int i = 0; i < 30; i++) {
+        float toward = Hash01(i, 13, seed) < 0.65f ? 1.3f : 3.14f;
+        float a = fling + (Hash01(i, 5, seed) - 0.5f) * 2 * toward;
+        float dist = r * (0.8f + Hash01(i, 6, seed) * 0.72f);
+        float sz = r * (0.012f + Hash01(i, 7, seed) * Hash01(i, 8, seed) * 0.06f);
+        CoverEllipse(c, cx + std::cos(a) * dist, cy + std::sin(a) * dist, sz * 1.5f, sz, a);
     }
 }
 
