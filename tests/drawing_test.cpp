@@ -202,10 +202,10 @@ TEST_F(Drawing, BossDialShowsRemainingStrength) {
         float strength;
         bool upperLeft, lowerLeft, lowerRight, upperRight;
     } cases[] = {
-        {21600, true, true, true, true},
-        {16200, true, true, true, false},
-        {10800, true, true, false, false},
-        {5400, true, false, false, false},
+        {21600, true, true, true, true},   {16200, true, true, true, false},
+        {10800, true, true, false, false}, {5400, true, false, false, false},
+        {0, false, false, false, false},   // beaten: the dial is empty, not a whole turn
+        {-60, false, false, false, false}, // and stays so through the results
     };
     for (const Case &c : cases) {
         QuietField();

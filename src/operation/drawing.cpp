@@ -71,8 +71,12 @@ static void DrawGaugeBars() {
 static void DrawBossDial() {
     setfillcolor(0x000000);
     solidcircle(30, 30, 30);
-    setfillcolor(0x0000AA);
-    solidpie(5, 5, 55, 55, RingTop, RingTop - (1 - Game.Strength / 21600) * 2 * Pi);
+    // At zero and below the sweep comes round to a whole turn, which the kit
+    // draws as a full disc: a beaten boss would show full strength.
+    if (Game.Strength > 0) {
+        setfillcolor(0x0000AA);
+        solidpie(5, 5, 55, 55, RingTop, RingTop - (1 - Game.Strength / 21600) * 2 * Pi);
+    }
     setfillcolor(0x000000);
     solidcircle(30, 30, 15);
 }
