@@ -80,10 +80,13 @@ inline int GlitchCount(const Picture &p, COLORREF lineColour, COLORREF backgroun
 }
 
 // Pixels that differ from the line drawn with t, leaving out glitch columns.
-// Draws the reference into the back buffer with the settings the presenter
-// left, so call it after the presenter has returned.
+// Draws the reference into the back buffer, so call it after the presenter has returned.
 inline int Mismatches(const Picture &frame, int t, const char16_t *text, const MaskedSprite *portrait,
-                      COLORREF lineColour, COLORREF background) {
+                      COLORREF textColour, COLORREF lineColour, COLORREF background) {
+    settextstyle(30, 0, u"问藏书房");
+    settextcolor(textColour);
+    setbkmode(OPAQUE);
+    setbkcolor(background);
     cleardevice();
     outtextxy(300 - t, 480, text);
     if (portrait) DrawMasked(*portrait, 0, 200 + t);

@@ -53,7 +53,9 @@ class Presenter : public ::testing::Test {
     void ExpectTextFrame(int flush, int t, Kind kind, const char16_t *text) {
         ASSERT_TRUE(Seen.kept.count(flush)) << flush;
         const MaskedSprite *portrait = kind == Kind::Portrait ? &Game.DoctorPortrait : nullptr;
-        EXPECT_EQ(probe::Mismatches(Seen.kept[flush], t, text, portrait, lineColour, background), 0)
+        COLORREF textColour = kind == Kind::Dark ? 0xFFFFFF : 0x000000;
+        EXPECT_EQ(probe::Mismatches(Seen.kept[flush], t, text, portrait, textColour, lineColour, background),
+                  0)
             << "flush " << flush << " should show t = " << t;
     }
     int Glitches(int flush) { return probe::GlitchCount(Seen.kept[flush], lineColour, background); }
