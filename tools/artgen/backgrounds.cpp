@@ -98,8 +98,8 @@ Canvas DrawField2() {
         float rimN = std::exp(-std::pow((nd - 1.0f) * 6.0f, 2.0f));
         cell = Add(cell, Hex(0x2E7C86), rimN * 0.10f);
         // Walls: a lit membrane.
-        cell = Mix(cell, Hex(0x12504C), wall * 0.85f);
-        cell = Add(cell, Hex(0x40C8B8), wall * wall * 0.08f);
+        cell = Mix(cell, Hex(0x0F4440), wall * 0.7f);
+        cell = Add(cell, Hex(0x40C8B8), wall * wall * 0.04f);
         return cell;
     });
     // A faint reticle of the microscope's eyepiece grid.

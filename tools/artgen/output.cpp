@@ -110,6 +110,8 @@ Picture ContactSheet(const std::vector<Picture> &set) {
     for (const Picture &p : set)
         if (p.path.size() < 9 || p.path.compare(p.path.size() - 9, 9, "_mask.png") != 0)
             entries.push_back(&p);
+    std::sort(entries.begin(), entries.end(),
+              [](const Picture *a, const Picture *b) { return a->path < b->path; });
     int rows = ((int)entries.size() + perRow - 1) / perRow;
     Canvas sheet = MakeCanvas(perRow * cellW + pad, rows * cellH + pad + 40, Hex(0x3A404C));
     Cover text = MakeCover(sheet.w, sheet.h);

@@ -71,7 +71,8 @@ void CoverSplat(Cover &c, float cx, float cy, float r, uint32_t seed) {
             float d = std::sqrt(dx * dx + dy * dy);
             float ang = std::atan2(dy, dx);
             float t = (ang + Pi) / (2 * Pi) * 6.0f;
-            float lobe = 0.20f * Perlin(t, 0.5f, 6, 4, seed) + 0.07f * Perlin(t * 4, 1.5f, 24, 4, seed + 1);
+            float lobe = 0.18f * Perlin(t, 0.5f, 6, 4, seed) + 0.11f * Perlin(t * 2, 2.5f, 12, 4, seed + 3) +
+                         0.06f * Perlin(t * 4, 1.5f, 24, 4, seed + 1);
             float pull = 0.18f * std::pow(std::max(0.0f, std::cos(ang - fling)), 3.0f);
             float edge = r * (0.62f + lobe + pull) + 2.5f * Perlin(dx * 0.05f, dy * 0.05f, 64, 64, seed + 2);
             float v = Clamp01(0.5f - (d - edge));
@@ -110,6 +111,9 @@ void CoverSplat(Cover &c, float cx, float cy, float r, uint32_t seed) {
         float a = fling + (Hash01(i, 5, seed) - 0.5f) * 2 * toward;
         float dist = r * (0.8f + Hash01(i, 6, seed) * 0.72f);
         float sz = r * (0.012f + Hash01(i, 7, seed) * Hash01(i, 8, seed) * 0.06f);
+        float px = cx + std::cos(a) * dist, py = cy + std::sin(a) * dist;
+        // A drop cut by the picture's edge would show a straight side.
+        if (px - 2 * sz < 2 || py - 2 * sz < 2 || px + 2 * sz > c.w - 2 || py + 2 * sz > c.h - 2) continue;
         CoverEllipse(c, cx + std::cos(a) * dist, cy + std::sin(a) * dist, sz * 1.5f, sz, a);
     }
 }
@@ -118,23 +122,19 @@ void DrawBlood(std::vector<Picture> &out) {
     const int size = 400;
     Canvas c = MakeCanvas(size, size);
     Cover splat = MakeCover(size, size);
-    CoverSplat(splat, 200, 200, 128, 11);
-    // Wet blood: deep at the heart of the pool, brighter at the thin rim.
-    Paint blood = [](float x, float y) {
-        float d = std::hypot(x - 200, y - 200) / 180.0f;
-        float n = 0.5f + 0.5f * Fbm(x / 50.0f, y / 50.0f, 8, 8, 3, 21);
-        Rgba deep = Hex(palette::BloodDark), mid = Hex(palette::Blood), rim = Hex(0xB3121A);
-        Rgba col = d < 0.55f ? Mix(deep, mid, SmoothStep(0.0f, 0.55f, d))
-                             : Mix(mid, rim, SmoothStep(0.55f, 1.0f, d));
-        return Mix(col, Hex(0x4A0006), 0.35f * n);
+    CoverSplat(splat, 200, 200, 116, 11);
+    // Wet blood: mottled, darker where it pools and along its edge, so stains
+    // piled on each other keep their shapes.
+    Cover inside = splat;
+    BlurCover(inside, 3.0f);
+    Paint blood = [&](float x, float y) {
+        float n = 0.5f + 0.5f * Fbm(x / 50.0f, y / 50.0f, 8, 8, 4, 21);
+        float pool = 1 - SmoothStep(0, 110, std::hypot(x - 200, y - 200));
+        Rgba col = Mix(Hex(0xA8000A), Hex(0x6E0008), Clamp01(n * 0.8f + pool * 0.35f));
+        float edge = 1 - SmoothStep(0.55f, 0.9f, inside.a[(size_t)y * size + (size_t)x]);
+        return Mix(col, Hex(0x4A0006), edge * 0.8f);
     };
     FillOver(c, splat, blood);
-    // A soft sheen on the pool's upper left.
-    Cover sheen = MakeCover(size, size);
-    CoverEllipse(sheen, 165, 160, 46, 22, -0.6f);
-    BlurCover(sheen, 14);
-    CoverIntersect(sheen, splat);
-    FillOver(c, sheen, Solid(Hex(0xFF6F6F)), 0.22f);
     Emit(out, "title/blood.png", c, 0.5f, EdgeColour::Unpremultiplied, 1);
 }
 
@@ -220,28 +220,34 @@ void DrawBoss(std::vector<Picture> &out) {
         float phase = (float)i / frames;
         float turn = phase * (Pi / 3); // six-fold crown: a sixth of a turn per cycle
         float beat = 0.5f + 0.5f * std::cos(phase * 2 * Pi);
-        // Crown of spikes: six long and six short stalks, each with a knob.
+        // Crown of thorns: six long and six short hooked blades, turning.
         Cover spikes = MakeCover(fw, fh);
-        Cover knobs = MakeCover(fw, fh);
         for (int k = 0; k < 12; k++) {
             float a = turn + k * Pi / 6;
-            float len = k % 2 == 0 ? 70 : 58;
-            Vec2 root{cx + std::cos(a) * 40, cy + std::sin(a) * 40};
-            Vec2 tip{cx + std::cos(a) * len, cy + std::sin(a) * len};
-            CoverCapsule(spikes, root, tip, 6.0f, 2.0f);
-            CoverCircle(knobs, tip.x, tip.y, k % 2 == 0 ? 5.0f : 4.0f);
+            float len = k % 2 == 0 ? 72 : 58;
+            float half = k % 2 == 0 ? 0.25f : 0.2f; // half-width of the base, in radians
+            Vec2 tip{cx + std::cos(a + 0.14f) * len, cy + std::sin(a + 0.14f) * len};
+            Vec2 mid{cx + std::cos(a + 0.02f) * (len * 0.75f), cy + std::sin(a + 0.02f) * (len * 0.75f)};
+            std::vector<Vec2> blade = {{cx + std::cos(a - half) * 38, cy + std::sin(a - half) * 38}};
+            Append(blade, Quad(blade[0],
+                               {cx + std::cos(a - half * 0.6f) * (len * 0.7f),
+                                cy + std::sin(a - half * 0.6f) * (len * 0.7f)},
+                               tip, 8));
+            Append(blade, Quad(tip, mid, {cx + std::cos(a + half) * 38, cy + std::sin(a + half) * 38}, 8));
+            CoverPolygon(spikes, blade);
         }
         Cover sphere = MakeCover(fw, fh);
         CoverCircle(sphere, cx, cy, 45);
         Canvas shape = MakeCanvas(fw, fh);
         FillOver(shape, spikes, Solid(Hex(0xFFFFFF)));
-        FillOver(shape, knobs, Solid(Hex(0xFFFFFF)));
         FillOver(shape, sphere, Solid(Hex(0xFFFFFF)));
         // Aura: crimson close in, violet further out, breathing with the beat.
-        Glow(f, shape, 16, Hex(0x7A2CFF), 0.35f + 0.15f * beat, true);
-        Glow(f, shape, 6, Hex(0xFF2040), 0.45f + 0.2f * beat, true);
-        FillOver(f, spikes, Linear(0, 0, fw, fh, {{0.0f, Hex(0x7C1030)}, {1.0f, Hex(0x4A1470)}}));
-        FillOver(f, knobs, Radial(cx, cy, 72, {{0.6f, Hex(0xFF5A6E)}, {1.0f, Hex(0xC77DFF)}}));
+        Glow(f, shape, 14, Hex(0x7A2CFF), 0.3f + 0.15f * beat, true);
+        Glow(f, shape, 5, Hex(0xFF2040), 0.4f + 0.2f * beat, true);
+        Cover spikeEdge = CoverDilate(spikes, 1.2f);
+        FillOver(f, spikeEdge, Radial(cx, cy, 72, {{0.5f, Hex(0xFF3A5C)}, {1.0f, Hex(0xD890FF)}}));
+        FillOver(f, spikes,
+                 Radial(cx, cy, 72, {{0.55f, Hex(0x5A0C34)}, {0.8f, Hex(0xA01C5C)}, {1.0f, Hex(0xE070E0)}}));
         // The body: a dark membrane of cells, lit from its rim.
         Paint membrane = [&](float x, float y) {
             float u = (x - cx) / 45, v = (y - cy) / 45;
@@ -276,5 +282,5 @@ void DrawBoss(std::vector<Picture> &out) {
         CoverRoundRect(slit, cx - 17, cy - 1.6f, cx + 17, cy + 1.6f, 1.5f);
         FillOver(f, slit, Solid(Hex(0xFF3D5A)), 0.55f + 0.45f * beat);
     });
-    Emit(out, "cross.png", sheet, 0.12f, EdgeColour::OverBlack, frames);
+    Emit(out, "cross.png", sheet, 0.2f, EdgeColour::OverBlack, frames);
 }

@@ -116,7 +116,7 @@ Canvas EcgFrame(int k) {
     if (k >= 12 && k <= 18) {
         float t = (k - 12) / 6.0f;
         Cover ring = MakeCover(w, h);
-        CoverRing(ring, spikeX, 120, 20 + 220 * EaseOut(t), 2.0f + 6 * (1 - t));
+        CoverRing(ring, spikeX, 150, 20 + 105 * EaseOut(t), 2.0f + 6 * (1 - t));
         FillOver(c, ring, Solid(Hex(0xE04040)), 0.6f * (1 - t));
         Cover flash = MakeCover(w, h);
         CoverCircle(flash, spikeX, 120, 30 + 60 * t);
