@@ -173,7 +173,8 @@ TEST_F(KitText, MissingGlyphsAndFacesFallBack) {
     };
     for (const Case &c : cases) {
         Paint(KitToPixel(kPaper));
-        settextstyle(30, 0, c.face);
+        // Large enough that thin strokes such as the dash have fully inked pixels.
+        settextstyle(60, 0, c.face);
         outtextxy(10, 10, c.text);
         EXPECT_GT(textwidth(c.text), 0) << KitUtf16ToUtf8(c.text);
         EXPECT_GT(Count(KitToPixel(kInk)), 10) << KitUtf16ToUtf8(c.text);

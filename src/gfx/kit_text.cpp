@@ -36,6 +36,9 @@ struct FaceChain {
     std::u16string name;
     int slots[kMaxChain] = {};
     int count = 0;
+    // The em and the baseline as fractions of the cell height.
+    double emPerCell = 1.0;
+    double baselinePerCell = 0.88;
     std::unordered_map<uint32_t, uint32_t> charMap; // code point -> chain position << 24 | glyph index
 };
 
@@ -192,7 +195,20 @@ FaceChain *BuildChain(const char16_t *name) {
         std::string utf8 = KitUtf16ToUtf8(name);
         std::string file;
         int index = 0;
-        if (!utf8.empty() && FindFamily(utf8.c_str(), &file, &index)) AddToChain(c.get(), file, index);
+        bool installed = !utf8.empty() && FindFamily(utf8.c_str(), &file, &index);
+        if (installed) AddToChain(c.get(), file, index);
+        if (installed && c->count > 0) {
+            // A face that is really there: its ascent and descent fill the cell.
+            const FontSlot &f = e.slots[c->slots[0]];
+            c->emPerCell = (double)f.upem / (f.ascender - f.descender);
+            c->baselinePerCell = (double)f.ascender / (f.ascender - f.descender);
+        } else if (c->name == u"问藏书房") {
+            // The dialogue face is a handwriting face with a tall cell: every
+            // layout of the game (captions beside their values, skill names
+            // beside their levels) assumes its glyphs are about 0.62 of the line.
+            c->emPerCell = 0.62;
+            c->baselinePerCell = 0.81;
+        }
         // The handwriting face of the dialogue has its own stand-in; everything
         // else stands in with a CJK sans.
         if (c->name == u"问藏书房" && FindFamily("LXGW WenKai", &file, &index))
@@ -216,9 +232,8 @@ FaceChain *ChainFor(const char16_t *name) {
     return e.last = BuildChain(name);
 }
 
-// The em fills the cell height, as the Chinese faces the game was drawn with
-// do (their ascent and descent add up to one em); a width stretches the em to
-// that many pixels.
+// h is the em in pixels here (the caller turns cell heights into ems); a width
+// stretches the em to that many pixels.
 void SetSize(FontSlot &s, int h, int w) {
     if (s.sizeH == h && s.sizeW == w) return;
     FT_F26Dot6 cy = (FT_F26Dot6)h * 64;
@@ -360,6 +375,7 @@ int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
     if (chain->count == 0) return 0;
     int h = std::clamp(st.textHeight > 0 ? st.textHeight : 16, 1, kMaxCell);
     int w = std::clamp(st.textWidth, 0, kMaxCell);
+    int em = std::max(1, (int)std::lround(h * chain->emPerCell));
 
     auto advanceOf = [&]() {
         int64_t pen = 0;
@@ -367,7 +383,7 @@ int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
             uint32_t cp = NextCodePoint(p);
             if (cp < 0x20) continue;
             uint32_t r = Resolve(chain, cp);
-            pen += GlyphFor(chain->slots[r >> 24], r & 0xFFFFFF, h, w).advance;
+            pen += GlyphFor(chain->slots[r >> 24], r & 0xFFFFFF, em, w).advance;
         }
         return (pen + 32) >> 6;
     };
@@ -378,8 +394,7 @@ int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
 
     if (st.bkMode == OPAQUE) FillCell(x, y, (int64_t)x + width, (int64_t)y + h, KitToPixel(st.bkColor));
 
-    // CJK ideographs sit on an em box from -0.12 em to 0.88 em around the baseline.
-    int64_t baseY = (int64_t)y + std::lround(h * 0.88);
+    int64_t baseY = (int64_t)y + std::lround(h * chain->baselinePerCell);
     uint32_t px = KitToPixel(st.textColor);
     int64_t pen = (int64_t)x << 6;
     for (const char16_t *p = text; *p;) {
@@ -387,7 +402,7 @@ int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
         if (cp < 0x20) continue;
         if ((pen >> 6) >= cv.w) break;
         uint32_t r = Resolve(chain, cp);
-        const Glyph &g = GlyphFor(chain->slots[r >> 24], r & 0xFFFFFF, h, w);
+        const Glyph &g = GlyphFor(chain->slots[r >> 24], r & 0xFFFFFF, em, w);
         if (g.w && g.h) Blit(g, (pen + 32) >> 6, baseY, px);
         pen += g.advance;
     }
