@@ -280,5 +280,5 @@ const char16_t *const PrologueLines[6] = {
 };
 
 const char *const ClosingConsoleLine =
-    "开发进度暂时到此为止，感谢游玩！后续内容将在游戏官网 yishen.example.com "
+    "开发进度暂时到此为止，感谢游玩！后续内容将在游戏官网 https://yishen.example.com "
     "公布，联系电话：010-0000-0000。";
