@@ -124,10 +124,10 @@ Canvas DrawField3() {
         float wy = 0.35f * Fbm(x / 160, y / 180, 5, 5, 3, 303);
         float veins = Ridged(x / 200 + wx, y / 225 + wy, 4, 4, 4, 304);
         float fine = Ridged(x / 100 + wy, y / 100 + wx, 8, 9, 3, 305);
-        float v = std::pow(veins, 9.0f);
-        float f = std::pow(fine, 14.0f);
-        base = Mix(base, Hex(0x3A1458), Clamp01(v * 0.9f));
-        base = Add(base, Hex(0x7A3CC8), v * v * 0.18f);
+        float v = std::pow(veins, 6.0f);
+        float f = std::pow(fine, 12.0f);
+        base = Mix(base, Hex(0x34124E), Clamp01(v * 0.85f));
+        base = Add(base, Hex(0x8A48D8), v * v * v * 0.2f);
         base = Mix(base, Hex(0x2A0E3A), Clamp01(f * 0.6f));
         // A slow diagonal interference pattern, as if projected.
         float s = TileStripe(x, y, 8, -9);

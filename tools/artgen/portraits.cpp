@@ -347,12 +347,21 @@ Canvas DoctorFigure() {
     Cover pocketEdge = New();
     CoverStroke(pocketEdge, {{cx + 50, 458}, {cx + 108, 458}}, 1.6f, 1.6f);
     FillOver(c, pocketEdge, Solid(Hex(0x6A7488)));
-    Cover pin = New();
-    CoverCircle(pin, cx - 44, 314, 9);
-    Inked(c, pin, Solid(Hex(0xFFFFFF)), 1.6f);
-    Cover pinCross = New();
-    CoverCross(pinCross, cx - 44, 314, 6, 2, 0.5f);
-    FillOver(c, pinCross, Solid(Hex(palette::Blood)));
+    // Her hospital badge, clipped to the coat.
+    Cover badge = New();
+    CoverRoundRect(badge, cx - 112, 392, cx - 80, 436, 3);
+    Inked(c, badge, Solid(Hex(0xFFFFFF)), 1.6f, 0x5A6476);
+    Cover badgeTop = New();
+    CoverRoundRect(badgeTop, cx - 112, 392, cx - 80, 404, 2);
+    FillOver(c, badgeTop, Solid(Hex(palette::Blood)));
+    Cover badgeMarks = New();
+    CoverCross(badgeMarks, cx - 96, 398, 4, 1.3f, 0.3f);
+    FillOver(c, badgeMarks, Solid(Hex(0xFFFFFF)));
+    Cover badgeLines = New();
+    CoverStroke(badgeLines, {{cx - 106, 414}, {cx - 86, 414}}, 2, 2);
+    CoverStroke(badgeLines, {{cx - 106, 422}, {cx - 92, 422}}, 2, 2);
+    CoverRoundRect(badgeLines, cx - 106, 427, cx - 99, 432, 1);
+    FillOver(c, badgeLines, Solid(Hex(0x8A94A6)));
 
     // Stethoscope around the neck: tube down the left to the chest piece, the
     // metal binaurals on the right.
@@ -404,8 +413,10 @@ Canvas DoctorFigure() {
     CoverSubtract(visibleBack, face);
     InkedOver(c, fringe, hairPaint, visibleBack, 0x0E0B16);
     Cover strands = New();
-    CoverTaperedStroke(strands, Quad({cx + 20, 90}, {cx - 20, 110}, {cx - 44, 160}), 1.6f);
-    CoverTaperedStroke(strands, Quad({cx + 32, 90}, {cx + 50, 120}, {cx + 56, 160}), 1.4f);
+    CoverTaperedStroke(strands, Quad({cx + 20, 84}, {cx - 20, 108}, {cx - 44, 164}), 1.8f);
+    CoverTaperedStroke(strands, Quad({cx + 22, 86}, {cx - 2, 114}, {cx - 12, 150}), 1.6f);
+    CoverTaperedStroke(strands, Quad({cx + 24, 88}, {cx + 18, 118}, {cx + 14, 146}), 1.4f);
+    CoverTaperedStroke(strands, Quad({cx + 32, 86}, {cx + 50, 120}, {cx + 56, 160}), 1.6f);
     CoverTaperedStroke(strands, Quad({cx - 62, 160}, {cx - 74, 250}, {cx - 68, 360}), 1.6f);
     CoverTaperedStroke(strands, Quad({cx + 64, 160}, {cx + 76, 250}, {cx + 70, 350}), 1.6f);
     FillOver(c, strands, Solid(Hex(0x0E0B16)), 0.8f);
@@ -635,18 +646,6 @@ void DrawKami(std::vector<Picture> &out) {
     CoverEllipse(chinShadow, cx, 244, 30, 20);
     Shade(c, neck, chinShadow, Hex(0xE9D2C6));
 
-    // A floating sash of light behind her shoulders.
-    Cover ribbon = New();
-    CoverStroke(ribbon, Cubic({cx + 90, 320}, {cx + 150, 340}, {cx + 150, 520}, {cx + 118, 860}), 12, 22);
-    CoverStroke(ribbon, Cubic({cx - 96, 330}, {cx - 150, 380}, {cx - 150, 560}, {cx - 136, 880}), 12, 20);
-    Inked(c, ribbon, Vertical(320, Hex(0xDDF6EC), 880, Hex(0xA8E0CC)), 1.8f, 0x2E6A58);
-    Cover ribbonLine = New();
-    CoverTaperedStroke(ribbonLine, Cubic({cx + 96, 330}, {cx + 146, 360}, {cx + 144, 520}, {cx + 116, 840}),
-                       1.6f);
-    CoverTaperedStroke(ribbonLine, Cubic({cx - 100, 340}, {cx - 146, 390}, {cx - 144, 560}, {cx - 132, 860}),
-                       1.6f);
-    FillOver(c, ribbonLine, Solid(Hex(0x7CC2AA)));
-
     // Robes: a jade outer robe over white, with gold-edged crossed collars.
     Cover robe = New();
     CoverPolygon(robe, BodyOutline(cx, 286, 22, 118, 140));
@@ -673,11 +672,16 @@ void DrawKami(std::vector<Picture> &out) {
             {{a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}, {b.x - n.x, b.y - n.y}, {a.x - n.x, a.y - n.y}});
         return cv;
     };
-    Cover under = band({cx + 28, 282}, {cx - 26, 430}, 20);
+    // Both bands run down under the sash.
+    const Vec2 overFrom{cx - 28, 282}, overTo{cx + 56, 604};
+    Cover under = band({cx + 28, 282}, {cx - 56, 604}, 20);
     Inked(c, under, Solid(Hex(0xF4F8F6)), 1.8f, 0x1A4A3E);
-    Cover over = band({cx - 28, 282}, {cx + 44, 478}, 22);
+    Cover over = band(overFrom, overTo, 22);
     Inked(c, over, Solid(Hex(0xFFFFFF)), 1.8f, 0x1A4A3E);
-    Cover trim = band({cx - 40, 288}, {cx + 34, 486}, 4);
+    float olen = std::hypot(overTo.x - overFrom.x, overTo.y - overFrom.y);
+    Vec2 edgeOff{-(overTo.y - overFrom.y) / olen * 9, (overTo.x - overFrom.x) / olen * 9};
+    Cover trim = band({overFrom.x + edgeOff.x, overFrom.y + edgeOff.y},
+                      {overTo.x + edgeOff.x, overTo.y + edgeOff.y}, 4);
     Cover robeEdges = New();
     for (float s : {-1.0f, 1.0f})
         CoverStroke(robeEdges, {{cx + s * 58, 318}, {cx + s * 46, 600}, {cx + s * 42, 900}}, 7, 7);
