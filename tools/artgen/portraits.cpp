@@ -21,8 +21,8 @@ Paint Vertical(float y0, Rgba c0, float y1, Rgba c1) {
 }
 
 // A paint mixed halfway towards a colour (the far side of something).
-Paint Mix3(Paint p, uint32_t towards) {
-    return [p, towards](float x, float y) { return Mix(p(x, y), Hex(towards), 0.5f); };
+Paint Toward(Paint p, uint32_t colour) {
+    return [p, colour](float x, float y) { return Mix(p(x, y), Hex(colour), 0.5f); };
 }
 
 // A shape with its ink outline.
@@ -784,7 +784,7 @@ void DrawKami(std::vector<Picture> &out) {
         return part;
     };
     const Paint scales = Linear(0, 330, 0, 690, {{0.0f, Hex(0x78DDB0)}, {1.0f, Hex(0x2E8A66)}});
-    Inked(c, coilPart(false), Mix3(scales, 0x1E5C44), 1.6f, 0x10342A);
+    Inked(c, coilPart(false), Toward(scales, 0x1E5C44), 1.6f, 0x10342A);
     Cover staff = New();
     CoverRoundRect(staff, sx - 5, 300, sx + 5, 900, 4);
     Inked(c, staff, Linear(sx - 5, 0, sx + 5, 0, {{0.0f, Hex(0xF6D88A)}, {1.0f, Hex(0xB0832C)}}), 1.8f,

@@ -60,9 +60,9 @@ void CoverRoundRect(Cover &c, float x0, float y0, float x1, float y1, float radi
 void CoverPolygon(Cover &c, const std::vector<Vec2> &pts);
 // A segment with rounded ends whose radius runs from r0 to r1.
 void CoverCapsule(Cover &c, Vec2 a, Vec2 b, float r0, float r1);
-// A polyline stroke; the width runs from w0 at the start to w1 at the end
-// (and, with a taper > 0, thins towards both ends).
+// A polyline stroke; the width runs from w0 at the start to w1 at the end.
 void CoverStroke(Cover &c, const std::vector<Vec2> &pts, float w0, float w1);
+// A stroke of width w in its middle that thins to a point at both ends (a brush line).
 void CoverTaperedStroke(Cover &c, const std::vector<Vec2> &pts, float w);
 // An arc of a circle (angles in radians, screen coordinates, y down).
 void CoverArc(Cover &c, float cx, float cy, float r, float a0, float a1, float halfWidth);

@@ -58,23 +58,18 @@ void FadeToWhiteBorder(Canvas &c, float solid, float soft) {
 // Pale ECG paper: fine and bold grid lines, fading out towards the frame's edge.
 void EcgPaper(Canvas &c, float opacity) {
     float cx = c.w * 0.5f, cy = c.h * 0.5f;
-    FillOver(
-        c,
-        [&] {
-            Cover all = MakeCover(c.w, c.h);
-            CoverRoundRect(all, 0, 0, (float)c.w, (float)c.h, 0);
-            return all;
-        }(),
-        [=](float x, float y) {
-            float fx = std::fmod(x, 12.0f), fy = std::fmod(y, 12.0f);
-            float fine = std::min(std::min(fx, 12 - fx), std::min(fy, 12 - fy));
-            float bx = std::fmod(x, 60.0f), by = std::fmod(y, 60.0f);
-            float bold = std::min(std::min(bx, 60 - bx), std::min(by, 60 - by));
-            float line = std::max(0.35f * Clamp01(1.0f - fine), 0.8f * Clamp01(1.3f - bold));
-            float u = (x - cx) / (c.w * 0.5f), v = (y - cy) / (c.h * 0.5f);
-            float fade = 1 - SmoothStep(0.55f, 0.95f, std::sqrt(u * u * 0.8f + v * v * 0.9f));
-            return Hex(0xE8A0A0, line * fade * opacity);
-        });
+    Cover all = MakeCover(c.w, c.h);
+    CoverRoundRect(all, 0, 0, (float)c.w, (float)c.h, 0);
+    FillOver(c, all, [=](float x, float y) {
+        float fx = std::fmod(x, 12.0f), fy = std::fmod(y, 12.0f);
+        float fine = std::min(std::min(fx, 12 - fx), std::min(fy, 12 - fy));
+        float bx = std::fmod(x, 60.0f), by = std::fmod(y, 60.0f);
+        float bold = std::min(std::min(bx, 60 - bx), std::min(by, 60 - by));
+        float line = std::max(0.35f * Clamp01(1.0f - fine), 0.8f * Clamp01(1.3f - bold));
+        float u = (x - cx) / (c.w * 0.5f), v = (y - cy) / (c.h * 0.5f);
+        float fade = 1 - SmoothStep(0.55f, 0.95f, std::sqrt(u * u * 0.8f + v * v * 0.9f));
+        return Hex(0xE8A0A0, line * fade * opacity);
+    });
 }
 
 Cover Stroke(int w, int h, const std::vector<Vec2> &pts, float width) {
