@@ -10,20 +10,20 @@ static int SpinCounter = 0;
 
 static void ResetCounters() { SpinCounter = 0; }
 
-static Actor& Boss() { return Game.Actors[1]; }
-static Actor& Player() { return Game.Actors[0]; }
+static Actor &Boss() { return Game.Actors[1]; }
+static Actor &Player() { return Game.Actors[0]; }
 
 static bool At(float strength) { return Game.Strength == strength; }
 static bool InSeconds(int first, int last) { return Game.ScriptSecond >= first && Game.ScriptSecond <= last; }
 static int Cadence(int m) { return (int)Game.Strength % m; }
 
-static void DialogueBlock(const StoryLine* lines, int count) {
+static void DialogueBlock(const StoryLine *lines, int count) {
     setbkcolor(0xFFFFFF);
     PresentLines(lines, count);
 }
 
 // Freezes the game with a large caption until one of the keys is down.
-static void Prompt(int x, const char16_t* text, const int* keys, int keyCount) {
+static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
     settextcolor(0x000000);
     settextstyle(60, 50, u"问藏书房");
     setbkmode(TRANSPARENT);
@@ -67,9 +67,7 @@ static void SlowTripleFan() {
 }
 
 // Pattern 3: a block falling straight onto the player's column.
-static void FallingBlock() {
-    SpawnBullet((float)(int)Player().x, BossY(), 6, 90, 1, 15, 0x55FFFF, 0);
-}
+static void FallingBlock() { SpawnBullet((float)(int)Player().x, BossY(), 6, 90, 1, 15, 0x55FFFF, 0); }
 
 // Pattern 4: a mirrored pair whose opening depends on the cadence remainder.
 static void CrossingPair(int remainder) {
@@ -126,9 +124,16 @@ static void ScriptStep() {
 // Block R keeps whatever background the last frame's HUD set.
 static void RescueLesson() { PresentLines(TutorialBlockR, TutorialBlockRCount); }
 
-void RunOperation1() {
-    static const OperationScript script = {
-        1, 7200, 40, true, ResetCounters, ScriptStep, RescueLesson,
-    };
-    RunOperation(script);
-}
+// Tests wrap this record to look at the fight right after each script step.
+extern const OperationScript Operation1Script;
+const OperationScript Operation1Script = {
+    1,    // background 1
+    7200, // two minutes at 60 frames per second
+    40,   // the tutorial gives the closing ring twice as long
+    true, // life is checked first, so the rescue lesson comes before the window
+    ResetCounters,
+    ScriptStep,
+    RescueLesson,
+};
+
+void RunOperation1() { RunOperation(Operation1Script); }
