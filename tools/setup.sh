@@ -9,7 +9,7 @@ cd "$root"
 packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
           libpng-dev fonts-lxgw-wenkai fonts-noto-cjk)
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick libx11-dev)
 fi
 
 missing=()
