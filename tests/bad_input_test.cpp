@@ -1,0 +1,117 @@
+// Console answers a player can really type wrong (a custom size in the menu's
+// own "400x450" style, full-width digits from an input method, a stray word,
+// a pasted wall of digits, a NUL), each with the settings the game then runs
+// with: window, scale, difficulty, DamageBase, and no answer spilling into the
+// next question.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "flow/flow.h"
+#include "flow/trace.h"
+#include "operation/game_state.h"
+
+namespace {
+
+struct Settings {
+    int width, height;
+    std::string scale; // as the start-up trace line prints it
+    int difficulty, damageBase;
+    bool refusalShown;
+};
+
+Settings RunStartUp(const std::string &answers) {
+    ResetGameState();
+    KitSelectBackend(KitBackend::Headless);
+    std::string input = answers;
+    FILE *in = input.empty() ? std::fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
+    ConsoleSetInput(in);
+    char *traced = nullptr;
+    size_t tracedSize = 0;
+    TraceFile = open_memstream(&traced, &tracedSize);
+    testing::internal::CaptureStdout();
+    StartUp();
+    std::string console = testing::internal::GetCapturedStdout();
+    std::fclose(TraceFile);
+    TraceFile = nullptr;
+    ConsoleSetInput(nullptr);
+    std::fclose(in);
+    std::string line = traced;
+    std::free(traced);
+    size_t at = line.find("\"scale\":[");
+    Settings s;
+    s.scale = at == std::string::npos ? "?" : line.substr(at + 9, line.find(']', at) - at - 9);
+    s.width = Game.WindowWidth;
+    s.height = Game.WindowHeight;
+    s.difficulty = Game.Difficulty;
+    s.damageBase = Game.DamageBase;
+    s.refusalShown = console.find("已改用800x900") != std::string::npos;
+    return s;
+}
+
+struct Case {
+    const char *why;
+    std::string answers;
+    int width, height;
+    const char *scale;
+    int difficulty, damageBase;
+    bool refused;
+};
+
+const Case Cases[] = {
+    // The custom size line.
+    {"extra word after the two sizes", "5\n4\n400 450 999\n", 400, 450, "0.5,0.5", 4, 200, false},
+    {"zero height", "5\n4\n400 0\n", 800, 900, "1,1", 4, 200, true},
+    {"zero width", "5\n4\n0 450\n", 800, 900, "1,1", 4, 200, true},
+    {"negative height", "5\n4\n400 -450\n", 800, 900, "1,1", 4, 200, true},
+    {"huge height", "5\n4\n400 99999999999999999999\n", 800, 900, "1,1", 4, 200, true},
+    {"huge negative width", "5\n4\n-99999999999999999999 450\n", 800, 900, "1,1", 4, 200, true},
+    // Only the width is a number here: the height keeps the recommended 900.
+    {"the menu's own 400x450 style", "5\n4\n400x450\n", 400, 900, "0.5,1", 4, 200, false},
+    {"comma between the sizes", "5\n4\n400,450\n", 400, 900, "0.5,1", 4, 200, false},
+    {"end of input at the custom size", "5\n", 800, 900, "1,1", 5, 250, false},
+    {"bad difficulty does not shift the size", "5\nabc\n400 450\n", 400, 450, "0.5,0.5", 5, 250, false},
+    // Digits a player may not think of as letters.
+    {"full-width digits from an input method", "３\n４\n", 800, 900, "1,1", 5, 250, false},
+    {"hexadecimal and exponent", "0x3\n1e3\n", 800, 900, "1,1", 1, 50, false},
+    {"leading zeros", "0003\n0004\n", 640, 720, "0.8,0.8", 4, 200, false},
+    {"explicit plus", "+2\n+7\n", 720, 810, "0.9,0.9", 7, 350, false},
+    {"blank line of spaces and tabs", "  \t \n3\n", 800, 900, "1,1", 3, 150, false},
+    {"NUL after the digit", std::string("3\0\n2\n", 5), 640, 720, "0.8,0.8", 2, 100, false},
+    {"NUL before the digit",
+     std::string("\0"
+                 "3\n2\n",
+                 5),
+     800, 900, "1,1", 2, 100, false},
+    // A pasted wall of digits saturates and is read to its end, not into the next question.
+    {"ten thousand digits", std::string(10000, '7') + "\n3\n", 800, 900, "1,1", 3, 150, false},
+    {"difficulty at the cap", "1\n1000000\n", 800, 900, "1,1", 1000000, 50000000, false},
+    {"difficulty past the cap", "1\n1000001\n", 800, 900, "1,1", 1000000, 50000000, false},
+};
+
+TEST(BadInput, EachAnswerGivesClearSettings) {
+    for (const Case &c : Cases) {
+        SCOPED_TRACE(c.why);
+        Settings s = RunStartUp(c.answers);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        EXPECT_EQ(s.scale, c.scale);
+        EXPECT_EQ(s.difficulty, c.difficulty);
+        EXPECT_EQ(s.damageBase, c.damageBase);
+        EXPECT_EQ(s.refusalShown, c.refused);
+    }
+}
+
+// The white first picture is presented whatever was typed: the game goes on.
+TEST(BadInput, TheGameStartsWhateverWasTyped) {
+    for (const char *answers : {"", "\n\n\n", "5\n-1\n-1 -1\n", "zzz\nzzz\nzzz\n"}) {
+        SCOPED_TRACE(answers);
+        RunStartUp(answers);
+        EXPECT_EQ(KitBackBuffer()[450 * 800 + 400] & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_TRUE(KitWindowOpen());
+    }
+}
+
+} // namespace
