@@ -80,11 +80,7 @@ const Case Cases[] = {
     {"explicit plus", "+2\n+7\n", 720, 810, "0.9,0.9", 7, 350, false},
     {"blank line of spaces and tabs", "  \t \n3\n", 800, 900, "1,1", 3, 150, false},
     {"NUL after the digit", std::string("3\0\n2\n", 5), 640, 720, "0.8,0.8", 2, 100, false},
-    {"NUL before the digit",
-     std::string("\0"
-                 "3\n2\n",
-                 5),
-     800, 900, "1,1", 2, 100, false},
+    {"NUL before the digit", std::string(1, '\0') + "3\n2\n", 800, 900, "1,1", 2, 100, false},
     // A pasted wall of digits saturates and is read to its end, not into the next question.
     {"ten thousand digits", std::string(10000, '7') + "\n3\n", 800, 900, "1,1", 3, 150, false},
     {"difficulty at the cap", "1\n1000000\n", 800, 900, "1,1", 1000000, 50000000, false},
