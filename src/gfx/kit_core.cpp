@@ -4,9 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#ifdef _WIN32
+#include "kit_win32.h"
+#include <malloc.h>
+#else
 #include <langinfo.h>
 #include <locale.h>
 #include <iconv.h>
+#endif
 
 namespace kit_internal {
 
@@ -15,7 +20,11 @@ Canvas& TheCanvas() {
         Canvas c;
         size_t bytes = (size_t)c.w * c.h * sizeof(uint32_t);
         bytes = (bytes + 4095) / 4096 * 4096;
+#ifdef _WIN32
+        c.pixels = (uint32_t*)_aligned_malloc(bytes, 4096);
+#else
         c.pixels = (uint32_t*)std::aligned_alloc(4096, bytes);
+#endif
         std::memset(c.pixels, 0, bytes);
         return c;
     }();
@@ -149,7 +158,8 @@ void FlushMouseMsgBuffer() { Input().mouse.clear(); }
 short GetAsyncKeyState(int vk) {
     Polled();
     if (vk < 0 || vk >= 256) return 0;
-    return Input().keys[vk] ? (short)0x8000 : 0;
+    if (Input().keys[vk]) return (short)0x8000;
+    return Current().keyState ? Current().keyState(vk) : 0;
 }
 
 // ---- time -------------------------------------------------------------------------
@@ -195,6 +205,10 @@ static FILE* consoleIn = nullptr;
 
 void ConsoleSetInput(FILE* in) { consoleIn = in; }
 
+#ifdef _WIN32
+// The console's own code page (936 on a Chinese system), or UTF-16 to a real console.
+void ConsoleWrite(const char* utf8) { kit_win32::ConsoleWriteUtf8(utf8); }
+#else
 // GB code sets get GBK bytes; every other terminal gets the UTF-8 as it is.
 static bool ConsoleWantsGbk() {
     static int wants = -1;
@@ -225,6 +239,7 @@ void ConsoleWrite(const char* utf8) {
     std::fputs(utf8, stdout);
     std::fflush(stdout);
 }
+#endif
 
 bool ConsoleReadLine(std::string* line) {
     FILE* in = consoleIn ? consoleIn : stdin;

@@ -57,6 +57,7 @@ struct Backend {
     int64_t (*calendar)();
     void (*idle)();
     void (*pollStep)(); // what one key or mouse poll costs (headless: a tick of virtual time)
+    short (*keyState)(int vk) = nullptr; // the platform's own key state (Windows), beside injected keys
 };
 const Backend& WindowBackend();
 const Backend& HeadlessBackend();

@@ -18,6 +18,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -42,6 +46,7 @@ struct SimSettings {
     long long maxFrames = -1;
     long long maxMs = -1;
     bool window = false;
+    bool autopilot = false;
     bool help = false;
 };
 SimSettings Settings;
@@ -162,6 +167,10 @@ std::string SetWindow(const char *) {
     Settings.window = true;
     return "";
 }
+std::string SetAutopilot(const char *) {
+    Settings.autopilot = true;
+    return "";
+}
 std::string SetHelp(const char *) {
     Settings.help = true;
     return "";
@@ -190,6 +199,8 @@ const Option Options[] = {
     {"--max-frames", "N", "stop with status 0 when FrameCount reaches N", SetMaxFrames},
     {"--max-ms", "N", "stop with status 0 when the clock reaches N milliseconds", SetMaxMs},
     {"--window", nullptr, "the real window, clock and keyboard instead of headless (no --script)", SetWindow},
+    {"--autopilot", nullptr, "a built-in player: start, story, appraisals, and the operations played",
+     SetAutopilot},
     {"--help", nullptr, "this list", SetHelp},
 };
 
@@ -296,7 +307,13 @@ void OnFlush() {
         if (!KitWritePng(s.path.c_str(), KitBackBuffer(), KIT_LOGICAL_W, KIT_LOGICAL_H))
             std::fprintf(stderr, "yishen-sim: cannot write %s\n", s.path.c_str());
     }
+    if (Settings.autopilot) AutopilotFlush();
     Step();
+}
+
+void OnPoll() {
+    Step();
+    if (Settings.autopilot) AutopilotPoll();
 }
 
 void ApplyOverrides() {
@@ -326,7 +343,8 @@ int main(int argc, char **argv) {
     std::stable_sort(TimeEvents.begin(), TimeEvents.end(), earlier);
 
     if (!Settings.tracePath.empty()) {
-        TraceFile = std::fopen(Settings.tracePath.c_str(), "w");
+        // Binary: JSON Lines end in LF on Windows too.
+        TraceFile = std::fopen(Settings.tracePath.c_str(), "wb");
         if (!TraceFile) BadArguments("cannot write the trace " + Settings.tracePath);
         static char traceBuffer[1 << 20];
         std::setvbuf(TraceFile, traceBuffer, _IOFBF, sizeof traceBuffer);
@@ -334,8 +352,19 @@ int main(int argc, char **argv) {
     TraceBullets = Settings.bullets;
 
     static std::string answerLines = AnswerLines(Settings.answers);
+#ifdef _WIN32
+    // No fmemopen on Windows: the answers go through a pipe, read back as a file.
+    FILE *answers = nullptr;
+    int ends[2];
+    if (_pipe(ends, 65536, _O_BINARY) == 0) {
+        _write(ends[1], answerLines.data(), (unsigned)answerLines.size());
+        _close(ends[1]);
+        answers = _fdopen(ends[0], "rb");
+    }
+#else
     FILE *answers = answerLines.empty() ? std::fopen("/dev/null", "r")
                                         : fmemopen(answerLines.data(), answerLines.size(), "r");
+#endif
     ConsoleSetInput(answers);
 
     SeedOverride = Settings.seed;
@@ -345,7 +374,7 @@ int main(int argc, char **argv) {
     QueryPerformanceCounter(&StartCounter);
     KitHooks hooks;
     hooks.onFlush = OnFlush;
-    hooks.onPoll = Step;
+    hooks.onPoll = OnPoll;
     KitSetHooks(hooks);
 
     // MainSequence runs StartUp itself.

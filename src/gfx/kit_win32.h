@@ -1,0 +1,59 @@
+// The seam between the kit and the Windows API. <windows.h> and kit.h cannot
+// share a translation unit (both define COLORREF, POINT, RGB, SRCCOPY, the VK_
+// and WM_ names and GetAsyncKeyState), so the files that call Windows include
+// only this header and standard ones, and the kit side calls them through it.
+// Text is UTF-16 (char16_t, which is wchar_t's size on Windows); paths UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kit_win32 {
+
+// ---- the window (kit_win32_window.cpp) -------------------------------------
+// A window of that client size, run by a thread of its own; false when refused.
+bool WindowOpen(int clientW, int clientH, const char16_t *title);
+void WindowClose();
+// Shows a w x h XRGB picture stretched to destW x destH at the client's top left.
+void WindowPresent(const uint32_t *pixels, int w, int h, int destW, int destH);
+// Set once the player has asked the window to close.
+bool WindowCloseRequested();
+
+struct MouseEvent {
+    unsigned kind; // WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP
+    int x;         // client pixels
+    int y;
+};
+// Takes up to max queued mouse events, oldest first; returns how many.
+int WindowTakeMouse(MouseEvent *out, int max);
+
+// ---- system services (kit_win32_window.cpp) ---------------------------------
+short KeyState(int vk); // GetAsyncKeyState
+int64_t Counter();      // QueryPerformanceCounter
+int64_t Frequency();    // QueryPerformanceFrequency
+void SleepMs(unsigned ms);
+// UTF-8 text to the console: WriteConsoleW on a real console, else bytes in
+// the console's code page (the ANSI one when there is no console).
+void ConsoleWriteUtf8(const char *utf8);
+
+// ---- text (kit_win32_text.cpp) -----------------------------------------------
+// One line in the face asked for (or its stand-ins), em = h pixels, the em
+// stretched to w pixels across when w > 0. Control characters are skipped.
+int TextMeasure(const char16_t *face, int h, int w, const char16_t *text);
+// Renders the line with its cell's top-left at (originX, originY) of a boxW x
+// boxH coverage mask (0..255, row-major); returns false when no font exists.
+bool TextRender(const char16_t *face, int h, int w, const char16_t *text, int originX, int originY, int boxW,
+                int boxH, std::vector<uint8_t> *coverage);
+// The face that draws a face name's text ("" when no font exists), UTF-8.
+std::string TextFaceFor(const char16_t *face);
+
+// ---- files and pictures (kit_win32_image.cpp) ------------------------------------
+bool IsFile(const std::string &utf8Path);
+std::string ExeDir(); // folder of the running executable, '/' separated
+// PNG through the Windows Imaging Component; XRGB pixels.
+bool PngRead(const char *utf8Path, int *w, int *h, std::vector<uint32_t> *pixels);
+bool PngWrite(const char *utf8Path, const uint32_t *pixels, int w, int h);
+
+} // namespace kit_win32

@@ -1,0 +1,330 @@
+// The Windows window: its own thread runs the message loop (so the window
+// answers while the game sleeps or loads), the game thread draws the flushed
+// back buffer into it with GDI. Mouse messages wait in a locked queue until the
+// game thread's pump takes them into the kit's queue.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <mmsystem.h>
+#include <windows.h>
+#include <windowsx.h>
+
+#include "kit_win32.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"yishen-kit-window";
+constexpr UINT kCloseMessage = WM_APP + 1;
+constexpr UINT_PTR kCloseTimer = 1;
+// A game thread that does not end the run this long after the close button
+// (stuck outside every loop) is ended from here.
+constexpr UINT kCloseGraceMs = 3000;
+constexpr size_t kMaxQueued = 1024;
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// Shared by the two threads; allocated once and never freed, so nothing is
+// torn down under the window thread while the process exits.
+struct Shared {
+    CRITICAL_SECTION lock;
+    kit_win32::MouseEvent queue[kMaxQueued];
+    size_t queued = 0;
+    // The last flushed picture, for WM_PAINT.
+    uint32_t *frame = nullptr;
+    int frameW = 0, frameH = 0;
+    int destW = 0, destH = 0;
+};
+Shared *shared = nullptr;
+
+HWND window = nullptr;
+HANDLE thread = nullptr;
+HANDLE ready = nullptr;
+int clientW = 0, clientH = 0;
+const wchar_t *windowTitle = L"";
+volatile LONG closeRequested = 0;
+bool consoleHidden = false;
+bool timerRaised = false;
+
+Shared &TheShared() {
+    if (!shared) {
+        shared = new Shared;
+        InitializeCriticalSection(&shared->lock);
+    }
+    return *shared;
+}
+
+void Queue(unsigned kind, LPARAM lp) {
+    Shared &s = TheShared();
+    EnterCriticalSection(&s.lock);
+    // A queue nobody takes from drops its oldest events.
+    if (s.queued == kMaxQueued) {
+        std::memmove(s.queue, s.queue + 1, (kMaxQueued - 1) * sizeof s.queue[0]);
+        --s.queued;
+    }
+    s.queue[s.queued++] = {kind, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    LeaveCriticalSection(&s.lock);
+}
+
+// The picture at the client's top left, black where it does not reach.
+void Paint(HDC dc, const uint32_t *pixels, int w, int h, int destW, int destH) {
+    if (pixels && w > 0 && h > 0) {
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+        bmi.bmiHeader.biWidth = w;
+        bmi.bmiHeader.biHeight = -h; // top-down rows
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, 0, 0, destW, destH, 0, 0, w, h, pixels, &bmi, DIB_RGB_COLORS, SRCCOPY);
+    } else {
+        destW = destH = 0;
+    }
+    if (destW < clientW) PatBlt(dc, destW, 0, clientW - destW, clientH, BLACKNESS);
+    if (destH < clientH) PatBlt(dc, 0, destH, destW < clientW ? destW : clientW, clientH - destH, BLACKNESS);
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_MOUSEMOVE:
+        Queue(WM_MOUSEMOVE, lp);
+        return 0;
+    case WM_LBUTTONDOWN:
+        // Keeps the release coming when it happens outside the window.
+        SetCapture(hwnd);
+        Queue(WM_LBUTTONDOWN, lp);
+        return 0;
+    case WM_LBUTTONUP:
+        ReleaseCapture();
+        Queue(WM_LBUTTONUP, lp);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT covers every pixel
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        Shared &s = TheShared();
+        EnterCriticalSection(&s.lock);
+        Paint(dc, s.frame, s.frameW, s.frameH, s.destW, s.destH);
+        LeaveCriticalSection(&s.lock);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_CLOSE:
+        // The game thread ends the run at its next poll, with status 0.
+        InterlockedExchange(&closeRequested, 1);
+        SetTimer(hwnd, kCloseTimer, kCloseGraceMs, nullptr);
+        return 0;
+    case WM_TIMER:
+        if (wp == kCloseTimer) {
+            std::fflush(stdout);
+            ExitProcess(0);
+        }
+        break;
+    case kCloseMessage:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+bool RegisterOnce() {
+    static bool registered = false;
+    if (registered) return true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = nullptr;
+    wc.lpszClassName = kClassName;
+    registered = RegisterClassExW(&wc) != 0;
+    return registered;
+}
+
+DWORD WINAPI WindowThread(LPVOID) {
+    HWND hwnd = nullptr;
+    if (RegisterOnce()) {
+        RECT r{0, 0, clientW, clientH};
+        AdjustWindowRectEx(&r, kStyle, FALSE, 0);
+        int outerW = r.right - r.left, outerH = r.bottom - r.top;
+        // Centred in the work area, but never with the title bar off screen.
+        RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        int x = work.left + ((work.right - work.left) - outerW) / 2;
+        int y = work.top + ((work.bottom - work.top) - outerH) / 2;
+        if (x < work.left) x = work.left;
+        if (y < work.top) y = work.top;
+        hwnd = CreateWindowExW(0, kClassName, windowTitle, kStyle, x, y, outerW, outerH, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    }
+    window = hwnd;
+    if (hwnd) {
+        ShowWindow(hwnd, SW_SHOW);
+        UpdateWindow(hwnd);
+        SetForegroundWindow(hwnd);
+    }
+    SetEvent(ready);
+    if (!hwnd) return 1;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+// A console window of this process alone (started from Explorer) is hidden
+// while the game window is open; a terminal the player started us from is not.
+void HideOwnConsole() {
+    HWND console = GetConsoleWindow();
+    DWORD ids[2];
+    if (console && GetConsoleProcessList(ids, 2) == 1) {
+        ShowWindow(console, SW_HIDE);
+        consoleHidden = true;
+    }
+}
+
+void ShowOwnConsole() {
+    if (!consoleHidden) return;
+    if (HWND console = GetConsoleWindow()) ShowWindow(console, SW_SHOW);
+    consoleHidden = false;
+}
+
+} // namespace
+
+namespace kit_win32 {
+
+bool WindowOpen(int w, int h, const char16_t *title) {
+    WindowClose();
+    TheShared();
+    clientW = w;
+    clientH = h;
+    windowTitle = reinterpret_cast<const wchar_t *>(title);
+    InterlockedExchange(&closeRequested, 0);
+    ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread = CreateThread(nullptr, 0, WindowThread, nullptr, 0, nullptr);
+    if (!thread || !ready) return false;
+    WaitForSingleObject(ready, INFINITE);
+    CloseHandle(ready);
+    ready = nullptr;
+    if (!window) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        thread = nullptr;
+        return false;
+    }
+    // Frame pacing sleeps a few milliseconds at a time; the default tick is 15.6 ms.
+    if (!timerRaised) timerRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
+    HideOwnConsole();
+    return true;
+}
+
+void WindowClose() {
+    if (thread) {
+        if (window) PostMessageW(window, kCloseMessage, 0, 0);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        thread = nullptr;
+    }
+    window = nullptr;
+    if (shared) {
+        EnterCriticalSection(&shared->lock);
+        shared->queued = 0;
+        LeaveCriticalSection(&shared->lock);
+    }
+    if (timerRaised) timeEndPeriod(1);
+    timerRaised = false;
+    ShowOwnConsole();
+}
+
+void WindowPresent(const uint32_t *pixels, int w, int h, int destW, int destH) {
+    if (!window || !pixels || w <= 0 || h <= 0) return;
+    Shared &s = TheShared();
+    EnterCriticalSection(&s.lock);
+    if (s.frameW != w || s.frameH != h) {
+        delete[] s.frame;
+        s.frame = new uint32_t[(size_t)w * h];
+        s.frameW = w;
+        s.frameH = h;
+    }
+    std::memcpy(s.frame, pixels, (size_t)w * h * sizeof(uint32_t));
+    s.destW = destW;
+    s.destH = destH;
+    LeaveCriticalSection(&s.lock);
+    if (HDC dc = GetDC(window)) {
+        Paint(dc, pixels, w, h, destW, destH);
+        ReleaseDC(window, dc);
+    }
+}
+
+bool WindowCloseRequested() { return InterlockedCompareExchange(&closeRequested, 0, 0) != 0; }
+
+int WindowTakeMouse(MouseEvent *out, int max) {
+    if (!shared || max <= 0) return 0;
+    EnterCriticalSection(&shared->lock);
+    int n = (int)(shared->queued < (size_t)max ? shared->queued : (size_t)max);
+    std::memcpy(out, shared->queue, (size_t)n * sizeof *out);
+    std::memmove(shared->queue, shared->queue + n, (shared->queued - n) * sizeof *out);
+    shared->queued -= n;
+    LeaveCriticalSection(&shared->lock);
+    return n;
+}
+
+short KeyState(int vk) { return ::GetAsyncKeyState(vk); }
+
+int64_t Counter() {
+    LARGE_INTEGER c;
+    ::QueryPerformanceCounter(&c);
+    return c.QuadPart;
+}
+
+int64_t Frequency() {
+    LARGE_INTEGER f;
+    ::QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+}
+
+void SleepMs(unsigned ms) { ::Sleep(ms); }
+
+void ConsoleWriteUtf8(const char *utf8) {
+    if (!utf8 || !*utf8) return;
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    if (n <= 1) return;
+    std::wstring wide((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), n);
+    wide.resize((size_t)n - 1);
+    std::fflush(stdout);
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (out && out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
+        // A real console shows UTF-16 whatever its code page.
+        DWORD written = 0;
+        WriteConsoleW(out, wide.data(), (DWORD)wide.size(), &written, nullptr);
+        return;
+    }
+    // Redirected: the bytes a console of this process would show (936 on a
+    // Chinese system).
+    UINT cp = GetConsoleOutputCP();
+    if (cp == 0) cp = GetACP();
+    int bytes = WideCharToMultiByte(cp, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return;
+    std::string narrow((size_t)bytes, '\0');
+    WideCharToMultiByte(cp, 0, wide.data(), (int)wide.size(), narrow.data(), bytes, nullptr, nullptr);
+    std::fwrite(narrow.data(), 1, narrow.size(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace kit_win32
