@@ -6,9 +6,10 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <windows.h>
+// after windows.h, which they build on
 #include <objbase.h>
 #include <wincodec.h>
-#include <windows.h>
 
 #include "kit_win32.h"
 

@@ -8,8 +8,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <mmsystem.h>
 #include <windows.h>
+// after windows.h, which they build on
+#include <mmsystem.h>
 #include <windowsx.h>
 
 #include "kit_win32.h"
