@@ -18,3 +18,7 @@ struct ScriptEvent {
 // Reads a script; on a fault prints one line naming the file and line and returns false.
 bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events);
 void ApplyScriptEvent(const ScriptEvent &e);
+
+// The built-in player (autopilot.cpp), run from the kit's poll and flush hooks.
+void AutopilotPoll();
+void AutopilotFlush();
