@@ -7,7 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <vector>
 
 #include "flow/flow.h"
 #include "flow/trace.h"
@@ -108,6 +112,45 @@ TEST(BadInput, TheGameStartsWhateverWasTyped) {
         EXPECT_EQ(KitBackBuffer()[450 * 800 + 400] & 0xFFFFFF, 0xFFFFFFu);
         EXPECT_TRUE(KitWindowOpen());
     }
+}
+
+// A picture file whose header claims the largest size the kit accepts, with
+// the checksum mended: refused before the picture's memory is taken, where it
+// once cost 800 MB for a 100 KB file.
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+uint32_t Crc(const unsigned char *p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+TEST(BadInput, LyingSizeHeaderCostsNoMemory) {
+    std::string source = std::string(std::getenv("YISHEN_BIN")) + "/../image/crarcter/kami.png";
+    std::ifstream in(source, std::ios::binary);
+    std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(png.size(), 33u);
+    for (int i = 0; i < 8; ++i)
+        png[16 + i] = i % 4 == 2 ? 0x40 : 0; // 16384 x 16384
+    uint32_t crc = Crc(png.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = (unsigned char)(crc >> (24 - 8 * i));
+    std::string path = testing::TempDir() + "lying_header.png";
+    std::ofstream(path, std::ios::binary).write((const char *)png.data(), (std::streamsize)png.size());
+
+    long before = PeakKilobytes();
+    IMAGE img;
+    EXPECT_FALSE(KitReadPng(path.c_str(), &img));
+    EXPECT_EQ(img.getwidth(), 0);
+    EXPECT_LT(PeakKilobytes() - before, 100 * 1024) << "kilobytes taken for a " << png.size() << "-byte file";
 }
 
 } // namespace

@@ -12,6 +12,10 @@ namespace {
 
 // Bigger pictures than this are taken for corrupt headers.
 constexpr png_uint_32 kMaxSide = 16384;
+// Deflate packs at most about 1032 bytes into one: a header promising more
+// pixels than the file could hold is corrupt, and is refused before the
+// picture's memory is taken.
+constexpr uint64_t kMaxInflation = 1100;
 
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
@@ -24,7 +28,8 @@ struct FileCloser {
 };
 
 // The libpng part, kept free of C++ objects so the error jump skips no destructor.
-bool DecodeRgb(FILE *f, png_structp png, png_infop info, std::vector<png_byte> *rgb, int *outW, int *outH) {
+bool DecodeRgb(FILE *f, uint64_t fileBytes, png_structp png, png_infop info, std::vector<png_byte> *rgb,
+               int *outW, int *outH) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, f);
     png_set_user_limits(png, kMaxSide, kMaxSide);
@@ -32,6 +37,9 @@ bool DecodeRgb(FILE *f, png_structp png, png_infop info, std::vector<png_byte> *
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+    // The rows as stored (before any expansion), each with its filter byte.
+    uint64_t stored = ((uint64_t)png_get_rowbytes(png, info) + 1) * h;
+    if (stored > fileBytes * kMaxInflation) return false;
     int colorType = png_get_color_type(png, info);
     int depth = png_get_bit_depth(png, info);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -62,6 +70,9 @@ bool KitReadPng(const char *path, IMAGE *out) {
     if (!path || !out) return false;
     FileCloser file{std::fopen(path, "rb")};
     if (!file.f) return false;
+    if (std::fseek(file.f, 0, SEEK_END) != 0) return false;
+    long fileBytes = std::ftell(file.f);
+    if (fileBytes < 0 || std::fseek(file.f, 0, SEEK_SET) != 0) return false;
     png_byte sig[8];
     if (std::fread(sig, 1, 8, file.f) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
@@ -74,7 +85,7 @@ bool KitReadPng(const char *path, IMAGE *out) {
     png_set_sig_bytes(png, 8);
     std::vector<png_byte> rgb;
     int w = 0, h = 0;
-    bool ok = DecodeRgb(file.f, png, info, &rgb, &w, &h);
+    bool ok = DecodeRgb(file.f, (uint64_t)fileBytes, png, info, &rgb, &w, &h);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) return false;
     out->width = w;
