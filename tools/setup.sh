@@ -10,6 +10,8 @@ packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-de
           libpng-dev fonts-lxgw-wenkai fonts-noto-cjk)
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick libx11-dev)
+  # The Windows build: cross-compiled, then run under wine by tests/windows_test.sh.
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 unzip)
 fi
 
 missing=()

@@ -1,0 +1,240 @@
+# The Windows build, cross-compiled with mingw-w64 and run under wine: the
+# simulator's traces of operation 2 equal the Linux simulator's line for line,
+# its pictures equal them outside the text, and the real yishen.exe asks its
+# questions in code page 936, opens a 720 x 810 window for choice 2 on a
+# virtual X display, draws the white first picture and the title card, and
+# ends with status 0 when its window is closed.
+set -u
+source_dir="$YISHEN_SOURCE"
+host_bin="$YISHEN_BIN"
+cross="$source_dir/build-win"
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+    local pid
+    for pid in $(cat "$work"/*.pid 2> /dev/null); do kill "$pid" 2> /dev/null; done
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    # Only this prefix's wine server, which this test started.
+    [ -d "$cross/wineprefix" ] && WINEPREFIX="$cross/wineprefix" wineserver -k 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+passes=0
+
+check() { # name, then a command that must succeed
+    local name=$1
+    shift
+    if "$@"; then
+        passes=$((passes + 1))
+    else
+        echo "FAIL: $name"
+        failures=$((failures + 1))
+    fi
+}
+
+compiler=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++)
+if [ -z "$compiler" ] || ! command -v wine > /dev/null; then
+    echo "SKIP: no mingw-w64 cross compiler or no wine (tools/setup.sh test installs them)"
+    exit 0
+fi
+
+# ---- the cross build (kept in build-win, so a second run only checks it) --------
+
+started=$(date +%s)
+if ! cmake -S "$source_dir" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" \
+    -DYISHEN_TESTS=OFF -DYISHEN_BENCH=OFF -DYISHEN_IMAGE_DIR="$host_bin/../image" > "$work/configure.log" 2>&1; then
+    tail -n 20 "$work/configure.log"
+    echo "FAIL: the cross build does not configure"
+    exit 1
+fi
+if ! cmake --build "$cross" -j "$(nproc 2> /dev/null || echo 2)" > "$work/build.log" 2>&1; then
+    grep -E -A3 "error" "$work/build.log" | head -n 40
+    echo "FAIL: the cross build does not build"
+    exit 1
+fi
+echo "cross build: $(($(date +%s) - started)) s"
+stage="$cross/yishen-windows"
+check "the package holds both executables and the image set" bash -c \
+    "unzip -l '$cross/yishen-windows.zip' | grep -q ' yishen.exe$' &&
+     unzip -l '$cross/yishen-windows.zip' | grep -q ' yishen-sim.exe$' &&
+     unzip -l '$cross/yishen-windows.zip' | grep -q ' image/white.png$'"
+# Nothing beyond what every Windows has: the runtimes are linked in.
+imports=$(x86_64-w64-mingw32-objdump -p "$stage/yishen.exe" "$stage/yishen-sim.exe" | awk '/DLL Name:/ { print tolower($3) }' |
+    sort -u | tr '\n' ' ')
+check "only system DLLs are imported ($imports)" bash -c \
+    "! tr ' ' '\n' <<< '$imports' | grep -v -E '^(kernel32|user32|gdi32|ole32|winmm|msvcrt)\.dll$|^$'"
+
+# ---- wine ----------------------------------------------------------------------------
+
+export WINEPREFIX="$cross/wineprefix" WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko install prompts: nothing here needs them.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+# The console in code page 936, as on a Chinese Windows.
+win() { LC_ALL=zh_CN.UTF-8 wine "$@"; }
+started=$(date +%s%N)
+win cmd /c exit > /dev/null 2>&1
+echo "wine start (creates the prefix the first time): $((($(date +%s%N) - started) / 1000000)) ms"
+
+# Both simulators from the same folder, with the same answers and script.
+cd "$work" || exit 1
+cat > op2.script << 'SCRIPT'
+# fire all along, wander, focus, answer chances now and then
+f1 down Z
+f200 down Left
+f260 up Left
+f400 down Right
+f520 up Right
+f700 down Shift
+f900 up Shift
+f1000 down Space
+f1002 up Space
+f1500 down Up
+f1540 up Up
+f2000 down Space
+f2002 up Space
+f2500 down Down
+f2540 up Down
+f3000 down Left
+f3100 up Left
+f4000 down Space
+f4002 up Space
+SCRIPT
+
+compare_traces() { # NAME, then the simulator's options
+    local name=$1 t0 linux_ms wine_ms
+    shift
+    t0=$(date +%s%N)
+    "$host_bin/yishen-sim" --answers "1 4" --seed 1 --from RunOperation2 "$@" --trace "l_$name.jsonl" \
+        > "l_$name.out" 2> "l_$name.err"
+    local linux_status=$?
+    linux_ms=$((($(date +%s%N) - t0) / 1000000))
+    t0=$(date +%s%N)
+    win "$stage/yishen-sim.exe" --answers "1 4" --seed 1 --from RunOperation2 "$@" --trace "w_$name.jsonl" \
+        > "w_$name.out" 2> "w_$name.err"
+    local wine_status=$?
+    wine_ms=$((($(date +%s%N) - t0) / 1000000))
+    echo "$name: $(wc -l < "l_$name.jsonl") trace lines; Linux $linux_ms ms, wine $wine_ms ms"
+    check "$name: both simulators end with status 0 ($linux_status, $wine_status)" \
+        test "$linux_status$wine_status" = 00
+    if ! cmp -s "l_$name.jsonl" "w_$name.jsonl"; then
+        echo "$name: first difference:"
+        diff "l_$name.jsonl" "w_$name.jsonl" | head -n 4 | cut -c1-300
+        check "$name: the wine trace equals the Linux one" false
+    else
+        passes=$((passes + 1))
+    fi
+    check "$name: every picture loaded under wine" bash -c "! grep -q 'cannot load' 'w_$name.err'"
+}
+
+# The whole operation won (no damage), bullets listed every frame.
+compare_traces won --damage-base 0 --script op2.script --bullets
+# Standing still: hits, the defeat scene and the second attempt.
+compare_traces still --max-frames 3000 --bullets
+check "still: the defeat scene and a second attempt are in it" bash -c \
+    "grep -q '\"enter\":\"DefeatScene\"' l_still.jsonl && grep -q '\"attempt\":2' l_still.jsonl"
+check "won: the operation is won and left" grep -q '"leave":"RunOperation2"' l_won.jsonl
+
+# A picture of the same frame: equal outside the text (GDI and FreeType draw
+# glyphs differently), where the shared raster code and WIC decoding are all.
+"$host_bin/yishen-sim" --seed 1 --from RunOperation2 --shot 120:l_op.png --max-frames 121 > /dev/null 2>&1
+win "$stage/yishen-sim.exe" --seed 1 --from RunOperation2 --shot 120:w_op.png --max-frames 121 > /dev/null 2>&1
+check "the wine simulator writes its shot as a PNG" \
+    test "$(head -c 8 w_op.png 2> /dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a
+if command -v compare > /dev/null; then
+    convert l_op.png -crop 800x840+0+0 +repage l_field.png
+    convert w_op.png -crop 800x840+0+0 +repage w_field.png
+    off=$(compare -metric AE l_field.png w_field.png null: 2>&1)
+    check "the field above the HUD's words is the same picture ($off pixels differ)" test "$off" = 0
+    # The boss's white label is drawn by GDI about as large and where FreeType draws it.
+    bright() { convert "$1" -crop 200x40+300+860 +repage -colorspace gray -threshold 80% -format "%[fx:round(mean*w*h)]" info:; }
+    l_ink=$(bright l_op.png)
+    w_ink=$(bright w_op.png)
+    check "the label's ink: $w_ink pixels under wine, $l_ink on Linux" \
+        test "$l_ink" -gt 20 -a "$((w_ink * 2))" -ge "$l_ink" -a "$w_ink" -le "$((l_ink * 2))"
+fi
+
+# ---- the real game in a window ---------------------------------------------------
+
+if ! command -v Xvfb > /dev/null; then
+    echo "SKIP: Xvfb is not installed, the window is not tried"
+    [ "$failures" -eq 0 ] || exit 1
+    exit 0
+fi
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2> /dev/null || break
+    sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+    echo "SKIP: Xvfb cannot run here: $(tail -n 3 "$work/xvfb.err" | tr '\n' ' ')"
+    [ "$failures" -eq 0 ] || exit 1
+    exit 0
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+# A wine server started by the headless runs keeps a desktop without a display;
+# the window needs one started on this display.
+wineserver -k 2> /dev/null
+
+for tool in xdotool xwininfo xprop convert g++; do
+    command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
+done
+probe="$work/window_probe"
+g++ -O2 -std=c++17 -o "$probe" "$source_dir/tests/window_probe.cpp" -lX11 || {
+    echo "FAIL: the window probe does not build"
+    exit 1
+}
+
+# The simulator's white first picture and title card (the flush of the card's
+# 18th frame), at the window's size; GDI stretches with the nearest pixel.
+"$host_bin/yishen-sim" --answers "2 4" --shot 0:white.png --shot 17:card.png --max-frames 18 > /dev/null 2>&1
+convert white.png -filter Point -resize '720x810!' white.ppm
+convert card.png -filter Point -resize '720x810!' card.ppm
+
+printf '2\n4\n' > game.in
+(
+    LC_ALL=zh_CN.UTF-8 wine "$stage/yishen.exe" < game.in > game.out 2> game.err &
+    echo $! > game.pid
+    wait $!
+    echo "$? $(date +%s%N)" > game.exit
+) &
+id=""
+for _ in $(seq 600); do
+    id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
+    [ -n "$id" ] && break
+    [ -s game.exit ] && break
+    sleep 0.05
+done
+check "the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    check "the window is titled 疫病之上有医神" bash -c "xprop -id $id _NET_WM_NAME | grep -qF '\"疫病之上有医神\"'"
+    geometry=$(xwininfo -id "$id")
+    check "choice 2 gives a 720 x 810 window" bash -c \
+        "grep -q 'Width: 720$' <<< '$geometry' && grep -q 'Height: 810$' <<< '$geometry'"
+    check "the first picture is the white one" "$probe" wait "$id" white.ppm 0.3 5000
+    # The card's glyphs are GDI's here, so a few per thousand may differ.
+    check "the title card is drawn" "$probe" wait "$id" card.ppm 0.3 10000
+    t0=$(date +%s%N)
+    "$probe" close "$id" # WM_DELETE_WINDOW, as a window manager's close button
+    for _ in $(seq 500); do
+        [ -s game.exit ] && break
+        sleep 0.01
+    done
+    if [ -s game.exit ]; then
+        read -r status t1 < game.exit
+        echo "closed: the game ended with status $status after $(((t1 - t0) / 1000000)) ms"
+        check "status 0 once the window is closed" test "$status" -eq 0
+    else
+        check "the game ends once its window is closed" false
+    fi
+fi
+iconv -f GBK -t UTF-8 game.out > game.utf8 2> /dev/null
+check "the questions were asked in code page 936" bash -c \
+    "grep -qF '选择分辨率' game.utf8 && grep -qF '2.720x810' game.utf8 && grep -qF '请谨慎选择' game.utf8"
+check "no warnings from the game" bash -c "! grep -q '^yishen' game.err"
+
+echo "$passes checks passed, $failures failed"
+[ "$failures" -eq 0 ]
