@@ -39,8 +39,8 @@ void SleepMs(unsigned ms);
 void ConsoleWriteUtf8(const char *utf8);
 
 // ---- text (kit_win32_text.cpp) -----------------------------------------------
-// One line in the face asked for (or its stand-ins), em = h pixels, the em
-// stretched to w pixels across when w > 0. Control characters are skipped.
+// One line in the face asked for (or its stand-ins) in a cell h pixels high,
+// the em stretched to w pixels across when w > 0. Control characters are skipped.
 int TextMeasure(const char16_t *face, int h, int w, const char16_t *text);
 // Renders the line with its cell's top-left at (originX, originY) of a boxW x
 // boxH coverage mask (0..255, row-major); returns false when no font exists.

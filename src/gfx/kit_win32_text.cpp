@@ -30,6 +30,9 @@ struct FaceChain {
     std::u16string name;
     std::wstring faces[kMaxChain];
     int count = 0;
+    // The em and the baseline as fractions of the cell height.
+    double emPerCell = 1.0;
+    double baselinePerCell = 0.88;
     std::unordered_map<char16_t, int> charMap; // code unit -> chain position
 };
 
@@ -83,6 +86,20 @@ std::wstring Installed(const wchar_t *name, BYTE charset = DEFAULT_CHARSET) {
     return found;
 }
 
+HFONT MakeFont(const std::wstring &face, int h, int width) {
+    LOGFONTW lf{};
+    lf.lfHeight = -h; // negative: the em, not the cell, is h pixels
+    lf.lfWidth = width;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfOutPrecision = OUT_TT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    return CreateFontIndirectW(&lf);
+}
+
 void AddFace(FaceChain *c, const std::wstring &face) {
     if (face.empty() || c->count >= kMaxChain) return;
     for (int i = 0; i < c->count; ++i)
@@ -96,6 +113,26 @@ FaceChain *BuildChain(const char16_t *name) {
     c->name = name;
     const wchar_t *wname = reinterpret_cast<const wchar_t *>(name);
     if (*wname) AddFace(c.get(), Installed(wname));
+    if (c->count > 0) {
+        // A face that is really there: its ascent and descent fill the cell,
+        // as a positive LOGFONT height asks of GDI.
+        HFONT probe = MakeFont(c->faces[0], 1000, 0);
+        HGDIOBJ old = SelectObject(e.dc, probe);
+        TEXTMETRICW tm{};
+        bool measured = GetTextMetricsW(e.dc, &tm) && tm.tmAscent + tm.tmDescent > 0;
+        SelectObject(e.dc, old);
+        DeleteObject(probe);
+        if (measured) {
+            c->emPerCell = 1000.0 / (tm.tmAscent + tm.tmDescent);
+            c->baselinePerCell = (double)tm.tmAscent / (tm.tmAscent + tm.tmDescent);
+        }
+    } else if (c->name == u"问藏书房") {
+        // The dialogue face is a handwriting face with a tall cell: every
+        // layout of the game (captions beside their values, skill names
+        // beside their levels) assumes its glyphs are about 0.62 of the line.
+        c->emPerCell = 0.62;
+        c->baselinePerCell = 0.81;
+    }
     // The handwriting face of the dialogue has its own stand-in; everything
     // else stands in with a CJK sans, as on Linux.
     if (c->name == u"问藏书房") {
@@ -132,20 +169,6 @@ int FaceIndex(const std::wstring &face) {
         if (e.faceNames[i] == face) return (int)i;
     e.faceNames.push_back(face);
     return (int)e.faceNames.size() - 1;
-}
-
-HFONT MakeFont(const std::wstring &face, int h, int width) {
-    LOGFONTW lf{};
-    lf.lfHeight = -h; // negative: the em, not the cell, is h pixels
-    lf.lfWidth = width;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfOutPrecision = OUT_TT_PRECIS;
-    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    lf.lfQuality = ANTIALIASED_QUALITY;
-    lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    return CreateFontIndirectW(&lf);
 }
 
 // The em fills the cell height (h); a width w stretches the em to w pixels,
@@ -201,6 +224,9 @@ int Resolve(FaceChain *c, char16_t ch) {
     c->charMap.emplace(ch, found);
     return found;
 }
+
+// The em in pixels for a cell h pixels high.
+int EmFor(const FaceChain *c, int h) { return std::max(1, (int)std::lround(h * c->emPerCell)); }
 
 // A line cut into runs of one face each.
 struct Run {
@@ -272,9 +298,10 @@ int TextMeasure(const char16_t *face, int h, int w, const char16_t *text) {
     std::wstring line = Printable(text);
     std::vector<Run> runs;
     Split(c, line, &runs);
+    int em = EmFor(c, h);
     int width = 0;
     for (const Run &r : runs)
-        width += RunWidth(c, line, r, h, w);
+        width += RunWidth(c, line, r, em, w);
     return width;
 }
 
@@ -292,13 +319,13 @@ bool TextRender(const char16_t *face, int h, int w, const char16_t *text, int or
     SetBkMode(e.dc, TRANSPARENT);
     SetTextColor(e.dc, RGB(255, 255, 255));
     SetTextAlign(e.dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
-    // CJK ideographs sit on an em box from -0.12 em to 0.88 em around the baseline.
-    int baseY = originY + (int)std::lround(h * 0.88);
+    int em = EmFor(c, h);
+    int baseY = originY + (int)std::lround(h * c->baselinePerCell);
     RECT clip{0, 0, boxW, boxH};
     int pen = originX;
     for (const Run &r : runs) {
         if (pen >= boxW) break;
-        HGDIOBJ old = SelectObject(e.dc, FontFor(c->faces[r.face], h, w));
+        HGDIOBJ old = SelectObject(e.dc, FontFor(c->faces[r.face], em, w));
         SIZE size{};
         GetTextExtentPoint32W(e.dc, line.c_str() + r.start, (int)r.length, &size);
         if (pen + size.cx > 0)
