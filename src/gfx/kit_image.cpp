@@ -74,6 +74,8 @@ std::string kit_internal::ResolveDataPath(const char16_t *gamePath) {
 #endif
     std::string exeDir = ExeParentDir();
     if (!exeDir.empty() && IsFile(exeDir + "/" + rel)) return exeDir + "/" + rel;
+    // Installed under any prefix: <prefix>/bin/yishen beside <prefix>/share/yishen/image.
+    if (!exeDir.empty() && IsFile(exeDir + "/share/yishen/" + rel)) return exeDir + "/share/yishen/" + rel;
 #ifdef YISHEN_DATA_DIR
     std::string installed = std::string(YISHEN_DATA_DIR) + "/" + rel;
     if (IsFile(installed)) return installed;
