@@ -70,6 +70,7 @@ struct MOUSEMSG {
 void initgraph(int width, int height, int flag = 0);
 void closegraph();
 void setaspectratio(float xs, float ys);
+void getaspectratio(float* xs, float* ys); // the scale in force, for checks
 void BeginBatchDraw();
 void FlushBatchDraw();
 void EndBatchDraw();

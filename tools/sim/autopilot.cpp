@@ -12,9 +12,11 @@
 #include "skills/skills.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 #ifndef _WIN32
 #include <sys/types.h>
@@ -342,7 +344,84 @@ void Stalled(Keys &k) {
     if ((P.polls - StallPolls) % StallPressEvery == 0) Click(WindowX(0.5), WindowY(0.95));
 }
 
+// ---- the console -----------------------------------------------------------------
+
+// Console lines once the answers have run out are the Enter key: the closing wait
+// is answered. Every line is traced with the window's state, and the first
+// flush after it with the window's size and scale.
+FILE *Answers = nullptr;
+std::string Pending; // what the game has not taken of the last line yet
+bool WindowLinePending = false;
+
+void TraceText(const std::string &s) {
+    std::fputc('"', TraceFile);
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\')
+            std::fprintf(TraceFile, "\\%c", c);
+        else if (c < 0x20)
+            std::fprintf(TraceFile, "\\u%04x", c);
+        else
+            std::fputc(c, TraceFile);
+    }
+    std::fputc('"', TraceFile);
+}
+
+std::string Shortest(float v) {
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string(text, end);
+}
+
+void TraceConsoleLine(const std::string &line) {
+    if (!TraceFile) return;
+    std::fputs("{\"console\":", TraceFile);
+    TraceText(line);
+    std::fprintf(TraceFile, ",\"window\":%s,\"frame\":%d}\n", KitWindowOpen() ? "true" : "false",
+                 Game.FrameCount);
+    WindowLinePending = true;
+}
+
+void TraceWindow() {
+    WindowLinePending = false;
+    if (!TraceFile) return;
+    float xs = 0, ys = 0;
+    getaspectratio(&xs, &ys);
+    std::fprintf(TraceFile, "{\"window\":[%d,%d],\"scale\":[%s,%s],\"open\":%s,\"frame\":%d}\n",
+                 Game.WindowWidth, Game.WindowHeight, Shortest(xs).c_str(), Shortest(ys).c_str(),
+                 KitWindowOpen() ? "true" : "false", Game.FrameCount);
+}
+
+#ifndef _WIN32
+// One line per read, so each is traced when the game asks for it.
+ssize_t ReadConsole(void *, char *buffer, size_t size) {
+    if (Pending.empty()) {
+        std::string line;
+        int c;
+        while (Answers && (c = std::fgetc(Answers)) != EOF && c != '\n')
+            line.push_back((char)c);
+        TraceConsoleLine(line);
+        Pending = line + "\n";
+    }
+    size_t n = std::min(size, Pending.size());
+    std::memcpy(buffer, Pending.data(), n);
+    Pending.erase(0, n);
+    return (ssize_t)n;
+}
+#endif
+
 } // namespace
+
+FILE *AutopilotConsole(FILE *answers) {
+#ifdef _WIN32
+    return answers; // no cookie streams: the answers, then end of input
+#else
+    Answers = answers;
+    cookie_io_functions_t io{};
+    io.read = ReadConsole;
+    FILE *console = fopencookie(nullptr, "r", io);
+    return console ? console : answers;
+#endif
+}
 
 void AutopilotPoll() {
     bool newFrame = Game.FrameCount != P.frame;
@@ -382,6 +461,7 @@ void AutopilotPoll() {
 }
 
 void AutopilotFlush() {
+    if (WindowLinePending) TraceWindow();
     // The first frame of the choice loop shows the three labels.
     if (Game.AppraisalCircleFrames == 1 && P.appraisalRow < 0) ChooseOrb();
 }

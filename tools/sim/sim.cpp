@@ -366,6 +366,7 @@ int main(int argc, char **argv) {
                                         : fmemopen(answerLines.data(), answerLines.size(), "r");
 #endif
     ConsoleSetInput(answers);
+    if (Settings.autopilot) ConsoleSetInput(AutopilotConsole(answers));
 
     SeedOverride = Settings.seed;
     AfterStartUp = ApplyOverrides;

@@ -2,6 +2,7 @@
 // window), driven by console answers, an input script and stop conditions.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,5 @@ void ApplyScriptEvent(const ScriptEvent &e);
 // The built-in player (autopilot.cpp), run from the kit's poll and flush hooks.
 void AutopilotPoll();
 void AutopilotFlush();
+// The console input the autopilot plays: the answers, then Enter at every wait.
+FILE *AutopilotConsole(FILE *answers);

@@ -1,0 +1,10 @@
+// Reading back the scale the buffer is presented at, as EasyX's getaspectratio
+// does: the simulator checks it after the window has been opened again.
+#include "kit_internal.h"
+
+using namespace kit_internal;
+
+void getaspectratio(float *xs, float *ys) {
+    *xs = State().aspectX;
+    *ys = State().aspectY;
+}
