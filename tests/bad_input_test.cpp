@@ -153,4 +153,42 @@ TEST(BadInput, LyingSizeHeaderCostsNoMemory) {
     EXPECT_LT(PeakKilobytes() - before, 100 * 1024) << "kilobytes taken for a " << png.size() << "-byte file";
 }
 
+// Found by the PNG fuzzer: a text chunk whose length field says a gigabyte made
+// libpng ask for that much before finding the file ends after 40 bytes. Only
+// the picture's own chunks are read now.
+long PeakVirtualKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmPeak:", 0) == 0) return std::atol(line.c_str() + 7);
+    return -1;
+}
+
+void Chunk(std::vector<unsigned char> *png, const char *type, uint32_t length,
+           const std::vector<unsigned char> &data) {
+    for (int s = 24; s >= 0; s -= 8)
+        png->push_back((unsigned char)(length >> s));
+    size_t start = png->size();
+    png->insert(png->end(), type, type + 4);
+    png->insert(png->end(), data.begin(), data.end());
+    uint32_t crc = Crc(png->data() + start, png->size() - start);
+    for (int s = 24; s >= 0; s -= 8)
+        png->push_back((unsigned char)(crc >> s));
+}
+
+TEST(BadInput, HugeTextChunkLengthCostsNoMemory) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Chunk(&png, "IHDR", 13, {0, 0, 0, 7, 0, 0, 0, 5, 8, 6, 0, 0, 0});
+    std::string text = "Comment";
+    Chunk(&png, "tEXt", 0x40000025, std::vector<unsigned char>(text.begin(), text.end()));
+    std::string path = testing::TempDir() + "huge_text_chunk.png";
+    std::ofstream(path, std::ios::binary).write((const char *)png.data(), (std::streamsize)png.size());
+
+    long before = PeakVirtualKilobytes();
+    ASSERT_GT(before, 0);
+    IMAGE img;
+    EXPECT_FALSE(KitReadPng(path.c_str(), &img));
+    EXPECT_LT(PeakVirtualKilobytes() - before, 256 * 1024)
+        << "kilobytes asked for by a " << png.size() << "-byte file";
+}
+
 } // namespace

@@ -33,6 +33,9 @@ bool DecodeRgb(FILE *f, uint64_t fileBytes, png_structp png, png_infop info, std
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, f);
     png_set_user_limits(png, kMaxSide, kMaxSide);
+    // Only the picture's own chunks are read; text, profiles and the rest are
+    // skipped unread, so a corrupt length there cannot ask for a gigabyte.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
