@@ -171,6 +171,32 @@ void KitInjectMouse(unsigned kind, int x, int y);
 // Headless virtual clock, in microseconds since start.
 int64_t KitVirtualMicros();
 
+// Focus: a focus loss reads as Esc held, once, to the first Esc poll made
+// between KitSetFocusPauseActive(true) and (false) (the operation frame's);
+// no other poll sees it, and regaining focus before that poll forgets it.
+void KitSetFocusPauseActive(bool active);
+void KitInjectFocus(bool focused);
+// A click of the gamepad's pointer (WM_LBUTTONDOWN or WM_LBUTTONUP): queued like
+// the mouse's, but the left button is not held, so it never opens the pause screen.
+void KitInjectPadClick(unsigned kind, int x, int y);
+
+// Recording: with a tap set, every real input of the window (keys and pad
+// buttons as the virtual keys they hold, mouse and pad-pointer messages in
+// window pixels, focus) goes to the tap instead of the game; the recorder
+// hands it on later through the injection calls above. nullptr: straight to the game.
+struct KitInputEvent {
+    enum Kind { Key, Mouse, PadClick, Focus } kind = Key;
+    int vk = 0;        // Key
+    bool down = false; // Key; Focus: true when the window gained it
+    unsigned msg = 0;  // Mouse, PadClick: WM_MOUSEMOVE, WM_LBUTTONDOWN or WM_LBUTTONUP
+    int x = 0, y = 0;
+};
+void KitSetInputTap(void (*tap)(const KitInputEvent& e));
+// The window backend runs on the headless virtual clock, paced to the wall
+// clock: a run recorded or replayed in the window meets the very clock a
+// headless replay of it does. Before initgraph.
+void KitPaceVirtualClock(bool on);
+
 // Benchmarks only: a bare SDL upload-and-present of an 800 x 900 picture into a
 // w x h window of its own, the floor FlushBatchDraw is measured against.
 // nullptr closes that window; false when no window can be had.

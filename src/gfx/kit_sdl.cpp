@@ -1,9 +1,14 @@
-// Window backend over SDL2: one window, one streaming texture the back buffer
-// is uploaded into at every flush, events pumped on the game thread.
+// Window backend over SDL2: one resizable window, one streaming texture the
+// back buffer is uploaded into at every flush and drawn with its shape kept,
+// events pumped on the game thread, gamepads beside the keyboard.
+#include "kit_fit.h"
 #include "kit_internal.h"
+#include "kit_pad.h"
+#include "kit_tap.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <dlfcn.h>
 
 #include <chrono>
@@ -13,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 using namespace kit_internal;
 
@@ -22,9 +28,42 @@ SDL_Window *window = nullptr;
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *texture = nullptr;
 bool videoUp = false;
+bool padsUp = false;
 // Either shift key holds VK_SHIFT down.
 bool leftShift = false;
 bool rightShift = false;
+
+// The game's own window size, the pixels its mouse positions are reckoned in,
+// and the picture's shape as its aspect ratio stretches the 800 x 900 buffer.
+int gameW = KIT_LOGICAL_W;
+int gameH = KIT_LOGICAL_H;
+double pictureW = KIT_LOGICAL_W;
+double pictureH = KIT_LOGICAL_H;
+bool havePicture = false; // the texture holds a flushed picture to draw again
+// Fullscreen made by hand (no window manager), and where the window was before.
+bool coveringDisplay = false;
+SDL_Rect beforeCover{};
+
+// A key is held for the game while its key or its pad button is.
+bool keyboardHeld[256] = {};
+bool padHeld[256] = {};
+bool shownHeld[256] = {};
+
+struct Pad {
+    SDL_GameController *controller = nullptr;
+    SDL_JoystickID id = -1;
+    KitPadControls controls;
+};
+std::vector<Pad> pads;
+bool padA = false; // A of any pad, for its clicks
+
+// The pads' pointer, in game window pixels; drawn only while a pad moves it.
+double pointerX = KIT_LOGICAL_W / 2.0;
+double pointerY = KIT_LOGICAL_H / 2.0;
+bool pointerShown = false;
+int pointerSentX = -1, pointerSentY = -1;
+uint64_t pointerTick = 0;
+uint64_t pointerSentTick = 0;
 
 // A long sleep is cut into slices this long, with events pumped between them.
 constexpr int64_t kSleepSliceMicros = 4000;
@@ -109,7 +148,28 @@ bool StartVideo() {
         return false;
     }
     videoUp = true;
+    // Pads are a comfort: without the subsystem the keyboard still plays.
+    padsUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     return true;
+}
+
+// ---- keys: the keyboard and the pads, combined ------------------------------------
+
+// Hands the game a key's change once the keyboard and the pads agree on it.
+void SyncKey(int vk) {
+    bool held = keyboardHeld[vk] || padHeld[vk];
+    if (held == shownHeld[vk]) return;
+    shownHeld[vk] = held;
+    DeliverKey(vk, held);
+}
+
+void ForgetHeldKeys() {
+    leftShift = rightShift = false;
+    for (int vk = 0; vk < 256; ++vk)
+        keyboardHeld[vk] = padHeld[vk] = shownHeld[vk] = false;
+    padA = false;
+    for (bool &k : Input().keys)
+        k = false;
 }
 
 void Close() {
@@ -120,10 +180,10 @@ void Close() {
     renderer = nullptr;
     window = nullptr;
     xWindow = 0;
+    havePicture = false;
+    coveringDisplay = false;
     // Releases made while no window was open never arrive: nothing stays held.
-    leftShift = rightShift = false;
-    for (bool &k : Input().keys)
-        k = false;
+    ForgetHeldKeys();
 }
 
 void Open(int w, int h) {
@@ -131,8 +191,16 @@ void Open(int w, int h) {
     if (!StartVideo()) CannotOpen("no display");
     w = w < 1 ? 1 : w;
     h = h < 1 ? 1 : h;
+    gameW = w;
+    gameH = h;
+    pictureW = w;
+    pictureH = h;
+    pointerX = w / 2.0;
+    pointerY = h / 2.0;
+    pointerShown = false;
+    // High density: the window's pixels are drawn into directly, not blown up from its points.
     window = SDL_CreateWindow("疫病之上有医神", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_SHOWN);
+                              SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) CannotOpen("the window was refused");
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -150,18 +218,127 @@ void Open(int w, int h) {
     SDL_RenderPresent(renderer);
 }
 
+// ---- drawing the picture ------------------------------------------------------------
+
+// A small white arrow with a black rim, over the picture, never in the back buffer.
+void DrawPointer(const KitFit &fit) {
+    int px = 0, py = 0;
+    KitFromGamePixels(fit, gameW, gameH, pointerX, pointerY, &px, &py);
+    int unit = fit.h >= 1800 ? 2 : 1; // twice as large on a high-density window
+    for (int pass = 0; pass < 2; ++pass) {
+        int rim = pass == 0 ? unit : 0;
+        Uint8 shade = pass == 0 ? 0 : 255;
+        SDL_SetRenderDrawColor(renderer, shade, shade, shade, 255);
+        for (int row = 0; row < 14 * unit; ++row) {
+            int width = row / 2 + 1;
+            SDL_Rect r{px - rim, py + row - rim, width + 2 * rim, 1 + 2 * rim};
+            if (pass == 1) r = SDL_Rect{px, py + row, width, 1};
+            SDL_RenderFillRect(renderer, &r);
+        }
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+}
+
+void Draw() {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    KitFit fit = KitFitPicture(outW, outH, pictureW, pictureH);
+    // Only a picture smaller than the window leaves old pixels to clear.
+    if (!havePicture || fit.w < outW || fit.h < outH) SDL_RenderClear(renderer);
+    if (havePicture) {
+        SDL_Rect dest{fit.x, fit.y, fit.w, fit.h};
+        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+    }
+    if (pointerShown && !pads.empty()) DrawPointer(fit);
+    SDL_RenderPresent(renderer);
+}
+
 void Present(const uint32_t *pixels, float xs, float ys) {
     if (!renderer) return;
     SDL_UpdateTexture(texture, nullptr, pixels, KIT_LOGICAL_W * (int)sizeof(uint32_t));
-    SDL_Rect dest{0, 0, (int)std::lround(KIT_LOGICAL_W * (double)xs),
-                  (int)std::lround(KIT_LOGICAL_H * (double)ys)};
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    // Only a picture smaller than the window leaves old pixels to clear.
-    if (dest.w < outW || dest.h < outH) SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &dest);
-    SDL_RenderPresent(renderer);
+    pictureW = KIT_LOGICAL_W * (double)xs;
+    pictureH = KIT_LOGICAL_H * (double)ys;
+    havePicture = true;
+    Draw();
 }
+
+// Under X11 with no window manager running nobody answers SDL's fullscreen
+// request, and SDL believes it anyway; there the window is laid over the display itself.
+bool X11WithoutWindowManager() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    using InternAtom = Atom (*)(Display *, const char *, Bool);
+    using GetProperty = int (*)(Display *, Window, Atom, long, long, Bool, Atom, Atom *, int *,
+                                unsigned long *, unsigned long *, unsigned char **);
+    using Free = int (*)(void *);
+    auto intern = (InternAtom)dlsym(RTLD_DEFAULT, "XInternAtom");
+    auto get = (GetProperty)dlsym(RTLD_DEFAULT, "XGetWindowProperty");
+    auto release = (Free)dlsym(RTLD_DEFAULT, "XFree");
+    if (!intern || !get || !release) return false;
+    Display *display = info.info.x11.display;
+    Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    int status = get(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                     &count, &after, &data);
+    if (data) release(data);
+    return status != Success || count == 0;
+}
+
+// Borderless fullscreen on the display the window is on, and back.
+void ToggleFullscreen() {
+    if (coveringDisplay) {
+        coveringDisplay = false;
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, beforeCover.w, beforeCover.h);
+        SDL_SetWindowPosition(window, beforeCover.x, beforeCover.y);
+    } else if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else if (X11WithoutWindowManager()) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+        SDL_GetWindowPosition(window, &beforeCover.x, &beforeCover.y);
+        SDL_GetWindowSize(window, &beforeCover.w, &beforeCover.h);
+        coveringDisplay = true;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    } else {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    Draw();
+}
+
+// ---- the mouse ------------------------------------------------------------------------
+
+// Event positions are window points; the picture is laid out in the renderer's pixels.
+void ToGame(int ex, int ey, int *gx, int *gy) {
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    double px = (ex + 0.5) * outW / (winW > 0 ? winW : 1);
+    double py = (ey + 0.5) * outH / (winH > 0 ? winH : 1);
+    KitToGamePixels(KitFitPicture(outW, outH, pictureW, pictureH), gameW, gameH, px, py, gx, gy);
+}
+
+void MouseMessage(unsigned kind, int ex, int ey) {
+    int gx = 0, gy = 0;
+    ToGame(ex, ey, &gx, &gy);
+    // The mouse takes over from the pads' pointer, which goes on from here.
+    if (pointerShown) {
+        pointerShown = false;
+        Draw();
+    }
+    pointerX = gx;
+    pointerY = gy;
+    DeliverMouse(kind, gx, gy);
+}
+
+// ---- the keyboard ----------------------------------------------------------------------
 
 int VirtualKey(SDL_Scancode sc) {
     switch (sc) {
@@ -190,15 +367,197 @@ int VirtualKey(SDL_Scancode sc) {
     return -1;
 }
 
-void Key(SDL_Scancode sc, bool down) {
-    InputState &in = Input();
+void Key(const SDL_KeyboardEvent &k, bool down) {
+    SDL_Scancode sc = k.keysym.scancode;
+    bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+    if (down && ((enter && (k.keysym.mod & KMOD_ALT)) || sc == SDL_SCANCODE_F11)) {
+        if (!k.repeat) ToggleFullscreen();
+        return; // the game never hears the toggle's Enter
+    }
     if (sc == SDL_SCANCODE_LSHIFT || sc == SDL_SCANCODE_RSHIFT) {
         (sc == SDL_SCANCODE_LSHIFT ? leftShift : rightShift) = down;
-        in.keys[VK_SHIFT] = leftShift || rightShift;
+        keyboardHeld[VK_SHIFT] = leftShift || rightShift;
+        SyncKey(VK_SHIFT);
         return;
     }
     int vk = VirtualKey(sc);
-    if (vk >= 0) in.keys[vk] = down;
+    if (vk < 0) return;
+    keyboardHeld[vk] = down;
+    SyncKey(vk);
+}
+
+// ---- gamepads ----------------------------------------------------------------------------
+
+Pad *FindPad(SDL_JoystickID id) {
+    for (Pad &p : pads)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+void PlugPad(int deviceIndex) {
+    SDL_GameController *c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (FindPad(id)) {
+        SDL_GameControllerClose(c); // opened twice: the handle is counted
+        return;
+    }
+    Pad p;
+    p.controller = c;
+    p.id = id;
+    pads.push_back(p);
+}
+
+// The pads' keys and A's clicks from what every pad now holds.
+void SyncPads() {
+    bool held[256] = {};
+    bool a = false;
+    for (const Pad &p : pads) {
+        KitPadKeys(p.controls, held);
+        a = a || p.controls.a;
+    }
+    for (int vk = 0; vk < 256; ++vk) {
+        if (held[vk] == padHeld[vk]) continue;
+        padHeld[vk] = held[vk];
+        SyncKey(vk);
+    }
+    if (a != padA) {
+        padA = a;
+        DeliverPadClick(a ? WM_LBUTTONDOWN : WM_LBUTTONUP, (int)pointerX, (int)pointerY);
+    }
+}
+
+void UnplugPad(SDL_JoystickID id) {
+    for (size_t i = 0; i < pads.size(); ++i) {
+        if (pads[i].id != id) continue;
+        SDL_GameControllerClose(pads[i].controller);
+        pads.erase(pads.begin() + (long)i);
+        break;
+    }
+    // A pad that is gone holds nothing any more.
+    SyncPads();
+    if (pads.empty() && pointerShown) {
+        pointerShown = false;
+        Draw();
+    }
+}
+
+void PadButton(SDL_JoystickID id, int button, bool down) {
+    Pad *p = FindPad(id);
+    if (!p) return;
+    KitPadControls &c = p->controls;
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        c.dpadUp = down;
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        c.dpadDown = down;
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        c.dpadLeft = down;
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        c.dpadRight = down;
+        break;
+    case SDL_CONTROLLER_BUTTON_A:
+        c.a = down;
+        if (down) pointerShown = true; // a click shows where it lands
+        break;
+    case SDL_CONTROLLER_BUTTON_B:
+        c.b = down;
+        break;
+    case SDL_CONTROLLER_BUTTON_Y:
+        c.y = down;
+        break;
+    case SDL_CONTROLLER_BUTTON_START:
+        c.start = down;
+        break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        c.leftShoulder = down;
+        break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        c.rightShoulder = down;
+        break;
+    default:
+        return;
+    }
+    SyncPads();
+}
+
+void PadAxis(SDL_JoystickID id, int axis, int value) {
+    Pad *p = FindPad(id);
+    if (!p) return;
+    KitPadControls &c = p->controls;
+    switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        c.leftX = value;
+        break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        c.leftY = value;
+        break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        c.rightX = value;
+        return; // the pointer moves with time, in MovePointer
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        c.rightY = value;
+        return;
+    default:
+        return;
+    }
+    SyncPads();
+}
+
+// Moves the pads' pointer by the right sticks for the time since the last pump,
+// and queues a move message at most every few milliseconds while it goes.
+void MovePointer() {
+    uint64_t now = SDL_GetPerformanceCounter();
+    double seconds = pointerTick ? (double)(now - pointerTick) / (double)SDL_GetPerformanceFrequency() : 0;
+    pointerTick = now;
+    if (pads.empty()) return;
+    seconds = seconds > 0.05 ? 0.05 : seconds;
+    double vx = 0, vy = 0;
+    for (const Pad &p : pads) {
+        double x = 0, y = 0;
+        KitPadPointerVelocity(p.controls, gameW, &x, &y);
+        vx += x;
+        vy += y;
+    }
+    if (vx != 0 || vy != 0) {
+        pointerX = std::fmin(std::fmax(pointerX + vx * seconds, 0.0), gameW - 1.0);
+        pointerY = std::fmin(std::fmax(pointerY + vy * seconds, 0.0), gameH - 1.0);
+        pointerShown = true;
+    }
+    int x = (int)pointerX, y = (int)pointerY;
+    if (x == pointerSentX && y == pointerSentY) return;
+    double sinceSent = (double)(now - pointerSentTick) / (double)SDL_GetPerformanceFrequency();
+    if (sinceSent < 0.008) return;
+    pointerSentX = x;
+    pointerSentY = y;
+    pointerSentTick = now;
+    DeliverMouse(WM_MOUSEMOVE, x, y);
+}
+
+// ---- events ------------------------------------------------------------------------------
+
+void WindowEvent(const SDL_WindowEvent &w) {
+    switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        Quit();
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        DeliverFocus(false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        DeliverFocus(true);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+        // Draws the last picture again at once, even through a long sleep.
+        Draw();
+        break;
+    default:
+        break;
+    }
 }
 
 void Pump() {
@@ -209,34 +568,63 @@ void Pump() {
         case SDL_QUIT:
             Quit();
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) Quit();
+            WindowEvent(e.window);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            Key(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+            Key(e.key, e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEMOTION:
-            PushMouse(WM_MOUSEMOVE, e.motion.x, e.motion.y);
+            MouseMessage(WM_MOUSEMOVE, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT)
-                PushMouse(e.type == SDL_MOUSEBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP, e.button.x,
-                          e.button.y);
+                MouseMessage(e.type == SDL_MOUSEBUTTONDOWN ? WM_LBUTTONDOWN : WM_LBUTTONUP, e.button.x,
+                             e.button.y);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            PlugPad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            UnplugPad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            PadButton(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            PadAxis(e.caxis.which, e.caxis.axis, e.caxis.value);
             break;
         default:
             break;
         }
     }
+    MovePointer();
 }
 
-int64_t Counter() { return (int64_t)SDL_GetPerformanceCounter(); }
-int64_t Frequency() { return (int64_t)SDL_GetPerformanceFrequency(); }
+// ---- time ----------------------------------------------------------------------------------
+
+// Paced virtual clock: where the wall and the virtual clock last agreed.
+using Clock = std::chrono::steady_clock;
+Clock::time_point paceWall;
+int64_t paceVirtual = 0;
+bool paceSet = false;
+// Further behind than this (a slow machine, an unpaced loop) the debt is let
+// go, as the real clock's frames never make up time either.
+constexpr int64_t kMaxLagMicros = 50000;
+
+int64_t Counter() {
+    if (VirtualClockPaced()) return HeadlessBackend().counter();
+    return (int64_t)SDL_GetPerformanceCounter();
+}
+int64_t Frequency() {
+    if (VirtualClockPaced()) return HeadlessBackend().frequency();
+    return (int64_t)SDL_GetPerformanceFrequency();
+}
 
 // Sleeps in slices so that the window answers even through a five-second pause.
-void SleepFor(unsigned ms) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+void SleepUntil(Clock::time_point end) {
     for (;;) {
         Pump();
         int64_t left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now()).count();
@@ -246,9 +634,33 @@ void SleepFor(unsigned ms) {
     }
 }
 
-int64_t Calendar() { return (int64_t)std::time(nullptr); }
-void Idle() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-void PollStep() {}
+void SleepFor(unsigned ms) {
+    if (!VirtualClockPaced()) {
+        SleepUntil(Clock::now() + std::chrono::milliseconds(ms));
+        return;
+    }
+    Clock::time_point now = Clock::now();
+    int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(now - paceWall).count();
+    if (!paceSet || wall - (KitVirtualMicros() - paceVirtual) > kMaxLagMicros) {
+        paceWall = now;
+        paceVirtual = KitVirtualMicros();
+        paceSet = true;
+    }
+    HeadlessBackend().sleep(ms);
+    SleepUntil(paceWall + std::chrono::microseconds(KitVirtualMicros() - paceVirtual));
+}
+
+int64_t Calendar() {
+    if (VirtualClockPaced()) return HeadlessBackend().calendar();
+    return (int64_t)std::time(nullptr);
+}
+void Idle() {
+    if (VirtualClockPaced()) HeadlessBackend().idle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+void PollStep() {
+    if (VirtualClockPaced()) HeadlessBackend().pollStep();
+}
 
 // The reference FlushBatchDraw is measured against: upload and present only.
 struct Bare {
@@ -293,4 +705,75 @@ bool KitBarePresent(const uint32_t *pixels, int w, int h) {
     while (SDL_PollEvent(&e)) {
     }
     return true;
+}
+
+// ---- test pads ---------------------------------------------------------------------------
+
+namespace {
+struct TestPad {
+    SDL_Joystick *joystick = nullptr;
+    SDL_JoystickID id = -1;
+};
+std::vector<TestPad> testPads;
+
+int DeviceIndexOf(SDL_JoystickID id) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
+    return -1;
+}
+} // namespace
+
+int KitPlugTestPad() {
+    if (!padsUp) return -1;
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "yishen test pad";
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) return -1;
+    TestPad t;
+    t.joystick = SDL_JoystickOpen(index);
+    if (!t.joystick) return -1;
+    t.id = SDL_JoystickInstanceID(t.joystick);
+    testPads.push_back(t);
+    return (int)testPads.size() - 1;
+}
+
+void KitSetTestPad(int handle, const KitPadControls &c) {
+    if (handle < 0 || handle >= (int)testPads.size() || !testPads[handle].joystick) return;
+    SDL_Joystick *j = testPads[handle].joystick;
+    const struct {
+        int button;
+        bool on;
+    } buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, c.a},
+        {SDL_CONTROLLER_BUTTON_B, c.b},
+        {SDL_CONTROLLER_BUTTON_Y, c.y},
+        {SDL_CONTROLLER_BUTTON_START, c.start},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, c.leftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, c.rightShoulder},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, c.dpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, c.dpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, c.dpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, c.dpadRight},
+    };
+    for (const auto &b : buttons)
+        SDL_JoystickSetVirtualButton(j, b.button, b.on ? 1 : 0);
+    auto axis = [](int v) { return (Sint16)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, axis(c.leftX));
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, axis(c.leftY));
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_RIGHTX, axis(c.rightX));
+    SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_RIGHTY, axis(c.rightY));
+}
+
+void KitUnplugTestPad(int handle) {
+    if (handle < 0 || handle >= (int)testPads.size() || !testPads[handle].joystick) return;
+    TestPad &t = testPads[handle];
+    int index = DeviceIndexOf(t.id);
+    SDL_JoystickClose(t.joystick);
+    t.joystick = nullptr;
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
 }

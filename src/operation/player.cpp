@@ -65,7 +65,11 @@ void ReadInput() {
     if (Held(VK_LEFT)) Game.KeyLeft = 1;
     if (Held(VK_RIGHT)) Game.KeyRight = 1;
 
-    if (Held(VK_ESCAPE) || Held(VK_LBUTTON)) TraceRun("PauseScreen", PauseScreen);
+    // A focus lost mid-fight reads as Esc here, and only here.
+    KitSetFocusPauseActive(true);
+    bool pause = Held(VK_ESCAPE) || Held(VK_LBUTTON);
+    KitSetFocusPauseActive(false);
+    if (pause) TraceRun("PauseScreen", PauseScreen);
 
     Actor &player = Game.Actors[0];
     // X held: inspect and charge, standing still.

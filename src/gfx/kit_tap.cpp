@@ -1,0 +1,84 @@
+// Input routing for recordings, the gamepad pointer's clicks and the paced
+// virtual clock switch.
+#include "kit_tap.h"
+
+using namespace kit_internal;
+
+namespace {
+void (*tap)(const KitInputEvent &) = nullptr;
+bool paced = false;
+} // namespace
+
+void KitSetInputTap(void (*t)(const KitInputEvent &)) { tap = t; }
+void KitPaceVirtualClock(bool on) { paced = on; }
+
+void KitInjectPadClick(unsigned kind, int x, int y) {
+    InputState &in = Input();
+    // Screens that read one message a frame would lose a press queued behind
+    // the pointer's last moves; the press carries the position anyway.
+    if (kind == WM_LBUTTONDOWN)
+        while (!in.mouse.empty() && in.mouse.back().uMsg == WM_MOUSEMOVE)
+            in.mouse.pop_back();
+    in.mouseX = x;
+    in.mouseY = y;
+    if (in.mouse.size() >= 256) in.mouse.pop_front();
+    MOUSEMSG m;
+    m.uMsg = kind;
+    m.mkLButton = kind == WM_LBUTTONDOWN;
+    m.x = (short)x;
+    m.y = (short)y;
+    in.mouse.push_back(m);
+}
+
+namespace kit_internal {
+
+bool VirtualClockPaced() { return paced; }
+
+void DeliverKey(int vk, bool down) {
+    if (vk < 0 || vk >= 256) return;
+    if (!tap) {
+        Input().keys[vk] = down;
+        return;
+    }
+    KitInputEvent e;
+    e.kind = KitInputEvent::Key;
+    e.vk = vk;
+    e.down = down;
+    tap(e);
+}
+
+static void DeliverPointer(KitInputEvent::Kind kind, unsigned msg, int x, int y) {
+    KitInputEvent e;
+    e.kind = kind;
+    e.msg = msg;
+    e.x = x;
+    e.y = y;
+    tap(e);
+}
+
+void DeliverMouse(unsigned kind, int x, int y) {
+    if (tap)
+        DeliverPointer(KitInputEvent::Mouse, kind, x, y);
+    else
+        PushMouse(kind, x, y);
+}
+
+void DeliverPadClick(unsigned kind, int x, int y) {
+    if (tap)
+        DeliverPointer(KitInputEvent::PadClick, kind, x, y);
+    else
+        KitInjectPadClick(kind, x, y);
+}
+
+void DeliverFocus(bool focused) {
+    if (!tap) {
+        KitInjectFocus(focused);
+        return;
+    }
+    KitInputEvent e;
+    e.kind = KitInputEvent::Focus;
+    e.down = focused;
+    tap(e);
+}
+
+} // namespace kit_internal
