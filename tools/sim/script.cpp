@@ -1,6 +1,8 @@
 // Input scripts: one event a line, "#" starts a comment.
 //   f120 down Z        when FrameCount reaches 120
 //   3500ms press 400 450   when the clock reaches 3.5 s
+//   f300 pad-press 400 870   the gamepad pointer's click (the left button not held)
+//   f400 blur          the window loses focus (focus: gains it)
 #include "sim.h"
 
 #include "gfx/kit.h"
@@ -63,14 +65,23 @@ std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
             }
         return "unknown key '" + words[2] + "' (Z X Shift Space Up Down Left Right Esc)";
     }
+    if (action == "blur" || action == "focus") {
+        e->action = action == "blur" ? ScriptAction::Blur : ScriptAction::Focus;
+        return words.size() == 2 ? "" : action + " takes nothing after it";
+    }
     if (action == "move")
         e->action = ScriptAction::Move;
     else if (action == "press")
         e->action = ScriptAction::Press;
     else if (action == "release")
         e->action = ScriptAction::Release;
+    else if (action == "pad-press")
+        e->action = ScriptAction::PadPress;
+    else if (action == "pad-release")
+        e->action = ScriptAction::PadRelease;
     else
-        return "unknown action '" + action + "' (down up move press release)";
+        return "unknown action '" + action +
+               "' (down up move press release pad-press pad-release blur focus)";
     if (words.size() != 4) return action + " takes two numbers, X and Y";
     if (!ParseCoordinate(words[2], &e->x) || !ParseCoordinate(words[3], &e->y))
         return action + " takes two whole numbers, X and Y";
@@ -122,5 +133,60 @@ void ApplyScriptEvent(const ScriptEvent &e) {
     case ScriptAction::Release:
         KitInjectMouse(WM_LBUTTONUP, e.x, e.y);
         break;
+    case ScriptAction::PadPress:
+        KitInjectPadClick(WM_LBUTTONDOWN, e.x, e.y);
+        break;
+    case ScriptAction::PadRelease:
+        KitInjectPadClick(WM_LBUTTONUP, e.x, e.y);
+        break;
+    case ScriptAction::Blur:
+        KitInjectFocus(false);
+        break;
+    case ScriptAction::Focus:
+        KitInjectFocus(true);
+        break;
     }
+}
+
+bool ScriptNamesKey(int vk) {
+    for (const KeyName &k : KeyNames)
+        if (k.vk == vk) return true;
+    return false;
+}
+
+std::string ScriptLine(const ScriptEvent &e) {
+    std::string line = e.byFrame ? "f" + std::to_string(e.when) : std::to_string(e.when) + "ms";
+    auto at = [&](const char *action) {
+        line += std::string(" ") + action + " " + std::to_string(e.x) + " " + std::to_string(e.y);
+    };
+    switch (e.action) {
+    case ScriptAction::Down:
+    case ScriptAction::Up:
+        line += e.action == ScriptAction::Down ? " down " : " up ";
+        for (const KeyName &k : KeyNames)
+            if (k.vk == e.key) return line + k.name;
+        return line + "?";
+    case ScriptAction::Move:
+        at("move");
+        break;
+    case ScriptAction::Press:
+        at("press");
+        break;
+    case ScriptAction::Release:
+        at("release");
+        break;
+    case ScriptAction::PadPress:
+        at("pad-press");
+        break;
+    case ScriptAction::PadRelease:
+        at("pad-release");
+        break;
+    case ScriptAction::Blur:
+        line += " blur";
+        break;
+    case ScriptAction::Focus:
+        line += " focus";
+        break;
+    }
+    return line;
 }

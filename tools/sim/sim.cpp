@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ struct SimSettings {
     bool window = false;
     bool autopilot = false;
     bool help = false;
+    std::string recordPath; // --record
+    bool replaying = false; // --replay
 };
 SimSettings Settings;
 
@@ -175,6 +178,11 @@ std::string SetHelp(const char *) {
     Settings.help = true;
     return "";
 }
+std::string SetRecord(const char *v) {
+    Settings.recordPath = v;
+    return "";
+}
+std::string SetReplay(const char *v); // applies the replay's directives through this table
 
 struct Option {
     const char *name;
@@ -201,8 +209,46 @@ const Option Options[] = {
     {"--window", nullptr, "the real window, clock and keyboard instead of headless (no --script)", SetWindow},
     {"--autopilot", nullptr, "a built-in player: start, story, appraisals, and the operations played",
      SetAutopilot},
+    {"--record", "FILE",
+     "with --window: write what the player does as a replay (seed and answers at its top)", SetRecord},
+    {"--replay", "FILE", "play a recording back, headless or with --window; later options override its own",
+     SetReplay},
     {"--help", nullptr, "this list", SetHelp},
 };
+
+std::string SetReplay(const char *v) {
+    // What a recording carries: the options that decide the run, not where its output goes.
+    static const char *const carried[] = {"seed",        "answers",    "from",  "skills",
+                                          "damage-base", "max-frames", "max-ms"};
+    std::vector<ReplayDirective> directives;
+    std::string fault = ReadReplayDirectives(v, &directives);
+    for (size_t i = 0; i < directives.size() && fault.empty(); ++i) {
+        const ReplayDirective &d = directives[i];
+        fault = std::string(v) + ": unknown directive '" + d.name + "'";
+        for (const char *name : carried)
+            for (const Option &o : Options)
+                if (d.name == name && o.name == "--" + d.name) fault = o.handle(d.value.c_str());
+    }
+    Settings.scriptPath = v;
+    Settings.replaying = true;
+    return fault;
+}
+
+// What a recording needs at its top to be played back alone.
+std::vector<ReplayDirective> RecordingDirectives() {
+    std::vector<ReplayDirective> d = {{"seed", std::to_string(Settings.seed)}, {"answers", Settings.answers}};
+    if (!Settings.from.empty()) d.push_back({"from", Settings.from});
+    if (Settings.skillsGiven) {
+        std::string levels;
+        for (int v = 0; v < 9; ++v)
+            levels += (v ? "," : "") + std::to_string(Settings.skills[v]);
+        d.push_back({"skills", levels});
+    }
+    if (Settings.damageBase >= 0) d.push_back({"damage-base", std::to_string(Settings.damageBase)});
+    if (Settings.maxFrames >= 0) d.push_back({"max-frames", std::to_string(Settings.maxFrames)});
+    if (Settings.maxMs >= 0) d.push_back({"max-ms", std::to_string(Settings.maxMs)});
+    return d;
+}
 
 void PrintHelp() {
     std::printf("usage: yishen-sim [options]\n");
@@ -241,8 +287,12 @@ void ParseArguments(int argc, char **argv) {
         std::string fault = option->handle(value.c_str());
         if (!fault.empty()) BadArguments(fault);
     }
-    if (Settings.window && !Settings.scriptPath.empty())
+    if (Settings.window && !Settings.scriptPath.empty() && !Settings.replaying)
         BadArguments("--script cannot drive the real window");
+    if (!Settings.recordPath.empty() &&
+        (!Settings.window || !Settings.scriptPath.empty() || Settings.autopilot))
+        BadArguments(
+            "--record takes the real window's input: --window, and no --script, --replay or --autopilot");
 }
 
 // ---- console answers ---------------------------------------------------------------
@@ -289,6 +339,7 @@ int64_t ElapsedMicros() {
 
 // Script events that are due, then the stop conditions.
 void Step() {
+    RecordStep();
     while (NextFrameEvent < FrameEvents.size() && FrameEvents[NextFrameEvent].when <= Game.FrameCount)
         ApplyScriptEvent(FrameEvents[NextFrameEvent++]);
     int64_t micros = ElapsedMicros();
@@ -368,6 +419,13 @@ int main(int argc, char **argv) {
     ConsoleSetInput(answers);
     if (Settings.autopilot) ConsoleSetInput(AutopilotConsole(answers));
 
+    if (!Settings.recordPath.empty()) {
+        // A recording always names its seed, so its replay draws the same numbers.
+        if (Settings.seed < 0) Settings.seed = (long long)(std::time(nullptr) & 0x7FFFFFFF);
+        std::string fault = BeginRecording(Settings.recordPath, RecordingDirectives());
+        if (!fault.empty()) BadArguments(fault);
+    }
+    if (Settings.replaying && Settings.window) IgnoreRealInput();
     SeedOverride = Settings.seed;
     AfterStartUp = ApplyOverrides;
     AfterWaitFrame = Step;

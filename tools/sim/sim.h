@@ -7,7 +7,8 @@
 #include <vector>
 
 // One line of an input script: WHEN ACTION [ARGS].
-enum class ScriptAction { Down, Up, Move, Press, Release };
+// pad-press / pad-release: the gamepad pointer's clicks; blur / focus: the window's focus.
+enum class ScriptAction { Down, Up, Move, Press, Release, PadPress, PadRelease, Blur, Focus };
 struct ScriptEvent {
     bool byFrame = true; // fN: when FrameCount reaches N; Nms: virtual milliseconds
     long long when = 0;  // N
@@ -19,6 +20,24 @@ struct ScriptEvent {
 // Reads a script; on a fault prints one line naming the file and line and returns false.
 bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events);
 void ApplyScriptEvent(const ScriptEvent &e);
+// The script line of an event, as LoadScript reads it back; only keys a script names can be written.
+std::string ScriptLine(const ScriptEvent &e);
+bool ScriptNamesKey(int vk);
+
+// Recordings and replays (replay.cpp). A replay is a script whose "#! NAME
+// VALUE" comment lines carry the options of the run, NAME an option without
+// its dashes (seed, answers, from, skills, damage-base, max-frames, max-ms).
+struct ReplayDirective {
+    std::string name, value;
+};
+// The directives of a replay file, in order; "" or what is wrong.
+std::string ReadReplayDirectives(const std::string &path, std::vector<ReplayDirective> *out);
+// Takes over the real window's input and writes it to path, directives first; "" or what is wrong.
+std::string BeginRecording(const std::string &path, const std::vector<ReplayDirective> &directives);
+// Hands the recorded input to the game where a replay will; first thing in every step.
+void RecordStep();
+// A replay in the real window hears no real input but the window's own keys.
+void IgnoreRealInput();
 
 // The built-in player (autopilot.cpp), run from the kit's poll and flush hooks.
 void AutopilotPoll();

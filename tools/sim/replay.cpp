@@ -1,0 +1,157 @@
+// Recordings of play in the real window, and the directives of replays.
+//
+// While recording, the window runs on the virtual clock a headless replay
+// keeps (paced to the wall clock), and every real input is held back and
+// handed to the game only at a point a script can name exactly: the first
+// step of a frame (written fN), or, while no frames run (a prompt, a button,
+// a pause), the first step after the virtual clock passed a whole millisecond
+// (written Nms). A replay applies each line at that very step, so it meets
+// the same polls with the same keys and reaches the same trace.
+#include "sim.h"
+
+#include "gfx/kit.h"
+#include "operation/game_state.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Input held back longer than this while no frame starts is handed on by the clock.
+constexpr auto kFrameGrace = std::chrono::milliseconds(100);
+
+struct Held {
+    ScriptEvent event;
+    Clock::time_point arrived;
+};
+
+FILE *Recording = nullptr;
+std::deque<Held> Pending;
+long long LastFrame = -1;
+int64_t LastMicros = -1;
+bool Blurred = false;
+
+void Tap(const KitInputEvent &in) {
+    ScriptEvent e;
+    switch (in.kind) {
+    case KitInputEvent::Key:
+        // Keys the game never polls are left out of the recording and of the game alike.
+        if (!ScriptNamesKey(in.vk)) return;
+        e.action = in.down ? ScriptAction::Down : ScriptAction::Up;
+        e.key = in.vk;
+        break;
+    case KitInputEvent::Mouse:
+    case KitInputEvent::PadClick: {
+        bool pad = in.kind == KitInputEvent::PadClick;
+        if (in.msg == WM_MOUSEMOVE)
+            e.action = ScriptAction::Move;
+        else if (in.msg == WM_LBUTTONDOWN)
+            e.action = pad ? ScriptAction::PadPress : ScriptAction::Press;
+        else
+            e.action = pad ? ScriptAction::PadRelease : ScriptAction::Release;
+        e.x = in.x;
+        e.y = in.y;
+        break;
+    }
+    case KitInputEvent::Focus:
+        // Only a loss and the return after it matter; the first focus of the window does not.
+        if (in.down == !Blurred) return;
+        Blurred = !in.down;
+        e.action = in.down ? ScriptAction::Focus : ScriptAction::Blur;
+        break;
+    }
+    Pending.push_back({e, Clock::now()});
+}
+
+void Hand(ScriptEvent e, bool byFrame, long long when) {
+    e.byFrame = byFrame;
+    e.when = when;
+    ApplyScriptEvent(e);
+    std::fprintf(Recording, "%s\n", ScriptLine(e).c_str());
+    std::fflush(Recording);
+}
+
+// Closed by the player: the replay stops where the session did, before the next frame.
+void AtExit() {
+    if (!Recording) return;
+    if (KitWindowOpen()) {
+        std::fprintf(Recording, "#! max-frames %lld\n", (long long)Game.FrameCount + 1);
+        std::fprintf(Recording, "#! max-ms %lld\n", (long long)(KitVirtualMicros() / 1000 + 1));
+    }
+    std::fclose(Recording);
+    Recording = nullptr;
+}
+
+void Ignore(const KitInputEvent &) {}
+
+} // namespace
+
+std::string ReadReplayDirectives(const std::string &path, std::vector<ReplayDirective> *out) {
+    std::ifstream in(path);
+    if (!in) return "cannot read the replay " + path;
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+        if (text.rfind("#!", 0) != 0) continue;
+        std::istringstream split(text.substr(2));
+        ReplayDirective d;
+        split >> d.name;
+        std::getline(split >> std::ws, d.value);
+        while (!d.value.empty() && (d.value.back() == '\r' || d.value.back() == ' '))
+            d.value.pop_back();
+        if (d.name.empty()) return path + ":" + std::to_string(number) + ": a directive needs a name";
+        out->push_back(d);
+    }
+    return "";
+}
+
+std::string BeginRecording(const std::string &path, const std::vector<ReplayDirective> &directives) {
+    Recording = std::fopen(path.c_str(), "wb");
+    if (!Recording) return "cannot write the recording " + path;
+    std::fprintf(Recording, "# yishen-sim recording; play it back with: yishen-sim --replay FILE\n");
+    for (const ReplayDirective &d : directives)
+        std::fprintf(Recording, "#! %s %s\n", d.name.c_str(), d.value.c_str());
+    std::fflush(Recording);
+    std::atexit(AtExit);
+    KitPaceVirtualClock(true);
+    KitSetInputTap(Tap);
+    return "";
+}
+
+void RecordStep() {
+    if (!Recording) return;
+    int64_t now = KitVirtualMicros();
+    bool frameStarts = Game.FrameCount != LastFrame;
+    // The first step past a whole millisecond: no earlier step of a replay reads that time.
+    bool millisecondStarts = now / 1000 > LastMicros / 1000;
+    LastFrame = Game.FrameCount;
+    LastMicros = now;
+    if (!frameStarts && !millisecondStarts) return;
+    // Between frames everything held goes; while none start, what has waited long enough.
+    Clock::time_point due = frameStarts ? Clock::time_point::max() : Clock::now() - kFrameGrace;
+    bool wentDown[256] = {};
+    bool pressed = false;
+    while (!Pending.empty() && Pending.front().arrived <= due) {
+        const ScriptEvent &e = Pending.front().event;
+        // Let go in the very step it went down, a key would never be seen held: the release waits a step.
+        if (e.action == ScriptAction::Up && wentDown[e.key]) break;
+        if (e.action == ScriptAction::Release && pressed) break;
+        if (e.action == ScriptAction::Down) wentDown[e.key] = true;
+        if (e.action == ScriptAction::Press) pressed = true;
+        if (frameStarts)
+            Hand(e, true, Game.FrameCount);
+        else
+            Hand(e, false, now / 1000);
+        Pending.pop_front();
+    }
+}
+
+void IgnoreRealInput() {
+    KitPaceVirtualClock(true);
+    KitSetInputTap(Ignore);
+}
