@@ -194,20 +194,53 @@ g++ -O2 -std=c++17 -o "$probe" "$source_dir/tests/window_probe.cpp" -lX11 || {
 convert white.png -filter Point -resize '720x810!' white.ppm
 convert card.png -filter Point -resize '720x810!' card.ppm
 
+# start NAME COMMAND...: a Windows program in the background, NAME.in on its
+# standard input; when it ends, NAME.exit holds its status and the time.
+start() {
+    local name=$1
+    shift
+    touch "$name.in"
+    (
+        LC_ALL=zh_CN.UTF-8 wine "$@" < "$name.in" > "$name.out" 2> "$name.err" &
+        echo $! > "$name.pid"
+        wait $!
+        echo "$? $(date +%s%N)" > "$name.exit"
+    ) &
+}
+
+# window NAME: the id of the program's window once it is mapped (empty after 30 s).
+window() {
+    local id
+    for _ in $(seq 600); do
+        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return; }
+        [ -s "$1.exit" ] && return
+        sleep 0.05
+    done
+}
+
+# closes NAME WINDOW: the close button (WM_DELETE_WINDOW, as a window manager
+# sends it) ends the program with status 0.
+closes() {
+    local name=$1 id=$2 t0 status t1
+    t0=$(date +%s%N)
+    "$probe" close "$id"
+    for _ in $(seq 500); do
+        [ -s "$name.exit" ] && break
+        sleep 0.01
+    done
+    if [ ! -s "$name.exit" ]; then
+        check "$name: the program ends once its window is closed" false
+        return
+    fi
+    read -r status t1 < "$name.exit"
+    echo "$name: closed, ended with status $status after $(((t1 - t0) / 1000000)) ms"
+    check "$name: status 0 once the window is closed" test "$status" -eq 0
+}
+
 printf '2\n4\n' > game.in
-(
-    LC_ALL=zh_CN.UTF-8 wine "$stage/yishen.exe" < game.in > game.out 2> game.err &
-    echo $! > game.pid
-    wait $!
-    echo "$? $(date +%s%N)" > game.exit
-) &
-id=""
-for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
-    [ -n "$id" ] && break
-    [ -s game.exit ] && break
-    sleep 0.05
-done
+start game "$stage/yishen.exe"
+id=$(window game)
 check "the window appears" test -n "$id"
 if [ -n "$id" ]; then
     check "the window is titled 疫病之上有医神" bash -c "xprop -id $id _NET_WM_NAME | grep -qF '\"疫病之上有医神\"'"
@@ -215,26 +248,52 @@ if [ -n "$id" ]; then
     check "choice 2 gives a 720 x 810 window" bash -c \
         "grep -q 'Width: 720$' <<< '$geometry' && grep -q 'Height: 810$' <<< '$geometry'"
     check "the first picture is the white one" "$probe" wait "$id" white.ppm 0.3 5000
-    # The card's glyphs are GDI's here, so a few per thousand may differ.
     check "the title card is drawn" "$probe" wait "$id" card.ppm 0.3 10000
-    t0=$(date +%s%N)
-    "$probe" close "$id" # WM_DELETE_WINDOW, as a window manager's close button
-    for _ in $(seq 500); do
-        [ -s game.exit ] && break
-        sleep 0.01
-    done
-    if [ -s game.exit ]; then
-        read -r status t1 < game.exit
-        echo "closed: the game ended with status $status after $(((t1 - t0) / 1000000)) ms"
-        check "status 0 once the window is closed" test "$status" -eq 0
-    else
-        check "the game ends once its window is closed" false
-    fi
+    closes game "$id"
 fi
 iconv -f GBK -t UTF-8 game.out > game.utf8 2> /dev/null
 check "the questions were asked in code page 936" bash -c \
     "grep -qF '选择分辨率' game.utf8 && grep -qF '2.720x810' game.utf8 && grep -qF '请谨慎选择' game.utf8"
 check "no warnings from the game" bash -c "! grep -q '^yishen' game.err"
+
+# Keys come from GetAsyncKeyState: Space held through the X server skips the
+# title stages, so the picture leaves white within 9 s (untouched, it stays
+# white and pale for over 11 s).
+printf '2\n4\n' > space.in
+start space "$stage/yishen.exe"
+id=$(window space)
+check "space: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    "$probe" wait "$id" white.ppm 0.3 5000 > /dev/null
+    xdotool windowfocus --sync "$id"
+    xdotool keydown space
+    check "space: held, the title stages are skipped" "$probe" wait "$id" white.ppm 200 9000 differ
+    xdotool keyup space
+    closes space "$id"
+fi
+
+# Mouse messages carry window pixels: at 720 x 810 the start button spans
+# 240..488 x 689..777, so a click at (480, 770) starts the game; were the pixels
+# logical ones, (533, 855) would miss it, and so does a click at (100, 100).
+start mouse "$stage/yishen-sim.exe" --window --answers "2 4" --from StartScreen --trace mouse.jsonl
+id=$(window mouse)
+check "mouse: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    sleep 0.5
+    xdotool mousemove --window "$id" 100 100 click 1
+    sleep 0.5
+    check "mouse: a click beside the button leaves the start screen waiting" \
+        bash -c "! grep -q '\"leave\":\"StartScreen\"' mouse.jsonl"
+    xdotool mousemove --window "$id" 480 770
+    sleep 1 # the button lights up
+    xdotool click 1
+    for _ in $(seq 100); do
+        [ -s mouse.exit ] && break
+        sleep 0.05
+    done
+    check "mouse: a click on the button starts the game" grep -q '"leave":"StartScreen"' mouse.jsonl
+    [ -s mouse.exit ] || closes mouse "$id"
+fi
 
 echo "$passes checks passed, $failures failed"
 [ "$failures" -eq 0 ]
