@@ -2,7 +2,9 @@
 // and its message thread, GDI text and WIC pictures live behind kit_win32.h;
 // here they are wired to the back buffer, the drawing state and the input queue.
 #include "kit_win32.h"
+#include "kit_fit.h"
 #include "kit_internal.h"
+#include "kit_tap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,22 +22,41 @@ constexpr unsigned kSleepSliceMs = 4;
 // Larger cells would only cost memory; nothing on an 800 x 900 screen needs them.
 constexpr int kMaxCell = 1024;
 
+// The window's client size, which is the size the game asked for (the window
+// is not resizable), and the picture's size in it at the game's aspect ratio.
+int clientW = 1, clientH = 1;
+double pictureW = KIT_LOGICAL_W, pictureH = KIT_LOGICAL_H;
+
 // Closing the window ends the game at once.
 void Pump() {
     if (kit_win32::WindowCloseRequested()) {
         std::fflush(stdout);
         std::exit(0);
     }
-    kit_win32::MouseEvent events[64];
+    kit_win32::WindowEvent events[64];
     int n;
-    while ((n = kit_win32::WindowTakeMouse(events, 64)) > 0)
-        for (int i = 0; i < n; ++i)
-            PushMouse(events[i].kind, events[i].x, events[i].y);
+    while ((n = kit_win32::WindowTakeEvents(events, 64)) > 0)
+        for (int i = 0; i < n; ++i) {
+            const kit_win32::WindowEvent &e = events[i];
+            if (e.kind == 0) {
+                DeliverFocus(e.x != 0);
+                continue;
+            }
+            // Window pixels as the game reckons them: the picture's, clamped at its bars.
+            int gx = 0, gy = 0;
+            KitToGamePixels(KitFitPicture(clientW, clientH, pictureW, pictureH), clientW, clientH, e.x + 0.5,
+                            e.y + 0.5, &gx, &gy);
+            DeliverMouse(e.kind, gx, gy);
+        }
 }
 
 void Open(int w, int h) {
     w = w < 1 ? 1 : w;
     h = h < 1 ? 1 : h;
+    clientW = w;
+    clientH = h;
+    pictureW = w;
+    pictureH = h;
     if (!kit_win32::WindowOpen(w, h, u"疫病之上有医神")) {
         std::fflush(stdout);
         std::fprintf(stderr, "yishen: cannot open a window\n");
@@ -45,18 +66,22 @@ void Open(int w, int h) {
 
 void Close() { kit_win32::WindowClose(); }
 
+// The picture keeps the game's aspect ratio, as large as fits, with black bars
+// (none at the sizes the game opens its window with).
 void Present(const uint32_t *pixels, float xs, float ys) {
-    kit_win32::WindowPresent(pixels, KIT_LOGICAL_W, KIT_LOGICAL_H,
-                             (int)std::lround(KIT_LOGICAL_W * (double)xs),
-                             (int)std::lround(KIT_LOGICAL_H * (double)ys));
+    pictureW = KIT_LOGICAL_W * (double)xs;
+    pictureH = KIT_LOGICAL_H * (double)ys;
+    KitFit fit = KitFitPicture(clientW, clientH, pictureW, pictureH);
+    kit_win32::WindowPresent(pixels, KIT_LOGICAL_W, KIT_LOGICAL_H, fit.x, fit.y, fit.w, fit.h);
 }
 
-int64_t Counter() { return kit_win32::Counter(); }
-int64_t Frequency() { return kit_win32::Frequency(); }
+// Replays in the window run on the headless virtual clock, paced to the wall clock.
+int64_t Counter() { return VirtualClockPaced() ? HeadlessBackend().counter() : kit_win32::Counter(); }
+int64_t Frequency() { return VirtualClockPaced() ? HeadlessBackend().frequency() : kit_win32::Frequency(); }
 
-void SleepFor(unsigned ms) {
+// Sleeps in slices on the performance counter, the window's events looked at between them.
+void SleepUntil(int64_t end) {
     const int64_t frequency = kit_win32::Frequency();
-    const int64_t end = kit_win32::Counter() + (int64_t)ms * frequency / 1000;
     for (;;) {
         Pump();
         int64_t leftMs = (end - kit_win32::Counter()) * 1000 / frequency;
@@ -65,9 +90,42 @@ void SleepFor(unsigned ms) {
     }
 }
 
-int64_t Calendar() { return (int64_t)std::time(nullptr); }
-void Idle() { kit_win32::SleepMs(1); }
-void PollStep() {}
+// Pacing of the virtual clock: where the wall clock stood when it last caught up.
+int64_t paceWall = 0;
+int64_t paceVirtual = 0;
+bool paceSet = false;
+// Further behind than this the debt is let go, as real frames never make up time either.
+constexpr int64_t kMaxLagMicros = 50000;
+
+void SleepFor(unsigned ms) {
+    const int64_t frequency = kit_win32::Frequency();
+    const int64_t now = kit_win32::Counter();
+    if (!VirtualClockPaced()) {
+        SleepUntil(now + (int64_t)ms * frequency / 1000);
+        return;
+    }
+    int64_t wallMicros = paceSet ? (now - paceWall) * 1000000 / frequency : 0;
+    if (!paceSet || wallMicros - (KitVirtualMicros() - paceVirtual) > kMaxLagMicros) {
+        paceWall = now;
+        paceVirtual = KitVirtualMicros();
+        paceSet = true;
+    }
+    HeadlessBackend().sleep(ms);
+    SleepUntil(paceWall + (KitVirtualMicros() - paceVirtual) * frequency / 1000000);
+}
+
+int64_t Calendar() {
+    return VirtualClockPaced() ? HeadlessBackend().calendar() : (int64_t)std::time(nullptr);
+}
+void Idle() {
+    if (VirtualClockPaced()) HeadlessBackend().idle();
+    kit_win32::SleepMs(1);
+}
+void PollStep() {
+    if (VirtualClockPaced()) HeadlessBackend().pollStep();
+}
+// The real keyboard, as the game was written for it; replays and scripts come
+// in through the kit's injected keys beside it.
 short KeyState(int vk) { return kit_win32::KeyState(vk); }
 
 inline uint32_t Mix(uint32_t dst, uint32_t src, unsigned a) {

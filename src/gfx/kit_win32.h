@@ -16,18 +16,19 @@ namespace kit_win32 {
 // A window of that client size, run by a thread of its own; false when refused.
 bool WindowOpen(int clientW, int clientH, const char16_t *title);
 void WindowClose();
-// Shows a w x h XRGB picture stretched to destW x destH at the client's top left.
-void WindowPresent(const uint32_t *pixels, int w, int h, int destW, int destH);
+// Shows a w x h XRGB picture stretched into the client rectangle (destX,
+// destY, destW, destH); the rest of the client is black.
+void WindowPresent(const uint32_t *pixels, int w, int h, int destX, int destY, int destW, int destH);
 // Set once the player has asked the window to close.
 bool WindowCloseRequested();
 
-struct MouseEvent {
-    unsigned kind; // WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP
-    int x;         // client pixels
+struct WindowEvent {
+    unsigned kind; // WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, or 0 for a change of focus
+    int x;         // client pixels; for focus, 1 when the window gained it
     int y;
 };
-// Takes up to max queued mouse events, oldest first; returns how many.
-int WindowTakeMouse(MouseEvent *out, int max);
+// Takes up to max queued events, oldest first; returns how many.
+int WindowTakeEvents(WindowEvent *out, int max);
 
 // ---- system services (kit_win32_window.cpp) ---------------------------------
 short KeyState(int vk); // GetAsyncKeyState

@@ -1,7 +1,7 @@
 // The Windows window: its own thread runs the message loop (so the window
 // answers while the game sleeps or loads), the game thread draws the flushed
-// back buffer into it with GDI. Mouse messages wait in a locked queue until the
-// game thread's pump takes them into the kit's queue.
+// back buffer into it with GDI. Mouse messages and focus changes wait in a
+// locked queue until the game thread's pump hands them to the kit.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -33,12 +33,12 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 // torn down under the window thread while the process exits.
 struct Shared {
     CRITICAL_SECTION lock;
-    kit_win32::MouseEvent queue[kMaxQueued];
+    kit_win32::WindowEvent queue[kMaxQueued];
     size_t queued = 0;
     // The last flushed picture, for WM_PAINT.
     uint32_t *frame = nullptr;
     int frameW = 0, frameH = 0;
-    int destW = 0, destH = 0;
+    int destX = 0, destY = 0, destW = 0, destH = 0;
 };
 Shared *shared = nullptr;
 
@@ -59,7 +59,7 @@ Shared &TheShared() {
     return *shared;
 }
 
-void Queue(unsigned kind, LPARAM lp) {
+void Queue(unsigned kind, int x, int y) {
     Shared &s = TheShared();
     EnterCriticalSection(&s.lock);
     // A queue nobody takes from drops its oldest events.
@@ -67,12 +67,12 @@ void Queue(unsigned kind, LPARAM lp) {
         std::memmove(s.queue, s.queue + 1, (kMaxQueued - 1) * sizeof s.queue[0]);
         --s.queued;
     }
-    s.queue[s.queued++] = {kind, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    s.queue[s.queued++] = {kind, x, y};
     LeaveCriticalSection(&s.lock);
 }
 
-// The picture at the client's top left, black where it does not reach.
-void Paint(HDC dc, const uint32_t *pixels, int w, int h, int destW, int destH) {
+// The picture in its rectangle, black where it does not reach.
+void Paint(HDC dc, const uint32_t *pixels, int w, int h, int destX, int destY, int destW, int destH) {
     if (pixels && w > 0 && h > 0) {
         BITMAPINFO bmi{};
         bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
@@ -82,27 +82,36 @@ void Paint(HDC dc, const uint32_t *pixels, int w, int h, int destW, int destH) {
         bmi.bmiHeader.biBitCount = 32;
         bmi.bmiHeader.biCompression = BI_RGB;
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, 0, 0, destW, destH, 0, 0, w, h, pixels, &bmi, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(dc, destX, destY, destW, destH, 0, 0, w, h, pixels, &bmi, DIB_RGB_COLORS, SRCCOPY);
     } else {
-        destW = destH = 0;
+        destX = destY = destW = destH = 0;
     }
-    if (destW < clientW) PatBlt(dc, destW, 0, clientW - destW, clientH, BLACKNESS);
-    if (destH < clientH) PatBlt(dc, 0, destH, destW < clientW ? destW : clientW, clientH - destH, BLACKNESS);
+    // The bars: left, right, then above and below the picture.
+    if (destX > 0) PatBlt(dc, 0, 0, destX, clientH, BLACKNESS);
+    if (destX + destW < clientW) PatBlt(dc, destX + destW, 0, clientW - destX - destW, clientH, BLACKNESS);
+    if (destY > 0) PatBlt(dc, destX, 0, destW, destY, BLACKNESS);
+    if (destY + destH < clientH) PatBlt(dc, destX, destY + destH, destW, clientH - destY - destH, BLACKNESS);
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_MOUSEMOVE:
-        Queue(WM_MOUSEMOVE, lp);
+        Queue(WM_MOUSEMOVE, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;
     case WM_LBUTTONDOWN:
         // Keeps the release coming when it happens outside the window.
         SetCapture(hwnd);
-        Queue(WM_LBUTTONDOWN, lp);
+        Queue(WM_LBUTTONDOWN, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;
     case WM_LBUTTONUP:
         ReleaseCapture();
-        Queue(WM_LBUTTONUP, lp);
+        Queue(WM_LBUTTONUP, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        return 0;
+    case WM_SETFOCUS:
+        Queue(0, 1, 0);
+        return 0;
+    case WM_KILLFOCUS:
+        Queue(0, 0, 0);
         return 0;
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers every pixel
@@ -111,7 +120,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         HDC dc = BeginPaint(hwnd, &ps);
         Shared &s = TheShared();
         EnterCriticalSection(&s.lock);
-        Paint(dc, s.frame, s.frameW, s.frameH, s.destW, s.destH);
+        Paint(dc, s.frame, s.frameW, s.frameH, s.destX, s.destY, s.destW, s.destH);
         LeaveCriticalSection(&s.lock);
         EndPaint(hwnd, &ps);
         return 0;
@@ -251,7 +260,7 @@ void WindowClose() {
     ShowOwnConsole();
 }
 
-void WindowPresent(const uint32_t *pixels, int w, int h, int destW, int destH) {
+void WindowPresent(const uint32_t *pixels, int w, int h, int destX, int destY, int destW, int destH) {
     if (!window || !pixels || w <= 0 || h <= 0) return;
     Shared &s = TheShared();
     EnterCriticalSection(&s.lock);
@@ -262,18 +271,20 @@ void WindowPresent(const uint32_t *pixels, int w, int h, int destW, int destH) {
         s.frameH = h;
     }
     std::memcpy(s.frame, pixels, (size_t)w * h * sizeof(uint32_t));
+    s.destX = destX;
+    s.destY = destY;
     s.destW = destW;
     s.destH = destH;
     LeaveCriticalSection(&s.lock);
     if (HDC dc = GetDC(window)) {
-        Paint(dc, pixels, w, h, destW, destH);
+        Paint(dc, pixels, w, h, destX, destY, destW, destH);
         ReleaseDC(window, dc);
     }
 }
 
 bool WindowCloseRequested() { return InterlockedCompareExchange(&closeRequested, 0, 0) != 0; }
 
-int WindowTakeMouse(MouseEvent *out, int max) {
+int WindowTakeEvents(WindowEvent *out, int max) {
     if (!shared || max <= 0) return 0;
     EnterCriticalSection(&shared->lock);
     int n = (int)(shared->queued < (size_t)max ? shared->queued : (size_t)max);
