@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace kit_internal;
 
@@ -13,22 +14,50 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-uint32_t *Row(int y) { return TheCanvas().pixels + (size_t)y * TheCanvas().w; }
-int Width() { return TheCanvas().w; }
-int Height() { return TheCanvas().h; }
+// Four pixels at a time: -O2 leaves plain loops with unknown length scalar.
+typedef uint32_t Quad __attribute__((vector_size(16)));
 
-// Fill x0..x1 (inclusive) of row y, both ends in any range.
-void Span(int64_t y, int64_t x0, int64_t x1, uint32_t px) {
-    if (y < 0 || y >= Height()) return;
-    if (x0 < 0) x0 = 0;
-    if (x1 >= Width()) x1 = Width() - 1;
-    if (x0 > x1) return;
-    std::fill(Row((int)y) + x0, Row((int)y) + x1 + 1, px);
+// n pixels from p on. Short runs take a fixed few stores whose places
+// overlap rather than a loop of unknown length.
+inline void Fill(uint32_t *__restrict p, int64_t n, uint32_t px) {
+    if (n <= 0) return;
+    if (n < 4) {
+        p[0] = px;
+        p[n >> 1] = px;
+        p[n - 1] = px;
+        return;
+    }
+    Quad q = {px, px, px, px};
+    for (int64_t i = 0; i + 4 < n; i += 4)
+        std::memcpy(p + i, &q, 16);
+    std::memcpy(p + n - 4, &q, 16);
 }
 
-void Plot(int64_t x, int64_t y, uint32_t px) {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
-    Row((int)y)[x] = px;
+// The back buffer, looked up once per primitive.
+struct Surface {
+    uint32_t *pixels;
+    int64_t w, h;
+
+    uint32_t *Row(int64_t y) const { return pixels + (size_t)y * (size_t)w; }
+
+    // Fill x0..x1 (inclusive) of row y, both ends in any range.
+    void Span(int64_t y, int64_t x0, int64_t x1, uint32_t px) const {
+        if (y < 0 || y >= h) return;
+        if (x0 < 0) x0 = 0;
+        if (x1 >= w) x1 = w - 1;
+        if (x0 > x1) return;
+        Fill(Row(y) + x0, x1 - x0 + 1, px);
+    }
+
+    void Plot(int64_t x, int64_t y, uint32_t px) const {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        Row(y)[x] = px;
+    }
+};
+
+Surface Target() {
+    Canvas &c = TheCanvas();
+    return Surface{c.pixels, c.w, c.h};
 }
 
 // Clamp a double to a range that converts to int64 safely.
@@ -38,12 +67,21 @@ int64_t ClampToInt64(double v) {
     return (int64_t)v;
 }
 
+// ClampToInt64(std::ceil(v)) without the library call for everyday values.
+int64_t CeilToInt64(double v) {
+    if (v > -1e12 && v < 1e12) {
+        int64_t t = (int64_t)v; // towards zero
+        return t + ((double)t < v);
+    }
+    return ClampToInt64(std::ceil(v));
+}
+
 // Bresenham's pixels from (x1, y1) to (x2, y2), both inclusive. Step i along
 // the major axis lands on minor offset floor((2 i dMinor + dMajor) / (2 dMajor)),
 // so only the visible stretch of the major axis is walked.
 void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t px) {
-    if (std::max(x1, x2) < 0 || std::min(x1, x2) >= Width() || std::max(y1, y2) < 0 ||
-        std::min(y1, y2) >= Height())
+    const Surface s = Target();
+    if (std::max(x1, x2) < 0 || std::min(x1, x2) >= s.w || std::max(y1, y2) < 0 || std::min(y1, y2) >= s.h)
         return;
     int64_t adx = x2 > x1 ? x2 - x1 : x1 - x2;
     int64_t ady = y2 > y1 ? y2 - y1 : y1 - y2;
@@ -56,7 +94,7 @@ void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t px) {
     int64_t minor0 = xMajor ? y1 : x1;
     int64_t dMaj = xMajor ? adx : ady;
     int64_t dMin = xMajor ? ady : adx;
-    int64_t limit = xMajor ? Width() - 1 : Height() - 1;
+    int64_t limit = xMajor ? s.w - 1 : s.h - 1;
     // Steps whose major coordinate lies in 0..limit.
     int64_t iLo, iHi;
     if (smaj > 0) {
@@ -68,7 +106,7 @@ void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t px) {
     }
     if (iLo > iHi) return;
     if (dMaj == 0) {
-        Plot(x1, y1, px);
+        s.Plot(x1, y1, px);
         return;
     }
     int64_t den = 2 * dMaj;
@@ -79,9 +117,9 @@ void DrawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t px) {
         int64_t major = major0 + smaj * i;
         int64_t minor = minor0 + smin * q;
         if (xMajor)
-            Plot(major, minor, px);
+            s.Plot(major, minor, px);
         else
-            Plot(minor, major, px);
+            s.Plot(minor, major, px);
         rem += 2 * dMin;
         if (rem >= den) {
             rem -= den;
@@ -105,8 +143,8 @@ Ellipse2 BoxEllipse(int64_t l, int64_t t, int64_t r, int64_t b) {
 
 // Pixels of row y strictly inside the ellipse with doubled radii (Rx, Ry)
 // around the ellipse's centre; false if none. A pixel at doubled offsets
-// (u, v) is inside when u^2/Rx^2 + v^2/Ry^2 < 1.
-bool InsideSpan(const Ellipse2 &e, int64_t Rx, int64_t Ry, int64_t y, int64_t *x0, int64_t *x1) {
+// (u, v) is inside when u^2/Rx^2 + v^2/Ry^2 < 1. Any size, in doubles.
+bool InsideSpanAnySize(const Ellipse2 &e, int64_t Rx, int64_t Ry, int64_t y, int64_t *x0, int64_t *x1) {
     if (Rx <= 0 || Ry <= 0) return false;
     double v = (double)(2 * y - e.cy2);
     double fx = (double)Rx, fy = (double)Ry;
@@ -133,11 +171,59 @@ bool InsideSpan(const Ellipse2 &e, int64_t Rx, int64_t Ry, int64_t y, int64_t *x
     return true;
 }
 
+// Doubled radii up to this keep every product of the inside test below 2^53,
+// where the test in doubles is the same as in integers.
+constexpr int64_t kExactRadius2 = 8000;
+
+// The inside spans of one ellipse, row by row. Within the exact sizes the
+// half-width is settled in integers from the last row's, which gives the very
+// pixels of InsideSpanAnySize without its doubles.
+struct SpanWalker {
+    const Ellipse2 &e;
+    int64_t Rx, Ry;
+    bool exact;
+    int64_t u = 0;      // doubled half-width of the last row
+    bool known = false; // u holds a row's value
+
+    SpanWalker(const Ellipse2 &ellipse, int64_t rx, int64_t ry)
+        : e(ellipse), Rx(rx), Ry(ry), exact(rx <= kExactRadius2 && ry <= kExactRadius2) {}
+
+    [[gnu::always_inline]] bool Next(int64_t y, int64_t *x0, int64_t *x1) {
+        if (!exact) return InsideSpanAnySize(e, Rx, Ry, y, x0, x1);
+        if (Rx <= 0 || Ry <= 0) return false;
+        int64_t v = 2 * y - e.cy2;
+        if (v <= -Ry || v >= Ry) return false;
+        // Doubled offsets u of the centre's parity with u^2 Ry^2 < k are inside.
+        int64_t ry2 = Ry * Ry;
+        int64_t k = Rx * Rx * (ry2 - v * v);
+        if (!known) {
+            int64_t parity = e.cx2 & 1;
+            u = (int64_t)((double)Rx * std::sqrt((double)(ry2 - v * v)) / (double)Ry);
+            u -= (u ^ parity) & 1;
+            known = true;
+        }
+        // Rows away from the ends move by one step at most: that step without a
+        // branch, the rest in loops that then seldom run.
+        auto wider = [&] { return (u + 2) * (u + 2) * ry2 < k; };
+        auto narrower = [&] { return (u >= 0) & (u * u * ry2 >= k); };
+        u += 2 & -(int64_t)wider();
+        while (wider())
+            u += 2;
+        u -= 2 & -(int64_t)narrower();
+        while (narrower())
+            u -= 2;
+        if (u < 0) return false;
+        *x0 = (e.cx2 - u) / 2;
+        *x1 = (e.cx2 + u) / 2;
+        return true;
+    }
+};
+
 // Visible rows an ellipse of doubled radius Ry can touch.
-bool RowRange(const Ellipse2 &e, int64_t Ry, int64_t *y0, int64_t *y1) {
+bool RowRange(const Surface &s, const Ellipse2 &e, int64_t Ry, int64_t *y0, int64_t *y1) {
     int64_t lo = (e.cy2 - Ry) / 2 - 1, hi = (e.cy2 + Ry) / 2 + 1;
     *y0 = std::max<int64_t>(lo, 0);
-    *y1 = std::min<int64_t>(hi, Height() - 1);
+    *y1 = std::min<int64_t>(hi, s.h - 1);
     return *y0 <= *y1;
 }
 
@@ -166,73 +252,227 @@ Sweep MakeSweep(double st, double en) {
     return s;
 }
 
-// (u, v): doubled screen offsets, y down; the sweep's angles have y up.
-bool InSweep(const Sweep &s, double u, double v) {
-    if (s.full) return true;
-    double px = u, py = -v;
-    if (px == 0 && py == 0) return true;
-    double tol = 1e-9 * (std::fabs(px) + std::fabs(py));
-    double a = s.ux * py - s.uy * px; // start ray to point, counter-clockwise
-    double b = px * s.vy - py * s.vx; // point to end ray, counter-clockwise
-    if (!s.wide) return a >= -tol && b >= -tol;
-    // The gap from the end ray round to the start ray is under half a turn.
-    return !(a < -tol && b < -tol);
+constexpr double kSweepTol = 1e-9;
+
+// The sweep's test along one row of an ellipse, with the row's products
+// taken once. Offsets px are doubled and from the centre; py = -v, since the
+// sweep's angles have y up and the screen y down.
+struct SweepRow {
+    const Sweep &s;
+    int64_t cx2;
+    double py, apy, upy, pvx;
+
+    SweepRow(const Sweep &sweep, const Ellipse2 &e, int64_t y)
+        : s(sweep), cx2(e.cx2), py(-(double)(2 * y - e.cy2)), apy(std::fabs(py)), upy(sweep.ux * py),
+          pvx(py * sweep.vx) {}
+
+    double Offset(int64_t x) const { return (double)(2 * x - cx2); }
+
+    bool Test(double px) const {
+        if (px == 0 && py == 0) return true;
+        double tol = kSweepTol * (std::fabs(px) + apy);
+        bool a = upy - s.uy * px >= -tol; // start ray to point, counter-clockwise
+        bool b = px * s.vy - pvx >= -tol; // point to end ray, counter-clockwise
+        // Past half a turn the gap from the end ray round to the start ray is under half a turn.
+        return s.wide ? (a | b) : (a & b);
+    }
+
+    void Pixels(uint32_t *row, int64_t a, int64_t b, uint32_t px) const {
+        for (int64_t x = a; x <= b; ++x)
+            if (Test(Offset(x))) row[x] = px;
+    }
+};
+
+// Up to two runs of one row, x0..x1 inclusive each.
+struct RowSpans {
+    int n = 0;
+    int64_t x0[2], x1[2];
+    void Add(int64_t a, int64_t b) {
+        x0[n] = a;
+        x1[n] = b;
+        ++n;
+    }
+};
+
+// Along a row each of the sweep's two tests is a >= -tol with
+// a + tol = E(px) = e0 + m * px, m one slope left of the centre and another
+// right of it, and the doubles stray from E by a few units in the last place of
+// the row's largest offset. With both rays clear of the horizontal both slopes
+// share a sign, so E crosses zero once: outside a band around that place a test
+// cannot change, and a run of pixels free of both bands needs a single test.
+// The band is a thousandfold the rounding wide, so its own rounding cannot let
+// a change slip past it.
+struct SweepPlan {
+    Sweep s;
+    bool banded; // both rays clear of the horizontal
+    // Per test: 1 / slope right and left of the centre, 1 / the smaller |slope|.
+    double invRightA, invLeftA, invFlatA;
+    double invRightB, invLeftB, invFlatB;
+};
+
+SweepPlan MakeSweepPlan(double st, double en) {
+    SweepPlan p{};
+    p.s = MakeSweep(st, en);
+    const Sweep &s = p.s;
+    p.banded = !s.full && std::fabs(s.uy) > 1e-6 && std::fabs(s.vy) > 1e-6;
+    if (!p.banded) return p;
+    double k = kSweepTol;
+    p.invRightA = 1 / (-s.uy + k);
+    p.invLeftA = 1 / (-s.uy - k);
+    p.invFlatA = 1 / (std::fabs(s.uy) - k);
+    p.invRightB = 1 / (s.vy + k);
+    p.invLeftB = 1 / (s.vy - k);
+    p.invFlatB = 1 / (std::fabs(s.vy) - k);
+    return p;
+}
+
+struct Band {
+    int64_t lo, hi; // pixels to test one by one; empty when lo > hi
+};
+
+// Pixels of x0..x1 near the zero of e0 + m * px, outwards, so a run either
+// side of the band lies wholly on one side of the zero.
+Band ZeroBand(const SweepRow &r, double e0, double invRight, double invLeft, double invFlat, double margin,
+              int64_t x0, int64_t x1) {
+    double root = -e0 * invRight;
+    if (!(root >= 0)) root = -e0 * invLeft;
+    double w = margin * invFlat;
+    double p0 = r.Offset(x0), p1 = r.Offset(x1);
+    double lo = root - w, hi = root + w;
+    if (!(lo <= hi)) return Band{x0, x1};
+    if (hi < p0 || lo > p1) return Band{1, 0};
+    lo = std::max(lo, p0);
+    hi = std::min(hi, p1);
+    // px = 2x - cx2: back to pixels, both quotients within 0 .. x1 - x0.
+    double l = (lo - p0) / 2, h = (hi - p0) / 2;
+    int64_t hl = (int64_t)h;
+    return Band{x0 + (int64_t)l, std::min(x0 + hl + ((double)hl < h), x1)};
+}
+
+// Rows with fewer pixels than this are cheaper tested pixel by pixel.
+constexpr int64_t kShortRow = 6;
+
+// The pixels of a row's runs within the sweep.
+void SweepRowFill(const Surface &surf, const Ellipse2 &e, const SweepPlan &plan, int64_t y,
+                  const RowSpans &spans, uint32_t px) {
+    if (y < 0 || y >= surf.h) return;
+    // Cut the runs to the buffer.
+    int64_t count = 0;
+    RowSpans cut;
+    for (int i = 0; i < spans.n; ++i) {
+        int64_t a = std::max<int64_t>(spans.x0[i], 0), b = std::min<int64_t>(spans.x1[i], surf.w - 1);
+        if (a > b) continue;
+        cut.Add(a, b);
+        count += b - a + 1;
+    }
+    if (cut.n == 0) return;
+    uint32_t *row = surf.Row(y);
+    if (plan.s.full) {
+        for (int i = 0; i < cut.n; ++i)
+            Fill(row + cut.x0[i], cut.x1[i] - cut.x0[i] + 1, px);
+        return;
+    }
+    SweepRow r(plan.s, e, y);
+    if (!plan.banded || count < kShortRow) {
+        for (int i = 0; i < cut.n; ++i)
+            r.Pixels(row, cut.x0[i], cut.x1[i], px);
+        return;
+    }
+    int64_t x0 = cut.x0[0], x1 = cut.x1[cut.n - 1];
+    double margin = 1e-12 * (std::max(std::fabs(r.Offset(x0)), std::fabs(r.Offset(x1))) + r.apy) + 1e-300;
+    double kpy = kSweepTol * r.apy;
+    Band bands[3] = {
+        ZeroBand(r, r.upy + kpy, plan.invRightA, plan.invLeftA, plan.invFlatA, margin, x0, x1),
+        ZeroBand(r, kpy - r.pvx, plan.invRightB, plan.invLeftB, plan.invFlatB, margin, x0, x1),
+        Band{1, 0},
+    };
+    // The centre pixel of the centre row is inside whatever the rays.
+    if (r.py == 0 && (e.cx2 & 1) == 0) bands[2] = Band{e.cx2 >> 1, e.cx2 >> 1};
+    auto order = [](Band &a, Band &b) {
+        if (b.lo < a.lo) std::swap(a, b);
+    };
+    order(bands[0], bands[1]);
+    order(bands[1], bands[2]);
+    order(bands[0], bands[1]);
+    for (int i = 0; i < cut.n; ++i) {
+        int64_t x = cut.x0[i], end = cut.x1[i];
+        auto run = [&](int64_t from, int64_t to) {
+            if (r.Test(r.Offset(from))) Fill(row + from, to - from + 1, px);
+        };
+        for (const Band &band : bands) {
+            if (band.lo > band.hi || band.hi < x) continue;
+            if (band.lo > end) break;
+            int64_t lo = std::max(band.lo, x), hi = std::min(band.hi, end);
+            if (lo > x) run(x, lo - 1);
+            r.Pixels(row, lo, hi, px);
+            x = hi + 1;
+        }
+        if (x <= end) run(x, end);
+    }
+}
+
+// Each visible row of an ellipse once with its spans; a row and its mirror
+// about the centre (v negated) have the same spans, worked out once.
+template <class SpansFn, class RowFn>
+void EllipseRows(const Surface &s, const Ellipse2 &e, SpansFn spans, RowFn fn) {
+    int64_t y0, y1;
+    if (!RowRange(s, e, e.ry2 + 1, &y0, &y1)) return;
+    for (int64_t y = y0; y <= y1; ++y) {
+        int64_t mirror = e.cy2 - y;
+        if (mirror < y && mirror >= y0) continue; // drawn with its mirror
+        RowSpans row;
+        if (!spans(y, &row)) continue;
+        fn(y, row);
+        if (mirror > y && mirror <= y1) fn(mirror, row);
+    }
 }
 
 // Outline pixels: inside the ellipse grown by half a pixel, outside the one
 // shrunk by half a pixel. Consecutive radii share no pixel and leave none out.
-template <class PixelFn> void EllipseRing(const Ellipse2 &e, PixelFn fn) {
-    int64_t y0, y1;
-    if (!RowRange(e, e.ry2 + 1, &y0, &y1)) return;
-    for (int64_t y = y0; y <= y1; ++y) {
-        int64_t o0, o1, i0, i1;
-        if (!InsideSpan(e, e.rx2 + 1, e.ry2 + 1, y, &o0, &o1)) continue;
-        if (InsideSpan(e, e.rx2 - 1, e.ry2 - 1, y, &i0, &i1)) {
-            fn(y, o0, i0 - 1);
-            fn(y, i1 + 1, o1);
-        } else {
-            fn(y, o0, o1);
-        }
-    }
+template <class RowFn> void EllipseRing(const Surface &s, const Ellipse2 &e, RowFn fn) {
+    SpanWalker outer(e, e.rx2 + 1, e.ry2 + 1), inner(e, e.rx2 - 1, e.ry2 - 1);
+    EllipseRows(
+        s, e,
+        [&](int64_t y, RowSpans *row) {
+            int64_t o0, o1, i0, i1;
+            if (!outer.Next(y, &o0, &o1)) return false;
+            if (inner.Next(y, &i0, &i1)) {
+                row->Add(o0, i0 - 1);
+                row->Add(i1 + 1, o1);
+            } else {
+                row->Add(o0, o1);
+            }
+            return true;
+        },
+        fn);
 }
 
-template <class SpanFn> void EllipseDisc(const Ellipse2 &e, SpanFn fn) {
-    int64_t y0, y1;
-    if (!RowRange(e, e.ry2 + 1, &y0, &y1)) return;
-    for (int64_t y = y0; y <= y1; ++y) {
-        int64_t o0, o1;
-        if (InsideSpan(e, e.rx2 + 1, e.ry2 + 1, y, &o0, &o1)) fn(y, o0, o1);
-    }
-}
-
-// Spans restricted to a sweep, pixel by pixel within the visible part.
-void SweepSpan(const Ellipse2 &e, const Sweep &s, int64_t y, int64_t x0, int64_t x1, uint32_t px) {
-    if (s.full) {
-        Span(y, x0, x1, px);
-        return;
-    }
-    if (y < 0 || y >= Height()) return;
-    x0 = std::max<int64_t>(x0, 0);
-    x1 = std::min<int64_t>(x1, Width() - 1);
-    uint32_t *row = Row((int)y);
-    double v = (double)(2 * y - e.cy2);
-    for (int64_t x = x0; x <= x1; ++x)
-        if (InSweep(s, (double)(2 * x - e.cx2), v)) row[x] = px;
+template <class RowFn> void EllipseDisc(const Surface &s, const Ellipse2 &e, RowFn fn) {
+    SpanWalker outer(e, e.rx2 + 1, e.ry2 + 1);
+    EllipseRows(
+        s, e,
+        [&](int64_t y, RowSpans *row) {
+            int64_t o0, o1;
+            if (!outer.Next(y, &o0, &o1)) return false;
+            row->Add(o0, o1);
+            return true;
+        },
+        fn);
 }
 
 Ellipse2 CircleEllipse(int64_t x, int64_t y, int64_t r) { return Ellipse2{2 * x, 2 * y, 2 * r, 2 * r}; }
 
-void SolidBox(int64_t l, int64_t t, int64_t r, int64_t b, uint32_t px) {
+void SolidBox(const Surface &s, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t px) {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
     t = std::max<int64_t>(t, 0);
-    b = std::min<int64_t>(b, Height() - 1);
+    b = std::min<int64_t>(b, s.h - 1);
+    l = std::max<int64_t>(l, 0);
+    r = std::min<int64_t>(r, s.w - 1);
+    if (l > r) return;
     for (int64_t y = t; y <= b; ++y)
-        Span(y, l, r, px);
+        Fill(s.Row(y) + l, r - l + 1, px);
 }
-
-// Four pixels at a time: -O2 leaves plain loops with unknown length scalar.
-typedef uint32_t Quad __attribute__((vector_size(16)));
 
 template <class Op> void BlendRow(uint32_t *dst, const uint32_t *src, int n, Op op) {
     int i = 0;
@@ -254,11 +494,84 @@ template <class Op> void BlendRow(uint32_t *dst, const uint32_t *src, int n, Op 
 uint32_t LinePixel() { return KitToPixel(State().lineColor); }
 uint32_t FillPixel() { return KitToPixel(State().fillColor); }
 
+// One polygon edge, for rows lo <= y < hi: half-open so a shared corner counts once.
+struct Edge {
+    int64_t lo, hi;
+    // The crossing as doubles give it, from the edge's first corner a:
+    // a.x + ((y - a.y) / dy) * dx.
+    int64_t ay;
+    double ax, dx, dy;
+    // Within exact sizes the same crossing walks down the rows in integers as
+    // top + q + r / den, 0 <= r < den. Off a whole pixel the doubles' few units
+    // in the last place cannot carry the crossing past one, so the walk's ceiling
+    // is theirs; on a whole pixel the doubles decide.
+    bool exact;
+    int64_t top, topY, q, r, den, qStep, rStep;
+
+    void Start(const POINT &a, const POINT &b, int64_t y) {
+        lo = std::min<int64_t>(a.y, b.y);
+        hi = std::max<int64_t>(a.y, b.y);
+        ay = a.y;
+        ax = (double)a.x;
+        dx = (double)b.x - a.x;
+        dy = (double)((int64_t)b.y - a.y);
+        constexpr int64_t kExact = 1 << 20;
+        exact = std::max({std::abs((int64_t)a.x), std::abs((int64_t)b.x), std::abs((int64_t)a.y),
+                          std::abs((int64_t)b.y)}) <= kExact;
+        if (!exact) return;
+        const POINT &t = a.y < b.y ? a : b, &u = a.y < b.y ? b : a;
+        top = t.x;
+        topY = t.y;
+        den = (int64_t)u.y - t.y;
+        int64_t run = (int64_t)u.x - t.x;
+        qStep = FloorDiv(run, den);
+        rStep = run - qStep * den;
+        int64_t num = (std::max(y, lo) - topY) * run;
+        q = FloorDiv(num, den);
+        r = num - q * den;
+    }
+
+    static int64_t FloorDiv(int64_t n, int64_t d) { // d > 0
+        int64_t q = n / d;
+        return q - (n % d < 0);
+    }
+
+    // The first pixel at or right of the crossing on row y; then on to row y + 1.
+    int64_t Ceiling(int64_t y) {
+        if (!exact) return CeilToInt64(ax + ((double)(y - ay) / dy) * dx);
+        int64_t c;
+        if (r != 0)
+            c = top + q + 1;
+        else if (y == topY || dx == 0)
+            c = y == topY ? top : (int64_t)ax; // the doubles land exactly on the corner
+        else
+            c = CeilToInt64(ax + ((double)(y - ay) / dy) * dx);
+        // Without a branch: the carry goes either way at random.
+        r += rStep;
+        int64_t carry = -(int64_t)(r >= den);
+        r -= den & carry;
+        q += qStep - carry;
+        return c;
+    }
+};
+
 } // namespace
 
 void cleardevice() {
     Canvas &c = TheCanvas();
-    std::fill(c.pixels, c.pixels + (size_t)c.w * c.h, KitToPixel(State().bkColor));
+    uint32_t px = KitToPixel(State().bkColor);
+    uint32_t *__restrict p = c.pixels;
+    size_t n = (size_t)c.w * c.h, i = 0;
+    // The buffer is page-aligned: sixteen pixels a store round.
+    Quad q = {px, px, px, px};
+    for (; i + 16 <= n; i += 16) {
+        std::memcpy(p + i, &q, 16);
+        std::memcpy(p + i + 4, &q, 16);
+        std::memcpy(p + i + 8, &q, 16);
+        std::memcpy(p + i + 12, &q, 16);
+    }
+    for (; i < n; ++i)
+        p[i] = px;
 }
 
 void line(int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, LinePixel()); }
@@ -278,21 +591,28 @@ void linerel(int dx, int dy) {
 
 void circle(int x, int y, int radius) {
     if (radius < 0) return;
+    const Surface s = Target();
     uint32_t px = LinePixel();
-    EllipseRing(CircleEllipse(x, y, radius), [&](int64_t row, int64_t a, int64_t b) { Span(row, a, b, px); });
+    EllipseRing(s, CircleEllipse(x, y, radius), [&](int64_t row, const RowSpans &spans) {
+        for (int i = 0; i < spans.n; ++i)
+            s.Span(row, spans.x0[i], spans.x1[i], px);
+    });
 }
 
 void arc(int left, int top, int right, int bottom, double stangle, double endangle) {
+    const Surface s = Target();
     Ellipse2 e = BoxEllipse(left, top, right, bottom);
-    Sweep s = MakeSweep(stangle, endangle);
+    SweepPlan plan = MakeSweepPlan(stangle, endangle);
     uint32_t px = LinePixel();
-    EllipseRing(e, [&](int64_t row, int64_t a, int64_t b) { SweepSpan(e, s, row, a, b, px); });
+    EllipseRing(s, e, [&](int64_t row, const RowSpans &spans) { SweepRowFill(s, e, plan, row, spans, px); });
 }
 
 void solidcircle(int x, int y, int radius) {
     if (radius < 0) return;
+    const Surface s = Target();
     uint32_t px = FillPixel();
-    EllipseDisc(CircleEllipse(x, y, radius), [&](int64_t row, int64_t a, int64_t b) { Span(row, a, b, px); });
+    EllipseDisc(s, CircleEllipse(x, y, radius),
+                [&](int64_t row, const RowSpans &spans) { s.Span(row, spans.x0[0], spans.x1[0], px); });
 }
 
 void fillcircle(int x, int y, int radius) {
@@ -302,22 +622,24 @@ void fillcircle(int x, int y, int radius) {
 }
 
 void solidrectangle(int left, int top, int right, int bottom) {
-    SolidBox(left, top, right, bottom, FillPixel());
+    SolidBox(Target(), left, top, right, bottom, FillPixel());
 }
 
 void fillrectangle(int left, int top, int right, int bottom) {
+    const Surface s = Target();
     int64_t l = left, t = top, r = right, b = bottom;
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
-    SolidBox(l, t, r, b, FillPixel());
+    SolidBox(s, l, t, r, b, FillPixel());
     uint32_t px = LinePixel();
-    Span(t, l, r, px);
-    Span(b, l, r, px);
-    SolidBox(l, t, l, b, px);
-    SolidBox(r, t, r, b, px);
+    s.Span(t, l, r, px);
+    s.Span(b, l, r, px);
+    SolidBox(s, l, t, l, b, px);
+    SolidBox(s, r, t, r, b, px);
 }
 
 void solidroundrect(int left, int top, int right, int bottom, int ellipsewidth, int ellipseheight) {
+    const Surface s = Target();
     int64_t l = left, t = top, r = right, b = bottom;
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
@@ -325,75 +647,95 @@ void solidroundrect(int left, int top, int right, int bottom, int ellipsewidth, 
     int64_t eh = std::clamp<int64_t>(ellipseheight, 0, b - t);
     uint32_t px = FillPixel();
     if (ew == 0 || eh == 0) {
-        SolidBox(l, t, r, b, px);
+        SolidBox(s, l, t, r, b, px);
         return;
     }
     // Corner ellipses inscribed in ew x eh boxes at the four corners.
     Ellipse2 tl = BoxEllipse(l, t, l + ew, t + eh), tr = BoxEllipse(r - ew, t, r, t + eh);
     Ellipse2 bl = BoxEllipse(l, b - eh, l + ew, b), br = BoxEllipse(r - ew, b - eh, r, b);
-    int64_t y0 = std::max<int64_t>(t, 0), y1 = std::min<int64_t>(b, Height() - 1);
+    SpanWalker tlw(tl, tl.rx2 + 1, tl.ry2 + 1), trw(tr, tr.rx2 + 1, tr.ry2 + 1);
+    SpanWalker blw(bl, bl.rx2 + 1, bl.ry2 + 1), brw(br, br.rx2 + 1, br.ry2 + 1);
+    int64_t y0 = std::max<int64_t>(t, 0), y1 = std::min<int64_t>(b, s.h - 1);
     for (int64_t y = y0; y <= y1; ++y) {
-        const Ellipse2 *le = nullptr;
-        const Ellipse2 *re = nullptr;
+        SpanWalker *lw = nullptr;
+        SpanWalker *rw = nullptr;
         if (2 * y < tl.cy2)
-            le = &tl, re = &tr;
+            lw = &tlw, rw = &trw;
         else if (2 * y > bl.cy2)
-            le = &bl, re = &br;
-        if (!le) {
-            Span(y, l, r, px);
+            lw = &blw, rw = &brw;
+        if (!lw) {
+            s.Span(y, l, r, px);
             continue;
         }
         int64_t a0, a1, b0, b1;
-        if (!InsideSpan(*le, le->rx2 + 1, le->ry2 + 1, y, &a0, &a1)) continue;
-        if (!InsideSpan(*re, re->rx2 + 1, re->ry2 + 1, y, &b0, &b1)) continue;
-        Span(y, a0, b1, px);
+        if (!lw->Next(y, &a0, &a1)) continue;
+        if (!rw->Next(y, &b0, &b1)) continue;
+        s.Span(y, a0, b1, px);
     }
 }
 
 void solidpie(int left, int top, int right, int bottom, double stangle, double endangle) {
+    const Surface s = Target();
     Ellipse2 e = BoxEllipse(left, top, right, bottom);
-    Sweep s = MakeSweep(stangle, endangle);
+    SweepPlan plan = MakeSweepPlan(stangle, endangle);
     uint32_t px = FillPixel();
-    EllipseDisc(e, [&](int64_t row, int64_t a, int64_t b) { SweepSpan(e, s, row, a, b, px); });
+    EllipseDisc(s, e, [&](int64_t row, const RowSpans &spans) { SweepRowFill(s, e, plan, row, spans, px); });
 }
 
 void solidpolygon(const POINT *points, int num) {
     if (!points || num < 3) return;
+    const Surface s = Target();
     int64_t ymin = points[0].y, ymax = points[0].y;
     for (int i = 1; i < num; ++i) {
         ymin = std::min<int64_t>(ymin, points[i].y);
         ymax = std::max<int64_t>(ymax, points[i].y);
     }
     ymin = std::max<int64_t>(ymin, 0);
-    ymax = std::min<int64_t>(ymax, Height() - 1);
+    ymax = std::min<int64_t>(ymax, s.h - 1);
+    if (ymin > ymax) return;
+    // The game's polygons have three or four corners.
+    Edge localEdges[8];
+    int64_t localXs[8];
+    std::vector<Edge> heapEdges;
+    std::vector<int64_t> heapXs;
+    Edge *edges = localEdges;
+    int64_t *xs = localXs;
+    if (num > 8) {
+        heapEdges.resize((size_t)num);
+        heapXs.resize((size_t)num);
+        edges = heapEdges.data();
+        xs = heapXs.data();
+    }
+    int count = 0;
+    for (int i = 0; i < num; ++i) {
+        const POINT &a = points[i];
+        const POINT &b = points[(i + 1) % num];
+        if (a.y == b.y) continue;
+        edges[count++].Start(a, b, ymin);
+    }
     uint32_t px = FillPixel();
-    // Crossings of one row; the game's polygons have three or four corners.
-    static std::vector<double> xs;
     for (int64_t y = ymin; y <= ymax; ++y) {
-        xs.clear();
-        for (int i = 0; i < num; ++i) {
-            const POINT &a = points[i];
-            const POINT &b = points[(i + 1) % num];
-            if (a.y == b.y) continue;
-            // Half-open in y so a shared corner counts once.
-            int64_t lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-            if (y < lo || y >= hi) continue;
-            double f = (double)(y - a.y) / (double)((int64_t)b.y - a.y);
-            xs.push_back(a.x + f * ((double)b.x - a.x));
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            Edge &g = edges[i];
+            if (y < g.lo || y >= g.hi) continue;
+            int64_t c = g.Ceiling(y);
+            // Sorted as they come; the crossings' ceilings pair up as the crossings do.
+            int j = n++;
+            for (; j > 0 && xs[j - 1] > c; --j)
+                xs[j] = xs[j - 1];
+            xs[j] = c;
         }
-        std::sort(xs.begin(), xs.end());
         // Even-odd: fill pixel centres between each pair of crossings.
-        for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-            int64_t x0 = ClampToInt64(std::ceil(xs[k]));
-            int64_t x1 = ClampToInt64(std::ceil(xs[k + 1])) - 1;
-            Span(y, x0, x1, px);
-        }
+        for (int k = 0; k + 1 < n; k += 2)
+            s.Span(y, xs[k], xs[k + 1] - 1, px);
     }
 }
 
 COLORREF getpixel(int x, int y) {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
-    return KitToColorref(Row(y)[x]);
+    const Surface s = Target();
+    if (x < 0 || y < 0 || x >= s.w || y >= s.h) return 0;
+    return KitToColorref(s.Row(y)[x]);
 }
 
 void putimage(int x, int y, const IMAGE *img, uint32_t rop) {
@@ -404,20 +746,21 @@ void putimage(int x, int y, const IMAGE *img, uint32_t rop) {
 void putimage(int x, int y, int w, int h, const IMAGE *img, int sx, int sy, uint32_t rop) {
     if (!img || img->width <= 0 || img->height <= 0 || w <= 0 || h <= 0) return;
     if (img->pixels.size() < (size_t)img->width * img->height) return;
+    const Surface s = Target();
     // The window in source coordinates, then cut to the source and the buffer;
     // destination = (x, y) + (source - (sx, sy)).
     int64_t s0x = sx, s0y = sy, s1x = (int64_t)sx + w, s1y = (int64_t)sy + h; // half-open
     int64_t offX = (int64_t)x - sx, offY = (int64_t)y - sy;
     s0x = std::max<int64_t>({s0x, 0, -offX});
     s0y = std::max<int64_t>({s0y, 0, -offY});
-    s1x = std::min<int64_t>({s1x, img->width, Width() - offX});
-    s1y = std::min<int64_t>({s1y, img->height, Height() - offY});
+    s1x = std::min<int64_t>({s1x, img->width, s.w - offX});
+    s1y = std::min<int64_t>({s1y, img->height, s.h - offY});
     if (s0x >= s1x || s0y >= s1y) return;
     int n = (int)(s1x - s0x);
     int dx = (int)(s0x + offX);
     for (int64_t row = s0y; row < s1y; ++row) {
         const uint32_t *src = img->pixels.data() + (size_t)row * img->width + s0x;
-        uint32_t *dst = Row((int)(row + offY)) + dx;
+        uint32_t *dst = s.Row(row + offY) + dx;
         if (rop == SRCAND) {
             BlendRow(dst, src, n, [](auto d, auto s) { return d & s; });
         } else if (rop == SRCPAINT) {
