@@ -109,10 +109,19 @@ struct Track {
     int size;
 };
 std::vector<Track> Tracks;
+// Fast bullets and where they head: a stream of them is a wall that turns, so
+// the player keeps clear of its line well before any of them is near.
+struct Stream {
+    float x, y, cx, cy;
+};
+std::vector<Stream> Streams;
+constexpr double StreamSpeed = 8;
+constexpr float StreamClear = 70;
 std::vector<int> Near[Horizon + 1]; // tracks close enough to matter at each frame ahead
 
 void TrackBullets(float px, float py) {
     Tracks.clear();
+    Streams.clear();
     int maxSize = 0;
     for (int k = 0; k <= Game.BulletLast && k < BULLET_SLOTS; ++k) {
         const Bullet &b = Game.Bullets[k];
@@ -143,6 +152,10 @@ void TrackBullets(float px, float py) {
             if (timers[5] == 0) speed += accel;
         }
         Tracks.push_back(t);
+        if (b.speed >= StreamSpeed) {
+            double a = b.angle / 180 * 3.14159;
+            Streams.push_back({b.x, b.y, (float)std::cos(a), (float)std::sin(a)});
+        }
     }
     const float reachBase = (float)(maxSize + Game.Actors[0].hitRadius) + Margin;
     for (int j = 1; j <= Horizon; ++j) {
@@ -180,6 +193,18 @@ float PlaceCost(float x, float y) {
     return cost;
 }
 
+float StreamCost(float x, float y) {
+    float cost = 0;
+    for (const Stream &s : Streams) {
+        float dx = x - s.x, dy = y - s.y;
+        float ahead = dx * s.cx + dy * s.cy;
+        if (ahead <= 0) continue;
+        float across = std::fabs(dx * s.cy - dy * s.cx);
+        if (across < StreamClear) cost += StreamClear - across;
+    }
+    return cost;
+}
+
 double PlanCost(const Plan &plan, float px, float py, int radius) {
     int step = plan.focus ? FocusStep : NormalStep;
     float x = px, y = py;
@@ -200,6 +225,7 @@ double PlanCost(const Plan &plan, float px, float py, int radius) {
             if (clear < Margin) cost += (Margin - clear) * (Margin - clear) * weight;
         }
         cost += PlaceCost(x, y) * (j == Horizon ? 4.0 : 0.2);
+        if (j == Horizon) cost += StreamCost(x, y) * 0.5;
     }
     return cost;
 }
