@@ -26,8 +26,10 @@ static void DrawOrbs(int orbs[3]) {
     orbs[1] = crt::rand() % 9;
     orbs[2] = crt::rand() % 9;
     // A colliding draw is taken again from 0..7 only.
-    while (orbs[1] == orbs[0]) orbs[1] = crt::rand() % 8;
-    while (orbs[2] == orbs[0] || orbs[2] == orbs[1]) orbs[2] = crt::rand() % 8;
+    while (orbs[1] == orbs[0])
+        orbs[1] = crt::rand() % 8;
+    while (orbs[2] == orbs[0] || orbs[2] == orbs[1])
+        orbs[2] = crt::rand() % 8;
 }
 
 static void ShowKinds(const int orbs[3]) {

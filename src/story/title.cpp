@@ -11,9 +11,9 @@ static const char16_t TitleGlyphText[6][2] = {
     {GameTitleText[0], 0}, {GameTitleText[1], 0}, {GameTitleText[2], 0},
     {GameTitleText[3], 0}, {GameTitleText[4], 0}, {GameTitleText[5], 0},
 };
-const char16_t* const TitleGlyphs[6] = {TitleGlyphText[0], TitleGlyphText[1], TitleGlyphText[2],
+const char16_t *const TitleGlyphs[6] = {TitleGlyphText[0], TitleGlyphText[1], TitleGlyphText[2],
                                         TitleGlyphText[3], TitleGlyphText[4], TitleGlyphText[5]};
-const char16_t* const GameTitle = GameTitleText;
+const char16_t *const GameTitle = GameTitleText;
 
 static bool SpaceHeld() { return GetAsyncKeyState(VK_SPACE) < 0; }
 
@@ -30,38 +30,42 @@ static POINT RandomSpot(int w, int h) {
     return p;
 }
 
-static void Splat(const MaskedSprite& s, int w, int h) {
+static void Splat(const MaskedSprite &s, int w, int h) {
     POINT p = RandomSpot(w, h);
     DrawMasked(s, p.x, p.y);
 }
 
+// The mask's top-left 400 x 400 only: a larger blood file must not darken beyond the square.
+static void MaskSquare(POINT p) { putimage(p.x, p.y, 400, 400, &Game.BloodSprite.mask, 0, 0, SRCAND); }
+
 // Uncovers a 400 x 400 part of a picture in the shape of the blood mask.
-static void Reveal(const IMAGE& picture, int w, int h) {
+static void Reveal(const IMAGE &picture, int w, int h) {
     POINT p = RandomSpot(w, h);
-    putimage(p.x, p.y, &Game.BloodSprite.mask, SRCAND);
+    MaskSquare(p);
     putimage(p.x, p.y, 400, 400, &picture, p.x, p.y, SRCPAINT);
 }
 
 // Three start-picture squares and one square of the doctor, shifted 70 right and 90 down.
 static void StartPictureFlicker() {
-    for (int i = 0; i < 3; ++i) Reveal(Game.StartPicture, 500, 750);
+    for (int i = 0; i < 3; ++i)
+        Reveal(Game.StartPicture, 500, 750);
     POINT p = RandomSpot(500, 750);
-    putimage(p.x, p.y, &Game.BloodSprite.mask, SRCAND);
+    MaskSquare(p);
     putimage(p.x, p.y, 400, 400, &Game.DoctorPortrait.picture, p.x - 70, p.y - 90, SRCPAINT);
 }
 
 static void TitleCard() {
     Sleep(1000);
-    Actor& a = Game.TitleActor;
+    Actor &a = Game.TitleActor;
     for (int i = 0; i <= 76; ++i) {
         if (SpaceHeld()) return;
         putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
-        Sprite& s = a.sprite;
+        Sprite &s = a.sprite;
         if (s.tickCountdown == 0) {
             s.tickCountdown = s.frameTicks;
             s.currentFrame = s.currentFrame == s.frameCount ? 1 : s.currentFrame + 1;
         }
-        const IMAGE* sheet = s.image;
+        const IMAGE *sheet = s.image;
         if (sheet) {
             int w = sheet->getwidth() / 10;
             int h = sheet->getheight();
@@ -107,9 +111,10 @@ static void Prologue() {
     if (SpaceHeld()) return;
     for (int t = -121; t <= 479; ++t) {
         if (SpaceHeld()) return;
-        for (int k = 0; k < 3; ++k) Splat(Game.BloodSprite, 800, 900);
+        for (int k = 0; k < 3; ++k)
+            Splat(Game.BloodSprite, 800, 900);
         for (int line = 0; line < 6; ++line) {
-            const PrologueSlot& slot = PrologueSlots[line];
+            const PrologueSlot &slot = PrologueSlots[line];
             if (t < slot.first || t > slot.last) continue;
             if (line == 0) settextstyle(30, 0, u"问藏书房");
             int x = crt::rand() % 2;
@@ -168,10 +173,12 @@ static void CoverReveal() {
     loadimage(&Game.BloodSprite.mask, u"image\\title\\blood_mask.png");
     for (int n = 0; n < 30; ++n) {
         if (n > 0) FlushAndWait();
-        for (int k = 0; k < 3; ++k) Reveal(Game.ScreenPicture, 800, 900);
+        for (int k = 0; k < 3; ++k)
+            Reveal(Game.ScreenPicture, 800, 900);
     }
     for (int n = 0; n < 90; ++n) {
-        for (int k = 0; k < 4; ++k) Reveal(Game.ScreenPicture, 800, 900);
+        for (int k = 0; k < 4; ++k)
+            Reveal(Game.ScreenPicture, 800, 900);
         FlushAndWait();
     }
     putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
@@ -187,7 +194,8 @@ static void StartPictureReveal() {
     }
     for (int n = 0; n < 10; ++n) {
         if (n > 0) FlushAndWait();
-        for (int k = 0; k < 5; ++k) Reveal(Game.StartPicture, 800, 900);
+        for (int k = 0; k < 5; ++k)
+            Reveal(Game.StartPicture, 800, 900);
     }
     putimage(0, 0, &Game.StartPicture, SRCCOPY);
     FlushBatchDraw();
