@@ -213,6 +213,8 @@ const Option Options[] = {
      "with --window: write what the player does as a replay (seed and answers at its top)", SetRecord},
     {"--replay", "FILE", "play a recording back, headless or with --window; later options override its own",
      SetReplay},
+    {"--memory-report", "N:FILE", "heap bytes in use and resident set at the end of each pass; stop after N",
+     SetMemoryReport},
     {"--help", nullptr, "this list", SetHelp},
 };
 
@@ -359,6 +361,7 @@ void OnFlush() {
             std::fprintf(stderr, "yishen-sim: cannot write %s\n", s.path.c_str());
     }
     if (Settings.autopilot) AutopilotFlush();
+    if (MemoryReportFlush()) Finish();
     Step();
 }
 

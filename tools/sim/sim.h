@@ -44,3 +44,8 @@ void AutopilotPoll();
 void AutopilotFlush();
 // The console input the autopilot plays: the answers, then Enter at every wait.
 FILE *AutopilotConsole(FILE *answers);
+
+// --memory-report (memory_report.cpp): "" or what is wrong with PASSES:FILE.
+std::string SetMemoryReport(const char *value);
+// At every flush: writes the line of a pass that just ended; true once the last one is written.
+bool MemoryReportFlush();
