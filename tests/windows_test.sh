@@ -155,6 +155,33 @@ if command -v compare > /dev/null; then
         test "$l_ink" -gt 20 -a "$((w_ink * 2))" -ge "$l_ink" -a "$w_ink" -le "$((l_ink * 2))"
 fi
 
+# The package unpacked under a Chinese folder name with a space, started from
+# elsewhere: the pictures beside the executable are found through wide paths.
+# (Wine takes the host's C.UTF-8 locale here, which can name that folder; its
+# ANSI code page, 1252, cannot.)
+mkdir -p "$work/游戏 目录" "$work/elsewhere"
+cp -r "$stage/." "$work/游戏 目录/"
+(cd "$work/elsewhere" && LC_ALL=C.UTF-8 wine "$work/游戏 目录/yishen-sim.exe" --from RunOperation2 \
+    --max-frames 2 > moved.out 2> moved.err)
+check "moved: status 0" test $? -eq 0
+check "moved: every picture found beside the executable" bash -c \
+    "test -f '$work/elsewhere/moved.err' && ! grep -q 'cannot load' '$work/elsewhere/moved.err'"
+
+# Broken pictures in the working folder: a garbage file and a truncated one
+# are refused by WIC with one warning each, and the run goes on.
+mkdir -p "$work/broken/image/title"
+echo garbage > "$work/broken/image/white.png"
+head -c 3000 "$stage/image/title/title.png" > "$work/broken/image/title/title.png"
+(cd "$work/broken" && win "$stage/yishen-sim.exe" --max-frames 2 --trace t.jsonl > broken.out 2> broken.err)
+check "broken: status 0" test $? -eq 0
+tr -d '\r' < "$work/broken/broken.err" > "$work/broken/broken.lf" # Windows text streams end lines in CR LF
+check "broken: one warning for each broken picture, none for the others" bash -c \
+    "grep -qxF 'yishen: cannot load image/white.png' '$work/broken/broken.lf' &&
+     grep -qxF 'yishen: cannot load image/title/title.png' '$work/broken/broken.lf' &&
+     test \$(grep -c 'cannot load' '$work/broken/broken.lf') -eq 2"
+check "broken: the start-up still traced" grep -q '"startup"' "$work/broken/t.jsonl"
+cd "$work" || exit 1
+
 # ---- the real game in a window ---------------------------------------------------
 
 if ! command -v Xvfb > /dev/null; then
@@ -247,7 +274,8 @@ if [ -n "$id" ]; then
     geometry=$(xwininfo -id "$id")
     check "choice 2 gives a 720 x 810 window" bash -c \
         "grep -q 'Width: 720$' <<< '$geometry' && grep -q 'Height: 810$' <<< '$geometry'"
-    check "the first picture is the white one" "$probe" wait "$id" white.ppm 0.3 5000
+    # Exactly white: the title card's first frames come within 0.3 of it.
+    check "the first picture is the white one" "$probe" wait "$id" white.ppm 0.05 5000
     check "the title card is drawn" "$probe" wait "$id" card.ppm 0.3 10000
     closes game "$id"
 fi

@@ -1,7 +1,7 @@
 // The Windows window: its own thread runs the message loop (so the window
-// answers while the game sleeps or loads), the game thread draws the flushed
-// back buffer into it with GDI. Mouse messages and focus changes wait in a
-// locked queue until the game thread's pump hands them to the kit.
+// answers while the game sleeps or loads) and paints the flushed back buffer
+// with GDI. Mouse messages and focus changes wait in a locked queue until the
+// game thread's pump hands them to the kit.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -276,10 +276,10 @@ void WindowPresent(const uint32_t *pixels, int w, int h, int destX, int destY, i
     s.destW = destW;
     s.destH = destH;
     LeaveCriticalSection(&s.lock);
-    if (HDC dc = GetDC(window)) {
-        Paint(dc, pixels, w, h, destX, destY, destW, destH);
-        ReleaseDC(window, dc);
-    }
+    // The window's own thread paints it from the copy, and the flush waits for
+    // that, as a flush costs a blit on Windows: drawn from this thread, a picture
+    // could be lost while wine is still mapping the window.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 bool WindowCloseRequested() { return InterlockedCompareExchange(&closeRequested, 0, 0) != 0; }
