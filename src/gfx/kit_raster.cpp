@@ -17,8 +17,8 @@ constexpr double kTwoPi = 6.283185307179586;
 // Four pixels at a time: -O2 leaves plain loops with unknown length scalar.
 typedef uint32_t Quad __attribute__((vector_size(16)));
 
-// n pixels from p on. Short runs take a fixed few stores whose places
-// overlap rather than a loop of unknown length.
+// n pixels from p on. Runs up to sixteen take a fixed few stores whose places
+// overlap, rather than a loop whose length changes from row to row.
 inline void Fill(uint32_t *__restrict p, int64_t n, uint32_t px) {
     if (n <= 0) return;
     if (n < 4) {
@@ -28,9 +28,13 @@ inline void Fill(uint32_t *__restrict p, int64_t n, uint32_t px) {
         return;
     }
     Quad q = {px, px, px, px};
-    for (int64_t i = 0; i + 4 < n; i += 4)
-        std::memcpy(p + i, &q, 16);
+    std::memcpy(p, &q, 16);
     std::memcpy(p + n - 4, &q, 16);
+    if (n <= 8) return;
+    std::memcpy(p + 4, &q, 16);
+    std::memcpy(p + n - 8, &q, 16);
+    for (int64_t i = 8; i < n - 8; i += 4)
+        std::memcpy(p + i, &q, 16);
 }
 
 // The back buffer, looked up once per primitive.
@@ -203,13 +207,12 @@ struct SpanWalker {
             known = true;
         }
         // Rows away from the ends move by one step at most: that step without a
-        // branch, the rest in loops that then seldom run.
+        // branch, both ways tested at once, the rest in loops that then seldom run.
         auto wider = [&] { return (u + 2) * (u + 2) * ry2 < k; };
         auto narrower = [&] { return (u >= 0) & (u * u * ry2 >= k); };
-        u += 2 & -(int64_t)wider();
+        u += 2 * ((int64_t)wider() - (int64_t)narrower());
         while (wider())
             u += 2;
-        u -= 2 & -(int64_t)narrower();
         while (narrower())
             u -= 2;
         if (u < 0) return false;
@@ -283,15 +286,10 @@ struct SweepRow {
     }
 };
 
-// Up to two runs of one row, x0..x1 inclusive each.
+// Up to two runs of one row, a0..a1 and b0..b1 inclusive; one whose start
+// lies past its end is absent.
 struct RowSpans {
-    int n = 0;
-    int64_t x0[2], x1[2];
-    void Add(int64_t a, int64_t b) {
-        x0[n] = a;
-        x1[n] = b;
-        ++n;
-    }
+    int64_t a0 = 1, a1 = 0, b0 = 1, b1 = 0;
 };
 
 // Along a row each of the sweep's two tests is a >= -tol with
@@ -330,14 +328,13 @@ struct Band {
     int64_t lo, hi; // pixels to test one by one; empty when lo > hi
 };
 
-// Pixels of x0..x1 near the zero of e0 + m * px, outwards, so a run either
-// side of the band lies wholly on one side of the zero.
-Band ZeroBand(const SweepRow &r, double e0, double invRight, double invLeft, double invFlat, double margin,
+// Pixels x0..x1 (offsets p0..p1) near the zero of e0 + m * px, outwards, so a
+// run either side of the band lies wholly on one side of the zero.
+Band ZeroBand(double e0, double invRight, double invLeft, double invFlat, double margin, double p0, double p1,
               int64_t x0, int64_t x1) {
     double root = -e0 * invRight;
     if (!(root >= 0)) root = -e0 * invLeft;
     double w = margin * invFlat;
-    double p0 = r.Offset(x0), p1 = r.Offset(x1);
     double lo = root - w, hi = root + w;
     if (!(lo <= hi)) return Band{x0, x1};
     if (hi < p0 || lo > p1) return Band{1, 0};
@@ -349,41 +346,18 @@ Band ZeroBand(const SweepRow &r, double e0, double invRight, double invLeft, dou
     return Band{x0 + (int64_t)l, std::min(x0 + hl + ((double)hl < h), x1)};
 }
 
-// Rows with fewer pixels than this are cheaper tested pixel by pixel.
-constexpr int64_t kShortRow = 6;
-
-// The pixels of a row's runs within the sweep.
-void SweepRowFill(const Surface &surf, const Ellipse2 &e, const SweepPlan &plan, int64_t y,
-                  const RowSpans &spans, uint32_t px) {
-    if (y < 0 || y >= surf.h) return;
-    // Cut the runs to the buffer.
-    int64_t count = 0;
-    RowSpans cut;
-    for (int i = 0; i < spans.n; ++i) {
-        int64_t a = std::max<int64_t>(spans.x0[i], 0), b = std::min<int64_t>(spans.x1[i], surf.w - 1);
-        if (a > b) continue;
-        cut.Add(a, b);
-        count += b - a + 1;
-    }
-    if (cut.n == 0) return;
-    uint32_t *row = surf.Row(y);
-    if (plan.s.full) {
-        for (int i = 0; i < cut.n; ++i)
-            Fill(row + cut.x0[i], cut.x1[i] - cut.x0[i] + 1, px);
-        return;
-    }
-    SweepRow r(plan.s, e, y);
-    if (!plan.banded || count < kShortRow) {
-        for (int i = 0; i < cut.n; ++i)
-            r.Pixels(row, cut.x0[i], cut.x1[i], px);
-        return;
-    }
-    int64_t x0 = cut.x0[0], x1 = cut.x1[cut.n - 1];
-    double margin = 1e-12 * (std::max(std::fabs(r.Offset(x0)), std::fabs(r.Offset(x1))) + r.apy) + 1e-300;
+// A row's runs cut by the two rays' bands and the centre: a test for each
+// stretch between them, pixel by pixel within them.
+void SweepBanded(uint32_t *row, const SweepRow &r, const Ellipse2 &e, const SweepPlan &plan,
+                 const RowSpans &cut, uint32_t px) {
+    int64_t x0 = cut.a0 <= cut.a1 ? cut.a0 : cut.b0;
+    int64_t x1 = cut.b0 <= cut.b1 ? cut.b1 : cut.a1;
+    double p0 = r.Offset(x0), p1 = r.Offset(x1);
+    double margin = 1e-12 * (std::max(std::fabs(p0), std::fabs(p1)) + r.apy) + 1e-300;
     double kpy = kSweepTol * r.apy;
     Band bands[3] = {
-        ZeroBand(r, r.upy + kpy, plan.invRightA, plan.invLeftA, plan.invFlatA, margin, x0, x1),
-        ZeroBand(r, kpy - r.pvx, plan.invRightB, plan.invLeftB, plan.invFlatB, margin, x0, x1),
+        ZeroBand(r.upy + kpy, plan.invRightA, plan.invLeftA, plan.invFlatA, margin, p0, p1, x0, x1),
+        ZeroBand(kpy - r.pvx, plan.invRightB, plan.invLeftB, plan.invFlatB, margin, p0, p1, x0, x1),
         Band{1, 0},
     };
     // The centre pixel of the centre row is inside whatever the rays.
@@ -394,11 +368,12 @@ void SweepRowFill(const Surface &surf, const Ellipse2 &e, const SweepPlan &plan,
     order(bands[0], bands[1]);
     order(bands[1], bands[2]);
     order(bands[0], bands[1]);
-    for (int i = 0; i < cut.n; ++i) {
-        int64_t x = cut.x0[i], end = cut.x1[i];
-        auto run = [&](int64_t from, int64_t to) {
-            if (r.Test(r.Offset(from))) Fill(row + from, to - from + 1, px);
-        };
+    auto run = [&](int64_t from, int64_t to) {
+        if (r.Test(r.Offset(from))) Fill(row + from, to - from + 1, px);
+    };
+    for (int i = 0; i < 2; ++i) {
+        int64_t x = i ? cut.b0 : cut.a0, end = i ? cut.b1 : cut.a1;
+        if (x > end) continue;
         for (const Band &band : bands) {
             if (band.lo > band.hi || band.hi < x) continue;
             if (band.lo > end) break;
@@ -409,6 +384,35 @@ void SweepRowFill(const Surface &surf, const Ellipse2 &e, const SweepPlan &plan,
         }
         if (x <= end) run(x, end);
     }
+}
+
+// Rows with fewer pixels than this are cheaper tested pixel by pixel.
+constexpr int64_t kShortRow = 6;
+
+// The pixels of a row's runs within the sweep.
+[[gnu::always_inline]] inline void SweepRowFill(const Surface &surf, const Ellipse2 &e, const SweepPlan &plan,
+                                                int64_t y, RowSpans cut, uint32_t px) {
+    if (y < 0 || y >= surf.h) return;
+    // Cut the runs to the buffer.
+    cut.a0 = std::max<int64_t>(cut.a0, 0);
+    cut.b0 = std::max<int64_t>(cut.b0, 0);
+    cut.a1 = std::min<int64_t>(cut.a1, surf.w - 1);
+    cut.b1 = std::min<int64_t>(cut.b1, surf.w - 1);
+    int64_t na = cut.a1 - cut.a0 + 1, nb = cut.b1 - cut.b0 + 1;
+    if (na <= 0 && nb <= 0) return;
+    uint32_t *row = surf.Row(y);
+    if (plan.s.full) {
+        Fill(row + cut.a0, na, px);
+        Fill(row + cut.b0, nb, px);
+        return;
+    }
+    SweepRow r(plan.s, e, y);
+    if (!plan.banded || std::max<int64_t>(na, 0) + std::max<int64_t>(nb, 0) < kShortRow) {
+        r.Pixels(row, cut.a0, cut.a1, px);
+        r.Pixels(row, cut.b0, cut.b1, px);
+        return;
+    }
+    SweepBanded(row, r, e, plan, cut, px);
 }
 
 // Each visible row of an ellipse once with its spans; a row and its mirror
@@ -422,8 +426,10 @@ void EllipseRows(const Surface &s, const Ellipse2 &e, SpansFn spans, RowFn fn) {
         if (mirror < y && mirror >= y0) continue; // drawn with its mirror
         RowSpans row;
         if (!spans(y, &row)) continue;
-        fn(y, row);
-        if (mirror > y && mirror <= y1) fn(mirror, row);
+        int64_t rows[2] = {y, mirror};
+        int n = mirror > y && mirror <= y1 ? 2 : 1;
+        for (int k = 0; k < n; ++k)
+            fn(rows[k], row);
     }
 }
 
@@ -437,10 +443,10 @@ template <class RowFn> void EllipseRing(const Surface &s, const Ellipse2 &e, Row
             int64_t o0, o1, i0, i1;
             if (!outer.Next(y, &o0, &o1)) return false;
             if (inner.Next(y, &i0, &i1)) {
-                row->Add(o0, i0 - 1);
-                row->Add(i1 + 1, o1);
+                *row = RowSpans{o0, i0 - 1, i1 + 1, o1};
             } else {
-                row->Add(o0, o1);
+                row->a0 = o0;
+                row->a1 = o1;
             }
             return true;
         },
@@ -454,7 +460,8 @@ template <class RowFn> void EllipseDisc(const Surface &s, const Ellipse2 &e, Row
         [&](int64_t y, RowSpans *row) {
             int64_t o0, o1;
             if (!outer.Next(y, &o0, &o1)) return false;
-            row->Add(o0, o1);
+            row->a0 = o0;
+            row->a1 = o1;
             return true;
         },
         fn);
@@ -539,13 +546,10 @@ struct Edge {
     // The first pixel at or right of the crossing on row y; then on to row y + 1.
     int64_t Ceiling(int64_t y) {
         if (!exact) return CeilToInt64(ax + ((double)(y - ay) / dy) * dx);
-        int64_t c;
-        if (r != 0)
-            c = top + q + 1;
-        else if (y == topY || dx == 0)
-            c = y == topY ? top : (int64_t)ax; // the doubles land exactly on the corner
-        else
-            c = CeilToInt64(ax + ((double)(y - ay) / dy) * dx);
+        // Off a whole pixel the walk rounds up; on one at the corner row, or down
+        // a straight edge, the doubles land exactly on it too.
+        int64_t c = top + q + (r != 0);
+        if (r == 0 && y != topY && dx != 0) c = CeilToInt64(ax + ((double)(y - ay) / dy) * dx);
         // Without a branch: the carry goes either way at random.
         r += rStep;
         int64_t carry = -(int64_t)(r >= den);
@@ -594,8 +598,8 @@ void circle(int x, int y, int radius) {
     const Surface s = Target();
     uint32_t px = LinePixel();
     EllipseRing(s, CircleEllipse(x, y, radius), [&](int64_t row, const RowSpans &spans) {
-        for (int i = 0; i < spans.n; ++i)
-            s.Span(row, spans.x0[i], spans.x1[i], px);
+        s.Span(row, spans.a0, spans.a1, px);
+        s.Span(row, spans.b0, spans.b1, px);
     });
 }
 
@@ -612,7 +616,7 @@ void solidcircle(int x, int y, int radius) {
     const Surface s = Target();
     uint32_t px = FillPixel();
     EllipseDisc(s, CircleEllipse(x, y, radius),
-                [&](int64_t row, const RowSpans &spans) { s.Span(row, spans.x0[0], spans.x1[0], px); });
+                [&](int64_t row, const RowSpans &spans) { s.Span(row, spans.a0, spans.a1, px); });
 }
 
 void fillcircle(int x, int y, int radius) {
@@ -696,15 +700,20 @@ void solidpolygon(const POINT *points, int num) {
     // The game's polygons have three or four corners.
     Edge localEdges[8];
     int64_t localXs[8];
+    int localActive[8];
     std::vector<Edge> heapEdges;
     std::vector<int64_t> heapXs;
+    std::vector<int> heapActive;
     Edge *edges = localEdges;
     int64_t *xs = localXs;
+    int *active = localActive;
     if (num > 8) {
         heapEdges.resize((size_t)num);
         heapXs.resize((size_t)num);
+        heapActive.resize((size_t)num);
         edges = heapEdges.data();
         xs = heapXs.data();
+        active = heapActive.data();
     }
     int count = 0;
     for (int i = 0; i < num; ++i) {
@@ -714,21 +723,45 @@ void solidpolygon(const POINT *points, int num) {
         edges[count++].Start(a, b, ymin);
     }
     uint32_t px = FillPixel();
-    for (int64_t y = ymin; y <= ymax; ++y) {
+    for (int64_t y = ymin; y <= ymax;) {
+        // The rows up to the next corner cross the same edges.
+        int64_t next = ymax + 1;
         int n = 0;
         for (int i = 0; i < count; ++i) {
-            Edge &g = edges[i];
-            if (y < g.lo || y >= g.hi) continue;
-            int64_t c = g.Ceiling(y);
-            // Sorted as they come; the crossings' ceilings pair up as the crossings do.
-            int j = n++;
-            for (; j > 0 && xs[j - 1] > c; --j)
-                xs[j] = xs[j - 1];
-            xs[j] = c;
+            const Edge &g = edges[i];
+            if (y < g.lo) {
+                next = std::min(next, g.lo);
+            } else if (y < g.hi) {
+                active[n++] = i;
+                next = std::min(next, g.hi);
+            }
         }
-        // Even-odd: fill pixel centres between each pair of crossings.
-        for (int k = 0; k + 1 < n; k += 2)
-            s.Span(y, xs[k], xs[k + 1] - 1, px);
+        if (n == 2) {
+            // Every row of a convex polygon: one span between two crossings.
+            Edge a = edges[active[0]], b = edges[active[1]];
+            for (int64_t row = y; row < next; ++row) {
+                int64_t c0 = a.Ceiling(row), c1 = b.Ceiling(row);
+                s.Span(row, std::min(c0, c1), std::max(c0, c1) - 1, px);
+            }
+            edges[active[0]] = a;
+            edges[active[1]] = b;
+        } else if (n > 0) {
+            for (int64_t row = y; row < next; ++row) {
+                int m = 0;
+                for (int k = 0; k < n; ++k) {
+                    int64_t c = edges[active[k]].Ceiling(row);
+                    // Sorted as they come; the crossings' ceilings pair up as the crossings do.
+                    int j = m++;
+                    for (; j > 0 && xs[j - 1] > c; --j)
+                        xs[j] = xs[j - 1];
+                    xs[j] = c;
+                }
+                // Even-odd: fill pixel centres between each pair of crossings.
+                for (int k = 0; k + 1 < m; k += 2)
+                    s.Span(row, xs[k], xs[k + 1] - 1, px);
+            }
+        }
+        y = next;
     }
 }
 
