@@ -328,62 +328,55 @@ struct Band {
     int64_t lo, hi; // pixels to test one by one; empty when lo > hi
 };
 
-// Pixels x0..x1 (offsets p0..p1) near the zero of e0 + m * px, outwards, so a
-// run either side of the band lies wholly on one side of the zero.
-Band ZeroBand(double e0, double invRight, double invLeft, double invFlat, double margin, double p0, double p1,
-              int64_t x0, int64_t x1) {
+// Where one test's e0 + m * px crosses zero along a row, and the band's half-width.
+struct Zero {
+    double root, w;
+};
+
+inline Zero FindZero(double e0, double invRight, double invLeft, double invFlat, double margin) {
     double root = -e0 * invRight;
     if (!(root >= 0)) root = -e0 * invLeft;
-    double w = margin * invFlat;
-    double lo = root - w, hi = root + w;
-    if (!(lo <= hi)) return Band{x0, x1};
+    return Zero{root, margin * invFlat};
+}
+
+// Pixels a..b (offsets p0..p1) the band touches, outwards, so a run either
+// side of it lies wholly on one side of the zero.
+inline Band ZeroBand(const Zero &z, double p0, double p1, int64_t a, int64_t b) {
+    double lo = z.root - z.w, hi = z.root + z.w;
+    if (!(lo <= hi)) return Band{a, b};
     if (hi < p0 || lo > p1) return Band{1, 0};
     lo = std::max(lo, p0);
     hi = std::min(hi, p1);
-    // px = 2x - cx2: back to pixels, both quotients within 0 .. x1 - x0.
+    // px = 2x - cx2: back to pixels, both quotients within 0 .. b - a.
     double l = (lo - p0) / 2, h = (hi - p0) / 2;
     int64_t hl = (int64_t)h;
-    return Band{x0 + (int64_t)l, std::min(x0 + hl + ((double)hl < h), x1)};
+    return Band{a + (int64_t)l, std::min(a + hl + ((double)hl < h), b)};
 }
 
-// A row's runs cut by the two rays' bands and the centre: a test for each
-// stretch between them, pixel by pixel within them.
-void SweepBanded(uint32_t *row, const SweepRow &r, const Ellipse2 &e, const SweepPlan &plan,
-                 const RowSpans &cut, uint32_t px) {
-    int64_t x0 = cut.a0 <= cut.a1 ? cut.a0 : cut.b0;
-    int64_t x1 = cut.b0 <= cut.b1 ? cut.b1 : cut.a1;
-    double p0 = r.Offset(x0), p1 = r.Offset(x1);
-    double margin = 1e-12 * (std::max(std::fabs(p0), std::fabs(p1)) + r.apy) + 1e-300;
-    double kpy = kSweepTol * r.apy;
-    Band bands[3] = {
-        ZeroBand(r.upy + kpy, plan.invRightA, plan.invLeftA, plan.invFlatA, margin, p0, p1, x0, x1),
-        ZeroBand(kpy - r.pvx, plan.invRightB, plan.invLeftB, plan.invFlatB, margin, p0, p1, x0, x1),
-        Band{1, 0},
-    };
-    // The centre pixel of the centre row is inside whatever the rays.
-    if (r.py == 0 && (e.cx2 & 1) == 0) bands[2] = Band{e.cx2 >> 1, e.cx2 >> 1};
-    auto order = [](Band &a, Band &b) {
-        if (b.lo < a.lo) std::swap(a, b);
-    };
-    order(bands[0], bands[1]);
-    order(bands[1], bands[2]);
-    order(bands[0], bands[1]);
-    auto run = [&](int64_t from, int64_t to) {
-        if (r.Test(r.Offset(from))) Fill(row + from, to - from + 1, px);
-    };
-    for (int i = 0; i < 2; ++i) {
-        int64_t x = i ? cut.b0 : cut.a0, end = i ? cut.b1 : cut.a1;
-        if (x > end) continue;
-        for (const Band &band : bands) {
-            if (band.lo > band.hi || band.hi < x) continue;
-            if (band.lo > end) break;
-            int64_t lo = std::max(band.lo, x), hi = std::min(band.hi, end);
-            if (lo > x) run(x, lo - 1);
-            r.Pixels(row, lo, hi, px);
-            x = hi + 1;
-        }
-        if (x <= end) run(x, end);
+// Pixels a..b of a row, off the centre pixel, cut by the two rays' bands: a
+// test for each stretch between them, pixel by pixel within them.
+inline void SweepRun(uint32_t *row, const SweepRow &r, int64_t a, int64_t b, const Zero &za, const Zero &zb,
+                     uint32_t px) {
+    double p0 = r.Offset(a), p1 = r.Offset(b);
+    bool clearA = za.root + za.w < p0 || za.root - za.w > p1;
+    bool clearB = zb.root + zb.w < p0 || zb.root - zb.w > p1;
+    if (clearA && clearB) {
+        // Most runs of an outline: one answer for the whole run.
+        if (r.Test(p0)) Fill(row + a, b - a + 1, px);
+        return;
     }
+    Band first = clearA ? Band{1, 0} : ZeroBand(za, p0, p1, a, b);
+    Band second = clearB ? Band{1, 0} : ZeroBand(zb, p0, p1, a, b);
+    if (second.lo < first.lo) std::swap(first, second);
+    int64_t x = a;
+    for (const Band &band : {first, second}) {
+        if (band.lo > band.hi || band.hi < x) continue;
+        int64_t lo = std::max(band.lo, x);
+        if (lo > x && r.Test(r.Offset(x))) Fill(row + x, lo - x, px);
+        r.Pixels(row, lo, band.hi, px);
+        x = band.hi + 1;
+    }
+    if (x <= b && r.Test(r.Offset(x))) Fill(row + x, b - x + 1, px);
 }
 
 // Rows with fewer pixels than this are cheaper tested pixel by pixel.
@@ -407,12 +400,20 @@ constexpr int64_t kShortRow = 6;
         return;
     }
     SweepRow r(plan.s, e, y);
-    if (!plan.banded || std::max<int64_t>(na, 0) + std::max<int64_t>(nb, 0) < kShortRow) {
+    // The centre row holds the one pixel inside whatever the rays.
+    if (!plan.banded || std::max<int64_t>(na, 0) + std::max<int64_t>(nb, 0) < kShortRow || r.py == 0) {
         r.Pixels(row, cut.a0, cut.a1, px);
         r.Pixels(row, cut.b0, cut.b1, px);
         return;
     }
-    SweepBanded(row, r, e, plan, cut, px);
+    double far = std::max(std::fabs(r.Offset(na > 0 ? cut.a0 : cut.b0)),
+                          std::fabs(r.Offset(nb > 0 ? cut.b1 : cut.a1)));
+    double margin = 1e-12 * (far + r.apy);
+    double kpy = kSweepTol * r.apy;
+    Zero za = FindZero(r.upy + kpy, plan.invRightA, plan.invLeftA, plan.invFlatA, margin);
+    Zero zb = FindZero(kpy - r.pvx, plan.invRightB, plan.invLeftB, plan.invFlatB, margin);
+    if (na > 0) SweepRun(row, r, cut.a0, cut.a1, za, zb, px);
+    if (nb > 0) SweepRun(row, r, cut.b0, cut.b1, za, zb, px);
 }
 
 // Each visible row of an ellipse once with its spans; a row and its mirror
