@@ -323,5 +323,29 @@ if [ -n "$id" ]; then
     [ -s mouse.exit ] || closes mouse "$id"
 fi
 
+# A recording in the Windows window (keys as window events through the
+# recording tap, the paced virtual clock) plays back on Linux to the very
+# trace the window run wrote.
+start record "$stage/yishen-sim.exe" --window --seed 1 --from RunOperation2 --damage-base 0 --record rec.txt \
+    --trace rec_w.jsonl --max-frames 200
+id=$(window record)
+check "record: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    sleep 1
+    xdotool windowfocus --sync "$id"
+    xdotool keydown Right
+    sleep 0.5
+    xdotool keyup Right
+    for _ in $(seq 200); do
+        [ -s record.exit ] && break
+        sleep 0.05
+    done
+    check "record: the run ends at its frame limit" test -s record.exit
+    check "record: Right was recorded as a key" bash -c "grep -q ' down Right' rec.txt && grep -q ' up Right' rec.txt"
+    "$host_bin/yishen-sim" --replay rec.txt --trace rec_l.jsonl > /dev/null 2>&1
+    check "record: the Linux replay gives the window run's trace" cmp -s rec_w.jsonl rec_l.jsonl
+    check "record: the player moved right in it" grep -q '"player":\[4[2-9][0-9],700\]' rec_l.jsonl
+fi
+
 echo "$passes checks passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -33,6 +33,7 @@ void KitInjectPadClick(unsigned kind, int x, int y) {
 namespace kit_internal {
 
 bool VirtualClockPaced() { return paced; }
+bool InputTapped() { return tap != nullptr; }
 
 void DeliverKey(int vk, bool down) {
     if (vk < 0 || vk >= 256) return;

@@ -13,5 +13,7 @@ void DeliverPadClick(unsigned kind, int x, int y);
 void DeliverFocus(bool focused);
 // The window backend keeps time on the headless virtual clock (KitPaceVirtualClock).
 bool VirtualClockPaced();
+// A recording takes the window's input (Windows: keys then come as events, not polls).
+bool InputTapped();
 
 } // namespace kit_internal

@@ -26,6 +26,8 @@ constexpr int kMaxCell = 1024;
 // is not resizable), and the picture's size in it at the game's aspect ratio.
 int clientW = 1, clientH = 1;
 double pictureW = KIT_LOGICAL_W, pictureH = KIT_LOGICAL_H;
+// Keys a recording has heard go down, so a focus loss can let them go.
+bool recordedDown[256] = {};
 
 // Closing the window ends the game at once.
 void Pump() {
@@ -38,8 +40,22 @@ void Pump() {
     while ((n = kit_win32::WindowTakeEvents(events, 64)) > 0)
         for (int i = 0; i < n; ++i) {
             const kit_win32::WindowEvent &e = events[i];
-            if (e.kind == 0) {
+            if (e.kind == kit_win32::kFocusEvent) {
+                // A key released in another window never reaches this one.
+                for (int vk = 0; vk < 256 && !e.x; ++vk)
+                    if (recordedDown[vk]) {
+                        recordedDown[vk] = false;
+                        if (InputTapped()) DeliverKey(vk, false);
+                    }
                 DeliverFocus(e.x != 0);
+                continue;
+            }
+            if (e.kind == kit_win32::kKeyDownEvent || e.kind == kit_win32::kKeyUpEvent) {
+                // Only a recording hears keys as events; the game polls them.
+                bool down = e.kind == kit_win32::kKeyDownEvent;
+                if (!InputTapped() || e.x < 0 || e.x >= 256 || recordedDown[e.x] == down) continue;
+                recordedDown[e.x] = down;
+                DeliverKey(e.x, down);
                 continue;
             }
             // Window pixels as the game reckons them: the picture's, clamped at its bars.
@@ -125,8 +141,9 @@ void PollStep() {
     if (VirtualClockPaced()) HeadlessBackend().pollStep();
 }
 // The real keyboard, as the game was written for it; replays and scripts come
-// in through the kit's injected keys beside it.
-short KeyState(int vk) { return kit_win32::KeyState(vk); }
+// in through the kit's injected keys beside it. While a recording takes the
+// input the game hears only what the recorder hands on.
+short KeyState(int vk) { return InputTapped() ? 0 : kit_win32::KeyState(vk); }
 
 inline uint32_t Mix(uint32_t dst, uint32_t src, unsigned a) {
     uint32_t out = 0;

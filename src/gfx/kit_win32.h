@@ -22,9 +22,14 @@ void WindowPresent(const uint32_t *pixels, int w, int h, int destX, int destY, i
 // Set once the player has asked the window to close.
 bool WindowCloseRequested();
 
+// Kinds of window events beside the mouse's (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP).
+constexpr unsigned kFocusEvent = 0;
+constexpr unsigned kKeyDownEvent = 0x0100; // WM_KEYDOWN
+constexpr unsigned kKeyUpEvent = 0x0101;   // WM_KEYUP
+
 struct WindowEvent {
-    unsigned kind; // WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, or 0 for a change of focus
-    int x;         // client pixels; for focus, 1 when the window gained it
+    unsigned kind;
+    int x; // client pixels; a key's virtual key; for focus, 1 when the window gained it
     int y;
 };
 // Takes up to max queued events, oldest first; returns how many.

@@ -107,11 +107,20 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         ReleaseCapture();
         Queue(WM_LBUTTONUP, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // For recordings only (the game polls GetAsyncKeyState); repeats are no news.
+        if (wp < 256 && !(lp & (1 << 30))) Queue(kit_win32::kKeyDownEvent, (int)wp, 0);
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (wp < 256) Queue(kit_win32::kKeyUpEvent, (int)wp, 0);
+        break;
     case WM_SETFOCUS:
-        Queue(0, 1, 0);
+        Queue(kit_win32::kFocusEvent, 1, 0);
         return 0;
     case WM_KILLFOCUS:
-        Queue(0, 0, 0);
+        Queue(kit_win32::kFocusEvent, 0, 0);
         return 0;
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers every pixel
