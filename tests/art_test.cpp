@@ -267,7 +267,6 @@ TEST(Backgrounds, TileSeamlesslyAndStayDark) {
             EXPECT_LE(seam, usual + 1.0) << path << (columns ? " left/right" : " top/bottom") << " seam "
                                          << seam << ", 90th percentile of the steps inside " << usual;
         }
-        // Dark and calm, so white, yellow and light-red bullets stand out.
         std::vector<int> luma;
         for (uint32_t p : img.pixels)
             luma.push_back(Luma(p & 0xFFFFFF));
@@ -276,6 +275,16 @@ TEST(Backgrounds, TileSeamlesslyAndStayDark) {
         for (int l : luma)
             mean += l;
         mean /= luma.size();
+        if (std::string(path) == "background/1.png") {
+            // The tutorial's field fires black darts and white discs and writes its
+            // prompts in black: a calm mid tone, far from both.
+            EXPECT_GT(luma[luma.size() * 5 / 1000], 50) << path << " has dark patches";
+            EXPECT_LT(luma[luma.size() * 995 / 1000], 170) << path << " has bright patches";
+            EXPECT_GT(mean, 70) << path;
+            EXPECT_LT(mean, 140) << path;
+            continue;
+        }
+        // Dark and calm, so white, yellow and light-red bullets stand out.
         EXPECT_LT(mean, 60) << path;
         EXPECT_LT(luma[luma.size() * 995 / 1000], 120) << path << " has bright patches";
     }

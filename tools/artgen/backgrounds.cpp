@@ -1,7 +1,9 @@
 // The four operation fields. Each tiles seamlessly both ways (every noise
 // wraps its lattice, every shape is drawn with its wrapped copies) and stays
-// dark and low in contrast, so white, yellow, light-red and light-blue bullets
-// stand out on it.
+// calm and low in contrast. Fields 2 to 4 are dark, so white, yellow,
+// light-red and light-blue bullets stand out; field 1, the tutorial's, is a
+// mid-toned steel blue, because its patterns fire black darts as well as
+// white discs and its prompts are written in black.
 #include <cmath>
 
 #include "art.h"
@@ -35,14 +37,14 @@ float TileStripe(float x, float y, int m, int n) {
 
 Rgba Add(Rgba a, Rgba b, float k) { return {a.r + b.r * k, a.g + b.g * k, a.b + b.b * k, 1.0f}; }
 
-// The operating field: navy depth, a projected grid and drifting discs of light.
+// The operating field: steel-blue depth, a projected grid and drifting discs of light.
 Canvas DrawField1() {
     Canvas c = MakeCanvas(W, H);
     FillCanvas(c, [](float x, float y) {
         float n = Fbm(x / 200, y / 225, 4, 4, 4, 101);
         float m = Fbm(x / 100, y / 100, 8, 9, 3, 102);
-        Rgba base = Mix(Hex(0x060E22), Hex(0x0C2140), Clamp01(0.5f + 0.8f * n));
-        base = Mix(base, Hex(0x0A2A3A), Clamp01(0.25f + 0.5f * m) * 0.5f);
+        Rgba base = Mix(Hex(0x3B5A74), Hex(0x4F7592), Clamp01(0.5f + 0.8f * n));
+        base = Mix(base, Hex(0x46707F), Clamp01(0.25f + 0.5f * m) * 0.5f);
         // Grid: major lines every 100 px, minor every 25 px, softly lit.
         float major = std::min(GridDistance(x, 100), GridDistance(y, 100));
         float minor = std::min(GridDistance(x, 25), GridDistance(y, 25));
