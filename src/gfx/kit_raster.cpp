@@ -355,8 +355,8 @@ inline Band ZeroBand(const Zero &z, double p0, double p1, int64_t a, int64_t b) 
 
 // Pixels a..b of a row, off the centre pixel, cut by the two rays' bands: a
 // test for each stretch between them, pixel by pixel within them.
-inline void SweepRun(uint32_t *row, const SweepRow &r, int64_t a, int64_t b, const Zero &za, const Zero &zb,
-                     uint32_t px) {
+[[gnu::always_inline]] inline void SweepRun(uint32_t *row, const SweepRow &r, int64_t a, int64_t b,
+                                            const Zero &za, const Zero &zb, uint32_t px) {
     double p0 = r.Offset(a), p1 = r.Offset(b);
     bool clearA = za.root + za.w < p0 || za.root - za.w > p1;
     bool clearB = zb.root + zb.w < p0 || zb.root - zb.w > p1;
