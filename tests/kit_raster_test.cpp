@@ -349,6 +349,147 @@ TEST(KitRaster, WildCoordinatesNeverWriteOutside) {
     EXPECT_FALSE(Lit(799, 0));
 }
 
+// ---- ellipses, sweeps and polygons against their rules, whatever the path ------
+
+struct Box {
+    int l, t, r, b;
+};
+
+// Boxes of odd and even sizes, thin and tiny ones, ones cut by the buffer's
+// edges (rows whose mirror about the centre is off the buffer), and a circle
+// either side of the size where products outgrow what doubles hold exactly.
+const Box kBoxes[] = {
+    {100, 200, 301, 261},     {100, 200, 300, 260},  {350, 400, 351, 520},
+    {380, 440, 420, 460},     {10, 10, 11, 11},      {5, 5, 5, 40},
+    {-50, -80, 200, 120},     {600, 700, 900, 1000}, {-3599, 440, 4400, 8439},
+    {-3600, 440, 4400, 8440},
+};
+
+// Pixel (x, y) strictly inside the box's ellipse with its doubled radii grown
+// by `grow`: u^2 / Rx^2 + v^2 / Ry^2 < 1 on doubled offsets, in exact integers.
+bool InBoxEllipse(const Box &b, int grow, int x, int y) {
+    int64_t cx2 = (int64_t)b.l + b.r, cy2 = (int64_t)b.t + b.b;
+    int64_t rx = (int64_t)b.r - b.l + grow, ry = (int64_t)b.b - b.t + grow;
+    if (rx <= 0 || ry <= 0) return false;
+    __int128 u = 2 * (int64_t)x - cx2, v = 2 * (int64_t)y - cy2;
+    return u * u * ry * ry + v * v * rx * rx < (__int128)rx * rx * ry * ry;
+}
+
+TEST(KitRaster, EllipsesGrowAndShrinkByHalfAPixel) {
+    for (const Box &b : kBoxes) {
+        Fresh();
+        solidpie(b.l, b.t, b.r, b.b, 1.0, 1.0);
+        ExpectBuffer([&](int x, int y) { return InBoxEllipse(b, 1, x, y); }, kFill, "whole pie");
+        Fresh();
+        arc(b.l, b.t, b.r, b.b, 2.0, 2.0);
+        ExpectBuffer([&](int x, int y) { return InBoxEllipse(b, 1, x, y) && !InBoxEllipse(b, -1, x, y); },
+                     kInk, "whole arc");
+    }
+}
+
+TEST(KitRaster, SweepsOnEllipsesMatchTheReference) {
+    // Narrow and wide, rays upright, slanted and flat (a flat ray gets no
+    // shortcut), and the gauges' start at 12 o'clock.
+    const double sweeps[][2] = {{1.570795, 1.570795 + 2.5},
+                                {1.570795, 1.570795 + 5.9},
+                                {0.3, 2.0},
+                                {-2.9, 1.2},
+                                {0, 2.2},
+                                {kPi + 1e-7, 0.4},
+                                {4.0, 4.0 - 0.01},
+                                {-1.5 - 2.1, 1.5 - 2.1},
+                                {1.5 * kPi, 0.5 * kPi}};
+    const Box boxes[] = {
+        {100, 200, 301, 261}, {-50, -80, 200, 120}, {250, 300, 551, 601}, {390, 440, 410, 460}};
+    for (const Box &b : boxes)
+        for (const auto &s : sweeps) {
+            double cx = (b.l + b.r) / 2.0, cy = (b.t + b.b) / 2.0;
+            for (int outline = 0; outline <= 1; ++outline) {
+                Fresh();
+                if (outline)
+                    arc(b.l, b.t, b.r, b.b, s[0], s[1]);
+                else
+                    solidpie(b.l, b.t, b.r, b.b, s[0], s[1]);
+                int bad = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        bool shape = InBoxEllipse(b, 1, x, y) && !(outline && InBoxEllipse(b, -1, x, y));
+                        bool edge = false;
+                        bool want = shape && InSweepRef(x - cx, y - cy, s[0], s[1], &edge);
+                        if (!edge && Lit(x, y, outline ? kInk : kFill) != want && ++bad <= 3)
+                            ADD_FAILURE() << (outline ? "arc " : "pie ") << s[0] << ".." << s[1] << " in box "
+                                          << b.l << "," << b.t << " at " << x << "," << y;
+                    }
+                EXPECT_EQ(bad, 0);
+            }
+        }
+}
+
+// Even-odd at pixel centres with half-open edges: a pixel is filled when an
+// odd number of the row's crossings, worked out as the doubles give them, lie
+// at or left of it.
+bool InPolygon(const std::vector<POINT> &p, int x, int y) {
+    int crossings = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const POINT &a = p[i], &b = p[(i + 1) % p.size()];
+        if (a.y == b.y || y < std::min(a.y, b.y) || y >= std::max(a.y, b.y)) continue;
+        double f = (double)(y - a.y) / (double)((int64_t)b.y - a.y);
+        if (a.x + f * ((double)b.x - a.x) <= x) ++crossings;
+    }
+    return crossings % 2 == 1;
+}
+
+TEST(KitRaster, PolygonsFollowTheEvenOddRuleAtPixelCentres) {
+    std::vector<std::vector<POINT>> polygons = {
+        {{100, 100}, {160, 130}, {130, 190}},                         // slanted triangle
+        {{200, 100}, {260, 160}, {200, 220}, {140, 160}},             // diamond: crossings on whole pixels
+        {{300, 100}, {300, 180}, {340, 140}},                         // upright edge
+        {{400, 100}, {440, 100}, {470, 160}, {380, 170}},             // flat top edge
+        {{500, 100}, {580, 120}, {520, 140}, {580, 160}, {500, 180}}, // concave arrow
+        {{650, 100}, {680, 190}, {605, 135}, {695, 135}, {620, 190}}, // pentagram: even-odd leaves the middle
+        {{-40, 300}, {90, 320}, {30, 420}, {-90, 390}},               // across the left edge
+        {{750, 860}, {830, 880}, {790, 950}},                         // across the bottom right corner
+        {{-3000000, 500}, {3000000, 520}, {401, 700}},                // corners far beyond the buffer
+        {{101, 600}, {101, 600}, {140, 650}, {140, 650}, {101, 700}}, // repeated corners
+    };
+    // The game's kites and triangles at a spread of headings.
+    for (int angle = 0; angle < 360; angle += 29) {
+        double a = angle * kPi / 180, l = (angle - 90) * kPi / 180, r = (angle + 90) * kPi / 180;
+        float x = 200 + angle, y = 760;
+        int s = 20;
+        polygons.push_back({{(int)(x + s * std::cos(l)), (int)(y + s * std::sin(l))},
+                            {(int)(x + 2 * s * std::cos(a)), (int)(y + 2 * s * std::sin(a))},
+                            {(int)(x + s * std::cos(r)), (int)(y + s * std::sin(r))},
+                            {(int)(x - 4 * s * std::cos(a)), (int)(y - 4 * s * std::sin(a))}});
+        polygons.push_back({{(int)(x + 7 * std::cos(l)), (int)(y - 90 + 7 * std::sin(l))},
+                            {(int)(x + 14 * std::cos(a)), (int)(y - 90 + 14 * std::sin(a))},
+                            {(int)(x + 7 * std::cos(r)), (int)(y - 90 + 7 * std::sin(r))}});
+    }
+    Fresh();
+    for (const auto &p : polygons) {
+        // Each polygon in a colour of its own, so overlaps show which drew a pixel.
+        setfillcolor(RGB(0, 0, 1 + (&p - polygons.data())));
+        solidpolygon(p.data(), (int)p.size());
+    }
+    int bad = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            uint32_t want = 0;
+            for (const auto &p : polygons)
+                if (InPolygon(p, x, y)) want = KitToPixel(RGB(0, 0, 1 + (&p - polygons.data())));
+            if (Px(x, y) != want && ++bad <= 5) ADD_FAILURE() << "polygon pixel " << x << "," << y;
+        }
+    EXPECT_EQ(bad, 0);
+}
+
+TEST(KitRaster, ClearingFillsEveryPixel) {
+    Fresh();
+    solidcircle(400, 450, 300);
+    setbkcolor(RGB(0x21, 0x43, 0x65));
+    cleardevice();
+    ExpectBuffer([](int, int) { return true; }, RGB(0x21, 0x43, 0x65), "cleared");
+}
+
 TEST(KitRaster, PixelsAndClearingUseColorrefs) {
     Fresh();
     setfillcolor(RGB(0x12, 0x34, 0x56));
