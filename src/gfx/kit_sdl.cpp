@@ -65,6 +65,18 @@ int pointerSentX = -1, pointerSentY = -1;
 uint64_t pointerTick = 0;
 uint64_t pointerSentTick = 0;
 
+// The screens drop what is queued between their read and FlushMouseMsgBuffer,
+// right after a flush; where presenting is slow (a large window, a software
+// renderer) the X server delivers the clicks just then. So pointer messages met
+// in the flush's own pump wait for the next poll or sleep, as if they came a moment later.
+bool pumpAfterPresent = false;
+struct PointerMessage {
+    bool pad;
+    unsigned kind;
+    int x, y;
+};
+std::vector<PointerMessage> laterPointer;
+
 // A long sleep is cut into slices this long, with events pumped between them.
 constexpr int64_t kSleepSliceMicros = 4000;
 
@@ -182,6 +194,8 @@ void Close() {
     xWindow = 0;
     havePicture = false;
     coveringDisplay = false;
+    laterPointer.clear();
+    pumpAfterPresent = false;
     // Releases made while no window was open never arrive: nothing stays held.
     ForgetHeldKeys();
 }
@@ -260,6 +274,7 @@ void Present(const uint32_t *pixels, float xs, float ys) {
     pictureH = KIT_LOGICAL_H * (double)ys;
     havePicture = true;
     Draw();
+    pumpAfterPresent = true;
 }
 
 // Under X11 with no window manager running nobody answers SDL's fullscreen
@@ -325,6 +340,15 @@ void ToGame(int ex, int ey, int *gx, int *gy) {
     KitToGamePixels(KitFitPicture(outW, outH, pictureW, pictureH), gameW, gameH, px, py, gx, gy);
 }
 
+void Pointer(bool pad, unsigned kind, int x, int y) {
+    if (pumpAfterPresent)
+        laterPointer.push_back({pad, kind, x, y});
+    else if (pad)
+        DeliverPadClick(kind, x, y);
+    else
+        DeliverMouse(kind, x, y);
+}
+
 void MouseMessage(unsigned kind, int ex, int ey) {
     int gx = 0, gy = 0;
     ToGame(ex, ey, &gx, &gy);
@@ -335,7 +359,7 @@ void MouseMessage(unsigned kind, int ex, int ey) {
     }
     pointerX = gx;
     pointerY = gy;
-    DeliverMouse(kind, gx, gy);
+    Pointer(false, kind, gx, gy);
 }
 
 // ---- the keyboard ----------------------------------------------------------------------
@@ -423,7 +447,7 @@ void SyncPads() {
     }
     if (a != padA) {
         padA = a;
-        DeliverPadClick(a ? WM_LBUTTONDOWN : WM_LBUTTONUP, (int)pointerX, (int)pointerY);
+        Pointer(true, a ? WM_LBUTTONDOWN : WM_LBUTTONUP, (int)pointerX, (int)pointerY);
     }
 }
 
@@ -534,7 +558,7 @@ void MovePointer() {
     pointerSentX = x;
     pointerSentY = y;
     pointerSentTick = now;
-    DeliverMouse(WM_MOUSEMOVE, x, y);
+    Pointer(false, WM_MOUSEMOVE, x, y);
 }
 
 // ---- events ------------------------------------------------------------------------------
@@ -562,6 +586,11 @@ void WindowEvent(const SDL_WindowEvent &w) {
 
 void Pump() {
     if (!window) return;
+    if (!pumpAfterPresent && !laterPointer.empty()) {
+        for (const PointerMessage &m : laterPointer)
+            m.pad ? DeliverPadClick(m.kind, m.x, m.y) : DeliverMouse(m.kind, m.x, m.y);
+        laterPointer.clear();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -601,6 +630,7 @@ void Pump() {
         }
     }
     MovePointer();
+    pumpAfterPresent = false;
 }
 
 // ---- time ----------------------------------------------------------------------------------
