@@ -44,41 +44,28 @@ std::vector<double> OrbSkills(const std::string &line) {
     return levels;
 }
 
-class MainSequence : public ::testing::Test {
-  protected:
-    static std::vector<std::string> Lines;
-    static std::string Console;
-    static bool Ran;
-
-    static void SetUpTestSuite() {
-        Ran = trace::Simulate("main_sequence", RunOptions);
-        Lines = trace::ReadLines("main_sequence.jsonl");
-        std::ifstream log("main_sequence.log");
-        Console.assign(std::istreambuf_iterator<char>(log), {});
-    }
-
-    void SetUp() override { ASSERT_TRUE(Ran) << "the simulator failed; see main_sequence.log"; }
+// One run, read once; every check below looks at it.
+struct SimRun {
+    std::vector<std::string> lines;
+    std::string console;
 
     // Index of the first line at or after from that starts with prefix, or -1.
-    static int Find(const std::string &prefix, int from = 0) {
-        for (int i = from; i < (int)Lines.size(); ++i)
-            if (Lines[i].rfind(prefix, 0) == 0) return i;
+    int Find(const std::string &prefix, int from = 0) const {
+        for (int i = from; i < (int)lines.size(); ++i)
+            if (lines[i].rfind(prefix, 0) == 0) return i;
         return -1;
     }
-    static int FindLast(const std::string &prefix) {
-        for (int i = (int)Lines.size() - 1; i >= 0; --i)
-            if (Lines[i].rfind(prefix, 0) == 0) return i;
+    int FindLast(const std::string &prefix) const {
+        for (int i = (int)lines.size() - 1; i >= 0; --i)
+            if (lines[i].rfind(prefix, 0) == 0) return i;
         return -1;
     }
 };
-std::vector<std::string> MainSequence::Lines;
-std::string MainSequence::Console;
-bool MainSequence::Ran = false;
 
 // Every routine is entered in the fixed order and left before the next begins.
-TEST_F(MainSequence, RoutinesRunOneAfterAnotherInTheFixedOrder) {
+void CheckOrder(const SimRun &run) {
     std::vector<std::string> entered, left;
-    for (const std::string &l : Lines) {
+    for (const std::string &l : run.lines) {
         if (l.rfind("{\"enter\":", 0) == 0) {
             ASSERT_EQ(entered.size(), left.size()) << "entered while " << entered.back() << " runs: " << l;
             entered.push_back(Text(l, "enter"));
@@ -90,22 +77,22 @@ TEST_F(MainSequence, RoutinesRunOneAfterAnotherInTheFixedOrder) {
     EXPECT_EQ(entered, Order);
     EXPECT_EQ(left.size(), Order.size() - 1) << "the second pass's operation 2 is still running";
     // The second pass really plays: operation 2 again, from its first frame.
-    int secondPass = FindLast("{\"enter\":\"RunOperation2\"");
-    int frame = Find("{\"op\":", secondPass);
+    int secondPass = run.FindLast("{\"enter\":\"RunOperation2\"");
+    int frame = run.Find("{\"op\":", secondPass);
     ASSERT_GE(frame, 0);
-    EXPECT_EQ(Int(Lines[frame], "op"), 2);
-    EXPECT_EQ(trace::Number(Lines[frame], "strength"), 21600);
+    EXPECT_EQ(Int(run.lines[frame], "op"), 2);
+    EXPECT_EQ(trace::Number(run.lines[frame], "strength"), 21600);
 }
 
 // One pick per appraisal, four before the second pass, and none lost on the way.
-TEST_F(MainSequence, EachAppraisalAddsOneLevelAndLevelsAreKept) {
+void CheckPicks(const SimRun &run) {
     std::vector<int> sums;
-    for (const std::string &l : Lines)
+    for (const std::string &l : run.lines)
         if (l.rfind("{\"leave\":\"OrbAppraisal\"", 0) == 0) sums.push_back(SkillSum(l));
     EXPECT_EQ(sums, (std::vector<int>{1, 2, 3, 4}));
 
     std::vector<double> last(9, 0);
-    for (const std::string &l : Lines) {
+    for (const std::string &l : run.lines) {
         if (!trace::Has(l, "skills")) continue;
         std::vector<double> now = OrbSkills(l);
         for (int v = 0; v < 9; ++v)
@@ -115,21 +102,21 @@ TEST_F(MainSequence, EachAppraisalAddsOneLevelAndLevelsAreKept) {
 }
 
 // The second pass starts with everything the first one left: score, skills, maxima.
-TEST_F(MainSequence, SecondPassKeepsScoreSkillsAndMaxima) {
-    int op4Left = FindLast("{\"leave\":\"RunOperation4\"");
-    int appraisalLeft = FindLast("{\"leave\":\"OrbAppraisal\"");
-    int secondPass = FindLast("{\"enter\":\"RunOperation2\"");
+void CheckCarriedOver(const SimRun &run) {
+    int op4Left = run.FindLast("{\"leave\":\"RunOperation4\"");
+    int appraisalLeft = run.FindLast("{\"leave\":\"OrbAppraisal\"");
+    int secondPass = run.FindLast("{\"enter\":\"RunOperation2\"");
     ASSERT_GE(op4Left, 0);
     ASSERT_GT(appraisalLeft, op4Left);
     ASSERT_GT(secondPass, appraisalLeft);
-    int firstFrame = Find("{\"op\":", secondPass);
+    int firstFrame = run.Find("{\"op\":", secondPass);
     ASSERT_GE(firstFrame, 0);
 
-    const std::string &afterOp4 = Lines[op4Left];
-    const std::string &picked = Lines[appraisalLeft];
-    const std::string &frame = Lines[firstFrame];
-    int firstOp2Left = Find("{\"leave\":\"RunOperation2\"");
-    EXPECT_GT(Int(afterOp4, "score"), Int(Lines[firstOp2Left], "score"));
+    const std::string &afterOp4 = run.lines[op4Left];
+    const std::string &picked = run.lines[appraisalLeft];
+    const std::string &frame = run.lines[firstFrame];
+    int firstOp2Left = run.Find("{\"leave\":\"RunOperation2\"");
+    EXPECT_GT(Int(afterOp4, "score"), Int(run.lines[firstOp2Left], "score"));
     EXPECT_EQ(Int(picked, "score"), Int(afterOp4, "score"));
     EXPECT_EQ(Int(frame, "score"), Int(picked, "score"));
     EXPECT_EQ(OrbSkills(frame), OrbSkills(picked));
@@ -141,28 +128,56 @@ TEST_F(MainSequence, SecondPassKeepsScoreSkillsAndMaxima) {
 
 // After operation 4 the console is read with the window closed; the window is open
 // again, at the start-up size and scale, when the appraisal draws its first picture.
-TEST_F(MainSequence, ClosingInterludeReopensTheWindowAtTheStartUpScale) {
+void CheckInterlude(const SimRun &run) {
     EXPECT_GE(
-        Find("{\"startup\":{\"difficulty\":1,\"damageBase\":50,\"window\":[640,720],\"scale\":[0.8,0.8]}}"),
+        run.Find(
+            "{\"startup\":{\"difficulty\":1,\"damageBase\":50,\"window\":[640,720],\"scale\":[0.8,0.8]}}"),
         0);
-    int op4Left = FindLast("{\"leave\":\"RunOperation4\"");
+    int op4Left = run.FindLast("{\"leave\":\"RunOperation4\"");
     ASSERT_GE(op4Left, 0);
-    ASSERT_LT(op4Left + 3, (int)Lines.size());
-    EXPECT_EQ(Lines[op4Left + 1].rfind("{\"console\":\"\",\"window\":false,\"frame\":", 0), 0u)
-        << Lines[op4Left + 1];
-    EXPECT_EQ(Lines[op4Left + 2].rfind("{\"enter\":\"OrbAppraisal\"", 0), 0u);
-    EXPECT_EQ(Lines[op4Left + 3].rfind("{\"window\":[640,720],\"scale\":[0.8,0.8],\"open\":true,", 0), 0u)
-        << Lines[op4Left + 3];
+    ASSERT_LT(op4Left + 3, (int)run.lines.size());
+    EXPECT_EQ(run.lines[op4Left + 1].rfind("{\"console\":\"\",\"window\":false,\"frame\":", 0), 0u)
+        << run.lines[op4Left + 1];
+    EXPECT_EQ(run.lines[op4Left + 2].rfind("{\"enter\":\"OrbAppraisal\"", 0), 0u);
+    EXPECT_EQ(run.lines[op4Left + 3].rfind("{\"window\":[640,720],\"scale\":[0.8,0.8],\"open\":true,", 0), 0u)
+        << run.lines[op4Left + 3];
     // Only the start-up answers and this one wait reach the console.
     int consoleLines = 0;
-    for (const std::string &l : Lines)
+    for (const std::string &l : run.lines)
         consoleLines += l.rfind("{\"console\":", 0) == 0;
     EXPECT_EQ(consoleLines, 3);
 
-    size_t closing = Console.find(ClosingConsoleLine);
+    size_t closing = run.console.find(ClosingConsoleLine);
     ASSERT_NE(closing, std::string::npos) << "no closing line on the console";
-    EXPECT_EQ(Console.find(ClosingConsoleLine, closing + 1), std::string::npos);
-    EXPECT_NE(Console.find("请按回车键继续", closing), std::string::npos) << "no wait after the closing line";
+    EXPECT_EQ(run.console.find(ClosingConsoleLine, closing + 1), std::string::npos);
+    EXPECT_NE(run.console.find("请按回车键继续", closing), std::string::npos)
+        << "no wait after the closing line";
+}
+
+// The simulator runs once (about half a minute); the checks share its trace.
+TEST(MainSequence, FirstPassAndTheStartOfTheSecond) {
+    ASSERT_TRUE(trace::Simulate("main_sequence", RunOptions))
+        << "the simulator failed; see main_sequence.log";
+    SimRun run;
+    run.lines = trace::ReadLines("main_sequence.jsonl");
+    std::ifstream log("main_sequence.log");
+    run.console.assign(std::istreambuf_iterator<char>(log), {});
+    {
+        SCOPED_TRACE("CheckOrder");
+        CheckOrder(run);
+    }
+    {
+        SCOPED_TRACE("CheckPicks");
+        CheckPicks(run);
+    }
+    {
+        SCOPED_TRACE("CheckCarriedOver");
+        CheckCarriedOver(run);
+    }
+    {
+        SCOPED_TRACE("CheckInterlude");
+        CheckInterlude(run);
+    }
 }
 
 } // namespace
