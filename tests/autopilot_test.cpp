@@ -1,6 +1,7 @@
 // The simulator's autopilot as a player: it gets through operation 1 and its
 // tutorial at difficulty 1 without a defeat, answering the Intensify Chances in
-// their stretches, and one seed always gives the same run.
+// their stretches, presses the button of a waiting screen, and one seed always
+// gives the same run.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,6 +44,16 @@ TEST(Autopilot, WinsOperationOneAtDifficultyOneAndAnswersTheChances) {
     EXPECT_EQ(defeats, 0);
     EXPECT_EQ(rewarded, 2) << "both chances of operation 1 answered in a stretch";
     EXPECT_GT(frames, 5000); // the fight was played, not skipped
+}
+
+// A screen that waits without frames gets its button pressed: here the pause
+// screen, which a focus loss can open in the middle of an operation.
+TEST(Autopilot, PressesTheContinueButtonOfThePauseScreen) {
+    ASSERT_TRUE(trace::Simulate("autopilot_pause", "--autopilot --from PauseScreen --max-ms 20000"));
+    int left = 0;
+    for (const std::string &l : trace::ReadLines("autopilot_pause.jsonl"))
+        left += Text(l, "leave") == "PauseScreen";
+    EXPECT_EQ(left, 1);
 }
 
 // Only the game's state and the frame count steer it: two runs, one trace.

@@ -467,12 +467,12 @@ void AutopilotPoll() {
     }
 
     Keys k;
-    if (Game.Fps == 30) {
-        TitleAndStart(k, newFrame);
-    } else if (Game.AppraisalCircleFrames > 0) {
+    if (Game.AppraisalCircleFrames > 0) {
         Choose();
     } else if (P.polls > StallPolls) {
         Stalled(k);
+    } else if (Game.Fps == 30) {
+        TitleAndStart(k, newFrame);
     } else if (P.live && Game.ActorLast >= 1 && Game.Hp > 0) {
         Fight(k);
     } else if (InOperation()) {
