@@ -67,6 +67,8 @@ std::string SetMemoryReport(const char *value) {
         return std::string("--memory-report takes PASSES:FILE, such as 2:memory.jsonl (got '") + value + "')";
     Report = std::fopen(colon + 1, "w");
     if (!Report) return std::string("cannot write the memory report ") + (colon + 1);
+    // Unbuffered: a buffer taken at the first line would count against the second pass.
+    std::setvbuf(Report, nullptr, _IONBF, 0);
     PassesWanted = passes;
     return "";
 }

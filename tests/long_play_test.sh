@@ -1,0 +1,67 @@
+# Long play: the autopilot through two whole passes of the main sequence in a
+# simulator built with AddressSanitizer and UndefinedBehaviorSanitizer (in
+# build/asan, built here and kept for the next run): no report from either, no
+# leak at exit, and no more heap in use at the end of the second pass than at
+# the end of the first, beyond what the glyph cache takes for text first shown
+# then. YISHEN_LONG_PLAY_PASSES=N plays N passes instead (by hand).
+set -u
+build=$(cd "$YISHEN_BIN/.." && pwd)
+asan="$build/asan"
+passes=${YISHEN_LONG_PLAY_PASSES:-2}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passes_ok=0
+
+check() { # name, then a command that must succeed
+    local name=$1
+    shift
+    if "$@"; then
+        passes_ok=$((passes_ok + 1))
+    else
+        echo "FAIL: $name"
+        failures=$((failures + 1))
+    fi
+}
+
+if ! cmake -S "$YISHEN_SOURCE" -B "$asan" -DYISHEN_SANITIZE=ON -DYISHEN_TESTS=OFF -DYISHEN_BENCH=OFF \
+    > "$work/configure.log" 2>&1; then
+    tail -n 20 "$work/configure.log"
+    echo "FAIL: the sanitizer build does not configure"
+    exit 1
+fi
+if ! cmake --build "$asan" -j "$(nproc 2> /dev/null || echo 2)" --target yishen-sim > "$work/build.log" 2>&1; then
+    grep -E -A3 "error" "$work/build.log" | head -n 40
+    echo "FAIL: the sanitizer build does not build"
+    exit 1
+fi
+
+# Any report ends the run with a failure status; leaks are looked for at exit.
+start=$(date +%s)
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$asan/bin/yishen-sim" --autopilot --damage-base 0 --seed 1 \
+    --memory-report "$passes:$work/memory.jsonl" > /dev/null 2> "$work/err"
+status=$?
+seconds=$(($(date +%s) - start))
+echo "$passes passes under the sanitizers in $seconds s, status $status"
+cat "$work/memory.jsonl" 2> /dev/null
+
+check "status 0" test "$status" -eq 0
+check "no sanitizer report" bash -c \
+    "! grep -E -q 'Sanitizer|runtime error|SUMMARY' '$work/err'"
+if grep -E -q 'Sanitizer|runtime error|SUMMARY' "$work/err"; then head -n 60 "$work/err"; fi
+check "$passes passes played" test "$(grep -c '"pass":' "$work/memory.jsonl" 2> /dev/null)" -eq "$passes"
+
+# Heap in use at the end of each later pass against the first: the glyph cache
+# keeps the new glyphs of a pass's text (details of skills first offered then),
+# under 1 KB a pass, and the mouse queue holds a block more or less; anything
+# kept per attempt or per frame would be far more than the 32 KB allowed.
+first=$(grep -o '"inUse":[0-9]*' "$work/memory.jsonl" | head -n 1 | tr -dc 0-9)
+for k in $(seq 2 "$passes"); do
+    later=$(grep "\"pass\":$k," "$work/memory.jsonl" | grep -o '"inUse":[0-9]*' | tr -dc 0-9)
+    check "pass $k ends with no more heap than pass 1 ($first -> $later bytes)" \
+        test "${later:-999999999999}" -le $((first + 32768))
+done
+
+echo "$passes_ok passed, $failures failed"
+test "$failures" -eq 0
