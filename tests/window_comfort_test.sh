@@ -221,5 +221,26 @@ check "the recorded keys moved the player" bash -c \
 check "replayed headless: the same frame lines" cmp -s <(grep '^{"op":' "$work/recorded.jsonl") \
     <(grep '^{"op":' "$work/replayed.jsonl")
 
+# Closed by the player mid-fight, after a pause: the replay stops where the session did.
+start closed --seed 9 --from RunOperation2 --record "$work/op2.txt" --trace "$work/closed.jsonl"
+id=$(window)
+xdotool windowfocus --sync "$id"
+xdotool keydown Left
+sleep 0.3
+xdotool keyup Left key Escape
+sleep 1.5
+click "$id" 400 870
+sleep 0.8
+xdotool keydown Right
+sleep 0.3
+xdotool keyup Right
+xdotool windowclose "$id"
+finished closed 5
+"$sim" --replay "$work/op2.txt" --trace "$work/closed-replay.jsonl" > /dev/null 2>&1
+check "closed: the recording ends with where to stop" bash -c "tail -n 2 '$work/op2.txt' | grep -q '^#! max-frames [0-9]'"
+check "closed: the session paused and went on" grep -q '"leave":"PauseScreen"' "$work/closed.jsonl"
+check "closed: replayed headless, the same frame lines" cmp -s <(grep '^{"op":' "$work/closed.jsonl") \
+    <(grep '^{"op":' "$work/closed-replay.jsonl")
+
 echo "session: $passes passed, $failures failed"
 test "$failures" -eq 0
