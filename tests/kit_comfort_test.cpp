@@ -303,6 +303,18 @@ TEST_F(WindowPad, AnUnpluggedPadReleasesItsKeys) {
     EXPECT_TRUE(Held(VK_SPACE));
 }
 
+// The main sequence closes and reopens the window: a button held through it is still held.
+TEST_F(WindowPad, HeldThroughAReopenedWindowWithoutAClick) {
+    Set([](KitPadControls &c) { c.a = true, c.b = true; });
+    FlushMouseMsgBuffer(); // the press's own click
+    closegraph();
+    initgraph(800, 900);
+    Settle(5);
+    EXPECT_TRUE(Held('X'));
+    EXPECT_TRUE(Held('Z'));
+    EXPECT_FALSE(MouseHit()) << "no click for a button pressed before";
+}
+
 TEST_F(WindowPad, WithATapTheInputGoesToTheRecorderNotTheGame) {
     Tapped.clear();
     KitSetInputTap(Collect);

@@ -200,6 +200,8 @@ void Close() {
     ForgetHeldKeys();
 }
 
+void SyncPads();
+
 void Open(int w, int h) {
     Close();
     if (!StartVideo()) CannotOpen("no display");
@@ -230,6 +232,10 @@ void Open(int w, int h) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    // Pad buttons held through a closed window hold their keys again; A clicks only when pressed anew.
+    for (const Pad &p : pads)
+        padA = padA || p.controls.a;
+    SyncPads();
 }
 
 // ---- drawing the picture ------------------------------------------------------------
@@ -238,15 +244,17 @@ void Open(int w, int h) {
 void DrawPointer(const KitFit &fit) {
     int px = 0, py = 0;
     KitFromGamePixels(fit, gameW, gameH, pointerX, pointerY, &px, &py);
-    int unit = fit.h >= 1800 ? 2 : 1; // twice as large on a high-density window
+    // As large in points as anywhere: a high-density window has more pixels to each.
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    int unit = winH > 0 && outH >= 2 * winH ? outH / winH : 1;
     for (int pass = 0; pass < 2; ++pass) {
-        int rim = pass == 0 ? unit : 0;
+        int rim = pass == 0 ? unit : 0; // black first, a unit wider all round
         Uint8 shade = pass == 0 ? 0 : 255;
         SDL_SetRenderDrawColor(renderer, shade, shade, shade, 255);
         for (int row = 0; row < 14 * unit; ++row) {
-            int width = row / 2 + 1;
-            SDL_Rect r{px - rim, py + row - rim, width + 2 * rim, 1 + 2 * rim};
-            if (pass == 1) r = SDL_Rect{px, py + row, width, 1};
+            SDL_Rect r{px - rim, py + row - rim, row / 2 + 1 + 2 * rim, 1 + 2 * rim};
             SDL_RenderFillRect(renderer, &r);
         }
     }
