@@ -40,6 +40,43 @@ bool Whole(const IMAGE &img) {
 
 } // namespace
 
+// Mutations keep the chunk checksums right, so they reach the decoder instead
+// of stopping at the first checksum.
+extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t maxSize);
+
+namespace {
+
+uint32_t Crc(const uint8_t *p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+uint32_t Be32(const uint8_t *p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
+} // namespace
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed) {
+    size = LLVMFuzzerMutate(data, size, maxSize);
+    // Every other mutant keeps its checksums as the mutation left them.
+    if (seed & 1) return size;
+    for (size_t at = 8; at + 12 <= size;) {
+        uint32_t length = Be32(data + at);
+        if (length > size - at - 12) break;
+        uint32_t crc = Crc(data + at + 4, length + 4);
+        for (int i = 0; i < 4; ++i)
+            data[at + 8 + length + i] = (uint8_t)(crc >> (24 - 8 * i));
+        at += 12 + length;
+    }
+    return size;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FILE *f = std::fopen(File.c_str(), "wb");
     if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
