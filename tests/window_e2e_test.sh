@@ -3,7 +3,8 @@
 # X server and compared with the simulator's picture of the same moment, key
 # events sent through the X server, and the window closed from outside (close
 # button, destroyed, connection killed) ending the process with status 0 within
-# half a second, whether the game sleeps, presents a line or waits at a prompt.
+# half a second, whether the game sleeps (the white picture's second, the title
+# card's three), presents a line or waits at a prompt.
 set -u
 bin="$YISHEN_BIN"
 work=$(mktemp -d)
@@ -126,6 +127,7 @@ game="$bin/yishen"
 "$sim" --answers "2 4" --shot 0:"$work/white.png" --shot 17:"$work/card.png" --max-frames 18 > /dev/null 2>&1
 picture "$work/white.png" 720 810 "$work/white.ppm"
 picture "$work/card.png" 720 810 "$work/card.ppm"
+picture "$work/white.png" 800 900 "$work/white800.ppm"
 
 start title '2\n4\n' "$game"
 id=$(window)
@@ -142,6 +144,15 @@ if [ -n "$id" ]; then
     ends title button "$id"
     check "title: the questions were asked on the console" grep -qF "请谨慎选择" "$work/title.out"
     check "title: no warnings" bash -c "! grep -q '^yishen' '$work/title.err'"
+fi
+
+# Closed during the white first picture's one-second sleep.
+start white '1\n4\n' "$game"
+id=$(window)
+check "white: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    "$probe" wait "$id" "$work/white800.ppm" 0.3 5000 > /dev/null
+    ends white button "$id"
 fi
 
 # Space held through the X server skips the title stages: the cover comes
