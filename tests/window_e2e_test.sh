@@ -10,8 +10,11 @@ bin="$YISHEN_BIN"
 work=$(mktemp -d)
 xvfb=""
 cleanup() {
-    local pid
-    for pid in $(cat "$work"/*.pid 2> /dev/null); do kill "$pid" 2> /dev/null; done
+    local pidfile
+    # Only games still running: an ended game's number may belong to someone else by now.
+    for pidfile in "$work"/*.pid; do
+        [ -e "$pidfile" ] && [ ! -s "${pidfile%.pid}.exit" ] && kill "$(cat "$pidfile")" 2> /dev/null
+    done
     [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
     rm -rf "$work"
 }
