@@ -3,7 +3,8 @@
 # build/asan, built here and kept for the next run): no report from either, no
 # leak at exit, and no more heap in use at the end of the second pass than at
 # the end of the first, beyond what the glyph cache takes for text first shown
-# then. YISHEN_LONG_PLAY_PASSES=N plays N passes instead (by hand).
+# then; and the defeat scene over and over. YISHEN_LONG_PLAY_PASSES=N plays N
+# passes instead (by hand).
 set -u
 build=$(cd "$YISHEN_BIN/.." && pwd)
 asan="$build/asan"
@@ -62,6 +63,19 @@ for k in $(seq 2 "$passes"); do
     check "pass $k ends with no more heap than pass 1 ($first -> $later bytes)" \
         test "${later:-999999999999}" -le $((first + 32768))
 done
+
+# The defeat and rewind path, which the autopilot never needs: operation 2 with
+# every hit fatal and nobody at the keys, lost and started over again and again.
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$asan/bin/yishen-sim" --seed 5 --from RunOperation2 --damage-base 100000 --max-frames 20000 \
+    --trace "$work/defeats.jsonl" > /dev/null 2> "$work/defeats.err"
+status=$?
+attempts=$(grep -o '"attempt":[0-9]*' "$work/defeats.jsonl" | sort -u | wc -l)
+echo "operation 2 lost $((attempts - 1)) times under the sanitizers, status $status"
+check "defeats: status 0" test "$status" -eq 0
+check "defeats: no sanitizer report" bash -c "! grep -E -q 'Sanitizer|runtime error|SUMMARY' '$work/defeats.err'"
+if grep -E -q 'Sanitizer|runtime error|SUMMARY' "$work/defeats.err"; then head -n 60 "$work/defeats.err"; fi
+check "defeats: lost at least five times" test "$attempts" -ge 6
 
 echo "$passes_ok passed, $failures failed"
 test "$failures" -eq 0
