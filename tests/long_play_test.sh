@@ -44,7 +44,7 @@ ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_
     --memory-report "$passes:$work/memory.jsonl" > /dev/null 2> "$work/err"
 status=$?
 seconds=$(($(date +%s) - start))
-echo "$passes passes under the sanitizers in $seconds s, status $status"
+echo "autopilot, passes asked for: $passes; $seconds s under the sanitizers, status $status"
 cat "$work/memory.jsonl" 2> /dev/null
 
 check "status 0" test "$status" -eq 0
