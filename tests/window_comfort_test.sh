@@ -12,13 +12,14 @@ if [ -z "${YISHEN_COMFORT_PART:-}" ]; then
     logs=$(mktemp -d)
     trap 'rm -rf "$logs"' EXIT
     pids=()
+    status=0
     for part in 1200x700 600x1100 full session; do
         YISHEN_COMFORT_PART=$part xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp -noreset" \
             bash "$0" > "$logs/$part" 2>&1 &
-        pids+=($!)
+        # On a small machine the parts take turns: their windows wait on wall-clock time.
+        if [ "$(nproc 2> /dev/null || echo 2)" -ge 4 ]; then pids+=($!); else wait "$!" || status=1; fi
         sleep 1 # xvfb-run -a takes the first display number without a lock file: one at a time
     done
-    status=0
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
     grep -h -e '^FAIL' -e 'passed,' "$logs"/*
     exit $status
@@ -56,14 +57,16 @@ start() {
     echo $! > "$work/$name.pid"
 }
 
-# finished NAME SECONDS: true once the run has ended by itself.
+# finished NAME SECONDS [keep]: true once the run has ended by itself; else it
+# is ended, unless "keep" is given.
 finished() {
     local pid
-    pid=$(cat "$work/$1.pid")
+    pid=$(cat "$work/$1.pid" 2> /dev/null) || return 0
     for _ in $(seq $(($2 * 20))); do
         kill -0 "$pid" 2> /dev/null || { rm -f "$work/$1.pid"; return 0; }
         sleep 0.05
     done
+    [ "${3:-}" = keep ] && return 1
     kill "$pid" 2> /dev/null
     rm -f "$work/$1.pid"
     return 1
@@ -114,6 +117,19 @@ click() { # ID X Y
     xdotool click 1
 }
 
+# click_until_done NAME ID X Y: clicks until the run ends by itself. A press that
+# arrives during the start screen's 30-frame hover transition is dropped with
+# that pass's messages, as the game does; on a loaded machine a big window's
+# transition can outlast the first press.
+click_until_done() {
+    local name=$1 id=$2 x=$3 y=$4
+    for _ in 1 2 3 4 5 6; do
+        click "$id" "$x" "$y"
+        finished "$name" 3 keep && return 0
+    done
+    finished "$name" 1
+}
+
 left() { grep -q "^{\"leave\":\"$2\"" "$work/$1.jsonl"; }
 
 # The orb the same clicks pick headless, in the unresized window.
@@ -147,17 +163,16 @@ if [ "$part" != session ]; then
         check "$shape: the picture between them" awk -v m="$(mean 622x700+289+0)" 'BEGIN { exit !(m > 0.3) }'
     fi
     # shellcheck disable=SC2046
-    click "$id" $(at "$got" 400 815)
-    finished "start-$shape" 10
+    click_until_done "start-$shape" "$id" $(at "$got" 400 815)
     check "$shape: the start button" left "start-$shape" StartScreen
 
     start "orb-$shape" --seed 1 --from OrbAppraisal --max-ms 20000 --trace "$work/orb-$shape.jsonl"
     id=$(window)
     resize "$id" "$shape"
-    sleep 2.6 # the three kinds are shown first
+    sleep 3.5 # the three kinds are shown first
     # shellcheck disable=SC2046
     click "$id" $(at "$got" 400 860)
-    sleep 0.8
+    sleep 1.5 # the button's wipe
     # shellcheck disable=SC2046
     xdotool mousemove --window "$id" $(at "$got" 400 470)
     sleep 0.3
@@ -179,8 +194,7 @@ if [ "$part" != session ]; then
     fi
     sleep 1
     # shellcheck disable=SC2046
-    click "$id" $(at "$got" 400 870)
-    finished "pause-$shape" 10
+    click_until_done "pause-$shape" "$id" $(at "$got" 400 870)
     check "$shape: the continue button" left "pause-$shape" PauseScreen
     echo "$shape: $passes passed, $failures failed"
     test "$failures" -eq 0
