@@ -9,7 +9,7 @@ cd "$root"
 packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
           libpng-dev fonts-lxgw-wenkai fonts-noto-cjk)
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick libx11-dev)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick libx11-dev perl)
   # The Windows build: cross-compiled, then run under wine by tests/windows_test.sh.
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 unzip)
 fi
