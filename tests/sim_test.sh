@@ -4,19 +4,7 @@ set -u
 sim="$YISHEN_BIN/yishen-sim"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() { # name, then a command that must succeed
-    local name=$1
-    shift
-    if "$@"; then
-        passes=$((passes + 1))
-    else
-        echo "FAIL: $name"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
 
 run() { # runs the simulator quietly; status in $status, stderr in $work/err
     "$sim" "$@" > "$work/out" 2> "$work/err"
