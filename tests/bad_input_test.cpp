@@ -2,10 +2,11 @@
 // own "400x450" style, full-width digits from an input method, a stray word,
 // a pasted wall of digits, a NUL), each with the settings the game then runs
 // with: window, scale, difficulty, DamageBase, and no answer spilling into the
-// next question.
+// next question. Then picture files whose sizes lie, which must cost no memory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
