@@ -8,19 +8,7 @@ game="$YISHEN_BIN/yishen"
 images="$YISHEN_BIN/../image"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() { # name, then a command that must succeed
-    local name=$1
-    shift
-    if "$@"; then
-        passes=$((passes + 1))
-    else
-        echo "FAIL: $name"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
 
 # Dark share (0..1) of a box of a picture: PNG WxH+X+Y.
 dark() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% -format '%[fx:1-mean]' info:; }

@@ -8,22 +8,10 @@
 set -u
 build=$(cd "$YISHEN_BIN/.." && pwd)
 asan="$build/asan"
-passes=${YISHEN_LONG_PLAY_PASSES:-2}
+wanted=${YISHEN_LONG_PLAY_PASSES:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes_ok=0
-
-check() { # name, then a command that must succeed
-    local name=$1
-    shift
-    if "$@"; then
-        passes_ok=$((passes_ok + 1))
-    else
-        echo "FAIL: $name"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
 
 if ! cmake -S "$YISHEN_SOURCE" -B "$asan" -DYISHEN_SANITIZE=ON -DYISHEN_TESTS=OFF -DYISHEN_BENCH=OFF \
     > "$work/configure.log" 2>&1; then
@@ -41,24 +29,24 @@ fi
 start=$(date +%s)
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$asan/bin/yishen-sim" --autopilot --damage-base 0 --seed 1 \
-    --memory-report "$passes:$work/memory.jsonl" > /dev/null 2> "$work/err"
+    --memory-report "$wanted:$work/memory.jsonl" > /dev/null 2> "$work/err"
 status=$?
 seconds=$(($(date +%s) - start))
-echo "autopilot, passes asked for: $passes; $seconds s under the sanitizers, status $status"
+echo "autopilot, passes asked for: $wanted; $seconds s under the sanitizers, status $status"
 cat "$work/memory.jsonl" 2> /dev/null
 
 check "status 0" test "$status" -eq 0
 check "no sanitizer report" bash -c \
     "! grep -E -q 'Sanitizer|runtime error|SUMMARY' '$work/err'"
 if grep -E -q 'Sanitizer|runtime error|SUMMARY' "$work/err"; then head -n 60 "$work/err"; fi
-check "$passes passes played" test "$(grep -c '"pass":' "$work/memory.jsonl" 2> /dev/null)" -eq "$passes"
+check "$wanted passes played" test "$(grep -c '"pass":' "$work/memory.jsonl" 2> /dev/null)" -eq "$wanted"
 
 # Heap in use at the end of each later pass against the first: the glyph cache
 # keeps the new glyphs of a pass's text (details of skills first offered then),
 # under 1 KB a pass, and the mouse queue holds a block more or less; anything
 # kept per attempt or per frame would be far more than the 32 KB allowed.
 first=$(grep -o '"inUse":[0-9]*' "$work/memory.jsonl" | head -n 1 | tr -dc 0-9)
-for k in $(seq 2 "$passes"); do
+for k in $(seq 2 "$wanted"); do
     later=$(grep "\"pass\":$k," "$work/memory.jsonl" | grep -o '"inUse":[0-9]*' | tr -dc 0-9)
     check "pass $k ends with no more heap than pass 1 ($first -> $later bytes)" \
         test "${later:-999999999999}" -le $((first + 32768))
@@ -77,5 +65,5 @@ check "defeats: no sanitizer report" bash -c "! grep -E -q 'Sanitizer|runtime er
 if grep -E -q 'Sanitizer|runtime error|SUMMARY' "$work/defeats.err"; then head -n 60 "$work/defeats.err"; fi
 check "defeats: lost at least five times" test "$attempts" -ge 6
 
-echo "$passes_ok passed, $failures failed"
+echo "$passes passed, $failures failed"
 test "$failures" -eq 0
