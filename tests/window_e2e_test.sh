@@ -208,7 +208,7 @@ check "prompt: the window appears" test -n "$id"
 if [ -n "$id" ]; then
     xdotool windowfocus --sync "$id"
     xdotool keydown space
-    # Consecutive frames differ by under 0.2 per mille here: only the exact picture passes.
+    # The exact picture only: window and simulator agree to the pixel, the frame before differs.
     check "prompt: the movement prompt matches the simulator's" "$probe" wait "$id" "$work/prompt.ppm" 0.05 40000
     xdotool keyup space
     sleep 0.3
