@@ -73,8 +73,9 @@ const Case Cases[] = {
     {"negative height", "5\n4\n400 -450\n", 800, 900, "1,1", 4, 200, true},
     {"huge height", "5\n4\n400 99999999999999999999\n", 800, 900, "1,1", 4, 200, true},
     {"huge negative width", "5\n4\n-99999999999999999999 450\n", 800, 900, "1,1", 4, 200, true},
+    // The menu's own way of writing a size is read as two numbers.
+    {"the menu's own 400x450 style", "5\n4\n400x450\n", 400, 450, "0.5,0.5", 4, 200, false},
     // Only the width is a number here: the height keeps the recommended 900.
-    {"the menu's own 400x450 style", "5\n4\n400x450\n", 400, 900, "0.5,1", 4, 200, false},
     {"comma between the sizes", "5\n4\n400,450\n", 400, 900, "0.5,1", 4, 200, false},
     {"end of input at the custom size", "5\n", 800, 900, "1,1", 5, 250, false},
     {"bad difficulty does not shift the size", "5\nabc\n400 450\n", 400, 450, "0.5,0.5", 5, 250, false},

@@ -71,11 +71,14 @@ bool ScanInt(const std::string &text, size_t *pos, int *value) {
 
 // Reads one whole line, so a bad answer never spills into the next question;
 // the second number is only read when the first one was. End of input keeps both.
+// A size may also be typed the way the menu writes them, "400x450".
 void ReadAnswer(int *first, int *second = nullptr) {
     std::string line;
     if (!ConsoleReadLine(&line)) return;
     size_t pos = 0;
-    if (ScanInt(line, &pos, first) && second) ScanInt(line, &pos, second);
+    if (!ScanInt(line, &pos, first) || !second) return;
+    if (pos < line.size() && (line[pos] == 'x' || line[pos] == 'X' || line[pos] == '*')) ++pos;
+    ScanInt(line, &pos, second);
 }
 
 } // namespace
