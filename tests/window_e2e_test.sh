@@ -27,7 +27,8 @@ if ! command -v Xvfb > /dev/null; then
     echo "SKIP: Xvfb is not installed, the real window cannot be tried"
     exit 0
 fi
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
+# -noreset: when the last client leaves, a resetting server refuses the next game's connection.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.err" &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -70,11 +71,14 @@ start() {
 # window: the id of the game's window, once it is mapped (empty after 15 s).
 window() {
     local id
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do # up to 30 s on a loaded machine
         id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
         [ -n "$id" ] && { echo "$id"; return; }
         sleep 0.05
     done
+    # Say why, for the log: what the game printed, and every window there is.
+    tail -n 5 "$work"/*.err >&2
+    xwininfo -root -tree | grep -v '^ *$' | tail -n 15 >&2
 }
 
 # ends NAME HOW WINDOW: closes the window from outside and checks that the game

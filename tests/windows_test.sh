@@ -177,7 +177,7 @@ if ! command -v Xvfb > /dev/null; then
     [ "$failures" -eq 0 ] || exit 1
     exit 0
 fi
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.err" &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
