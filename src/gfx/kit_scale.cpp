@@ -1,5 +1,5 @@
-// Reading back the scale the buffer is presented at, as EasyX's getaspectratio
-// does: the simulator checks it after the window has been opened again.
+// Reading back the scale the buffer is presented at: the simulator checks it
+// after the window has been opened again.
 #include "kit_internal.h"
 
 using namespace kit_internal;
