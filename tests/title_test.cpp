@@ -56,17 +56,7 @@ class Title : public ::testing::Test {
         Game.WindowWidth = width;
         Game.WindowHeight = height;
         QueryPerformanceFrequency(&Game.CounterFrequency);
-        loadimage(&Game.TitleSheets[0], u"image\\title\\title.png");
-        loadimage(&Game.TitleSheets[1], u"image\\title\\title3.png");
-        loadimage(&Game.ScreenPicture, u"image\\white.png", 800, 900);
-        Game.TitleActor = Actor{};
-        Game.TitleActor.sprite.image = &Game.TitleSheets[0];
-        Game.TitleActor.sprite.frameCount = 10;
-        Game.TitleActor.sprite.frameTicks = 2;
-        Game.TitleActor.x = 400.0f;
-        Game.TitleActor.y = 450.0f;
-        LoadMaskedSprite(&Game.DoctorPortrait, u"image\\crarcter\\doctor.png",
-                         u"image\\crarcter\\doctor_mask.png");
+        LoadSharedImages();
         BeginBatchDraw();
         KitInjectKey(VK_SPACE, false);
         FlushMouseMsgBuffer();

@@ -2,6 +2,8 @@
 #pragma once
 
 void StartUp();
+// The pictures many screens share and the title card actor (part of StartUp).
+void LoadSharedImages();
 void WaitFrame();
 // The fixed sequence of screens and operations, for ever.
 void MainSequence();

@@ -83,6 +83,25 @@ void ReadAnswer(int *first, int *second = nullptr) {
 
 } // namespace
 
+void LoadSharedImages() {
+    loadimage(&Game.TitleSheets[0], u"image\\title\\title.png");
+    loadimage(&Game.TitleSheets[1], u"image\\title\\title3.png");
+    loadimage(&Game.ScreenPicture, u"image\\white.png", 800, 900);
+
+    Game.TitleActor = Actor{};
+    Game.TitleActor.sprite.image = &Game.TitleSheets[0];
+    Game.TitleActor.sprite.frameCount = 10;
+    Game.TitleActor.sprite.frameTicks = 2;
+    Game.TitleActor.x = 400.0f;
+    Game.TitleActor.y = 450.0f;
+
+    LoadMaskedSprite(&Game.DoctorPortrait, u"image\\crarcter\\doctor.png",
+                     u"image\\crarcter\\doctor_mask.png");
+    LoadMaskedSprite(&Game.AssistantPortrait, u"image\\crarcter\\assistant.png",
+                     u"image\\crarcter\\assistant_mask.png");
+    LoadMaskedSprite(&Game.KamiPortrait, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
+}
+
 void StartUp() {
     for (const char *text : IntroTexts)
         ConsoleWrite(text);
@@ -117,22 +136,7 @@ void StartUp() {
     SeedRandom();
     QueryPerformanceFrequency(&Game.CounterFrequency);
 
-    loadimage(&Game.TitleSheets[0], u"image\\title\\title.png");
-    loadimage(&Game.TitleSheets[1], u"image\\title\\title3.png");
-    loadimage(&Game.ScreenPicture, u"image\\white.png", 800, 900);
-
-    Game.TitleActor = Actor{};
-    Game.TitleActor.sprite.image = &Game.TitleSheets[0];
-    Game.TitleActor.sprite.frameCount = 10;
-    Game.TitleActor.sprite.frameTicks = 2;
-    Game.TitleActor.x = 400.0f;
-    Game.TitleActor.y = 450.0f;
-
-    LoadMaskedSprite(&Game.DoctorPortrait, u"image\\crarcter\\doctor.png",
-                     u"image\\crarcter\\doctor_mask.png");
-    LoadMaskedSprite(&Game.AssistantPortrait, u"image\\crarcter\\assistant.png",
-                     u"image\\crarcter\\assistant_mask.png");
-    LoadMaskedSprite(&Game.KamiPortrait, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
+    LoadSharedImages();
 
     BeginBatchDraw();
     putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
