@@ -4,6 +4,7 @@
 
 #include "boss/boss.h"
 #include "flow/flow.h"
+#include "flow/player_options.h"
 #include "flow/trace.h"
 #include "gfx/kit.h"
 #include "operation/game_state.h"
@@ -182,6 +183,9 @@ std::string SetRecord(const char *v) {
     Settings.recordPath = v;
     return "";
 }
+std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
+std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
+std::string SetVolume(const char *v) { return ApplyPlayerOption("--volume", v); }
 std::string SetReplay(const char *v); // applies the replay's directives through this table
 
 struct Option {
@@ -215,6 +219,9 @@ const Option Options[] = {
      SetReplay},
     {"--memory-report", "N:FILE", "heap bytes in use and resident set at the end of each pass; stop after N",
      SetMemoryReport},
+    {"--look", "classic|clear", "how the screens are drawn", SetLook},
+    {"--mute", nullptr, "start with the sound off", SetMute},
+    {"--volume", "N", "master volume in percent, 0 .. 100", SetVolume},
     {"--help", nullptr, "this list", SetHelp},
 };
 

@@ -1,0 +1,24 @@
+#include "look.h"
+
+#include <cstring>
+
+namespace {
+Look Current = Look::Classic;
+}
+
+Look CurrentLook() { return Current; }
+void SetLook(Look look) { Current = look; }
+
+bool ParseLook(const char* name, Look* out) {
+    if (std::strcmp(name, "classic") == 0) {
+        *out = Look::Classic;
+        return true;
+    }
+    if (std::strcmp(name, "clear") == 0) {
+        *out = Look::Clear;
+        return true;
+    }
+    return false;
+}
+
+const char* LookName(Look look) { return look == Look::Clear ? "clear" : "classic"; }

@@ -1,0 +1,12 @@
+// The look of the screens: "classic" keeps the original pictures to the pixel,
+// "clear" adds what makes them readable. Drawing only: play never reads it.
+#pragma once
+
+enum class Look { Classic, Clear };
+
+Look CurrentLook();
+void SetLook(Look look);
+inline bool ClearLook() { return CurrentLook() == Look::Clear; }
+// "classic" or "clear"; false, and *out untouched, for anything else.
+bool ParseLook(const char* name, Look* out);
+const char* LookName(Look look);
