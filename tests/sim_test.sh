@@ -41,6 +41,11 @@ run --shot 0:"$work/first.png" --max-frames 1
 check "shot 0 written" test -s "$work/first.png"
 check "shot is a PNG" test "$(head -c 8 "$work/first.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a
 
+# A waiting screen draws no frames: its pictures are stamped by the clock.
+run --from OrbAppraisal --seed 1 --shot 100ms:"$work/early.png" --shot 4000ms:"$work/kinds.png" --max-ms 5000
+check "shot by the clock written" test -s "$work/kinds.png"
+check "shots 100ms and 4000ms differ (the kinds appear)" bash -c "! cmp -s '$work/early.png' '$work/kinds.png'"
+
 # A timed script drives a waiting screen: a click on the pause screen's button resumes it.
 cat > "$work/click.txt" <<'SCRIPT'
 # the screen takes under a second to open
@@ -65,7 +70,7 @@ check "Left held from frame 5 moves the player" bash -c \
     "grep -q '\"frame\":5,.*\"player\":\[400,700\]' '$work/op.jsonl' && grep -q '\"frame\":6,.*\"player\":\[385,700\]' '$work/op.jsonl'"
 
 # Bad arguments: one line on stderr, status 2.
-for args in "--bogus" "--seed" "--seed x" "--max-frames -1" "--shot nocolon" "--shot 3:" \
+for args in "--bogus" "--seed" "--seed x" "--max-frames -1" "--shot nocolon" "--shot 3:" "--shot ms:x.png" "--shot 5m:x.png" \
     "--from NoSuchRoutine" "--skills 1,a" "--window --script $work/left.txt" "stray" "--bullets=1"; do
     # shellcheck disable=SC2086
     run $args

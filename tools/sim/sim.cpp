@@ -27,8 +27,10 @@
 
 namespace {
 
+// A picture at the first flush once FrameCount, or the clock in milliseconds, reaches when.
 struct Shot {
-    int frame;
+    bool byFrame;
+    long long when;
     std::string path;
     bool taken;
 };
@@ -155,10 +157,14 @@ std::string SetBullets(const char *) {
 }
 std::string AddShot(const char *v) {
     const char *colon = std::strchr(v, ':');
-    long long frame;
-    if (!colon || colon[1] == '\0' || !Number(std::string(v, colon).c_str(), 0, 1LL << 30, &frame))
-        return std::string("--shot takes FRAME:FILE, such as 0:first.png (got '") + v + "')";
-    Settings.shots.push_back({(int)frame, colon + 1, false});
+    std::string when = colon ? std::string(v, colon) : "";
+    // Screens that wait draw no frames: those are pictured by the clock.
+    bool byFrame = !(when.size() > 2 && when.compare(when.size() - 2, 2, "ms") == 0);
+    if (!byFrame) when.resize(when.size() - 2);
+    long long n;
+    if (!colon || colon[1] == '\0' || !Number(when.c_str(), 0, byFrame ? 1LL << 30 : 1LL << 40, &n))
+        return std::string("--shot takes FRAME:FILE or MSms:FILE, such as 0:first.png (got '") + v + "')";
+    Settings.shots.push_back({byFrame, n, colon + 1, false});
     return "";
 }
 std::string SetMaxFrames(const char *v) {
@@ -206,7 +212,8 @@ const Option Options[] = {
      SetScript},
     {"--trace", "FILE", "JSON Lines trace: start-up, routines entered and left, operation frames", SetTrace},
     {"--bullets", nullptr, "operation frame lines also list the bullet pool", SetBullets},
-    {"--shot", "N:FILE", "PNG of the back buffer at the first flush once FrameCount >= N (repeatable)",
+    {"--shot", "N[ms]:FILE",
+     "PNG of the back buffer at the first flush once FrameCount >= N, or the clock >= N ms (repeatable)",
      AddShot},
     {"--max-frames", "N", "stop with status 0 when FrameCount reaches N", SetMaxFrames},
     {"--max-ms", "N", "stop with status 0 when the clock reaches N milliseconds", SetMaxMs},
@@ -361,8 +368,9 @@ void Step() {
 }
 
 void OnFlush() {
+    const int64_t micros = ElapsedMicros();
     for (Shot &s : Settings.shots) {
-        if (s.taken || Game.FrameCount < s.frame) continue;
+        if (s.taken || (s.byFrame ? Game.FrameCount < s.when : micros < s.when * 1000)) continue;
         s.taken = true;
         if (!KitWritePng(s.path.c_str(), KitBackBuffer(), KIT_LOGICAL_W, KIT_LOGICAL_H))
             std::fprintf(stderr, "yishen-sim: cannot write %s\n", s.path.c_str());
