@@ -36,10 +36,15 @@ void DrawFocusMarker(std::vector<Picture> &out);
 void DrawBoss(std::vector<Picture> &out);
 void DrawBackgrounds12(std::vector<Picture> &out);
 void DrawBackgrounds34(std::vector<Picture> &out);
+void DrawOrbs(std::vector<Picture> &out);
+void DrawSettings(std::vector<Picture> &out);
+
+// How a portrait's face is set for a line.
+enum class Mood { Neutral, Worried, Resolute };
 
 // The doctor's figure on a transparent 600 x 900 canvas (her portrait, also
 // shown on the start picture).
-Canvas DoctorFigure();
+Canvas DoctorFigure(Mood mood = Mood::Neutral);
 
 // Shared motifs.
 // A medical cross centred on (cx, cy): arm half-length, arm half-width, corner radius.

@@ -3,7 +3,9 @@
 // stands in the left 300 px of a 600 x 900 canvas with its head in the upper
 // part (the dialogue line runs at y = 280 of the picture); the rest is
 // transparent.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "art.h"
 #include "noise.h"
@@ -104,10 +106,28 @@ struct FaceLook {
     float eyeY = 181, eyeDx = 29, eyeW = 37, eyeH = 30;
     uint32_t irisTop = 0x23203A, irisBottom = 0x6FA9C6, lash = 0x1B1424, brow = 0x2B2540;
     float browY = 160, browLift = 0;
+    float browTilt = 0; // inner ends raised (worried) or lowered (resolute)
+    bool sweat = false;
     float calm = 0; // 0 open, 1 half-closed, serene
     float mouthY = 231, mouthW = 7, smile = 2.5f;
     uint32_t lips = 0xC0565E;
 };
+
+// The three moods a line can be spoken in: brows, eyes and mouth change.
+void SetMood(FaceLook &f, Mood mood) {
+    switch (mood) {
+    case Mood::Neutral:
+        break;
+    case Mood::Worried:
+        f.browTilt = 6, f.browLift += 2, f.smile = -2.2f, f.mouthW -= 1, f.sweat = true;
+        f.calm = std::max(f.calm - 0.4f, 0.15f);
+        break;
+    case Mood::Resolute:
+        f.browTilt = -5, f.browLift -= 2, f.smile = 0.2f, f.mouthW += 1.5f;
+        f.calm = std::max(f.calm - 0.5f, 0.2f);
+        break;
+    }
+}
 
 Cover FaceShape(const FaceLook &f) {
     float cx = f.cx, th = f.templeHalf, jh = f.jawHalf;
@@ -163,9 +183,9 @@ void DrawEye(Canvas &c, const FaceLook &f, float side) {
     // Brow.
     Cover brow = New();
     CoverTaperedStroke(brow,
-                       Quad(P(-w * 0.45f, f.browY - ey + 4 - f.browLift),
-                            P(w * 0.05f, f.browY - ey - 4 - f.browLift),
-                            P(w * 0.55f, f.browY - ey + 2 - f.browLift * 0.5f)),
+                       Quad(P(-w * 0.45f, f.browY - ey + 4 - f.browLift - f.browTilt),
+                            P(w * 0.05f, f.browY - ey - 4 - f.browLift - f.browTilt * 0.3f),
+                            P(w * 0.55f, f.browY - ey + 2 - f.browLift * 0.5f + f.browTilt * 0.4f)),
                        3.4f);
     FillOver(c, brow, Solid(Hex(f.brow)));
 }
@@ -206,6 +226,13 @@ void DrawFace(Canvas &c, const FaceLook &f, Cover *faceOut) {
                      {f.cx + f.mouthW, f.mouthY - 0.5f}),
                 1.8f, 1.4f);
     FillOver(c, mouth, Solid(Hex(f.lips)));
+    if (f.sweat) {
+        float sx = f.cx + f.templeHalf - 10, sy = f.eyeY - 16;
+        Cover drop = New();
+        CoverCircle(drop, sx, sy + 6, 5);
+        CoverPolygon(drop, {{sx - 4.6f, sy + 4}, {sx, sy - 9}, {sx + 4.6f, sy + 4}});
+        Inked(c, drop, Solid(Hex(0xD8F0FF)), 1.4f, 0x4A7AA8);
+    }
     if (faceOut) *faceOut = face;
 }
 
@@ -252,9 +279,16 @@ void Emit(std::vector<Picture> &out, const char *path, const Canvas &c) {
     out.push_back(std::move(m));
 }
 
+// The neutral figure under the name the game has always loaded, the others beside it.
+void EmitMoods(std::vector<Picture> &out, const std::string &stem, Canvas (*figure)(Mood)) {
+    Emit(out, (stem + ".png").c_str(), figure(Mood::Neutral));
+    Emit(out, (stem + "_worried.png").c_str(), figure(Mood::Worried));
+    Emit(out, (stem + "_resolute.png").c_str(), figure(Mood::Resolute));
+}
+
 } // namespace
 
-Canvas DoctorFigure() {
+Canvas DoctorFigure(Mood mood) {
     Canvas c = MakeCanvas(W, H);
     const float cx = 150;
     const uint32_t hairDark = 0x1E1A2C, hairMid = 0x2E2846, hairLight = 0x5C5488;
@@ -390,6 +424,7 @@ Canvas DoctorFigure() {
     // Face.
     FaceLook f;
     f.cx = cx;
+    SetMood(f, mood);
     Cover face;
     DrawFace(c, f, &face);
 
@@ -434,9 +469,11 @@ Canvas DoctorFigure() {
     return c;
 }
 
-void DrawDoctor(std::vector<Picture> &out) { Emit(out, "crarcter/doctor.png", DoctorFigure()); }
+void DrawDoctor(std::vector<Picture> &out) { EmitMoods(out, "crarcter/doctor", DoctorFigure); }
 
-void DrawAssistant(std::vector<Picture> &out) {
+namespace {
+
+Canvas AssistantFigure(Mood mood) {
     Canvas c = MakeCanvas(W, H);
     const float cx = 150;
     const uint32_t hairBase = 0xF2D08C, hairShade = 0xD6A65E, hairInk = 0x6A4424, hairLight = 0xFFF3D0;
@@ -542,6 +579,7 @@ void DrawAssistant(std::vector<Picture> &out) {
     f.eyeY = 198, f.eyeDx = 27, f.eyeW = 38, f.eyeH = 34;
     f.irisTop = 0x4A2410, f.irisBottom = 0xE6A544, f.lash = 0x3A2418, f.brow = 0xB98A48;
     f.browY = 172, f.mouthY = 240, f.mouthW = 6, f.smile = 3.5f;
+    SetMood(f, mood);
     Cover face;
     DrawFace(c, f, &face);
 
@@ -585,10 +623,10 @@ void DrawAssistant(std::vector<Picture> &out) {
     CoverCross(capCross, cx, 72, 9, 3.2f, 0.6f);
     FillOver(c, capCross, Solid(Hex(palette::Blood)));
 
-    Emit(out, "crarcter/assistant.png", c);
+    return c;
 }
 
-void DrawKami(std::vector<Picture> &out) {
+Canvas KamiFigure(Mood mood) {
     Canvas c = MakeCanvas(W, H);
     const float cx = 152;
     const uint32_t hairBase = 0xE6F3EE, hairShade = 0x9FCDBC, hairInk = 0x2F5A4E, hairLight = 0xFFFFFF;
@@ -724,6 +762,7 @@ void DrawKami(std::vector<Picture> &out) {
     f.irisTop = 0x7A5410, f.irisBottom = 0xF4C85A, f.lash = 0x2E5248, f.brow = 0x9CC8BA, f.browY = 156,
     f.browLift = 2;
     f.mouthY = 230, f.mouthW = 6, f.smile = 3, f.lips = 0xB86A74;
+    SetMood(f, mood);
     Cover face;
     DrawFace(c, f, &face);
     // A mark of office between the brows.
@@ -824,5 +863,10 @@ void DrawKami(std::vector<Picture> &out) {
     }
     Inked(c, motes, Solid(Hex(0xFFE9A0)), 1.2f, goldDeep);
 
-    Emit(out, "crarcter/kami.png", c);
+    return c;
 }
+
+} // namespace
+
+void DrawAssistant(std::vector<Picture> &out) { EmitMoods(out, "crarcter/assistant", AssistantFigure); }
+void DrawKami(std::vector<Picture> &out) { EmitMoods(out, "crarcter/kami", KamiFigure); }
