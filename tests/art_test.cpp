@@ -341,7 +341,7 @@ std::vector<std::string> Files(const fs::path &dir) {
 }
 
 TEST(Generator, SameBytesOnEveryRun) {
-    const char *bin = std::getenv("YISHEN_BIN");
+    const char *bin = YISHEN_TEST_BIN;
     if (!bin) GTEST_SKIP() << "YISHEN_BIN not set";
     fs::path gen = fs::path(bin) / "yishen-artgen";
     fs::path tmp = fs::temp_directory_path() / ("yishen-art-" + std::to_string(::getpid()));

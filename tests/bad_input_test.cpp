@@ -136,7 +136,7 @@ uint32_t Crc(const unsigned char *p, size_t n) {
 }
 
 TEST(BadInput, LyingSizeHeaderCostsNoMemory) {
-    std::string source = std::string(std::getenv("YISHEN_BIN")) + "/../image/crarcter/kami.png";
+    std::string source = std::string(YISHEN_TEST_BIN) + "/../image/crarcter/kami.png";
     std::ifstream in(source, std::ios::binary);
     std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(png.size(), 33u);

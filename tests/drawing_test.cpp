@@ -145,7 +145,7 @@ void Clear() {
 }
 
 std::string SourcePath(const char *rel) {
-    const char *src = std::getenv("YISHEN_SOURCE");
+    const char *src = YISHEN_TEST_SOURCE;
     return std::string(src ? src : "..") + "/" + rel;
 }
 

@@ -357,7 +357,7 @@ struct SimRun {
 };
 
 std::string SimPath() {
-    const char *bin = std::getenv("YISHEN_BIN");
+    const char *bin = YISHEN_TEST_BIN;
     return std::string(bin ? bin : "bin") + "/yishen-sim";
 }
 

@@ -623,7 +623,7 @@ bool ParseFrame(const std::string &line, TraceFrame *f) {
 // Runs one operation in the simulator and hands every frame of it to visit;
 // returns whether the operation was left (won and its results dismissed).
 template <class Visit> bool SimulateOperation(int number, Visit visit) {
-    const char *bin = std::getenv("YISHEN_BIN");
+    const char *bin = YISHEN_TEST_BIN;
     std::string dir = bin ? bin : "bin";
     std::string trace = "operation" + std::to_string(number) + "_trace.jsonl";
     std::string routine = "RunOperation" + std::to_string(number);

@@ -121,7 +121,7 @@ struct Tap {
 };
 
 inline std::string SimPath() {
-    const char *bin = std::getenv("YISHEN_BIN");
+    const char *bin = YISHEN_TEST_BIN;
     return std::string(bin ? bin : "bin") + "/yishen-sim";
 }
 

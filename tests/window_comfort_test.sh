@@ -6,8 +6,8 @@
 # Each window shape, and the session checks, run on a display of their own at once.
 set -u
 if [ -z "${YISHEN_COMFORT_PART:-}" ]; then
-    for tool in xvfb-run xdotool xwininfo convert; do
-        command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+    for tool in xvfb-run xdotool xwininfo xwd convert; do
+        command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
     done
     logs=$(mktemp -d)
     trap 'rm -rf "$logs"' EXIT

@@ -9,7 +9,12 @@ cd "$root"
 packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
           libpng-dev fonts-lxgw-wenkai fonts-noto-cjk)
 if [ "$mode" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick libx11-dev perl)
+  # x11-utils: xwininfo, xprop; x11-apps: xwd; xauth: xvfb-run's, only recommended by xvfb;
+  # python3: the install guard below.
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
+             perl python3)
+  # tools/fuzz/run.sh: clang with its libFuzzer and sanitizer runtimes.
+  packages+=(clang libclang-rt-14-dev)
   # The Windows build: cross-compiled, then run under wine by tests/windows_test.sh.
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 unzip)
 fi
@@ -23,8 +28,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another install running at the same time holds dpkg's lock: wait for it.
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# A program a script calls whose package is not listed above passes here and fails
+# on a fresh machine: say so now, before anything is built.
+if [ "$mode" = test ]; then
+  python3 tools/install_guard.py
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
