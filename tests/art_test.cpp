@@ -110,8 +110,10 @@ std::vector<Entry> MaskedEntries() {
     return out;
 }
 
+// The picture's path without ".png", so that the test names stay short.
 std::string EntryName(const ::testing::TestParamInfo<Entry> &info) {
     std::string n = info.param.path;
+    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".png") == 0) n.resize(n.size() - 4);
     for (char &c : n)
         if (!isalnum((unsigned char)c)) c = '_';
     return n;
@@ -133,7 +135,7 @@ TEST_P(ImageSet, DecodesAndFitsItsSlot) {
         << e.path << " is " << img.width << " wide for " << e.frames << " frames";
 }
 
-TEST_P(MaskedSprite, MaskIsBinaryAndPictureBlackWhereTransparent) {
+TEST_P(MaskedSprite, BinaryMaskOverBlackPicture) {
     const Entry &e = GetParam();
     const IMAGE &pic = Load(e.path);
     const IMAGE &mask = Load(MaskPath(e.path));

@@ -101,7 +101,7 @@ class Operations34 : public ::testing::Test {
 
 // ---- operation 3, the early phases -------------------------------------------------
 
-TEST_F(Operations34, Op3TurningStarsFirstFireAt21231AndTurnAfterTheirTimers) {
+TEST_F(Operations34, Op3TurningStarsFireAt21231ThenTurn) {
     for (int s = 21300; s > 21231; s--) {
         SetStrength((float)s);
         Operation3Step();
