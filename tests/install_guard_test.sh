@@ -29,6 +29,7 @@ check "a check's name is no program" bash -c "unzip -l x.zip | grep -q y"
 for tool in sox iconv; do command -v "$tool" > /dev/null; done
 things=(clang
         cmake)
+local a=$1 list=() f
 echo "$((passes + 1))" < input.txt
 perl -e 'open(my $h, "<", $ARGV[0]) or die;
          print $h' file

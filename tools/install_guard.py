@@ -165,6 +165,11 @@ def commands_in(words, functions):
         if w == "<redirect>":
             k += 1  # its target
             continue
+        if w == "(" and k >= 2 and words[k - 2].endswith("="):  # an array's words are no commands
+            while k < len(words) and words[k] != ")":
+                k += 1
+            k += 1
+            continue
         if pattern:  # a case pattern, up to its ")"
             if w == "esac":
                 pattern, in_case = False, in_case - 1
@@ -195,10 +200,6 @@ def commands_in(words, functions):
                 skip = 1
             continue
         if re.match(r"^[A-Za-z_][A-Za-z0-9_]*(\[[^]]*\])?\+?=", w):  # VAR=value before a command
-            if w.endswith("=") and k < len(words) and words[k] == "(":  # an array: words, not commands
-                while k < len(words) and words[k] != ")":
-                    k += 1
-                k += 1
             continue
         if w in WRAPPERS:
             wrapper, skip = w, WRAPPERS[w]
