@@ -329,6 +329,35 @@ TEST_F(Appraisal, StatusLinesOnHover) {
     }
 }
 
+// A click made while the pointer moves: a sweep of moves, the press and more moves all
+// queued within one pass (more than the kit's queue holds). The press counts, at its
+// own position: on the button, then on each row in turn.
+std::vector<Event> ClickWhileMoving(int ms, int x, int y) {
+    std::vector<Event> e;
+    for (int k = 0; k < 300; ++k)
+        e.push_back({ms, WM_MOUSEMOVE, 2 * k, k});
+    e.push_back({ms, WM_LBUTTONDOWN, x, y});
+    for (int k = 0; k < 300; ++k)
+        e.push_back({ms, WM_MOUSEMOVE, x, 899 - k});
+    return e;
+}
+
+TEST_F(Appraisal, AClickWhileMovingIsTaken) {
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        Fresh();
+        Run(1, PickRow(row));
+        int still = Picked({});
+        ASSERT_GE(still, 0);
+        Fresh();
+        std::vector<Event> events = ClickWhileMoving(2100, 400, 895);
+        for (const Event &e : ClickWhileMoving(3300, 400, RowY[row] + 20))
+            events.push_back(e);
+        Run(1, events);
+        EXPECT_EQ(Picked({}), still);
+    }
+}
+
 // Each pick raises one level by one and applies its immediate effect, once per screen.
 TEST_F(Appraisal, OnePickAndItsEffect) {
     struct Case {
@@ -369,13 +398,13 @@ TEST_F(Appraisal, OnePickAndItsEffect) {
             {3300, WM_LBUTTONDOWN, 400, 470}});
     EXPECT_EQ(Picked({}), 5);
 
-    // A move and a press in the same frame: the press is dropped with the frame's rest.
+    // A move and a press in the same frame: the press counts, on its own row.
     Fresh();
     Run(1, {{2100, WM_LBUTTONDOWN, 400, 880},
             {3300, WM_MOUSEMOVE, 400, 370},
             {3300, WM_LBUTTONDOWN, 400, 470},
             {3500, WM_LBUTTONDOWN, 400, 570}});
-    EXPECT_EQ(Picked({}), 7);
+    EXPECT_EQ(Picked({}), 8);
 
     // A press between the bands, then one on a band: still one pick.
     Fresh();

@@ -640,8 +640,9 @@ TEST_F(Operation1, RescueLessonOncePerAttempt) {
     EXPECT_TRUE(after[2].defeat);
 
     EXPECT_EQ(fanStart, (std::vector<double>{17, 17}));
-    EXPECT_GE(lessonBottomWhite, 0);
-    EXPECT_LT(lessonBottomWhite, 400) << "the lesson keeps the HUD's background, not white";
+    // On white as every other block, whatever background the last frame's HUD set;
+    // only the six glitch lines may cross the row.
+    EXPECT_GE(lessonBottomWhite, 800 - 6);
 }
 
 // ---- through the simulator -------------------------------------------------------------

@@ -198,6 +198,20 @@ TEST_F(Pause, OnlyAFreshPressOnTheButtonContinues) {
     EXPECT_EQ(Game.Hp, hpBefore);
 }
 
+// A click made while the pointer moves: moves, the press on the button and more moves
+// than the kit's queue holds, all queued in one pass; the press is taken in that pass.
+TEST_F(Pause, AClickWhileMovingIsTaken) {
+    for (int k = 0; k < 300; ++k)
+        Mouse.push_back({RevealDone + 2, WM_MOUSEMOVE, k});
+    Mouse.push_back({RevealDone + 2, WM_LBUTTONDOWN, 880});
+    for (int k = 0; k < 300; ++k)
+        Mouse.push_back({RevealDone + 2, WM_MOUSEMOVE, 800 - k});
+    PauseScreen();
+    EXPECT_EQ(Flushes, RevealDone + 2 + 40);
+    EXPECT_EQ(Game.LastMouseMsg.uMsg, (unsigned)WM_LBUTTONDOWN);
+    EXPECT_EQ(Game.LastMouseMsg.y, 880);
+}
+
 TEST_F(Pause, ButtonScalesWithTheWindow) {
     Game.WindowHeight = 450; // half-size window: the button starts below y 405
     Mouse = {{RevealDone + 1, WM_LBUTTONDOWN, 404}, {RevealDone + 2, WM_LBUTTONDOWN, 406}};

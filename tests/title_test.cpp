@@ -278,14 +278,30 @@ TEST_F(Title, StartButtonAreaAtTwoWindowSizes) {
     }
 }
 
-// Messages queued during a pass are dropped with it; the last picture is buried under
-// stripes in the glitch lines' dark grey.
-TEST_F(Title, TransitionDropsQueuedMessagesAndStripesClose) {
+// A click made while the pointer moves: a sweep of moves onto the button, the press and
+// moves away, all queued within one pass. The press lights the button and starts.
+TEST_F(Title, AClickWhileMovingIsTaken) {
+    Watch w;
+    for (int k = 0; k < 300; ++k)
+        w.moves.push_back({100, WM_MOUSEMOVE, k, 3 * k, 0, 0});
+    w.moves.push_back({100, WM_LBUTTONDOWN, 400, 800, 1, 1});
+    for (int k = 0; k < 300; ++k)
+        w.moves.push_back({100, WM_MOUSEMOVE, 400, 500 - k, 1, 0});
+    OnPoll = [&] { Drive(w); };
+    StartScreen();
+    EXPECT_FALSE(w.overran);
+    EXPECT_EQ(Game.StartHighlight, 1);
+    EXPECT_LT(Ms(), 200) << "started in the frame after the press";
+}
+
+// Moves queued within one pass: the latest one decides the hover. The last picture is
+// buried under stripes in the glitch lines' dark grey.
+TEST_F(Title, LatestMoveOfAPassHoversAndStripesClose) {
     Watch w;
     w.moves = {
-        {100, WM_MOUSEMOVE, 400, 800, 1, 1},
-        {100, WM_MOUSEMOVE, 100, 100, 1, 0}, // same moment: dropped at the end of the pass
-        {300, WM_MOUSEMOVE, 410, 810, 1, 0}, // still lit, nothing played since
+        {100, WM_MOUSEMOVE, 400, 800, 0, 0},
+        {100, WM_MOUSEMOVE, 100, 100, 0, 0}, // same moment, off the button: never lit
+        {300, WM_MOUSEMOVE, 410, 810, 1, 1},
         {400, WM_LBUTTONDOWN, 400, 800, 1, 0},
     };
     OnPoll = [&] { Drive(w); };

@@ -121,8 +121,7 @@ static void ScriptStep() {
     }
 }
 
-// Block R keeps whatever background the last frame's HUD set.
-static void RescueLesson() { PresentLines(TutorialBlockR, TutorialBlockRCount); }
+static void RescueLesson() { DialogueBlock(TutorialBlockR, TutorialBlockRCount); }
 
 // Tests wrap this record to look at the fight right after each script step.
 extern const OperationScript Operation1Script;

@@ -2,6 +2,7 @@
 // the C runtime generator, the console and UTF helpers.
 #include "kit_internal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #ifdef _WIN32
@@ -49,8 +50,13 @@ void PushMouse(unsigned kind, int x, int y) {
     in.mouseY = y;
     if (kind == WM_LBUTTONDOWN) in.keys[VK_LBUTTON] = true;
     if (kind == WM_LBUTTONUP) in.keys[VK_LBUTTON] = false;
-    // A queue nobody reads must not grow without bound.
-    if (in.mouse.size() >= 256) in.mouse.pop_front();
+    // A queue nobody reads must not grow without bound; the oldest move goes
+    // first, so a stream of moves never pushes a press or a release out.
+    if (in.mouse.size() >= 256) {
+        auto move = std::find_if(in.mouse.begin(), in.mouse.end(),
+                                 [](const MOUSEMSG& q) { return q.uMsg == WM_MOUSEMOVE; });
+        in.mouse.erase(move != in.mouse.end() ? move : in.mouse.begin());
+    }
     MOUSEMSG m;
     m.uMsg = kind;
     m.mkLButton = in.keys[VK_LBUTTON];

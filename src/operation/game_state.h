@@ -132,3 +132,8 @@ extern GameState Game;
 
 // Back to the values at program start (tests and the simulator).
 void ResetGameState();
+
+// Every mouse message queued since the last pass, up to and including the first
+// press, into LastMouseMsg: the press counts at its own position, and the moves
+// before it only carry the pointer along. Nothing queued: LastMouseMsg stays.
+void TakeMouseMessages();

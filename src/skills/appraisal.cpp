@@ -8,11 +8,6 @@
 
 static const int RowY[3] = {350, 450, 550};
 
-// Takes one message into LastMouseMsg when there is one.
-static void TakeMouseMessage() {
-    if (MouseHit()) Game.LastMouseMsg = GetMouseMsg();
-}
-
 static void WipeRow(int top, int bottom) {
     for (int x = 0; x <= 780; x += 20) {
         solidrectangle(0, top, x, bottom);
@@ -52,7 +47,7 @@ static void WaitForAppraiseButton() {
         Game.LastMouseMsg.uMsg = WM_LBUTTONUP;
         setbkcolor(0x000000);
         settextcolor(0xFFFFFF);
-        TakeMouseMessage();
+        TakeMouseMessages();
         if (Game.LastMouseMsg.y > 0.9 * Game.WindowHeight) {
             setbkcolor(0xFFFFFF);
             settextcolor(0x000000);
@@ -89,7 +84,7 @@ static void ChoiceLoop(const int orbs[3]) {
         bool chosen = false;
         setbkcolor(0x000000);
         cleardevice();
-        TakeMouseMessage();
+        TakeMouseMessages();
         for (int row = 0; row < 3; ++row) {
             int y = RowY[row];
             int v = orbs[row];

@@ -53,7 +53,7 @@ static void WaitForContinueButton() {
         Game.LastMouseMsg.uMsg = WM_LBUTTONUP;
         setbkcolor(0x000000);
         settextcolor(0xFFFFFF);
-        if (MouseHit()) Game.LastMouseMsg = GetMouseMsg();
+        TakeMouseMessages();
         if (Game.LastMouseMsg.y > 0.9 * Game.WindowHeight) {
             setbkcolor(0xFFFFFF);
             settextcolor(0x000000);

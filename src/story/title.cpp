@@ -222,7 +222,7 @@ void StartScreen() {
     const double h = Game.WindowHeight;
     for (;;) {
         if (MouseHit()) {
-            Game.LastMouseMsg = GetMouseMsg();
+            TakeMouseMessages();
             double x = Game.LastMouseMsg.x;
             double y = Game.LastMouseMsg.y;
             bool inside = 0.3325 * w < x && x < 0.679 * w && 0.85 * h < y && y < 0.96 * h;
