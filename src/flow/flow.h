@@ -1,12 +1,10 @@
-// Program flow: start-up, frame clock, main sequence.
+// Program flow's bottom: start-up and the frame clock.
 #pragma once
 
 void StartUp();
 // The pictures many screens share and the title card actor (part of StartUp).
 void LoadSharedImages();
 void WaitFrame();
-// The fixed sequence of screens and operations, for ever.
-void MainSequence();
 // Seed used instead of the calendar time at every seeding (simulator); -1: none.
 extern long long SeedOverride;
 void SeedRandom(); // srand with the calendar time, or the override

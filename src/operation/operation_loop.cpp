@@ -3,8 +3,8 @@
 
 #include "../flow/flow.h"
 #include "../flow/trace.h"
-#include "../story/story.h"
 #include "operation.h"
+#include "screens.h"
 
 GameState Game;
 

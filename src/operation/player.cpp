@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "../flow/trace.h"
-#include "../skills/skills.h"
 #include "operation.h"
+#include "screens.h"
 
 static int16_t Held(int vk) { return GetAsyncKeyState(vk) < 0 ? 1 : 0; }
 

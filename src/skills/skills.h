@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../gfx/kit.h"
+#include "../operation/screens.h"
 
 struct SkillInfo {
     const char16_t* pauseName; // name on the pause screen
@@ -20,4 +21,4 @@ extern const SkillInfo Skills[9];
 // Raise skill v by one and apply its immediate effect.
 void AcquireSkill(int v);
 void OrbAppraisal();
-void PauseScreen();
+// PauseScreen: declared with the engine's screens.

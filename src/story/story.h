@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../gfx/sprites.h"
+#include "../operation/screens.h"
 
 // ---- dialogue presenter ----
 void DrawGlitchLines(COLORREF colour);
@@ -37,4 +38,4 @@ void SceneFour();
 void SceneFive();
 void SceneSix();
 void SceneSeven();
-void DefeatScene();
+// DefeatScene: declared with the engine's screens.

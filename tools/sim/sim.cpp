@@ -6,6 +6,7 @@
 #include "flow/flow.h"
 #include "flow/player_options.h"
 #include "flow/trace.h"
+#include "game/game.h"
 #include "gfx/kit.h"
 #include "operation/game_state.h"
 #include "skills/skills.h"

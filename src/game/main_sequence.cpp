@@ -1,15 +1,16 @@
 // The fixed sequence of screens and operations, repeated from operation 2 for ever.
-#include "flow.h"
+#include "game.h"
 
 #include <string>
 
 #include "../boss/boss.h"
+#include "../flow/flow.h"
+#include "../flow/trace.h"
 #include "../gfx/kit.h"
 #include "../operation/game_state.h"
 #include "../skills/skills.h"
 #include "../story/story.h"
 #include "../story/story_text.h"
-#include "trace.h"
 
 // The console's wait for a key: "pause" is a Windows command, so print its
 // prompt and read a line; end of input continues at once.

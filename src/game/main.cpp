@@ -1,7 +1,7 @@
 // The game: the console dialogue, then the window and the whole sequence.
 #include "../gfx/kit.h"
-#include "flow.h"
-#include "player_options.h"
+#include "../flow/player_options.h"
+#include "game.h"
 
 #include <cstdio>
 #include <cstdlib>
