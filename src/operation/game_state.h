@@ -126,6 +126,12 @@ struct GameState {
     MaskedSprite FocusMarkerSprite;
     MaskedSprite BossSprite;
     IMAGE OperationBackground;
+    // The clear look's own pictures, loaded when first drawn.
+    MaskedSprite OrbSheet;       // 13 frames: four kinds, then the nine skills
+    MaskedSprite MoodPortraits[3][2]; // doctor, assistant, kami: worried, resolute
+    IMAGE SceneSetting;          // behind the current scene's lines
+    int SceneSettingShown = 0;   // 1 while a scene with a setting plays
+    IMAGE PauseUnder;            // the stopped frame under the pause screen
 };
 
 extern GameState Game;

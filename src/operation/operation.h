@@ -59,6 +59,10 @@ void DrawIntensifyChance();
 
 // ---- results ----
 void ResultsScreenStep();
+// The clear look's tally: captions end at the right column, values start at
+// the left one, all inside the panel, at text height 52.
+constexpr int ResultsPanelLeft = 90, ResultsPanelRight = 710;
+constexpr int ResultsCaptionRight = 400, ResultsValueLeft = 424;
 
 // ---- drawing ----
 void DrawOperationFrame();

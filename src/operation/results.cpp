@@ -2,7 +2,18 @@
 #include <cstdio>
 
 #include "../flow/flow.h"
+#include "../gfx/kit_blend.h"
+#include "../gfx/look.h"
+#include "../gfx/panels.h"
 #include "operation.h"
+
+// Where a caption stands at a slide step: the classic look slides it from the
+// left edge; the clear look right-aligns it on the values' column and slides it
+// the last few pixels, inside the panel.
+static int CaptionX(int step, const char16_t *caption) {
+    if (!ClearLook()) return 10 * step;
+    return ResultsCaptionRight - textwidth(caption) - 5 * (20 - step);
+}
 
 // "%05d" as UTF-16; 20 units hold any int.
 static void WriteValue(int x, int y, int value) {
@@ -13,7 +24,7 @@ static void WriteValue(int x, int y, int value) {
     for (; narrow[i] && i < 19; ++i)
         text[i] = (char16_t)narrow[i];
     text[i] = 0;
-    outtextxy(x, y, text);
+    outtextxy(ClearLook() ? ResultsValueLeft : x, y, text);
 }
 
 // Blocks: the score and the new total half a second apart, then the banner
@@ -23,16 +34,26 @@ static void FinalStep() {
     FlushBatchDraw();
     Sleep(500);
 
-    outtextxy(200, 350, u"总分数：");
+    outtextxy(ClearLook() ? CaptionX(20, u"总分数：") : 200, 350, u"总分数：");
     Game.Score = Game.Score + Game.Hp + (360 - (int)Game.OperationSeconds) * 1000;
     WriteValue(420, 350, Game.Score);
     FlushBatchDraw();
     Sleep(500);
 
     settextcolor(0xFFFFFF);
-    setbkmode(OPAQUE);
-    setbkcolor(0x0000AA);
-    outtextxy(140, 500, u"OPERATION COMPLETED");
+    if (ClearLook()) {
+        // A ribbon across the screen, the banner centred on it.
+        KitBlendRoundRect(0, 488, 799, 572, 0, 0x0000AA, 235);
+        setlinecolor(0x5AC8E8);
+        line(0, 492, 799, 492);
+        line(0, 568, 799, 568);
+        setbkmode(TRANSPARENT);
+        outtextxy(400 - textwidth(u"OPERATION COMPLETED") / 2, 500, u"OPERATION COMPLETED");
+    } else {
+        setbkmode(OPAQUE);
+        setbkcolor(0x0000AA);
+        outtextxy(140, 500, u"OPERATION COMPLETED");
+    }
     FlushBatchDraw();
 
     // Ready for the next operation.
@@ -48,23 +69,28 @@ static void FinalStep() {
 }
 
 void ResultsScreenStep() {
-    settextstyle(60, 0, u"问藏书房");
+    if (ClearLook()) {
+        // The fight goes on under a dimmed veil; the tally sits on its panel.
+        KitBlendRoundRect(0, 0, 799, 899, 0, 0x000000, 150);
+        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, 430, 0x2A1A10, 225, 0x5AC8E8);
+    }
+    settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
     settextcolor(0xFFFFFF);
     setbkmode(TRANSPARENT);
 
     // Each caption slides in from the left; the next starts once it has arrived.
-    outtextxy(10 * Game.ResultsHpStep, 200, u"剩余体力值：");
+    outtextxy(CaptionX(Game.ResultsHpStep, u"剩余体力值："), 200, u"剩余体力值：");
     if (Game.ResultsHpStep < 20) Game.ResultsHpStep += 1;
     if (Game.ResultsHpStep != 20) return;
     WriteValue(420, 200, Game.Hp);
 
     settextcolor(0xFFFFFF);
-    outtextxy(10 * Game.ResultsTimeStep, 250, u"关卡时间：");
+    outtextxy(CaptionX(Game.ResultsTimeStep, u"关卡时间："), 250, u"关卡时间：");
     if (Game.ResultsTimeStep < 20) Game.ResultsTimeStep += 1;
     if (Game.ResultsTimeStep != 20) return;
     WriteValue(420, 250, (int)Game.OperationSeconds);
 
-    outtextxy(10 * Game.ResultsScoreStep, 300, u"分数：");
+    outtextxy(CaptionX(Game.ResultsScoreStep, u"分数："), 300, u"分数：");
     if (Game.ResultsScoreStep < 20) {
         Game.ResultsScoreStep += 1;
         return;

@@ -4,9 +4,75 @@
 #include <cstdio>
 
 #include "../flow/flow.h"
+#include "../gfx/look.h"
+#include "../gfx/panels.h"
 #include "../operation/game_state.h"
 
 static const int RowY[3] = {350, 450, 550};
+
+// ---- the clear look: orbs on framed plates over a night-blue backdrop ----------
+
+static const COLORREF BackdropTop = 0x3A2012, BackdropBottom = 0x080404;
+static const COLORREF Gold = 0x5AC8E8;
+// Sheet frame of each skill's kind before appraisal: broken, glowing, engraved, sealed.
+static const int KindFrame[9] = {0, 1, 2, 2, 1, 1, 3, 3, 2};
+static const int OrbFrame = 100;
+const int DetailsTextWidth = 740 - 60 - 64;
+
+static void DrawOrb(int frame, int y) {
+    if (Game.OrbSheet.picture.width == 0)
+        LoadMaskedSprite(&Game.OrbSheet, u"image\\orb\\orbs.png", u"image\\orb\\orbs_mask.png");
+    DrawMaskedWindow(Game.OrbSheet, 130 - OrbFrame / 2, y + 20 - OrbFrame / 2, OrbFrame, OrbFrame,
+                     frame * OrbFrame, 0);
+}
+
+// One row: its plate (lit while hovered), the orb set on it and the label on its colour.
+static void DrawClearRow(int y, int orbFrame, const char16_t *label, COLORREF labelBackground, COLORREF labelText,
+                         bool lit) {
+    DrawPanel(70, y - 4, 730, y + 43, lit ? 0x705030 : 0x301C10, lit ? 230 : 200, lit ? 0xFFFFFF : Gold);
+    DrawOrb(orbFrame, y);
+    settextstyle(40, 0, ScreenFace);
+    setbkmode(TRANSPARENT);
+    int w = textwidth(label);
+    setfillcolor(labelBackground);
+    solidroundrect(194, y + 1, 206 + w, y + 39, 10, 10);
+    settextcolor(labelText);
+    outtextxy(200, y, label);
+}
+
+// The hovered orb's description and status, in a panel with margins.
+static void DrawClearDetails(int v) {
+    settextstyle(34, 0, ScreenFace);
+    const std::vector<std::u16string> rows = WrapText(Skills[v].description, DetailsTextWidth);
+    int level = Game.SkillLevels[v];
+    int statusRows = level != 0 && Skills[v].stackable ? 2 : 1;
+    DrawPanel(60, 630, 740, 630 + 20 + 40 * (int)rows.size() + 20 + 40 * statusRows + 12, 0x1A0E08, 225, Gold);
+    setbkmode(TRANSPARENT);
+    settextcolor(0xF0F4F8);
+    int y = 650;
+    for (const std::u16string &row : rows) {
+        outtextxy(92, y, row.c_str());
+        y += 40;
+    }
+    setlinecolor(Gold);
+    line(92, y + 8, 708, y + 8);
+    y += 20;
+    settextcolor(level == 0 ? 0xC0C8D0 : 0x80E8FF);
+    if (level == 0) {
+        outtextxy(92, y, u"[未获得]");
+    } else if (Skills[v].stackable) {
+        outtextxy(92, y, u"[已获得，可叠加]");
+        settextcolor(0xF0F4F8);
+        outtextxy(92, y + 40, u"当前等级：");
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%d", level);
+        outtextxy(92 + textwidth(u"当前等级："), y + 40, KitUtf8ToUtf16(digits).c_str());
+    } else {
+        outtextxy(92, y, u"[已获得，不可叠加]");
+    }
+}
+
+// ---- the screen ------------------------------------------------------------------------
 
 static void WipeRow(int top, int bottom) {
     for (int x = 0; x <= 780; x += 20) {
@@ -30,10 +96,15 @@ static void DrawOrbs(int orbs[3]) {
 static void ShowKinds(const int orbs[3]) {
     settextcolor(0xFFFFFF);
     settextstyle(40, 0, u"问藏书房");
+    if (ClearLook()) DrawGradient(BackdropTop, BackdropBottom);
     for (int row = 0; row < 3; ++row) {
         setbkcolor(0xAAAAAA);
         setbkcolor(Skills[orbs[row]].kindBackground);
-        outtextxy(200, RowY[row], Skills[orbs[row]].kindLabel);
+        const SkillInfo &s = Skills[orbs[row]];
+        if (ClearLook())
+            DrawClearRow(RowY[row], KindFrame[orbs[row]], s.kindLabel, s.kindBackground, 0xFFFFFF, false);
+        else
+            outtextxy(200, RowY[row], s.kindLabel);
         FlushBatchDraw();
         Sleep(500);
     }
@@ -53,8 +124,13 @@ static void WaitForAppraiseButton() {
             settextcolor(0x000000);
             if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) return;
         }
-        settextstyle(80, 0, u"问藏书房");
-        outtextxy(0, 820, u"——————[鉴 定]——————");
+        if (ClearLook()) {
+            DrawGradient(BackdropTop, BackdropBottom, 810, 899);
+            DrawStripButton(820, 899, u"——————[鉴 定]——————", Game.LastMouseMsg.y > 0.9 * Game.WindowHeight);
+        } else {
+            settextstyle(80, 0, u"问藏书房");
+            outtextxy(0, 820, u"——————[鉴 定]——————");
+        }
         FlushBatchDraw();
         KitIdle();
     }
@@ -84,12 +160,25 @@ static void ChoiceLoop(const int orbs[3]) {
         bool chosen = false;
         setbkcolor(0x000000);
         cleardevice();
+        if (ClearLook()) DrawGradient(BackdropTop, BackdropBottom);
         TakeMouseMessages();
         for (int row = 0; row < 3; ++row) {
             int y = RowY[row];
             int v = orbs[row];
             double my = Game.LastMouseMsg.y;
             bool hovered = y * h / 900 < my && my < (y + 40) * h / 900;
+            if (ClearLook()) {
+                const SkillInfo &s = Skills[v];
+                if (hovered) DrawClearDetails(v);
+                if (hovered && Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) {
+                    AcquireSkill(v);
+                    setfillcolor(BackdropTop);
+                    WipeRow(y - 34, y + 73);
+                    chosen = true;
+                }
+                DrawClearRow(y, 4 + v, s.orbLabel, s.labelBackground, s.labelText, hovered);
+                continue;
+            }
             if (hovered) {
                 setfillcolor(0xFFFFFF);
                 solidrectangle(0, y, 800, y + 39);
@@ -106,7 +195,7 @@ static void ChoiceLoop(const int orbs[3]) {
             settextcolor(Skills[v].labelText);
             outtextxy(200, y, Skills[v].orbLabel);
         }
-        setlinecolor(0xFFFFFF);
+        setlinecolor(ClearLook() ? Gold : 0xFFFFFF);
         circle(800, 900, 60 * Game.AppraisalCircleFrames);
         Game.AppraisalCircleFrames += 1;
         FlushBatchDraw();
@@ -128,7 +217,7 @@ void OrbAppraisal() {
     ShowKinds(orbs);
     WaitForAppraiseButton();
 
-    setfillcolor(0x000000);
+    setfillcolor(ClearLook() ? BackdropBottom : 0x000000);
     WipeRow(820, 900);
 
     settextstyle(40, 0, u"问藏书房");

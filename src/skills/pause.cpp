@@ -1,6 +1,11 @@
 // The pause and status screen: HP, stamina and owned skills over the stopped frame.
 #include <cstdio>
 
+#include <algorithm>
+
+#include "../gfx/kit_blend.h"
+#include "../gfx/look.h"
+#include "../gfx/panels.h"
 #include "../operation/game_state.h"
 #include "skills.h"
 
@@ -17,8 +22,83 @@ static void WriteNumber(int x, int y, int value) {
 
 static const int RowY[6] = {700, 720, 740, 760, 780, 800};
 
+// ---- the clear look: the stopped frame dimmed, a panel sized to what it lists -----
+
+static std::u16string Digits(int value) {
+    char narrow[16];
+    std::snprintf(narrow, sizeof narrow, "%d", value);
+    return KitUtf8ToUtf16(narrow);
+}
+
+PausePanel LayOutPausePanel() {
+    PausePanel p;
+    for (int v = 0; v < 9 && p.rows < 6; ++v)
+        if (Game.SkillLevels[v] != 0) p.skills[p.rows++] = v;
+    settextstyle(PauseTextHeight, 0, ScreenFace);
+    int label = std::max(textwidth(u" 体力值："), textwidth(u" 耐力值；"));
+    int value = std::max({textwidth(Digits(Game.Hp).c_str()), textwidth(Digits(Game.Stamina).c_str()),
+                          textwidth(u"00000")});
+    int names = 0, levels = 0;
+    for (int i = 0; i < p.rows; ++i) {
+        const SkillInfo &s = Skills[p.skills[i]];
+        names = std::max(names, textwidth(s.pauseName));
+        if (s.stackable) levels = std::max(levels, textwidth(Digits(Game.SkillLevels[p.skills[i]]).c_str()));
+    }
+    const int margin = 20, gap = 16;
+    p.left = 16;
+    p.valueX = p.left + margin + label + 8;
+    p.levelRight = p.left + margin + 12 + names + gap + std::max(levels, textwidth(u"00")) + 12;
+    p.right = std::max(p.valueX + value, p.levelRight) + margin;
+    p.bottom = 806;
+    p.top = p.bottom - (14 + 2 * PauseRowStep + (p.rows ? 14 + p.rows * PauseRowStep : 0) + 12);
+    return p;
+}
+
+// The screen at a stage: open 0 .. 40 slides the panel in and dims the frame,
+// shown 0 .. rows writes the rows so far; the strip button below.
+static void DrawClearPause(int open, int shown, bool lit, bool button) {
+    putimage(0, 0, &Game.PauseUnder);
+    KitBlendRoundRect(0, 0, 799, 899, 0, 0x000000, 140 * open / 40);
+    const PausePanel p = LayOutPausePanel();
+    const int slide = (p.right + 20) * (40 - open) / 40;
+    DrawPanel(p.left - slide, p.top, p.right - slide, p.bottom, 0x2A1A10, 230, 0x5AC8E8);
+    if (button) DrawStripButton(820, 899, u"——————[继 续]——————", lit);
+    if (open < 40) return;
+    settextstyle(PauseTextHeight, 0, ScreenFace);
+    setbkmode(TRANSPARENT);
+    settextcolor(0xFFFFFF);
+    int y = p.top + 14;
+    outtextxy(p.left + 20, y, u" 体力值：");
+    outtextxy(p.valueX, y, Digits(Game.Hp).c_str());
+    outtextxy(p.left + 20, y + PauseRowStep, u" 耐力值；");
+    outtextxy(p.valueX, y + PauseRowStep, Digits(Game.Stamina).c_str());
+    y += 2 * PauseRowStep + 14;
+    if (p.rows) {
+        setlinecolor(0x5AC8E8);
+        line(p.left + 20, y - 8, p.right - 20, y - 8);
+    }
+    for (int i = 0; i < std::min(shown, p.rows); ++i) {
+        const SkillInfo &s = Skills[p.skills[i]];
+        setfillcolor(s.pauseBackground);
+        solidroundrect(p.left + 14, y + 2, p.right - 14, y + PauseRowStep - 4, 10, 10);
+        settextcolor(s.pauseText);
+        outtextxy(p.left + 26, y + 2, s.pauseName);
+        if (s.stackable) {
+            std::u16string level = Digits(Game.SkillLevels[p.skills[i]]);
+            outtextxy(p.levelRight - textwidth(level.c_str()), y + 2, level.c_str());
+        }
+        y += PauseRowStep;
+    }
+}
+
 // One reveal step: the whole panel, then white over everything right of w.
-static void DrawPanel(int w) {
+static void DrawStatusPanel(int w) {
+    if (ClearLook()) {
+        DrawClearPause(40, (LayOutPausePanel().rows * w + 199) / 200, false, true);
+        FlushBatchDraw();
+        Sleep(10);
+        return;
+    }
     settextcolor(0xFFFFFF);
     setbkmode(TRANSPARENT);
     setfillcolor(0x000000);
@@ -59,8 +139,14 @@ static void WaitForContinueButton() {
             settextcolor(0x000000);
             if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) return;
         }
-        settextstyle(80, 0, u"问藏书房");
-        outtextxy(0, 820, u"——————[继 续]——————");
+        if (ClearLook()) {
+            putimage(0, 810, 800, 90, &Game.PauseUnder, 0, 810);
+            KitBlendRoundRect(0, 810, 799, 899, 0, 0x000000, 140);
+            DrawStripButton(820, 899, u"——————[继 续]——————", Game.LastMouseMsg.y > 0.9 * Game.WindowHeight);
+        } else {
+            settextstyle(80, 0, u"问藏书房");
+            outtextxy(0, 820, u"——————[继 续]——————");
+        }
         FlushBatchDraw();
         KitIdle();
     }
@@ -68,27 +154,40 @@ static void WaitForContinueButton() {
 
 void PauseScreen() {
     FlushMouseMsgBuffer();
+    const bool clear = ClearLook();
+    if (clear) KitCopyBackBuffer(&Game.PauseUnder);
     setfillcolor(0x000000);
     for (int s = 0; s <= 40; ++s) {
-        solidrectangle(0, 820, 20 * s, 900);
-        solidrectangle(0, 620, 5 * s, 820);
+        if (clear) {
+            DrawClearPause(s, 0, false, false);
+            setfillcolor(0x201810);
+            solidrectangle(0, 826, 20 * s, 893);
+        } else {
+            solidrectangle(0, 820, 20 * s, 900);
+            solidrectangle(0, 620, 5 * s, 820);
+        }
         FlushBatchDraw();
         Sleep(10);
     }
 
     settextstyle(20, 0, u"问藏书房");
     for (int w = 0; w <= 200; w += 5)
-        DrawPanel(w);
+        DrawStatusPanel(w);
 
     setfillcolor(0x000000);
     setbkmode(OPAQUE);
     WaitForContinueButton();
 
     for (int s = 0; s <= 39; ++s) {
-        setfillcolor(0x000000);
-        solidrectangle(0, 820, 20 * s, 900);
-        setfillcolor(0xFFFFFF);
-        solidrectangle(0, 620, 5 * s, 820);
+        if (clear) {
+            // Out the way it came, the frame brightening under it.
+            DrawClearPause(39 - s, LayOutPausePanel().rows, false, false);
+        } else {
+            setfillcolor(0x000000);
+            solidrectangle(0, 820, 20 * s, 900);
+            setfillcolor(0xFFFFFF);
+            solidrectangle(0, 620, 5 * s, 820);
+        }
         FlushBatchDraw();
         Sleep(10);
     }

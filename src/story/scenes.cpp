@@ -1,5 +1,6 @@
 // The seven story scenes and the defeat-and-rewind scene: an opening, a table
 // of lines, and the blood splash with the red out.
+#include "../gfx/look.h"
 #include "../operation/game_state.h"
 #include "story.h"
 #include "story_text.h"
@@ -8,25 +9,44 @@ namespace {
 
 constexpr COLORREF SceneCream = 0xC7F2F8;
 
-void PlayScene(const StoryLine *lines, int count, unsigned redOutMs) {
+// In the clear look the lines play over the place where the scene happens.
+void ShowSetting(const char16_t *setting) {
+    if (!ClearLook() || !setting) return;
+    loadimage(&Game.SceneSetting, setting);
+    Game.SceneSettingShown = 1;
+    putimage(0, 0, &Game.SceneSetting);
+}
+
+void PlayScene(const StoryLine *lines, int count, unsigned redOutMs, const char16_t *setting) {
     Game.Fps = 60;
     setbkcolor(SceneCream);
     cleardevice();
+    ShowSetting(setting);
     FlushBatchDraw();
     PresentLines(lines, count);
+    Game.SceneSettingShown = 0;
     BloodSplashAndRedOut(redOutMs);
 }
+
+const char16_t Clinic[] = u"image\\setting\\clinic.png";
+const char16_t ClinicAtNight[] = u"image\\setting\\clinic_night.png";
+const char16_t Street[] = u"image\\setting\\street.png";
+const char16_t Temple[] = u"image\\setting\\temple.png";
+const char16_t Prison[] = u"image\\setting\\prison.png";
 
 } // namespace
 
 // The first scene holds its red out longer: the game proper is about to begin.
-void SceneOne() { PlayScene(SceneOneLines, SceneOneCount, 5000); }
-void SceneTwo() { PlayScene(SceneTwoLines, SceneTwoCount, 1000); }
-void SceneThree() { PlayScene(SceneThreeLines, SceneThreeCount, 1000); }
-void SceneFour() { PlayScene(SceneFourLines, SceneFourCount, 1000); }
-void SceneFive() { PlayScene(SceneFiveLines, SceneFiveCount, 1000); }
-void SceneSix() { PlayScene(SceneSixLines, SceneSixCount, 1000); }
-void SceneSeven() { PlayScene(SceneSevenLines, SceneSevenCount, 1000); }
+// Settings: the old physician brought into the practice; the god's shrine; the
+// mother at the door in the morning street; the shrine again; the robber come at
+// nightfall; the shrine; the prisoner of war among the memories of his cell.
+void SceneOne() { PlayScene(SceneOneLines, SceneOneCount, 5000, Clinic); }
+void SceneTwo() { PlayScene(SceneTwoLines, SceneTwoCount, 1000, Temple); }
+void SceneThree() { PlayScene(SceneThreeLines, SceneThreeCount, 1000, Street); }
+void SceneFour() { PlayScene(SceneFourLines, SceneFourCount, 1000, Temple); }
+void SceneFive() { PlayScene(SceneFiveLines, SceneFiveCount, 1000, ClinicAtNight); }
+void SceneSix() { PlayScene(SceneSixLines, SceneSixCount, 1000, Temple); }
+void SceneSeven() { PlayScene(SceneSevenLines, SceneSevenCount, 1000, Prison); }
 
 void DefeatScene() {
     Game.Fps = 60;
@@ -41,7 +61,13 @@ void DefeatScene() {
         PresentDarkLine(voice);
     // no clear: the next line's glitch-in turns the screen white
     setbkcolor(0xFFFFFF);
+    // she comes to in her practice
+    if (ClearLook()) {
+        loadimage(&Game.SceneSetting, Clinic);
+        Game.SceneSettingShown = 1;
+    }
     PresentLine(DefeatBlankLine);
     PresentLines(DefeatPortraitLines, 4);
+    Game.SceneSettingShown = 0;
     BloodSplashAndRedOut(1000);
 }

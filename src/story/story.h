@@ -1,6 +1,9 @@
 // Dialogue presenter, title and start screen, story scenes, defeat scene.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "../gfx/sprites.h"
 #include "../operation/screens.h"
 
@@ -10,12 +13,35 @@ void PresentPortraitLine(const MaskedSprite& portrait, const char16_t* text);
 void PresentLine(const char16_t* text);
 void PresentDarkLine(const char16_t* text);
 
-// A line of a scene or block: who speaks decides the presenter.
+// The clear look's dialogue box: where its rows go and how high its text is.
+constexpr int DialogueTextHeight = 42;
+constexpr int DialogueBoxLeft = 24, DialogueBoxRight = 776, DialogueBoxTop = 650;
+constexpr int DialogueTextLeft = DialogueBoxLeft + 32, DialogueTextWidth = DialogueBoxRight - DialogueBoxLeft - 64;
+constexpr int DialogueRowStep = 52;
+// A line as the box shows it: the speaker's name (before a full-width colon,
+// empty for thoughts, voices and captions), the rest wrapped into rows in the
+// dialogue style, and whether it is a caption to centre.
+struct DialogueLayout {
+    std::u16string name;
+    std::vector<std::u16string> rows;
+    bool caption = false;
+};
+DialogueLayout LayOutDialogue(const char16_t* text);
+// The bottom of the box for a layout.
+int DialogueBoxBottom(const DialogueLayout& layout);
+
+// A line of a scene or block: who speaks decides the presenter; the mood
+// picks the portrait's face in the clear look (the classic look has one face).
 enum class Speaker { Doctor, Assistant, Kami, Plain };
+enum class Mood { Neutral, Worried, Resolute };
 struct StoryLine {
     Speaker speaker;
     const char16_t* text;
+    Mood mood = Mood::Neutral;
 };
+// PresentPortraitLine with the face the line is spoken with.
+void PresentPortraitLine(const MaskedSprite& portrait, Mood mood, const char16_t* text);
+
 // Presents each line with the presenter its speaker uses.
 void PresentLines(const StoryLine* lines, int count);
 
@@ -28,6 +54,8 @@ void BloodSplashAndRedOut(unsigned sleepMs);
 extern const char16_t* const TitleGlyphs[6];
 extern const char16_t* const GameTitle;
 void TitleSequence();
+// The clear look's prologue lines: their height and their distance from the left edge.
+constexpr int PrologueTextHeight = 38, PrologueMargin = 80;
 void StartScreen();
 
 // ---- scenes ----

@@ -3,6 +3,7 @@
 #include "story.h"
 
 #include "../flow/flow.h"
+#include "../gfx/look.h"
 #include "../operation/game_state.h"
 #include "story_text.h"
 #include "title_words.h"
@@ -119,6 +120,12 @@ static void Prologue() {
             if (line == 0) settextstyle(30, 0, u"问藏书房");
             int x = crt::rand() % 2;
             int y = slot.y + crt::rand() % 2;
+            if (ClearLook()) {
+                // Larger, off the edge, the rows spread to match.
+                settextstyle(PrologueTextHeight, 0, u"问藏书房");
+                x += PrologueMargin;
+                y = 420 + (y - 480) * 3 / 2;
+            }
             outtextxy(x, y, PrologueLines[line]);
         }
         if (t == 479) return;

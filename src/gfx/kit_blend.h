@@ -1,0 +1,11 @@
+// Translucent fills and a copy of the back buffer: what panels laid over a
+// picture need (the clear look's screens between the fights).
+#pragma once
+
+#include "kit.h"
+
+// Blends colour over the box (inclusive corners, logical pixels, clipped) with
+// opacity alpha 0 .. 255; corners rounded by radius.
+void KitBlendRoundRect(int left, int top, int right, int bottom, int radius, COLORREF colour, int alpha);
+// The back buffer as it is now, as an 800 x 900 image (for putimage).
+void KitCopyBackBuffer(IMAGE* out);
