@@ -42,7 +42,7 @@ static void DrawClearRow(int y, int orbFrame, const char16_t *label, COLORREF la
 
 // The hovered orb's description and status, in a panel with margins.
 static void DrawClearDetails(int v) {
-    settextstyle(34, 0, ScreenFace);
+    settextstyle(36, 0, ScreenFace);
     const std::vector<std::u16string> rows = WrapText(Skills[v].description, DetailsTextWidth);
     int level = Game.SkillLevels[v];
     int statusRows = level != 0 && Skills[v].stackable ? 2 : 1;

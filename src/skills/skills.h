@@ -21,11 +21,11 @@ extern const SkillInfo Skills[9];
 // Raise skill v by one and apply its immediate effect.
 void AcquireSkill(int v);
 void OrbAppraisal();
-// The clear look's description panel writes its rows no wider than this, at height 34.
+// The clear look's description panel writes its rows no wider than this, at height 36.
 extern const int DetailsTextWidth;
 // PauseScreen: declared with the engine's screens.
 // The clear look's status panel: sized to the lines and skill rows it lists.
-constexpr int PauseTextHeight = 32, PauseRowStep = 40;
+constexpr int PauseTextHeight = 36, PauseRowStep = 44;
 struct PausePanel {
     int left = 0, top = 0, right = 0, bottom = 0;
     int valueX = 0;     // where HP and stamina values start

@@ -14,10 +14,10 @@ void PresentLine(const char16_t* text);
 void PresentDarkLine(const char16_t* text);
 
 // The clear look's dialogue box: where its rows go and how high its text is.
-constexpr int DialogueTextHeight = 42;
+constexpr int DialogueTextHeight = 48;
 constexpr int DialogueBoxLeft = 24, DialogueBoxRight = 776, DialogueBoxTop = 650;
 constexpr int DialogueTextLeft = DialogueBoxLeft + 32, DialogueTextWidth = DialogueBoxRight - DialogueBoxLeft - 64;
-constexpr int DialogueRowStep = 52;
+constexpr int DialogueRowStep = 58;
 // A line as the box shows it: the speaker's name (before a full-width colon,
 // empty for thoughts, voices and captions), the rest wrapped into rows in the
 // dialogue style, and whether it is a caption to centre.

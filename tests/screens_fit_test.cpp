@@ -1,0 +1,222 @@
+// The clear look's screens between the fights, measured with the installed
+// fonts: every line of every table stays inside its panel and on the screen,
+// and the text is drawn large enough to read at 800 x 900.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gfx/kit.h"
+#include "gfx/look.h"
+#include "gfx/panels.h"
+#include "operation/game_state.h"
+#include "operation/operation.h"
+#include "skills/skills.h"
+#include "story/story.h"
+#include "story/story_text.h"
+
+namespace {
+
+class ScreensFit : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KitSelectBackend(KitBackend::Headless);
+        initgraph(800, 900);
+        ResetGameState();
+        SetLook(Look::Clear);
+    }
+    void TearDown() override {
+        SetLook(Look::Classic);
+        closegraph();
+    }
+};
+
+// The height of the ink of a tall character written at a text height, in buffer pixels.
+int InkHeight(int textHeight, const char16_t *character = u"国") {
+    setfillcolor(0x000000);
+    solidrectangle(0, 0, 799, 299);
+    settextstyle(textHeight, 0, ScreenFace);
+    setbkmode(TRANSPARENT);
+    settextcolor(0xFFFFFF);
+    outtextxy(10, 10, character);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 800; ++x)
+            if ((getpixel(x, y) & 0xFF) > 96) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+int Width(int textHeight, const std::u16string &s) {
+    settextstyle(textHeight, 0, ScreenFace);
+    return textwidth(s.c_str());
+}
+
+TEST_F(ScreensFit, TextIsLargeEnoughToRead) {
+    struct Case {
+        const char *what;
+        int textHeight;
+        int atLeast;
+    };
+    const Case cases[] = {
+        {"dialogue", DialogueTextHeight, 24}, {"pause panel", PauseTextHeight, 18},
+        {"appraisal details", 36, 18},        {"appraisal labels", 40, 18},
+        {"results", 52, 24},                  {"prologue", PrologueTextHeight, 18},
+    };
+    for (const Case &c : cases)
+        EXPECT_GE(InkHeight(c.textHeight), c.atLeast) << c.what;
+}
+
+// Every story line the presenter shows, with the table it comes from.
+std::vector<std::pair<std::string, const char16_t *>> EveryStoryLine() {
+    std::vector<std::pair<std::string, const char16_t *>> out;
+    struct Table {
+        const char *name;
+        const StoryLine *lines;
+        int count;
+    };
+    const Table tables[] = {
+        {"SceneOne", SceneOneLines, SceneOneCount},
+        {"SceneTwo", SceneTwoLines, SceneTwoCount},
+        {"SceneThree", SceneThreeLines, SceneThreeCount},
+        {"SceneFour", SceneFourLines, SceneFourCount},
+        {"SceneFive", SceneFiveLines, SceneFiveCount},
+        {"SceneSix", SceneSixLines, SceneSixCount},
+        {"SceneSeven", SceneSevenLines, SceneSevenCount},
+        {"TutorialA", TutorialBlockA, TutorialBlockACount},
+        {"TutorialB", TutorialBlockB, TutorialBlockBCount},
+        {"TutorialC", TutorialBlockC, TutorialBlockCCount},
+        {"TutorialD", TutorialBlockD, TutorialBlockDCount},
+        {"TutorialEFullHp", TutorialBlockEFullHp, TutorialBlockEFullHpCount},
+        {"TutorialEHurt", TutorialBlockEHurt, TutorialBlockEHurtCount},
+        {"TutorialF", TutorialBlockF, TutorialBlockFCount},
+        {"TutorialG", TutorialBlockG, TutorialBlockGCount},
+        {"TutorialR", TutorialBlockR, TutorialBlockRCount},
+        {"Defeat", DefeatPortraitLines, 4},
+    };
+    for (const Table &t : tables)
+        for (int i = 0; i < t.count; ++i)
+            out.push_back({std::string(t.name) + " line " + std::to_string(i + 1), t.lines[i].text});
+    for (int i = 0; i < 2; ++i)
+        out.push_back({"defeat caption", DefeatCaptions[i]});
+    for (const char16_t *voice : DefeatVoiceLines)
+        out.push_back({"defeat voice", voice});
+    return out;
+}
+
+TEST_F(ScreensFit, EveryDialogueLineStaysInItsBox) {
+    int widest = 0;
+    for (const auto &[where, text] : EveryStoryLine()) {
+        DialogueLayout layout = LayOutDialogue(text);
+        std::u16string joined = layout.name;
+        for (const std::u16string &row : layout.rows) {
+            int w = Width(DialogueTextHeight, row);
+            widest = std::max(widest, w);
+            EXPECT_LE(w, DialogueTextWidth) << where;
+            joined += row;
+        }
+        EXPECT_LE(DialogueBoxBottom(layout), 900 - 12) << where;
+        EXPECT_LE(layout.rows.size(), 3u) << where;
+        // The name plate stays over the box, inside the screen.
+        EXPECT_LE(DialogueBoxLeft + 16 + Width(34, layout.name) + 40, DialogueBoxRight) << where;
+        // Nothing is lost: the rows and the name are the line, less its spaces and the colon.
+        std::u16string s = text;
+        s.erase(std::remove(s.begin(), s.end(), u' '), s.end());
+        if (!layout.name.empty()) s.erase(s.find(u'：'), 1);
+        joined.erase(std::remove(joined.begin(), joined.end(), u' '), joined.end());
+        EXPECT_EQ(KitUtf16ToUtf8(joined.c_str()), KitUtf16ToUtf8(s.c_str())) << where;
+    }
+    // The box is used: the long lines fill most of a row.
+    EXPECT_GT(widest, DialogueTextWidth * 3 / 4);
+}
+
+TEST_F(ScreensFit, ANameIsTakenOnlyFromASpeakerLabel) {
+    struct Case {
+        const char16_t *text;
+        const char *name;
+        bool caption;
+    };
+    const Case cases[] = {
+        {u"小满：苏大夫，门外有位大姐来看病。", "小满", false},
+        {u"（厉君，这就是你送来的第二个人吗。）", "", false},
+        {u"        “苏芷，醒醒！你不能倒在这里！”", "", false},
+        {u"                    第二天清晨", "", true},
+        {u"？？？：……", "？？？", false},
+        {u"                  ", "", false},
+    };
+    for (const Case &c : cases) {
+        DialogueLayout layout = LayOutDialogue(c.text);
+        EXPECT_EQ(KitUtf16ToUtf8(layout.name.c_str()), c.name) << KitUtf16ToUtf8(c.text);
+        EXPECT_EQ(layout.caption, c.caption) << KitUtf16ToUtf8(c.text);
+    }
+    EXPECT_TRUE(LayOutDialogue(u"                  ").rows.empty());
+}
+
+TEST_F(ScreensFit, AppraisalLabelsAndDescriptionsStayInTheirPanels) {
+    for (int v = 0; v < 9; ++v) {
+        EXPECT_LE(206 + Width(40, Skills[v].orbLabel), 730) << v;
+        EXPECT_LE(206 + Width(40, Skills[v].kindLabel), 730) << v;
+        settextstyle(36, 0, ScreenFace);
+        std::vector<std::u16string> rows = WrapText(Skills[v].description, DetailsTextWidth);
+        for (const std::u16string &row : rows)
+            EXPECT_LE(Width(36, row), DetailsTextWidth) << v;
+        // description rows, the rule, two status rows: above the bottom edge
+        EXPECT_LE(630 + 20 + 40 * (int)rows.size() + 20 + 80 + 12, 900) << v;
+        EXPECT_LE(92 + Width(36, u"[已获得，不可叠加]"), 740 - 32) << v;
+    }
+}
+
+TEST_F(ScreensFit, PausePanelHoldsItsTableWhateverIsOwned) {
+    struct Case {
+        const char *what;
+        int levels[9];
+        int hp, stamina;
+        int rows;
+    };
+    const Case cases[] = {
+        {"nothing owned", {0, 0, 0, 0, 0, 0, 0, 0, 0}, 300, 300, 0},
+        {"all owned, high levels", {99, 99, 99, 99, 99, 99, 99, 99, 99}, 375, 1500, 6},
+        {"the longest names", {1, 1, 0, 0, 0, 0, 1, 1, 1}, -99999, -99999, 5},
+    };
+    for (const Case &c : cases) {
+        for (int v = 0; v < 9; ++v)
+            Game.SkillLevels[v] = c.levels[v];
+        Game.Hp = c.hp;
+        Game.Stamina = c.stamina;
+        PausePanel p = LayOutPausePanel();
+        EXPECT_EQ(p.rows, c.rows) << c.what;
+        EXPECT_GE(p.top, 0) << c.what;
+        EXPECT_LT(p.bottom, 820) << c.what; // above the button strip
+        EXPECT_LE(p.right, 800) << c.what;
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%d", std::min(c.hp, c.stamina));
+        EXPECT_LE(p.valueX + Width(PauseTextHeight, KitUtf8ToUtf16(digits)), p.right - 20) << c.what;
+        for (int i = 0; i < p.rows; ++i) {
+            const SkillInfo &s = Skills[p.skills[i]];
+            int nameEnd = p.left + 26 + Width(PauseTextHeight, s.pauseName);
+            EXPECT_LT(nameEnd, p.levelRight - Width(PauseTextHeight, u"99")) << c.what << " row " << i;
+            EXPECT_LE(p.levelRight, p.right - 14) << c.what;
+        }
+    }
+}
+
+TEST_F(ScreensFit, ResultsCaptionsAndValuesStayOnTheirPanel) {
+    for (const char16_t *caption : {u"剩余体力值：", u"关卡时间：", u"分数：", u"总分数："})
+        EXPECT_GE(ResultsCaptionRight - Width(52, caption) - 5 * 20, ResultsPanelLeft + 8)
+            << KitUtf16ToUtf8(caption);
+    // "%05d" of the widest int
+    EXPECT_LE(ResultsValueLeft + Width(52, u"-2147483648"), ResultsPanelRight - 8);
+    EXPECT_LE(Width(60, u"OPERATION COMPLETED"), 800);
+}
+
+TEST_F(ScreensFit, PrologueLinesKeepTheirMargin) {
+    for (const char16_t *line : PrologueLines)
+        EXPECT_LE(PrologueMargin + 1 + Width(PrologueTextHeight, line), 800 - PrologueMargin / 2)
+            << KitUtf16ToUtf8(line);
+}
+
+} // namespace
