@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #ifdef _WIN32
-#include "kit_win32.h"
+#include "platforms/win32/win32.h"
 #include <malloc.h>
 #else
 #include <langinfo.h>

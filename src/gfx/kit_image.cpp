@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #ifdef _WIN32
-#include "kit_win32.h"
+#include "platforms/win32/win32.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

@@ -13,7 +13,7 @@
 #include <mmsystem.h>
 #include <windowsx.h>
 
-#include "kit_win32.h"
+#include "win32.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 // PNG reading and writing through libpng (the Windows build reads and writes
 // through the Windows Imaging Component instead, in kit_win32_image.cpp).
-#include "kit_internal.h"
+#include "gfx/kit_internal.h"
 
 #include <png.h>
 

@@ -10,7 +10,7 @@
 #endif
 #include <windows.h>
 
-#include "kit_win32.h"
+#include "win32.h"
 
 #include <algorithm>
 #include <cmath>

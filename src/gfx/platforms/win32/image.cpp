@@ -11,7 +11,7 @@
 #include <objbase.h>
 #include <wincodec.h>
 
-#include "kit_win32.h"
+#include "win32.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // anti-aliased into the back buffer. A face name resolves once to a chain of
 // font files (the face itself when installed, then its stand-ins); every glyph
 // bitmap is cached, so the HUD's captions cost only look-ups once warm.
-#include "kit_internal.h"
+#include "gfx/kit_internal.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,10 +1,10 @@
 // Window backend over SDL2: one resizable window, one streaming texture the
 // back buffer is uploaded into at every flush and drawn with its shape kept,
 // events pumped on the game thread, gamepads beside the keyboard.
-#include "kit_fit.h"
-#include "kit_internal.h"
-#include "kit_pad.h"
-#include "kit_tap.h"
+#include "gfx/kit_fit.h"
+#include "gfx/kit_internal.h"
+#include "gfx/kit_pad.h"
+#include "gfx/kit_tap.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

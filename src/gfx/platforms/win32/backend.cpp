@@ -1,10 +1,10 @@
 // Window backend for Windows: the kit's side of the Win32 files. The window
 // and its message thread, GDI text and WIC pictures live behind kit_win32.h;
 // here they are wired to the back buffer, the drawing state and the input queue.
-#include "kit_win32.h"
-#include "kit_fit.h"
-#include "kit_internal.h"
-#include "kit_tap.h"
+#include "win32.h"
+#include "gfx/kit_fit.h"
+#include "gfx/kit_internal.h"
+#include "gfx/kit_tap.h"
 
 #include <algorithm>
 #include <cmath>

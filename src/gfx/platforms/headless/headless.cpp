@@ -1,6 +1,6 @@
 // Headless backend: drawing stays in memory, time is a virtual clock that only
 // moves when the game sleeps, idles or polls, so runs are fast and repeatable.
-#include "kit_internal.h"
+#include "gfx/kit_internal.h"
 
 using namespace kit_internal;
 
