@@ -1,9 +1,6 @@
 // Operation 3: steered and hooked fans, orbit shots converging on the player
 // and on the boss, and the bouncing boss.
-#include "boss.h"
 #include "shared_patterns.h"
-
-static Actor &Player() { return Game.Actors[0]; }
 
 // Turning stars: the green eight turn -90 and slow to 1, the blue eight turn
 // +90 and speed up to 4; all fans of one second turn together.
@@ -45,8 +42,6 @@ static void PatternE() {
         SpawnAtBoss(20, k * 120 + Game.Strength * 0.25f, 5, 20, colour, 0);
 }
 
-void ResetOperation3Counters() { ResetScriptCounters(); }
-
 void Operation3Step() {
     const int second = Game.ScriptSecond;
     const int strength = (int)Game.Strength;
@@ -54,12 +49,12 @@ void Operation3Step() {
         DescendBossTo(200);
         if (second > 5 && strength % 10 == 1) PatternA();
     }
-    if (second == 25) OpenChanceAndResetCounters();
+    if (second == 25) OpenChance();
     if (second >= 36 && second <= 79) {
         if (strength % 13 == 0) PatternB();
         if (second >= 51 && strength % 30 == 1) GreenDarts();
     }
-    if (second == 80) OpenChanceAndResetCounters();
+    if (second == 80) OpenChance();
     if (second >= 91 && second <= 119) {
         DescendBossTo(450);
         RingFlash(Player().x, Player().y);
@@ -73,12 +68,8 @@ void Operation3Step() {
 
 const OperationScript Operation3Script = {
     .number = 3,
-    .initialStrength = 21600,
-    .rescueFrames = 20,
-    .lifeCheckFirst = false,
-    .resetCounters = ResetOperation3Counters,
+    .resetCounters = ResetScriptCounters,
     .step = Operation3Step,
-    .rescueLesson = nullptr,
 };
 
 void RunOperation3() { RunOperation(Operation3Script); }

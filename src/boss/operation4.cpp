@@ -1,9 +1,6 @@
 // Operation 4: twin emitters, the frozen curtain, bursting fans, then the late
 // phases of operation 3 with gentler hooks.
-#include "boss.h"
 #include "shared_patterns.h"
-
-static Actor &Player() { return Game.Actors[0]; }
 
 // The curtain darts wait at speed 0 until a release reaches this key.
 constexpr int CURTAIN_KEY = -1;
@@ -57,8 +54,6 @@ static void PatternC() {
     SetKeyedTimer(key, 5, 30, 20);
 }
 
-void ResetOperation4Counters() { ResetScriptCounters(); }
-
 void Operation4Step() {
     const int second = Game.ScriptSecond;
     const int strength = (int)Game.Strength;
@@ -66,13 +61,13 @@ void Operation4Step() {
         DescendBossTo(200);
         if (second > 5 && strength % 10 == 0) PatternA();
     }
-    if (second == 25) OpenChanceAndResetCounters();
+    if (second == 25) OpenChance();
     if (second >= 36 && second <= 80) {
         if (strength % 10 == 0 && strength % 360 <= 80) PatternB();
         // Sets free every curtain dart on the field, the older ones once more.
         if (strength % 360 == 80) SetKeyedTimer(CURTAIN_KEY, 5, 10, 1);
     }
-    if (second == 80) OpenChanceAndResetCounters();
+    if (second == 80) OpenChance();
     if (second >= 91 && second <= 119 && strength % 120 <= 10) PatternC();
     // From second 120 on both operations play the same phases.
     LatePhases(-2);
@@ -80,12 +75,8 @@ void Operation4Step() {
 
 const OperationScript Operation4Script = {
     .number = 4,
-    .initialStrength = 21600,
-    .rescueFrames = 20,
-    .lifeCheckFirst = false,
-    .resetCounters = ResetOperation4Counters,
+    .resetCounters = ResetScriptCounters,
     .step = Operation4Step,
-    .rescueLesson = nullptr,
 };
 
 void RunOperation4() { RunOperation(Operation4Script); }

@@ -3,22 +3,6 @@
 #include <climits>
 #include <cmath>
 
-ScriptCounters Counters;
-
-static Actor &Boss() { return Game.Actors[1]; }
-static Actor &Player() { return Game.Actors[0]; }
-
-void ResetScriptCounters() { Counters = ScriptCounters{}; }
-
-void OpenChanceAndResetCounters() {
-    OpenIntensifyChance();
-    ResetScriptCounters();
-}
-
-void DescendBossTo(float line) {
-    if (Boss().y < line) Boss().y += 1;
-}
-
 void RingFlash(float cx, float cy) {
     setlinecolor(0xFFFFFF);
     circle((int)cx, (int)cy, 200);
@@ -63,24 +47,12 @@ void BounceBoss() {
     BounceAxis(&BounceRules[2]);
 }
 
-void ReturnWalk() {
-    Actor &boss = Boss();
-    if (boss.x < 400) boss.x += 1;
-    if (boss.x > 400) boss.x -= 1;
-    if (boss.y > 200) boss.y -= 1;
-    if (boss.y < 200) boss.y += 1;
-}
-
 int OrbitShot(float cx, float cy, double offset, int shape, int colour) {
     double n = Counters.orbit;
     float sx = (float)(int)(std::cos(n) * 200 + cx);
     float sy = (float)(int)(std::sin(n) * 200 + cy);
     double angle = AimAngle(sx, sy, cx, cy) + (std::sin((double)Game.ScriptSecond) + offset) * 60;
     return SpawnBullet(sx, sy, 3, angle, shape, 10, colour, 0);
-}
-
-int SpawnAtBoss(double speed, double angle, int shape, int size, int colour, int key) {
-    return SpawnBullet((float)(int)Boss().x, (float)(int)Boss().y, speed, angle, shape, size, colour, key);
 }
 
 int DriftingColour() { return (int)(unsigned)(Game.Strength * 0.25f + 16733525); }
@@ -134,14 +106,14 @@ void PatternK() {
 void LatePhases(int hookAccel) {
     const int second = Game.ScriptSecond;
     const int strength = (int)Game.Strength;
-    if (second == 120) OpenChanceAndResetCounters();
+    if (second == 120) OpenChance();
     if (second >= 130 && second <= 159) {
         RingFlash(Player().x, Player().y);
         Counters.orbit += 1;
         PatternF();
         if (strength % 20 != 0) PatternG();
     }
-    if (second == 160) OpenChanceAndResetCounters();
+    if (second == 160) OpenChance();
     // The drift starts down and to the right; nothing else runs in this second.
     if (second == 170) {
         Boss().speed = 2;
@@ -155,7 +127,7 @@ void LatePhases(int hookAccel) {
         PatternH();
     }
     if (second == 210) {
-        OpenChanceAndResetCounters();
+        OpenChance();
         Boss().speed = 0;
     }
     if (second >= 211 && second <= 224) ReturnWalk();
@@ -164,7 +136,7 @@ void LatePhases(int hookAccel) {
         DescendBossTo(200);
         if (strength % 30 == 1) PatternJ(hookAccel);
     }
-    if (second == 310) OpenChanceAndResetCounters();
+    if (second == 310) OpenChance();
     if (second >= 321 && second <= 359) {
         DescendBossTo(200);
         if (strength % 60 == 1) PatternK();

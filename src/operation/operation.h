@@ -4,15 +4,16 @@
 
 #include "game_state.h"
 
-// What one operation plugs into the shared loop.
+// What one operation plugs into the shared loop. The defaults are the six-minute
+// fights'; the tutorial sets its own.
 struct OperationScript {
-    int number;              // 1 .. 4: background file, traces
-    int initialStrength;     // 7200 or 21600
-    int rescueFrames;        // frames of the closing ring: 20, or 40 in the tutorial
-    bool lifeCheckFirst;     // operation 1 checks life before victory
-    void (*resetCounters)(); // the script's own per-attempt counters
-    void (*step)();          // the script step of one frame
-    void (*rescueLesson)();  // played before the rescue window, or nullptr
+    int number;                        // 1 .. 4: background file, traces
+    int initialStrength = 21600;       // six minutes at 60 frames per second
+    int rescueFrames = 20;             // frames of the closing ring
+    bool lifeCheckFirst = false;       // else victory is checked before life
+    void (*resetCounters)() = nullptr; // the script's own per-attempt counters
+    void (*step)() = nullptr;          // the script step of one frame
+    void (*rescueLesson)() = nullptr;  // played before the rescue window
 };
 
 // Runs attempts until the operation is won and its results are dismissed.

@@ -1,0 +1,26 @@
+#include "script.h"
+
+ScriptCounters Counters;
+
+void ResetScriptCounters() { Counters = ScriptCounters{}; }
+
+void OpenChance() {
+    OpenIntensifyChance();
+    ResetScriptCounters();
+}
+
+int SpawnAtBoss(double speed, double angle, int shape, int size, int colour, int key) {
+    return SpawnBullet((float)(int)Boss().x, (float)(int)Boss().y, speed, angle, shape, size, colour, key);
+}
+
+void DescendBossTo(float line) {
+    if (Boss().y < line) Boss().y += 1;
+}
+
+void ReturnWalk() {
+    Actor &boss = Boss();
+    if (boss.x < 400) boss.x += 1;
+    if (boss.x > 400) boss.x -= 1;
+    if (boss.y > 200) boss.y -= 1;
+    if (boss.y < 200) boss.y += 1;
+}
