@@ -205,11 +205,15 @@ TEST_F(ScreensFit, PausePanelHoldsItsTableWhateverIsOwned) {
 }
 
 TEST_F(ScreensFit, ResultsCaptionsAndValuesStayOnTheirPanel) {
+    // The table is centred on the panel, and a caption starts its slide inside it.
+    EXPECT_EQ(ResultsCaptionLeft - ResultsPanelLeft, ResultsPanelRight - ResultsValueRight);
+    EXPECT_GE(ResultsCaptionLeft - 5 * 20, ResultsPanelLeft + 8);
+    // A seven-figure total still leaves a clear gap after the longest caption.
     for (const char16_t *caption : {u"剩余体力值：", u"关卡时间：", u"分数：", u"总分数："})
-        EXPECT_GE(ResultsCaptionRight - Width(52, caption) - 5 * 20, ResultsPanelLeft + 8)
+        EXPECT_LE(ResultsCaptionLeft + Width(52, caption) + 24, ResultsValueRight - Width(52, u"9999999"))
             << KitUtf16ToUtf8(caption);
-    // "%05d" of the widest int
-    EXPECT_LE(ResultsValueLeft + Width(52, u"-2147483648"), ResultsPanelRight - 8);
+    // "%05d" of the widest int stays on the panel.
+    EXPECT_GE(ResultsValueRight - Width(52, u"-2147483648"), ResultsPanelLeft + 8);
     EXPECT_LE(Width(60, u"OPERATION COMPLETED"), 800);
 }
 

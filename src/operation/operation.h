@@ -60,10 +60,10 @@ void DrawIntensifyChance();
 
 // ---- results ----
 void ResultsScreenStep();
-// The clear look's tally: captions end at the right column, values start at
-// the left one, all inside the panel, at text height 52.
+// The clear look's tally, a table centred on its panel at text height 52:
+// captions start at the left column, values end at the right one.
 constexpr int ResultsPanelLeft = 90, ResultsPanelRight = 710;
-constexpr int ResultsCaptionRight = 400, ResultsValueLeft = 424;
+constexpr int ResultsCaptionLeft = 214, ResultsValueRight = 586;
 
 // ---- drawing ----
 void DrawOperationFrame();

@@ -8,11 +8,11 @@
 #include "operation.h"
 
 // Where a caption stands at a slide step: the classic look slides it from the
-// left edge; the clear look right-aligns it on the values' column and slides it
-// the last few pixels, inside the panel.
-static int CaptionX(int step, const char16_t *caption) {
+// left edge; the clear look slides it the last few pixels onto the captions'
+// column, inside the panel.
+static int CaptionX(int step) {
     if (!ClearLook()) return 10 * step;
-    return ResultsCaptionRight - textwidth(caption) - 5 * (20 - step);
+    return ResultsCaptionLeft - 5 * (20 - step);
 }
 
 // "%05d" as UTF-16; 20 units hold any int.
@@ -24,7 +24,7 @@ static void WriteValue(int x, int y, int value) {
     for (; narrow[i] && i < 19; ++i)
         text[i] = (char16_t)narrow[i];
     text[i] = 0;
-    outtextxy(ClearLook() ? ResultsValueLeft : x, y, text);
+    outtextxy(ClearLook() ? ResultsValueRight - textwidth(text) : x, y, text);
 }
 
 // Blocks: the score and the new total half a second apart, then the banner
@@ -34,7 +34,12 @@ static void FinalStep() {
     FlushBatchDraw();
     Sleep(500);
 
-    outtextxy(ClearLook() ? CaptionX(20, u"总分数：") : 200, 350, u"总分数：");
+    if (ClearLook()) {
+        // The total is a sum: a rule over it, as under a column of figures.
+        setlinecolor(0x5AC8E8);
+        line(ResultsCaptionLeft, 354, ResultsValueRight, 354);
+    }
+    outtextxy(ClearLook() ? CaptionX(20) : 200, 350, u"总分数：");
     Game.Score = Game.Score + Game.Hp + (360 - (int)Game.OperationSeconds) * 1000;
     WriteValue(420, 350, Game.Score);
     FlushBatchDraw();
@@ -79,18 +84,18 @@ void ResultsScreenStep() {
     setbkmode(TRANSPARENT);
 
     // Each caption slides in from the left; the next starts once it has arrived.
-    outtextxy(CaptionX(Game.ResultsHpStep, u"剩余体力值："), 200, u"剩余体力值：");
+    outtextxy(CaptionX(Game.ResultsHpStep), 200, u"剩余体力值：");
     if (Game.ResultsHpStep < 20) Game.ResultsHpStep += 1;
     if (Game.ResultsHpStep != 20) return;
     WriteValue(420, 200, Game.Hp);
 
     settextcolor(0xFFFFFF);
-    outtextxy(CaptionX(Game.ResultsTimeStep, u"关卡时间："), 250, u"关卡时间：");
+    outtextxy(CaptionX(Game.ResultsTimeStep), 250, u"关卡时间：");
     if (Game.ResultsTimeStep < 20) Game.ResultsTimeStep += 1;
     if (Game.ResultsTimeStep != 20) return;
     WriteValue(420, 250, (int)Game.OperationSeconds);
 
-    outtextxy(CaptionX(Game.ResultsScoreStep, u"分数："), 300, u"分数：");
+    outtextxy(CaptionX(Game.ResultsScoreStep), 300, u"分数：");
     if (Game.ResultsScoreStep < 20) {
         Game.ResultsScoreStep += 1;
         return;
