@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "operation/operation.h"
 
 extern const OperationScript Operation2Script;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gfx/kit.h"
+#include "gfx/host.h"
 
 namespace {
 

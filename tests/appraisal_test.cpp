@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/flow.h"
+#include "gfx/host.h"
 #include "operation/game_state.h"
 #include "skills/skills.h"
 #include "trace_fields.h"

@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "gfx/kit.h"
+#include "gfx/host.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "flow/flow.h"
 #include "flow/trace.h"
+#include "gfx/host.h"
 #include "operation/game_state.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gfx/host.h"
 #include "operation/operation.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "operation/operation.h"
 
 namespace {

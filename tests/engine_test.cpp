@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "gfx/host.h"
 #include "operation/operation.h"
 
 namespace {

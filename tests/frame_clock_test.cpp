@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/flow.h"
+#include "gfx/host.h"
 #include "operation/game_state.h"
 
 namespace {

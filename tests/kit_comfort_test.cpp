@@ -2,7 +2,7 @@
 // the way back for mouse positions, the gamepad's keys and pointer (the
 // mapping, and a virtual pad through the window backend on SDL's dummy
 // display), the focus pause and the recording tap.
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "gfx/kit_fit.h"
 #include "gfx/kit_pad.h"
 

@@ -1,6 +1,6 @@
 // Kit primitives and blits against brute-force pixel references, clipping with
 // wild coordinates, and the mouse queue.
-#include "gfx/kit.h"
+#include "gfx/host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Text drawing: faces and their stand-ins, the cell, stretching, clipping and
 // the glyph cache, read back from the back buffer.
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "gfx/kit_internal.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "boss/boss.h"
+#include "gfx/host.h"
 #include "operation/operation.h"
 #include "story/story_text.h"
 #include "trace_fields.h"

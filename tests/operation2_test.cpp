@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "boss/boss.h"
+#include "gfx/host.h"
 #include "operation/operation.h"
 
 extern const OperationScript Operation2Script;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "boss/shared_patterns.h"
+#include "gfx/host.h"
 
 namespace {
 

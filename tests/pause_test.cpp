@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "operation/game_state.h"
 #include "skills/skills.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "flow/trace.h"
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "operation/game_state.h"
 
 namespace probe {

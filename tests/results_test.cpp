@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "operation/operation.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "gfx/look.h"
 #include "gfx/panels.h"
 #include "operation/game_state.h"

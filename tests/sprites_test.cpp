@@ -1,4 +1,5 @@
 // Masked blits and the animation clock of sprite sheets.
+#include "gfx/host.h"
 #include "gfx/sprites.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/flow.h"
+#include "gfx/host.h"
 #include "operation/game_state.h"
 #include "story/story.h"
 

@@ -1,5 +1,5 @@
 // The game: the console dialogue, then the window and the whole sequence.
-#include "../gfx/kit.h"
+#include "../gfx/host.h"
 #include "../flow/player_options.h"
 #include "game.h"
 

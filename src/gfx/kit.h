@@ -1,8 +1,9 @@
-// The graphics kit: one window with an 800 x 900 logical back buffer, drawing
-// primitives, text, PNG loading, the mouse queue, and the few Windows calls the
-// game polls and paces with. Everything platform-specific lives behind this
-// header (kit_sdl.cpp, kit_headless.cpp); nothing else in the game includes
-// SDL, FreeType, fontconfig or libpng.
+// The graphics kit as the game sees it: one window with an 800 x 900 logical
+// back buffer, drawing primitives, text, PNG loading, the mouse queue, and the
+// few Windows calls the game polls and paces with. Everything platform-specific
+// lives behind it, in src/gfx/platforms; nothing else in the game includes SDL,
+// FreeType, fontconfig, libpng or <windows.h>. What runs the game from outside
+// (entry points, the simulator, tests, the recorder) adds host.h.
 #pragma once
 
 #include <cstdint>
@@ -151,62 +152,11 @@ bool ConsoleReadLine(std::string* line);
 // Where console input comes from (stdin by default).
 void ConsoleSetInput(FILE* in);
 
-// ---- backends and hooks (for the game's entry points, the simulator, tests) ---
-enum class KitBackend { Window, Headless };
-void KitSelectBackend(KitBackend b); // before initgraph
-KitBackend KitCurrentBackend();
-bool KitWindowOpen();
-
-struct KitHooks {
-    void (*onFlush)() = nullptr; // after every FlushBatchDraw
-    void (*onPoll)() = nullptr;  // in every key/mouse poll, sleep and idle
-};
-void KitSetHooks(const KitHooks& hooks);
-
-// Input injection: the headless backend's only input, also usable over the
-// window backend (autopilot, replays). Mouse positions are window pixels.
-void KitInjectKey(int vk, bool down);
-void KitInjectMouse(unsigned kind, int x, int y);
-
-// Headless virtual clock, in microseconds since start.
-int64_t KitVirtualMicros();
-
-// Focus: a focus loss reads as Esc held, once, to the first Esc poll made
-// between KitSetFocusPauseActive(true) and (false) (the operation frame's);
-// no other poll sees it, and regaining focus before that poll forgets it.
+// ---- focus pause ---------------------------------------------------------------
+// A focus loss reads as Esc held, once, to the first Esc poll made between
+// KitSetFocusPauseActive(true) and (false) (the operation frame's); no other
+// poll sees it, and regaining focus before that poll forgets it.
 void KitSetFocusPauseActive(bool active);
-void KitInjectFocus(bool focused);
-// A click of the gamepad's pointer (WM_LBUTTONDOWN or WM_LBUTTONUP): queued like
-// the mouse's, but the left button is not held, so it never opens the pause screen.
-void KitInjectPadClick(unsigned kind, int x, int y);
-
-// Recording: with a tap set, every real input of the window (keys and pad
-// buttons as the virtual keys they hold, mouse and pad-pointer messages in
-// window pixels, focus) goes to the tap instead of the game; the recorder
-// hands it on later through the injection calls above. nullptr: straight to the game.
-struct KitInputEvent {
-    enum Kind { Key, Mouse, PadClick, Focus } kind = Key;
-    int vk = 0;        // Key
-    bool down = false; // Key; Focus: true when the window gained it
-    unsigned msg = 0;  // Mouse, PadClick: WM_MOUSEMOVE, WM_LBUTTONDOWN or WM_LBUTTONUP
-    int x = 0, y = 0;
-};
-void KitSetInputTap(void (*tap)(const KitInputEvent& e));
-// The window backend runs on the headless virtual clock, paced to the wall
-// clock: a run recorded or replayed in the window meets the very clock a
-// headless replay of it does. Before initgraph.
-void KitPaceVirtualClock(bool on);
-
-// Benchmarks only: a bare SDL upload-and-present of an 800 x 900 picture into a
-// w x h window of its own, the floor FlushBatchDraw is measured against.
-// nullptr closes that window; false when no window can be had.
-bool KitBarePresent(const uint32_t* pixels, int w, int h);
-
-// The back buffer (800 x 900 XRGB pixels) and writing it out.
-const uint32_t* KitBackBuffer();
-bool KitWritePng(const char* path, const uint32_t* pixels, int w, int h);
-// Decode a PNG file (no path translation). False on any error.
-bool KitReadPng(const char* path, IMAGE* out);
 
 // Colour conversions between COLORREF and the buffer's XRGB.
 constexpr uint32_t KitToPixel(COLORREF c) {

@@ -2,7 +2,7 @@
 // input state and the backend seam. Never included outside src/gfx.
 #pragma once
 
-#include "kit.h"
+#include "host.h"
 
 #include <deque>
 

@@ -24,10 +24,3 @@ constexpr double KitPointerCrossSeconds = 1.2;
 void KitPadKeys(const KitPadControls &c, bool held[256]);
 // The pointer's speed in game window pixels a second.
 void KitPadPointerVelocity(const KitPadControls &c, int gameW, double *vx, double *vy);
-
-// Tests over the window backend: a virtual pad through SDL's own virtual
-// joystick, seen by the kit as a pad being plugged in. Returns a handle, -1
-// when none can be had.
-int KitPlugTestPad();
-void KitSetTestPad(int handle, const KitPadControls &c);
-void KitUnplugTestPad(int handle);

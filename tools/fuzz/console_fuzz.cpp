@@ -2,7 +2,7 @@
 // opens a window of a size it offers or accepts, with a difficulty it can
 // count hits with.
 #include "flow/flow.h"
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "operation/game_state.h"
 
 #include <cstdint>

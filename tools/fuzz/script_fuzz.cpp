@@ -1,6 +1,6 @@
 // The simulator's input scripts: any file is either events within their
 // ranges or refused (with the line named on stderr), and the events apply.
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "sim.h"
 
 #include <cstdint>

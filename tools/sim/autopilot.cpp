@@ -6,7 +6,7 @@
 #include "sim.h"
 
 #include "flow/trace.h"
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "operation/game_state.h"
 #include "operation/operation.h"
 #include "skills/skills.h"

@@ -9,7 +9,7 @@
 // the same polls with the same keys and reaches the same trace.
 #include "sim.h"
 
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "operation/game_state.h"
 
 #include <chrono>

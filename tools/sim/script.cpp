@@ -5,7 +5,7 @@
 //   f400 blur          the window loses focus (focus: gains it)
 #include "sim.h"
 
-#include "gfx/kit.h"
+#include "gfx/host.h"
 
 #include <cctype>
 #include <charconv>

@@ -7,7 +7,7 @@
 #include "flow/player_options.h"
 #include "flow/trace.h"
 #include "game/game.h"
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "operation/game_state.h"
 #include "skills/skills.h"
 #include "story/story.h"
