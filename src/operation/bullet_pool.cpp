@@ -59,7 +59,7 @@ void CountDownBulletTimers() {
 void MoveBullets() {
     for (int k = 0; k <= Game.BulletLast; ++k) {
         Bullet &b = Game.Bullets[k];
-        double a = b.angle / 180 * 3.14159;
+        double a = Radians(b.angle);
         b.x = (float)(b.x + std::cos(a) * b.speed);
         b.y = (float)(b.y + std::sin(a) * b.speed);
     }

@@ -65,7 +65,7 @@ static bool BulletHitsPlayer(int slot) {
 void CheckCollisions() {
     for (int k = 0; k <= Game.BulletLast;) {
         const Bullet &b = Game.Bullets[k];
-        if (b.shape == -1) {
+        if (b.shape == PlayerShot) {
             bool hit = false;
             for (int a = 1; a <= Game.ActorLast; ++a) {
                 if (HitTest(b, Game.Actors[a])) {

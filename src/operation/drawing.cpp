@@ -3,10 +3,7 @@
 
 #include "operation.h"
 
-static const double Pi = 3.14159;
 static const double RingTop = 1.570795; // 12 o'clock in the kit's angles
-
-static double Radians(double degrees) { return degrees / 180 * Pi; }
 
 // Two columns and three rows of the background, creeping down one pixel a frame.
 static void DrawBackground(float px, float py) {
@@ -146,7 +143,7 @@ static void DrawBullet(const Bullet &b) {
     int r = b.size;
     double a = Radians(b.angle);
     switch (b.shape) {
-    case -1:
+    case PlayerShot:
         if (r == 20) {
             // the aimed shot
             setfillcolor(0xAAAAAA);
@@ -159,19 +156,19 @@ static void DrawBullet(const Bullet &b) {
             fillrectangle((int)(x - r / 2), (int)(y - r), (int)(x + r / 2), (int)(y + r));
         }
         break;
-    case 0:
+    case Ball:
         circle((int)x, (int)y, r + 3);
         solidcircle((int)x, (int)y, r);
         break;
-    case 1:
+    case Square:
         solidrectangle((int)(x - r), (int)(y - r), (int)(x + r), (int)(y + r));
         break;
-    case 2:
+    case Comet:
         moveto((int)x, (int)y);
         linerel((int)(-10 * b.speed * std::cos(a)), (int)(-10 * b.speed * std::sin(a)));
         solidcircle((int)x, (int)y, r);
         break;
-    case 3: {
+    case Triangle: {
         int s = r + 1;
         double l = (b.angle - 90) / 180 * Pi;
         double rr = (b.angle + 90) / 180 * Pi;
@@ -183,12 +180,12 @@ static void DrawBullet(const Bullet &b) {
         solidpolygon(p, 3);
         break;
     }
-    case 4:
+    case Fan:
         // The heading turns clockwise on screen, the kit's angles the other way.
         solidpie((int)(x - 2 * r), (int)(y - 2 * r), (int)(x + 2 * r), (int)(y + 2 * r), -a - 1.5, 1.5 - a);
         solidcircle((int)x, (int)y, r);
         break;
-    case 5:
+    case Dart:
         DrawKite(x, y, b.angle, r + 1);
         break;
     default:

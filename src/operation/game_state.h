@@ -21,13 +21,25 @@ struct Actor {
     int timers[5] = {-1, -1, -1, -1, -1};
 };
 
+// How a bullet is drawn; PlayerShot also marks the only bullets that hit the
+// boss. Bullet::shape stays a plain int, as the traces print it.
+enum BulletShape : int {
+    PlayerShot = -1,
+    Ball = 0,     // filled circle inside a ring
+    Square = 1,   // filled square of half-side size
+    Comet = 2,    // filled circle with a tail behind it
+    Triangle = 3, // pointing along the motion
+    Fan = 4,      // a wide pie opening along the motion, over a circle
+    Dart = 5,     // a kite pointing along the motion
+};
+
 struct Bullet {
     int index = -1; // its own slot number
     int alive = 0;
     float x = 0, y = 0;
     double speed = 0;
     double angle = 0;
-    int shape = 0; // -1 marks a player shot
+    int shape = Ball; // a BulletShape
     int key = 0;   // group key for SetKeyedTimer
     int size = 0;  // collision radius, also the drawn size
     int layer = 5;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game_state.h"
+#include "geometry.h"
 
 // What one operation plugs into the shared loop. The defaults are the six-minute
 // fights'; the tutorial sets its own.
@@ -30,8 +31,6 @@ void SwellingDisc(float x, float y, COLORREF colour);
 // ---- player input, movement, shots ----
 void ReadInput();
 void FireVolley();
-// trunc(atan(dy / dx) * 180 / 3.14159) (+180 when dx < 0); dy / dx in float.
-int AimAngle(float sx, float sy, float tx, float ty);
 
 // ---- bullet pool ----
 int AppendBullet(); // slot number, or -1 when all slots are live (the bullet is dropped)

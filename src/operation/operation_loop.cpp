@@ -96,7 +96,7 @@ void UpdateWorld() {
 
     for (int k = 0; k <= Game.ActorLast; ++k) {
         Actor &a = Game.Actors[k];
-        double rad = a.angle / 180 * 3.14159;
+        double rad = Radians(a.angle);
         a.x = (float)(a.x + std::cos(rad) * a.speed);
         a.y = (float)(a.y + std::sin(rad) * a.speed);
     }

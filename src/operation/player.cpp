@@ -1,22 +1,9 @@
 // The player's projection: keys, movement, stamina, edge crossing and volleys.
-#include <cmath>
-
 #include "../flow/trace.h"
 #include "operation.h"
 #include "screens.h"
 
 static int16_t Held(int vk) { return GetAsyncKeyState(vk) < 0 ? 1 : 0; }
-
-int AimAngle(float sx, float sy, float tx, float ty) {
-    float dx = tx - sx;
-    float dy = ty - sy;
-    // Standing on the target: aim straight down rather than at NaN.
-    if (dx == 0 && dy == 0) return 90;
-    float slope = dy / dx;
-    int angle = (int)(std::atan((double)slope) * 180 / 3.14159);
-    if (dx < 0) angle += 180;
-    return angle;
-}
 
 // One player shot; a full pool drops it.
 static void AppendShot(float x, float y, int size, double angle) {
@@ -24,7 +11,7 @@ static void AppendShot(float x, float y, int size, double angle) {
     if (slot < 0) return;
     Bullet &b = Game.Bullets[slot];
     b.alive = 1;
-    b.shape = -1;
+    b.shape = PlayerShot;
     b.key = 0;
     b.layer = 2;
     b.colour = 0xFFFFFF;
