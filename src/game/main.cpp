@@ -42,6 +42,7 @@ void ParseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
     KitSelectBackend(KitBackend::Window);
+    StartSound();
     MainSequence();
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "../audio/sound.h"
 #include "../boss/boss.h"
 #include "../flow/flow.h"
 #include "../flow/trace.h"
@@ -23,6 +24,7 @@ static void ConsolePause() {
 
 // Between passes only the console is in use.
 static void ClosingInterlude() {
+    PlayMusic(Music::Closing);
     closegraph();
     ConsoleWrite(ClosingConsoleLine);
     ConsoleWrite("\n");

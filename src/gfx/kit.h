@@ -152,6 +152,12 @@ bool ConsoleReadLine(std::string* line);
 // Where console input comes from (stdin by default).
 void ConsoleSetInput(FILE* in);
 
+// ---- sound output ------------------------------------------------------------------
+// Pulls interleaved stereo float frames at rate from fill, on the device's own
+// thread, until the program ends. False, after one line on stderr, when there is
+// no device: the game then runs silent.
+bool KitAudioOpen(int rate, void (*fill)(float* frames, int count));
+
 // ---- focus pause ---------------------------------------------------------------
 // A focus loss reads as Esc held, once, to the first Esc poll made between
 // KitSetFocusPauseActive(true) and (false) (the operation frame's); no other

@@ -1,6 +1,7 @@
 // Shots on the boss, bullets on the player, the iai slash, the parry and the rescue.
 #include <cmath>
 
+#include "../audio/sound.h"
 #include "../flow/flow.h"
 #include "../flow/trace.h"
 #include "operation.h"
@@ -13,6 +14,7 @@ bool HitTest(const Bullet &b, const Actor &e) {
 }
 
 static void ShotHitsBoss(int slot) {
+    PlaySfx(Sfx::ShotHit, (Game.Bullets[slot].x - 400) / 400);
     RemoveBullet(slot);
     Game.Score += 10;
     if (Game.SkillLevels[Unscathed] != 0 && Game.Hp == Game.MaxHp)
@@ -31,6 +33,7 @@ static bool BulletHitsPlayer(int slot) {
     if (Game.IaiCharge == 60) {
         for (int n = 0; n < 20; ++n) {
             if (GetAsyncKeyState('Z') < 0) {
+                PlaySfx(Sfx::Parry);
                 Game.DamageMultiplier = 0.3f;
                 break;
             }
@@ -46,6 +49,7 @@ static bool BulletHitsPlayer(int slot) {
     // The parry's cut belongs to this hit only; afterwards the skills' value holds again.
     Game.DamageMultiplier = multiplier;
 
+    PlaySfx(Sfx::PlayerHit, (Game.Actors[0].x - 400) / 400);
     setbkcolor(0x0000AA);
     cleardevice();
 
@@ -55,6 +59,7 @@ static bool BulletHitsPlayer(int slot) {
     } else {
         Game.Actors[0].y += 30;
         ClearBullets();
+        PlaySfx(Sfx::PoolClear);
         cleared = true;
     }
     FlushBatchDraw();
@@ -88,6 +93,7 @@ void CheckCollisions() {
 void IaiChargeStep() {
     if (Game.IaiCharge < 60) Game.IaiCharge += 2;
     if (Game.KeyZ && Game.IaiCharge >= 60) {
+        PlaySfx(Sfx::Slash);
         Game.IaiCharge = 0;
         Game.IaiFrames = 5;
         Game.DamageMultiplier = 0.1f;
@@ -101,6 +107,7 @@ static void RingAroundPlayer(int radius) {
 
 void RescueWindow(int frames) {
     TraceEnter("RescueWindow");
+    PlaySfx(Sfx::RescueOpen);
     bool rescued = false;
     int r = 900;
     setlinecolor(0x000000);
@@ -116,6 +123,7 @@ void RescueWindow(int frames) {
         WaitFrame();
     }
     if (rescued) {
+        PlaySfx(Sfx::RescueTaken);
         Game.Hp = Game.MaxHp / 2;
         Game.BaseStaminaRegen = 2;
         Game.StaminaRegen = 2;

@@ -1,10 +1,12 @@
 // The Intensify Chance: opening a chance and answering it with Space.
+#include "../audio/sound.h"
 #include "operation.h"
 
 void OpenIntensifyChance() {
     // A new chance ends the boost won at the last one.
     Game.StaminaRegen = Game.BaseStaminaRegen;
     Game.ChanceCountdown = 360;
+    PlaySfx(Sfx::ChanceOpen);
     Game.SkillLevels[HealWindowStart] = crt::rand() % 135;
     Game.SkillLevels[BoostWindowStart] = crt::rand() % 135 + 180;
 }
@@ -16,16 +18,19 @@ void IntensifyChanceTest() {
     // Both stretches are open at their ends: the countdown must lie strictly inside.
     if (heal < c && c < heal + 45 && Game.KeySpace) {
         Game.RecoverableHp = Game.MaxHp;
+        PlaySfx(Sfx::AnswerGreen);
         c = 0;
         Game.Score += 1000;
     }
     if (boost < c && c < boost + 45 && Game.KeySpace) {
         Game.StaminaRegen += 1;
+        PlaySfx(Sfx::AnswerYellow);
         Game.Score += 1000;
         c = 0;
     } else if (1 <= c && c <= 359 && Game.KeySpace) {
         // Space anywhere else on a running chance closes it with a small bonus.
         Game.Score += 500;
+        PlaySfx(Sfx::AnswerMiss);
         c = 0;
     }
     Game.ChanceCountdown = c;

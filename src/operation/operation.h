@@ -64,6 +64,9 @@ void ResultsScreenStep();
 constexpr int ResultsPanelLeft = 90, ResultsPanelRight = 710;
 constexpr int ResultsCaptionLeft = 214, ResultsValueRight = 586;
 
+// ---- sound: what the frame shows, heard (presentation only) ----
+void FollowOperationSound(int initialStrength);
+
 // ---- drawing ----
 void DrawOperationFrame();
 void DrawLayers();

@@ -1,6 +1,7 @@
 // The run-wide state and the frame loop every operation shares.
 #include <cmath>
 
+#include "../audio/sound.h"
 #include "../flow/flow.h"
 #include "../flow/trace.h"
 #include "operation.h"
@@ -146,6 +147,7 @@ static void SetUpAttempt(const OperationScript &script) {
 
 static void VictoryCheck() {
     if (!(Game.Strength > -60 && Game.Strength <= 0)) return;
+    PlaySfx(Sfx::StrengthOut);
     SwellingDisc(Game.Actors[1].x, Game.Actors[1].y, 0xFFFFFF);
     Game.Strength = -60; // only falls from here, so this fires once
     RemoveActor(1);
@@ -203,6 +205,7 @@ void RunOperation(const OperationScript &script) {
             TickTimers();
             ReadInput();
             DrawOperationFrame();
+            FollowOperationSound(script.initialStrength);
             UpdateWorld();
             Game.Strength -= 1;
             if (Game.OperationDone == 1) {
@@ -211,6 +214,7 @@ void RunOperation(const OperationScript &script) {
             }
         }
         // Lost: a black disc swallows the screen, then time turns back.
+        PlaySfx(Sfx::Defeat);
         setlinecolor(0x000000);
         RemoveActor(1);
         ClearBullets();

@@ -1,4 +1,5 @@
 // The player's projection: keys, movement, stamina, edge crossing and volleys.
+#include "../audio/sound.h"
 #include "../flow/trace.h"
 #include "operation.h"
 #include "screens.h"
@@ -27,6 +28,7 @@ void FireVolley() {
     const Actor &boss = Game.Actors[1];
     float px = player.x, py = player.y;
     Game.Stamina -= 20;
+    PlaySfx(Sfx::Volley, (px - 400) / 400);
     if (Game.KeyShift) {
         // Focus volley: two aimed shots, both aimed from the player's centre.
         int angle = AimAngle(px, py, boss.x, boss.y);
@@ -78,9 +80,11 @@ void ReadInput() {
     // Crossing only happens on a frame that pushes past a side edge, since the world clamps x.
     if (Game.KeySpace) {
         if (player.x < 0) {
+            PlaySfx(Sfx::Cross, 1);
             player.x = 800;
             Game.Stamina -= 100;
         } else if (player.x > 800) {
+            PlaySfx(Sfx::Cross, -1);
             player.x = 0;
             Game.Stamina -= 100;
         }

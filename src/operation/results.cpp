@@ -1,6 +1,7 @@
 // The results of a won operation, one step per frame over the running picture.
 #include <cstdio>
 
+#include "../audio/sound.h"
 #include "../flow/flow.h"
 #include "../gfx/kit_blend.h"
 #include "../gfx/look.h"
@@ -30,6 +31,7 @@ static void WriteValue(int x, int y, int value) {
 // Blocks: the score and the new total half a second apart, then the banner
 // until Space or five seconds.
 static void FinalStep() {
+    PlaySfx(Sfx::TallyValue);
     WriteValue(420, 300, Game.Score);
     FlushBatchDraw();
     Sleep(500);
@@ -42,6 +44,7 @@ static void FinalStep() {
     outtextxy(ClearLook() ? CaptionX(20) : 200, 350, u"总分数：");
     Game.Score = Game.Score + Game.Hp + (360 - (int)Game.OperationSeconds) * 1000;
     WriteValue(420, 350, Game.Score);
+    PlaySfx(Sfx::TallyTotal);
     FlushBatchDraw();
     Sleep(500);
 
@@ -73,6 +76,13 @@ static void FinalStep() {
     Game.OperationDone = 1;
 }
 
+// A caption's swish as it starts to slide, its value's tick as it arrives
+// (the score's comes with the final step).
+static void TallySound(int step, bool value = true) {
+    if (step == 0) PlaySfx(Sfx::TallyCaption);
+    if (step == 19 && value) PlaySfx(Sfx::TallyValue);
+}
+
 void ResultsScreenStep() {
     if (ClearLook()) {
         // The fight goes on under a dimmed veil; the tally sits on its panel.
@@ -84,17 +94,20 @@ void ResultsScreenStep() {
     setbkmode(TRANSPARENT);
 
     // Each caption slides in from the left; the next starts once it has arrived.
+    TallySound(Game.ResultsHpStep);
     outtextxy(CaptionX(Game.ResultsHpStep), 200, u"剩余体力值：");
     if (Game.ResultsHpStep < 20) Game.ResultsHpStep += 1;
     if (Game.ResultsHpStep != 20) return;
     WriteValue(420, 200, Game.Hp);
 
     settextcolor(0xFFFFFF);
+    TallySound(Game.ResultsTimeStep);
     outtextxy(CaptionX(Game.ResultsTimeStep), 250, u"关卡时间：");
     if (Game.ResultsTimeStep < 20) Game.ResultsTimeStep += 1;
     if (Game.ResultsTimeStep != 20) return;
     WriteValue(420, 250, (int)Game.OperationSeconds);
 
+    TallySound(Game.ResultsScoreStep, false);
     outtextxy(CaptionX(Game.ResultsScoreStep), 300, u"分数：");
     if (Game.ResultsScoreStep < 20) {
         Game.ResultsScoreStep += 1;

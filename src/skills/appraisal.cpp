@@ -1,4 +1,5 @@
 // The orb appraisal between operations: three orbs, an appraise button, one pick.
+#include "../audio/sound.h"
 #include "skills.h"
 
 #include <cstdio>
@@ -105,6 +106,7 @@ static void ShowKinds(const int orbs[3]) {
             DrawClearRow(RowY[row], KindFrame[orbs[row]], s.kindLabel, s.kindBackground, 0xFFFFFF, false);
         else
             outtextxy(200, RowY[row], s.kindLabel);
+        PlaySfx(Sfx::OrbShown, (row - 1) * 0.5f);
         FlushBatchDraw();
         Sleep(500);
     }
@@ -122,7 +124,10 @@ static void WaitForAppraiseButton() {
         if (Game.LastMouseMsg.y > 0.9 * Game.WindowHeight) {
             setbkcolor(0xFFFFFF);
             settextcolor(0x000000);
-            if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) return;
+            if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) {
+                PlaySfx(Sfx::Appraise);
+                return;
+            }
         }
         if (ClearLook()) {
             DrawGradient(BackdropTop, BackdropBottom, 810, 899);
@@ -171,6 +176,7 @@ static void ChoiceLoop(const int orbs[3]) {
                 const SkillInfo &s = Skills[v];
                 if (hovered) DrawClearDetails(v);
                 if (hovered && Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) {
+                    PlaySfx(Sfx::OrbPick);
                     AcquireSkill(v);
                     setfillcolor(BackdropTop);
                     WipeRow(y - 34, y + 73);
@@ -184,6 +190,7 @@ static void ChoiceLoop(const int orbs[3]) {
                 solidrectangle(0, y, 800, y + 39);
                 DrawHoverDetails(v);
                 if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) {
+                    PlaySfx(Sfx::OrbPick);
                     AcquireSkill(v);
                     setfillcolor(0x000000);
                     WipeRow(y, y + 39);
@@ -206,6 +213,7 @@ static void ChoiceLoop(const int orbs[3]) {
 }
 
 void OrbAppraisal() {
+    PlayMusic(Music::Story, 1);
     FlushMouseMsgBuffer();
     Game.Fps = 60;
     setbkcolor(0x000000);

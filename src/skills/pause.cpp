@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "../audio/sound.h"
 #include "../gfx/kit_blend.h"
 #include "../gfx/look.h"
 #include "../gfx/panels.h"
@@ -153,6 +154,7 @@ static void WaitForContinueButton() {
 }
 
 void PauseScreen() {
+    PlaySfx(Sfx::PauseOpen);
     FlushMouseMsgBuffer();
     const bool clear = ClearLook();
     if (clear) KitCopyBackBuffer(&Game.PauseUnder);
@@ -177,6 +179,7 @@ void PauseScreen() {
     setfillcolor(0x000000);
     setbkmode(OPAQUE);
     WaitForContinueButton();
+    PlaySfx(Sfx::PauseClose);
 
     for (int s = 0; s <= 39; ++s) {
         if (clear) {

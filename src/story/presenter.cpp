@@ -1,6 +1,7 @@
 // The dialogue presenter: one line per call, glitch-in, slow slide, sweep away.
 #include <algorithm>
 
+#include "../audio/sound.h"
 #include "../flow/flow.h"
 #include "../flow/trace.h"
 #include "../gfx/look.h"
@@ -111,6 +112,7 @@ void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLO
     settextstyle(30, 0, u"问藏书房");
     settextcolor(textColour);
     setbkmode(OPAQUE);
+    PlaySfx(Sfx::DialogueLine);
 
     for (int t = 0;;) {
         cleardevice();
@@ -217,6 +219,7 @@ void PresentLines(const StoryLine *lines, int count) {
 }
 
 void BloodSplashAndRedOut(unsigned sleepMs) {
+    PlaySfx(Sfx::BloodSplash);
     LoadMaskedSprite(&Game.BloodSprite, u"image\\title\\blood.png", u"image\\title\\blood_mask.png");
     // unpaced, never cleared: the stains pile up over the last line
     for (int frame = 0; frame < 30; ++frame) {

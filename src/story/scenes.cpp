@@ -1,5 +1,6 @@
 // The seven story scenes and the defeat-and-rewind scene: an opening, a table
 // of lines, and the blood splash with the red out.
+#include "../audio/sound.h"
 #include "../gfx/look.h"
 #include "../operation/game_state.h"
 #include "story.h"
@@ -18,6 +19,7 @@ void ShowSetting(const char16_t *setting) {
 }
 
 void PlayScene(const StoryLine *lines, int count, unsigned redOutMs, const char16_t *setting) {
+    PlayMusic(Music::Story);
     Game.Fps = 60;
     setbkcolor(SceneCream);
     cleardevice();
@@ -49,6 +51,8 @@ void SceneSix() { PlayScene(SceneSixLines, SceneSixCount, 1000, Temple); }
 void SceneSeven() { PlayScene(SceneSevenLines, SceneSevenCount, 1000, Prison); }
 
 void DefeatScene() {
+    PlayMusic(Music::Defeat);
+    PlaySfx(Sfx::DefeatScene);
     Game.Fps = 60;
     setbkcolor(0x000000);
     cleardevice();

@@ -2,6 +2,7 @@
 // glyphs, the cover and start-picture reveals, and the start screen.
 #include "story.h"
 
+#include "../audio/sound.h"
 #include "../flow/flow.h"
 #include "../gfx/look.h"
 #include "../operation/game_state.h"
@@ -56,7 +57,9 @@ static void StartPictureFlicker() {
 }
 
 static void TitleCard() {
+    PlayMusic(Music::Title);
     Sleep(1000);
+    PlaySfx(Sfx::TitleCard);
     Actor &a = Game.TitleActor;
     for (int i = 0; i <= 76; ++i) {
         if (SpaceHeld()) return;
@@ -75,6 +78,7 @@ static void TitleCard() {
             putimage(left, top, w, h, sheet, (s.currentFrame - 1) * w, 0, SRCCOPY);
         }
         s.tickCountdown -= 1;
+        if (i == 18 || i == 39 || i == 58) PlaySfx(Sfx::TitleStage);
         if (i == 18) {
             Sleep(3000);
             loadimage(&Game.TitleSheets[0], u"image\\title\\title2.png");
@@ -110,6 +114,7 @@ static void Prologue() {
     SeedRandom();
     Sleep(100);
     if (SpaceHeld()) return;
+    PlaySfx(Sfx::BloodSplash);
     for (int t = -121; t <= 479; ++t) {
         if (SpaceHeld()) return;
         for (int k = 0; k < 3; ++k)
@@ -141,6 +146,8 @@ static void TitleWords() {
             POINT p = RandomSpot(800, 900);
             putimage(p.x, p.y, &Game.BloodSprite.picture, SRCCOPY);
         }
+        if (j == 61 || j == 71 || j == 81) PlaySfx(Sfx::TitleStage, (j - 71) / 10.f);
+        if (j == 91) PlaySfx(Sfx::TitleCard);
         if (j > 60) {
             settextstyle(300, 0, u"黑体");
             setbkmode(OPAQUE);
@@ -175,6 +182,7 @@ static void TitleWords() {
 
 static void CoverReveal() {
     Sleep(1000);
+    PlaySfx(Sfx::BloodSplash);
     putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
     loadimage(&Game.ScreenPicture, u"image\\title\\cover.png");
     loadimage(&Game.BloodSprite.mask, u"image\\title\\blood_mask.png");
@@ -193,6 +201,7 @@ static void CoverReveal() {
 }
 
 static void StartPictureReveal() {
+    PlaySfx(Sfx::TitleStage);
     loadimage(&Game.StartPicture, u"image\\title\\start1.png");
     loadimage(&Game.BloodSprite.mask, u"image\\black.png", 400, 400);
     for (int n = 0; n < 15; ++n) {
@@ -235,6 +244,7 @@ void StartScreen() {
             bool inside = 0.3325 * w < x && x < 0.679 * w && 0.85 * h < y && y < 0.96 * h;
             bool outside = x < 0.3325 * w || y < 0.85 * h || x > 0.679 * w || y > 0.96 * h;
             if (Game.StartHighlight == 0 && inside) {
+                PlaySfx(Sfx::StartHover);
                 loadimage(&Game.StartPicture, u"image\\title\\start2.png");
                 HoverTransition();
                 Game.StartHighlight = 1;
@@ -252,6 +262,7 @@ void StartScreen() {
         FlushMouseMsgBuffer();
         WaitFrame();
     }
+    PlaySfx(Sfx::StartClick);
     // Stripes in the last glitch colour bury the start picture.
     for (int n = 0; n < 400; ++n) {
         for (int k = 0; k < 3; ++k) {

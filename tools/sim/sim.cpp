@@ -2,6 +2,7 @@
 // tests, for reproducing a run and for acceptance checks.
 #include "sim.h"
 
+#include "audio/sound.h"
 #include "boss/boss.h"
 #include "flow/flow.h"
 #include "flow/player_options.h"
@@ -55,6 +56,7 @@ struct SimSettings {
     bool help = false;
     std::string recordPath; // --record
     bool replaying = false; // --replay
+    std::string audioPath;  // --audio
 };
 SimSettings Settings;
 
@@ -190,6 +192,10 @@ std::string SetRecord(const char *v) {
     Settings.recordPath = v;
     return "";
 }
+std::string SetAudio(const char *v) {
+    Settings.audioPath = v;
+    return "";
+}
 std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
 std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
 std::string SetVolume(const char *v) { return ApplyPlayerOption("--volume", v); }
@@ -227,6 +233,7 @@ const Option Options[] = {
      SetReplay},
     {"--memory-report", "N:FILE", "heap bytes in use and resident set at the end of each pass; stop after N",
      SetMemoryReport},
+    {"--audio", "FILE.wav", "the sound of the run, rendered on the virtual clock (headless only)", SetAudio},
     {"--look", "classic|clear", "how the screens are drawn", SetLook},
     {"--mute", nullptr, "start with the sound off", SetMute},
     {"--volume", "N", "master volume in percent, 0 .. 100", SetVolume},
@@ -310,6 +317,8 @@ void ParseArguments(int argc, char **argv) {
         (!Settings.window || !Settings.scriptPath.empty() || Settings.autopilot))
         BadArguments(
             "--record takes the real window's input: --window, and no --script, --replay or --autopilot");
+    if (Settings.window && !Settings.audioPath.empty())
+        BadArguments("--audio renders on the virtual clock: it cannot go with --window");
 }
 
 // ---- console answers ---------------------------------------------------------------
@@ -349,6 +358,7 @@ int64_t ElapsedMicros() {
 [[noreturn]] void Finish() {
     if (TraceFile) std::fclose(TraceFile);
     TraceFile = nullptr;
+    SoundFinishFile();
     std::fflush(stdout);
     closegraph();
     std::exit(0);
@@ -357,6 +367,7 @@ int64_t ElapsedMicros() {
 // Script events that are due, then the stop conditions.
 void Step() {
     RecordStep();
+    SoundCatchUp();
     while (NextFrameEvent < FrameEvents.size() && FrameEvents[NextFrameEvent].when <= Game.FrameCount)
         ApplyScriptEvent(FrameEvents[NextFrameEvent++]);
     int64_t micros = ElapsedMicros();
@@ -450,6 +461,12 @@ int main(int argc, char **argv) {
     AfterWaitFrame = Step;
     KitSelectBackend(Settings.window ? KitBackend::Window : KitBackend::Headless);
     QueryPerformanceCounter(&StartCounter);
+    if (!Settings.audioPath.empty()) {
+        std::string fault = SoundRenderToFile(Settings.audioPath.c_str(), KitVirtualMicros);
+        if (!fault.empty()) BadArguments(fault + " " + Settings.audioPath);
+    } else if (Settings.window) {
+        StartSound();
+    }
     KitHooks hooks;
     hooks.onFlush = OnFlush;
     hooks.onPoll = OnPoll;

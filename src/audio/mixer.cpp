@@ -1,0 +1,327 @@
+// The mixer: cues from the game thread through a lock-free ring, voices of the
+// precomputed effects, the music, the player's levels, ducking and a limiter.
+// The audio side never allocates, locks or waits.
+#include "audio.h"
+#include "dsp.h"
+#include "sound_internal.h"
+
+#include "../gfx/kit.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+using namespace sound_internal;
+using dsp::Rate;
+
+namespace {
+
+// ---- cues: many game-thread writers are not needed, so one writer, one reader ----
+
+enum class CueKind : uint8_t { Play, Stop, Music };
+struct Cue {
+    CueKind kind;
+    uint8_t id;
+    int8_t arg; // pan in hundredths / 1.27, or the section
+};
+
+constexpr uint32_t RingSize = 256;
+std::atomic<uint32_t> ring[RingSize];
+std::atomic<uint32_t> head{0}, tail{0};
+std::atomic<bool> running{false}; // cues are taken
+std::atomic<bool> ready{false};   // the effects are synthesised
+
+uint32_t Pack(Cue c) { return (uint32_t)c.kind | (uint32_t)c.id << 8 | (uint32_t)(uint8_t)c.arg << 16; }
+Cue Unpack(uint32_t v) { return {(CueKind)(v & 0xFF), (uint8_t)(v >> 8), (int8_t)(uint8_t)(v >> 16)}; }
+
+int lastMusicAsked = -1; // PlayMusic's, on the game's side
+// Offline rendering: the caller's clock and the file.
+int64_t (*offlineClock)() = nullptr;
+void CatchUp();
+
+void Post(Cue c) {
+    if (!running.load(std::memory_order_acquire)) return;
+    if (offlineClock) CatchUp();
+    uint32_t h = head.load(std::memory_order_relaxed);
+    if (h - tail.load(std::memory_order_acquire) >= RingSize) return; // a full ring drops the cue
+    ring[h % RingSize].store(Pack(c), std::memory_order_relaxed);
+    head.store(h + 1, std::memory_order_release);
+}
+
+// ---- voices (audio side only) -------------------------------------------------------
+
+constexpr int MaxVoices = 32;
+constexpr int StealFrames = Rate / 200; // 5 ms out, no click
+struct Voice {
+    int effect = -1; // -1: free
+    int pos = 0;
+    int fade = 0; // > 0: frames left of a fade out
+    float gl = 1, gr = 1;
+};
+Voice voices[MaxVoices];
+
+void FadeOut(Voice& v) {
+    if (v.fade == 0) v.fade = StealFrames;
+}
+
+void Start(int effect, float pan) {
+    const EffectBuffer& b = Effects[effect];
+    if (b.frames == 0) return;
+    int same = 0;
+    Voice* oldest = nullptr;
+    for (Voice& v : voices) {
+        if (v.effect != effect || v.fade) continue;
+        if (v.pos < b.minGapFrames) return; // too soon after the last: one sound is enough
+        ++same;
+        if (!oldest || v.pos > oldest->pos) oldest = &v;
+    }
+    if (same >= b.maxVoices && oldest) {
+        // All of them just begun: another on top would only be louder.
+        if (oldest->pos < StealFrames) return;
+        FadeOut(*oldest);
+    }
+    Voice* slot = nullptr;
+    for (Voice& v : voices)
+        if (v.effect < 0) {
+            slot = &v;
+            break;
+        }
+    if (!slot) {
+        // Every voice busy: take the one furthest through, never an important one.
+        for (Voice& v : voices)
+            if (Effects[v.effect].weight != Weight::Important && (!slot || v.pos > slot->pos)) slot = &v;
+        if (!slot) return;
+    }
+    *slot = Voice{effect, 0, 0, 1, 1};
+    // A side position only leans the sound over, never to one ear alone.
+    dsp::PanGains(pan * 0.6f, &slot->gl, &slot->gr);
+    slot->gl *= 1.41421356f;
+    slot->gr *= 1.41421356f;
+}
+
+// ---- levels and ducking -------------------------------------------------------------
+
+// Important effects hold the duck for this long after they start, then it lets go.
+constexpr int DuckHoldFrames = Rate * 3 / 10;
+constexpr float MusicDucked = 0.4f;  // about -8 dB
+constexpr float DenseDucked = 0.5f;  // about -6 dB
+int duckHold = 0;
+float duck = 1;                      // 1 .. 0 as the duck takes hold
+float musicGain = 0, effectsGain = 0; // smoothed player levels
+// Per frame: about 10 ms to follow a change, 5 ms to duck, 400 ms to let go.
+const float LevelStep = 1 - std::exp(-1.f / (0.010f * Rate));
+const float DuckIn = 1 - std::exp(-1.f / (0.005f * Rate));
+const float DuckOut = 1 - std::exp(-1.f / (0.400f * Rate));
+
+// ---- the limiter: instant attack, so no peak ever passes the ceiling ------------------
+
+const float Ceiling = dsp::DbToGain(-1.5f);
+const float LimiterRelease = std::exp(-1.f / (0.150f * Rate));
+float limiterGain = 1;
+
+void TakeCues() {
+    uint32_t t = tail.load(std::memory_order_relaxed);
+    const uint32_t h = head.load(std::memory_order_acquire);
+    for (; t != h; ++t) {
+        Cue c = Unpack(ring[t % RingSize].load(std::memory_order_relaxed));
+        if (c.id >= (uint8_t)Sfx::Count && c.kind != CueKind::Music) continue;
+        switch (c.kind) {
+        case CueKind::Play:
+            Start(c.id, c.arg / 127.f);
+            if (Effects[c.id].weight == Weight::Important) duckHold = DuckHoldFrames;
+            break;
+        case CueKind::Stop:
+            for (Voice& v : voices)
+                if (v.effect == c.id) FadeOut(v);
+            break;
+        case CueKind::Music:
+            MusicRequest((Music)c.id, c.arg);
+            break;
+        }
+    }
+    tail.store(t, std::memory_order_release);
+}
+
+constexpr int Chunk = 256;
+float musicBus[2 * Chunk], denseBus[2 * Chunk], mainBus[2 * Chunk];
+
+void MixChunk(float* out, int n) {
+    std::memset(musicBus, 0, sizeof(float) * 2 * n);
+    std::memset(denseBus, 0, sizeof(float) * 2 * n);
+    std::memset(mainBus, 0, sizeof(float) * 2 * n);
+    MusicRender(musicBus, n);
+    for (Voice& v : voices) {
+        if (v.effect < 0) continue;
+        const EffectBuffer& b = Effects[v.effect];
+        float* bus = b.weight == Weight::Dense ? denseBus : mainBus;
+        const float* src = b.lr.data();
+        int i = 0;
+        for (; i < n && v.pos < b.frames; ++i, ++v.pos) {
+            float g = 1;
+            if (v.fade) {
+                g = (float)v.fade / StealFrames;
+                if (--v.fade == 0) {
+                    v.pos = b.frames;
+                    break;
+                }
+            }
+            bus[2 * i] += src[2 * v.pos] * v.gl * g;
+            bus[2 * i + 1] += src[2 * v.pos + 1] * v.gr * g;
+        }
+        if (v.pos >= b.frames) v.effect = -1;
+    }
+    const float master = AudioMuted() ? 0.f : AudioMasterVolume() / 100.f;
+    // Squared: a volume step sounds even at both ends of the scale.
+    const float musicTarget = std::pow(master * AudioMusicVolume() / 100.f, 2.f);
+    const float effectsTarget = std::pow(master * AudioEffectsVolume() / 100.f, 2.f);
+    for (int i = 0; i < n; ++i) {
+        musicGain += (musicTarget - musicGain) * LevelStep;
+        effectsGain += (effectsTarget - effectsGain) * LevelStep;
+        if (duckHold > 0) {
+            --duckHold;
+            duck += (0 - duck) * DuckIn;
+        } else {
+            duck += (1 - duck) * DuckOut;
+        }
+        const float musicDuck = 1 - (1 - MusicDucked) * (1 - duck);
+        const float denseDuck = 1 - (1 - DenseDucked) * (1 - duck);
+        float peak = 0;
+        float s[2];
+        for (int c = 0; c < 2; ++c) {
+            s[c] = musicBus[2 * i + c] * musicGain * musicDuck +
+                   (denseBus[2 * i + c] * denseDuck + mainBus[2 * i + c]) * effectsGain;
+            peak = std::max(peak, std::fabs(s[c]));
+        }
+        limiterGain = 1 - (1 - limiterGain) * LimiterRelease;
+        if (peak * limiterGain > Ceiling) limiterGain = Ceiling / peak;
+        out[2 * i] = s[0] * limiterGain;
+        out[2 * i + 1] = s[1] * limiterGain;
+    }
+}
+
+// The device's (or the file's) pull: n interleaved stereo frames.
+void Fill(float* out, int frames) {
+    if (!ready.load(std::memory_order_acquire)) {
+        // Still synthesising: silence, and what was asked meanwhile is let go.
+        tail.store(head.load(std::memory_order_acquire), std::memory_order_release);
+        std::memset(out, 0, sizeof(float) * 2 * frames);
+        return;
+    }
+    TakeCues();
+    while (frames > 0) {
+        int n = std::min(frames, Chunk);
+        MixChunk(out, n);
+        out += 2 * n;
+        frames -= n;
+    }
+}
+
+// ---- offline: a 16-bit WAV file on the caller's clock ----------------------------------
+
+std::FILE* wav = nullptr;
+int64_t framesWritten = 0;
+
+void PutLe(unsigned char* p, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        p[i] = (unsigned char)(v >> (8 * i));
+}
+
+void WriteHeader() {
+    unsigned char h[44];
+    const uint32_t data = (uint32_t)std::min<int64_t>(framesWritten * 4, 0xFFFFFFF0);
+    std::memcpy(h, "RIFF", 4);
+    PutLe(h + 4, 36 + data, 4);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    PutLe(h + 16, 16, 4);
+    PutLe(h + 20, 1, 2); // PCM
+    PutLe(h + 22, 2, 2);
+    PutLe(h + 24, Rate, 4);
+    PutLe(h + 28, Rate * 4, 4);
+    PutLe(h + 32, 4, 2);
+    PutLe(h + 34, 16, 2);
+    std::memcpy(h + 36, "data", 4);
+    PutLe(h + 40, data, 4);
+    std::fseek(wav, 0, SEEK_SET);
+    std::fwrite(h, 1, sizeof h, wav);
+    std::fseek(wav, 0, SEEK_END);
+}
+
+void CatchUp() {
+    if (!wav) return;
+    const int64_t target = offlineClock() * Rate / 1000000;
+    static float block[2 * 1024];
+    static unsigned char pcm[4 * 1024];
+    while (framesWritten < target) {
+        int n = (int)std::min<int64_t>(1024, target - framesWritten);
+        Fill(block, n);
+        for (int i = 0; i < 2 * n; ++i) {
+            long v = std::lround(std::clamp(block[i], -1.f, 1.f) * 32767);
+            PutLe(pcm + 2 * i, (uint32_t)(uint16_t)(int16_t)v, 2);
+        }
+        std::fwrite(pcm, 4, (size_t)n, wav);
+        framesWritten += n;
+    }
+}
+
+} // namespace
+
+void PlaySfx(Sfx effect, float pan) {
+    Post({CueKind::Play, (uint8_t)effect, (int8_t)std::lround(std::clamp(pan, -1.f, 1.f) * 127)});
+}
+
+void StopSfx(Sfx effect) { Post({CueKind::Stop, (uint8_t)effect, 0}); }
+
+// The operations ask every frame: only a change is posted.
+void PlayMusic(Music piece, int section) {
+    const int asked = (int)piece << 8 | std::clamp(section, 0, 127);
+    if (asked == lastMusicAsked || !running.load(std::memory_order_acquire)) return;
+    lastMusicAsked = asked;
+    Post({CueKind::Music, (uint8_t)piece, (int8_t)(asked & 0x7F)});
+}
+
+void StartSound() {
+    if (running) return;
+    if (!KitAudioOpen(Rate, Fill)) return;
+    running.store(true, std::memory_order_release);
+    // Beside the start-up, not in its way: the device plays silence until this is done.
+    std::thread([] {
+        SynthesizeEffects();
+        ready.store(true, std::memory_order_release);
+    }).detach();
+}
+
+const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {
+    wav = std::fopen(wavPath, "wb");
+    if (!wav) return "cannot write the sound file";
+    framesWritten = 0;
+    WriteHeader();
+    // A fresh mix for every file.
+    for (Voice& v : voices)
+        v = Voice{};
+    duckHold = 0;
+    duck = 1;
+    musicGain = effectsGain = 0;
+    limiterGain = 1;
+    tail.store(head.load());
+    MusicRequest(Music::Silence, -1);
+    lastMusicAsked = -1;
+    SynthesizeEffects();
+    ready.store(true, std::memory_order_release);
+    offlineClock = clockMicros;
+    running.store(true, std::memory_order_release);
+    return "";
+}
+
+void SoundCatchUp() { CatchUp(); }
+
+void SoundFinishFile() {
+    if (!wav) return;
+    CatchUp();
+    WriteHeader();
+    std::fclose(wav);
+    wav = nullptr;
+    running = false;
+}

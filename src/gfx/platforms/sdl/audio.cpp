@@ -1,0 +1,37 @@
+// Sound output through SDL's audio device. SDL converts to whatever the device
+// takes; a removed device stops calling back, which leaves the game silent.
+#include "gfx/kit.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+
+void (*source)(float *, int) = nullptr;
+
+void Pull(void *, Uint8 *stream, int bytes) { source((float *)stream, bytes / (int)(2 * sizeof(float))); }
+
+} // namespace
+
+bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "yishen: no sound: %s\n", SDL_GetError());
+        return false;
+    }
+    source = fill;
+    SDL_AudioSpec want{}, have{};
+    want.freq = rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 512; // about 11 ms: the cue's onset comes well within 30
+    want.callback = Pull;
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        std::fprintf(stderr, "yishen: no sound: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}

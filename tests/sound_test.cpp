@@ -1,0 +1,146 @@
+// The mix as rendered to a file on a clock of the test's own: onsets, levels,
+// voice limits, silence when muted, the same bytes every time.
+#include "audio/audio.h"
+#include "audio/sound.h"
+#include "audio/sound_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+int64_t now = 0;
+int64_t Clock() { return now; }
+
+std::string TempPath(const char* name) { return testing::TempDir() + name; }
+
+std::vector<char> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The samples of a 16-bit stereo file, as -1 .. 1, after its 44-byte header.
+std::vector<float> Samples(const std::string& path) {
+    std::vector<char> b = Bytes(path);
+    std::vector<float> s;
+    for (size_t i = 44; i + 1 < b.size(); i += 2)
+        s.push_back((int16_t)((uint8_t)b[i] | (uint8_t)b[i + 1] << 8) / 32768.f);
+    return s;
+}
+
+float Peak(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
+    float p = 0;
+    for (size_t i = from; i < std::min(to, s.size()); ++i)
+        p = std::max(p, std::fabs(s[i]));
+    return p;
+}
+
+// Renders what cues does over seconds of the test's clock; cues moves now itself.
+std::vector<float> Render(double seconds, const std::function<void()>& cues) {
+    const std::string path = TempPath("mix.wav");
+    now = 0;
+    EXPECT_STREQ(SoundRenderToFile(path.c_str(), Clock), "");
+    cues();
+    now = (int64_t)(seconds * 1e6);
+    SoundFinishFile();
+    return Samples(path);
+}
+
+struct Levels {
+    Levels() { AudioSetMuted(false), AudioSetMasterVolume(100), AudioSetEffectsVolume(100), AudioSetMusicVolume(80); }
+    ~Levels() { AudioSetMuted(false), AudioSetMasterVolume(100); }
+};
+
+} // namespace
+
+TEST(Sound, EveryEffectIsShortStartsAndEndsQuietAndPeaksAtItsOwnLevel) {
+    Render(0, [] {});
+    for (int e = 0; e < (int)Sfx::Count; ++e) {
+        const auto& b = sound_internal::Effects[e];
+        SCOPED_TRACE("effect " + std::to_string(e));
+        ASSERT_GT(b.frames, 0);
+        EXPECT_LE(b.frames, 3 * 48000);
+        float peak = *std::max_element(b.lr.begin(), b.lr.end(), [](float a, float c) { return std::fabs(a) < std::fabs(c); });
+        EXPECT_LE(std::fabs(peak), std::pow(10.f, -1 / 20.f));
+        // Ramps at both ends: no click at the start or the end.
+        EXPECT_LT(std::fabs(b.lr[0]) + std::fabs(b.lr[1]), 0.02f * std::fabs(peak));
+        EXPECT_LT(std::fabs(b.lr[b.lr.size() - 1]) + std::fabs(b.lr[b.lr.size() - 2]), 1e-3f);
+    }
+}
+
+TEST(Sound, AnOnsetLandsOnTheSampleOfItsCue) {
+    Levels levels;
+    auto s = Render(1, [] {
+        now = 250000;
+        PlaySfx(Sfx::PlayerHit);
+    });
+    ASSERT_EQ(s.size(), 2u * 48000);
+    size_t first = 0;
+    while (first < s.size() && s[first] == 0)
+        ++first;
+    EXPECT_NEAR((double)(first / 2), 12000, 1); // an attack begins at zero
+    EXPECT_GT(Peak(s, first, first + 2 * 480), 0.01f); // audible within 10 ms
+}
+
+TEST(Sound, MutedOrAtZeroTheMixIsSilent) {
+    Levels levels;
+    auto cues = [] {
+        for (int e = 0; e < (int)Sfx::Count; ++e) {
+            now += 30000;
+            PlaySfx((Sfx)e);
+        }
+        PlayMusic(Music::Operation2);
+    };
+    AudioSetMuted(true);
+    EXPECT_EQ(Peak(Render(3, cues)), 0.f);
+    AudioSetMuted(false);
+    AudioSetMasterVolume(0);
+    EXPECT_EQ(Peak(Render(3, cues)), 0.f);
+    AudioSetMasterVolume(100);
+    EXPECT_GT(Peak(Render(3, cues)), 0.1f);
+}
+
+TEST(Sound, EverythingAtOnceStaysBelowTheCeiling) {
+    Levels levels;
+    auto s = Render(4, [] {
+        PlayMusic(Music::Operation4, 2);
+        for (int round = 0; round < 3; ++round)
+            for (int e = 0; e < (int)Sfx::Count; ++e)
+                PlaySfx((Sfx)e, e % 2 ? -1.f : 1.f);
+    });
+    EXPECT_LE(Peak(s), std::pow(10.f, -1 / 20.f));
+}
+
+TEST(Sound, AnEffectNeverStacksPastItsVoices) {
+    Levels levels;
+    const float one = Peak(Render(1, [] { PlaySfx(Sfx::Volley); }));
+    const float many = Peak(Render(1, [] {
+        for (int k = 0; k < 12; ++k)
+            PlaySfx(Sfx::Volley);
+    }));
+    ASSERT_GT(one, 0.f);
+    EXPECT_LE(many, one * sound_internal::Effects[(int)Sfx::Volley].maxVoices * 1.01f);
+}
+
+TEST(Sound, TheSameCuesGiveTheSameBytes) {
+    Levels levels;
+    auto cues = [] {
+        PlayMusic(Music::Title);
+        for (int k = 0; k < 40; ++k) {
+            now += 37000;
+            PlaySfx(k % 3 ? Sfx::Volley : Sfx::ShotHit, (k % 5 - 2) / 2.f);
+        }
+    };
+    Render(3, cues);
+    std::vector<char> first = Bytes(TempPath("mix.wav"));
+    Render(3, cues);
+    EXPECT_EQ(first, Bytes(TempPath("mix.wav")));
+}
