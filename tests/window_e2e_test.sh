@@ -138,7 +138,9 @@ if [ -n "$id" ]; then
     sleep 0.3 # well inside the card's three-second sleep
     ends title button "$id"
     check "title: the questions were asked on the console" grep -qF "请谨慎选择" "$work/title.out"
-    check "title: no warnings" bash -c "! grep -q '^yishen' '$work/title.err'"
+    # Without a sound device the game plays silent after saying so once.
+    check "title: no warnings" bash -c "! grep -v '^yishen: no sound' '$work/title.err' | grep -q '^yishen'"
+    check "title: at most one line about sound" test "$(grep -c '^yishen: no sound' "$work/title.err")" -le 1
 fi
 
 # Closed during the white first picture's one-second sleep.

@@ -270,7 +270,9 @@ fi
 iconv -f GBK -t UTF-8 game.out > game.utf8 2> /dev/null
 check "the questions were asked in code page 936" bash -c \
     "grep -qF '选择分辨率' game.utf8 && grep -qF '2.720x810' game.utf8 && grep -qF '请谨慎选择' game.utf8"
-check "no warnings from the game" bash -c "! grep -q '^yishen' game.err"
+# Without a sound device the game plays silent after saying so once.
+check "no warnings from the game" bash -c "! grep -v '^yishen: no sound' game.err | grep -q '^yishen'"
+check "at most one line about sound" test "$(grep -c '^yishen: no sound' game.err)" -le 1
 
 # Keys come from GetAsyncKeyState: Space held through the X server skips the
 # title stages, so the picture leaves white within 9 s (untouched, it stays

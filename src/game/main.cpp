@@ -1,4 +1,6 @@
 // The game: the console dialogue, then the window and the whole sequence.
+#include "../audio/sound.h"
+#include "../flow/flow.h"
 #include "../gfx/host.h"
 #include "../flow/player_options.h"
 #include "game.h"
@@ -42,7 +44,8 @@ void ParseArguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     ParseArguments(argc, argv);
     KitSelectBackend(KitBackend::Window);
-    StartSound();
+    // Once the window is there: a machine without a display says so alone.
+    AfterStartUp = StartSound;
     MainSequence();
     return 0;
 }

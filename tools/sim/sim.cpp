@@ -399,6 +399,8 @@ void OnPoll() {
 
 void ApplyOverrides() {
     StartedUp = true;
+    // The real window plays through the device, as the game does.
+    if (Settings.window) StartSound();
     if (Settings.skillsGiven)
         for (int v = 0; v < 9; ++v)
             for (int k = 0; k < Settings.skills[v]; ++k)
@@ -464,8 +466,6 @@ int main(int argc, char **argv) {
     if (!Settings.audioPath.empty()) {
         std::string fault = SoundRenderToFile(Settings.audioPath.c_str(), KitVirtualMicros);
         if (!fault.empty()) BadArguments(fault + " " + Settings.audioPath);
-    } else if (Settings.window) {
-        StartSound();
     }
     KitHooks hooks;
     hooks.onFlush = OnFlush;

@@ -1,7 +1,7 @@
 // Sound output through the Windows wave-out device: four short buffers kept
 // queued by a thread of their own, refilled as each one comes back.
-#include "kit.h"
-
+// <windows.h> and kit.h cannot share a file (see kit_win32.h): the one kit
+// call this file makes is declared here as kit.h declares it.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -41,6 +41,8 @@ DWORD WINAPI Refill(void *) {
 }
 
 } // namespace
+
+bool KitAudioOpen(int rate, void (*fill)(float *frames, int count));
 
 bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
     source = fill;
