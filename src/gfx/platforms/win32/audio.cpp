@@ -1,6 +1,6 @@
 // Sound output through the Windows wave-out device: four short buffers kept
 // queued by a thread of their own, refilled as each one comes back.
-// <windows.h> and kit.h cannot share a file (see kit_win32.h): the one kit
+// <windows.h> and kit.h cannot share a file (see win32.h): the one kit
 // call this file makes is declared here as kit.h declares it.
 #include <windows.h>
 #include <mmsystem.h>
