@@ -20,7 +20,10 @@ namespace {
 int64_t now = 0;
 int64_t Clock() { return now; }
 
-std::string TempPath(const char* name) { return testing::TempDir() + name; }
+// Tests run as processes side by side: each its own file.
+std::string TempPath(const char* name) {
+    return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
+}
 
 std::vector<char> Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
