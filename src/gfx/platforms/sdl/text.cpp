@@ -3,6 +3,7 @@
 // font files (the face itself when installed, then its stand-ins); every glyph
 // bitmap is cached, so the HUD's captions cost only look-ups once warm.
 #include "gfx/kit_internal.h"
+#include "gfx/kit_sharp.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -334,8 +335,7 @@ inline uint32_t Mix(uint32_t dst, uint32_t src, unsigned a) {
     return out;
 }
 
-void FillCell(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t px) {
-    kit_internal::Canvas &cv = kit_internal::TheCanvas();
+void FillCell(kit_internal::Canvas &cv, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t px) {
     x0 = std::max<int64_t>(x0, 0);
     y0 = std::max<int64_t>(y0, 0);
     x1 = std::min<int64_t>(x1, cv.w);
@@ -344,8 +344,7 @@ void FillCell(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t px) {
         std::fill(cv.pixels + y * cv.w + x0, cv.pixels + y * cv.w + std::max(x0, x1), px);
 }
 
-void Blit(const Glyph &g, int64_t penX, int64_t baseY, uint32_t px) {
-    kit_internal::Canvas &cv = kit_internal::TheCanvas();
+void Blit(kit_internal::Canvas &cv, const Glyph &g, int64_t penX, int64_t baseY, uint32_t px) {
     int64_t gx = penX + g.left, gy = baseY - g.top;
     int64_t c0 = std::max<int64_t>(0, -gx), c1 = std::min<int64_t>(g.w, cv.w - gx);
     int64_t r0 = std::max<int64_t>(0, -gy), r1 = std::min<int64_t>(g.h, cv.h - gy);
@@ -368,13 +367,12 @@ void Blit(const Glyph &g, int64_t penX, int64_t baseY, uint32_t px) {
 
 namespace kit_internal {
 
-int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
+int DrawTextOn(Canvas &cv, double x, double y, const TextStyle &style, const char16_t *text, bool draw) {
     if (!text) return 0;
-    DrawState &st = State();
-    FaceChain *chain = ChainFor(st.textFace.c_str());
+    FaceChain *chain = ChainFor(style.face);
     if (chain->count == 0) return 0;
-    int h = std::clamp(st.textHeight > 0 ? st.textHeight : 16, 1, kMaxCell);
-    int w = std::clamp(st.textWidth, 0, kMaxCell);
+    int h = std::clamp(style.height > 0 ? (int)std::lround(style.height * style.scaleY) : 16, 1, kMaxCell);
+    int w = std::clamp((int)std::lround(style.width * style.scaleX), 0, kMaxCell);
     int em = std::max(1, (int)std::lround(h * chain->emPerCell));
 
     auto advanceOf = [&]() {
@@ -388,25 +386,42 @@ int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
         return (pen + 32) >> 6;
     };
     int64_t width = advanceOf();
-    Canvas &cv = TheCanvas();
+    int64_t top = std::llround(y);
+    int64_t pen = std::llround(x * 64);
+    int64_t left = pen >> 6;
     // Nothing of a cell above, below or right of the buffer can show.
-    if (!draw || y >= cv.h || (int64_t)y + h <= 0 || x >= cv.w || (int64_t)x + width <= 0) return (int)width;
+    if (!draw || top >= cv.h || top + h <= 0 || left >= cv.w || left + width <= 0) return (int)width;
 
-    if (st.bkMode == OPAQUE) FillCell(x, y, (int64_t)x + width, (int64_t)y + h, KitToPixel(st.bkColor));
+    if (style.opaque) FillCell(cv, left, top, left + width, top + h, KitToPixel(style.background));
 
-    int64_t baseY = (int64_t)y + std::lround(h * chain->baselinePerCell);
-    uint32_t px = KitToPixel(st.textColor);
-    int64_t pen = (int64_t)x << 6;
+    int64_t baseY = top + std::lround(h * chain->baselinePerCell);
+    uint32_t px = KitToPixel(style.color);
     for (const char16_t *p = text; *p;) {
         uint32_t cp = NextCodePoint(p);
         if (cp < 0x20) continue;
         if ((pen >> 6) >= cv.w) break;
         uint32_t r = Resolve(chain, cp);
         const Glyph &g = GlyphFor(chain->slots[r >> 24], r & 0xFFFFFF, em, w);
-        if (g.w && g.h) Blit(g, (pen + 32) >> 6, baseY, px);
+        if (g.w && g.h) Blit(cv, g, (pen + 32) >> 6, baseY, px);
         pen += g.advance;
     }
     return (int)width;
+}
+
+TextStyle StyleInForce() {
+    const DrawState &st = State();
+    TextStyle s;
+    s.face = st.textFace.c_str();
+    s.height = st.textHeight;
+    s.width = st.textWidth;
+    s.color = st.textColor;
+    s.background = st.bkColor;
+    s.opaque = st.bkMode == OPAQUE;
+    return s;
+}
+
+int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
+    return DrawTextOn(TheCanvas(), x, y, StyleInForce(), text, draw);
 }
 
 std::string FontFileFor(const char16_t *face) {
@@ -419,7 +434,15 @@ std::string FontFileFor(const char16_t *face) {
 
 using namespace kit_internal;
 
-void outtextxy(int x, int y, const char16_t *text) { DrawTextLine(x, y, text, true); }
+void outtextxy(int x, int y, const char16_t *text) {
+    if (!SharpTextRecording()) {
+        DrawTextLine(x, y, text, true);
+        return;
+    }
+    SharpTextBegin(x, y, DrawTextLine(x, y, text, false), text);
+    DrawTextLine(x, y, text, true);
+    SharpTextEnd();
+}
 int textwidth(const char16_t *text) { return DrawTextLine(0, 0, text, false); }
 int textheight(const char16_t *) {
     return std::clamp(State().textHeight > 0 ? State().textHeight : 16, 1, kMaxCell);

@@ -4,6 +4,7 @@
 #include "gfx/kit_fit.h"
 #include "gfx/kit_internal.h"
 #include "gfx/kit_pad.h"
+#include "gfx/kit_sharp.h"
 #include "gfx/kit_tap.h"
 
 #include <SDL.h>
@@ -11,12 +12,14 @@
 #include <X11/Xatom.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -27,6 +30,12 @@ namespace {
 SDL_Window *window = nullptr;
 SDL_Renderer *renderer = nullptr;
 SDL_Texture *texture = nullptr;
+// The lines of the flushed picture written again at the window's pixels, packed
+// into one texture each time the picture is drawn.
+SDL_Texture *sharpAtlas = nullptr;
+constexpr int kAtlasSize = 2048;
+std::vector<std::shared_ptr<const TextRun>> sharpRuns;
+std::vector<uint32_t> sharpTile;
 bool videoUp = false;
 bool padsUp = false;
 // Either shift key holds VK_SHIFT down.
@@ -185,6 +194,10 @@ void ForgetHeldKeys() {
 }
 
 void Close() {
+    SharpTextEnable(false);
+    sharpRuns.clear();
+    if (sharpAtlas) SDL_DestroyTexture(sharpAtlas);
+    sharpAtlas = nullptr;
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -229,6 +242,10 @@ void Open(int w, int h) {
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, KIT_LOGICAL_W,
                                 KIT_LOGICAL_H);
     if (!texture) CannotOpen("no texture");
+    // Without the atlas the lines are shown scaled with the rest.
+    sharpAtlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kAtlasSize,
+                                   kAtlasSize);
+    SharpTextEnable(sharpAtlas != nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
@@ -261,6 +278,27 @@ void DrawPointer(const KitFit &fit) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
 }
 
+// The picture's lines, sharp: each tile opaque, drawn over the scaled picture.
+void DrawSharpText(const KitFit &fit) {
+    if (sharpRuns.empty() || (fit.w == KIT_LOGICAL_W && fit.h == KIT_LOGICAL_H)) return;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    for (const auto &run : sharpRuns) {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!SharpTextTile(*run, fit, &sharpTile, &x, &y, &w, &h) || w > kAtlasSize) continue;
+        if (shelfX + w > kAtlasSize) {
+            shelfX = 0;
+            shelfY += shelfH;
+            shelfH = 0;
+        }
+        if (shelfY + h > kAtlasSize) break; // the rest stay scaled
+        SDL_Rect src{shelfX, shelfY, w, h}, dest{x, y, w, h};
+        SDL_UpdateTexture(sharpAtlas, &src, sharpTile.data(), w * (int)sizeof(uint32_t));
+        SDL_RenderCopy(renderer, sharpAtlas, &src, &dest);
+        shelfX += w;
+        shelfH = std::max(shelfH, h);
+    }
+}
+
 void Draw() {
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
@@ -270,6 +308,7 @@ void Draw() {
     if (havePicture) {
         SDL_Rect dest{fit.x, fit.y, fit.w, fit.h};
         SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        DrawSharpText(fit);
     }
     if (pointerShown && !pads.empty()) DrawPointer(fit);
     SDL_RenderPresent(renderer);
@@ -281,6 +320,10 @@ void Present(const uint32_t *pixels, float xs, float ys) {
     pictureW = KIT_LOGICAL_W * (double)xs;
     pictureH = KIT_LOGICAL_H * (double)ys;
     havePicture = true;
+    if (SharpTextRecording())
+        sharpRuns = SharpTextShown(pixels);
+    else
+        sharpRuns.clear();
     Draw();
     pumpAfterPresent = true;
 }
