@@ -1,6 +1,6 @@
 // Sharp text: which lines a window may write again at its own pixels, and the
 // tiles it writes them in, read back as pixels.
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "gfx/kit_internal.h"
 #include "gfx/kit_sharp.h"
 #include "gfx/look.h"
