@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/host.h"
+#include "gfx/look.h"
 #include "operation/operation.h"
 
 extern const OperationScript Operation2Script;
@@ -93,28 +94,31 @@ void OneFrame() {
     Game.Strength -= 1;
 }
 
-void BM_FrameFullPool(benchmark::State &state) {
+// Frames of one look, the pool full or empty before each.
+void Frames(benchmark::State &state, Look look, bool full) {
     SetUpFight();
+    SetLook(look);
     for (auto _ : state) {
         state.PauseTiming();
-        ResetFrame(true);
+        ResetFrame(full);
         state.ResumeTiming();
         OneFrame();
     }
     state.counters["live_after"] = Game.BulletLast + 1;
 }
+
+void BM_FrameFullPool(benchmark::State &state) { Frames(state, Look::Classic, true); }
 BENCHMARK(BM_FrameFullPool)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameEmptyPool(benchmark::State &state) {
-    SetUpFight();
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetFrame(false);
-        state.ResumeTiming();
-        OneFrame();
-    }
-}
+void BM_FrameEmptyPool(benchmark::State &state) { Frames(state, Look::Classic, false); }
 BENCHMARK(BM_FrameEmptyPool)->Unit(benchmark::kMicrosecond);
+
+// The clear look's rims, cores, ship, rings and dimmed field over the same frames.
+void BM_FrameFullPoolClearLook(benchmark::State &state) { Frames(state, Look::Clear, true); }
+BENCHMARK(BM_FrameFullPoolClearLook)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameEmptyPoolClearLook(benchmark::State &state) { Frames(state, Look::Clear, false); }
+BENCHMARK(BM_FrameEmptyPoolClearLook)->Unit(benchmark::kMicrosecond);
 
 void BM_ClearFullPool(benchmark::State &state) {
     SetUpFight();

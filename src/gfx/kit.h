@@ -41,6 +41,7 @@ constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
+constexpr int VK_F2 = 0x71; // the look switch, which the kit answers itself
 // 'X' and 'Z' are polled by their character codes (88, 90).
 
 constexpr int KIT_LOGICAL_W = 800;

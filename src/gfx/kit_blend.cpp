@@ -38,6 +38,32 @@ void KitBlendRoundRect(int left, int top, int right, int bottom, int radius, COL
     }
 }
 
+void KitBlendRing(int cx, int cy, int inner, int outer, COLORREF colour, int alpha) {
+    Canvas &c = TheCanvas();
+    alpha = std::clamp(alpha, 0, 255);
+    if (outer < 0 || alpha == 0) return;
+    inner = std::max(inner, 0);
+    const uint32_t px = KitToPixel(colour);
+    const int cr = (px >> 16) & 0xFF, cg = (px >> 8) & 0xFF, cb = px & 0xFF;
+    const long long in2 = (long long)inner * inner, out2 = (long long)outer * outer;
+    const int y0 = std::max(cy - outer, 0), y1 = std::min(cy + outer, c.h - 1);
+    for (int y = y0; y <= y1; ++y) {
+        const long long dy2 = (long long)(y - cy) * (y - cy);
+        uint32_t *row = c.pixels + (size_t)y * c.w;
+        const int x0 = std::max(cx - outer, 0), x1 = std::min(cx + outer, c.w - 1);
+        for (int x = x0; x <= x1; ++x) {
+            const long long d2 = dy2 + (long long)(x - cx) * (x - cx);
+            if (d2 > out2 || d2 < in2) continue;
+            uint32_t p = row[x];
+            int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            r += (cr - r) * alpha / 255;
+            g += (cg - g) * alpha / 255;
+            b += (cb - b) * alpha / 255;
+            row[x] = (uint32_t)(r << 16 | g << 8 | b);
+        }
+    }
+}
+
 void KitCopyBackBuffer(IMAGE *out) {
     const Canvas &c = TheCanvas();
     out->width = c.w;

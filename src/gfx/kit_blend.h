@@ -7,5 +7,8 @@
 // Blends colour over the box (inclusive corners, logical pixels, clipped) with
 // opacity alpha 0 .. 255; corners rounded by radius.
 void KitBlendRoundRect(int left, int top, int right, int bottom, int radius, COLORREF colour, int alpha);
+// Blends colour over the ring of pixels whose distance from (cx, cy) lies in
+// [inner, outer] (a disc when inner is 0), with opacity alpha 0 .. 255, clipped.
+void KitBlendRing(int cx, int cy, int inner, int outer, COLORREF colour, int alpha);
 // The back buffer as it is now, as an 800 x 900 image (for putimage).
 void KitCopyBackBuffer(IMAGE* out);

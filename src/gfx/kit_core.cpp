@@ -123,7 +123,7 @@ void BeginBatchDraw() {}
 void EndBatchDraw() { FlushBatchDraw(); }
 
 void FlushBatchDraw() {
-    Current().present(TheCanvas().pixels, State().aspectX, State().aspectY);
+    PresentFrame();
     Current().pump();
     if (hooks.onFlush) hooks.onFlush();
 }

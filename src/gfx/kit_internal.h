@@ -63,6 +63,9 @@ const Backend& WindowBackend();
 const Backend& HeadlessBackend();
 const Backend& Current();
 
+// Presents the back buffer, after F2's look switch and with its note for a moment.
+void PresentFrame();
+
 // Text: rasterise one line at (x, y) in the text colour; returns its advance width.
 int DrawTextLine(int x, int y, const char16_t* text, bool draw);
 // The font file a face name resolves to ("" when no font can be loaded).

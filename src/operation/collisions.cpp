@@ -4,6 +4,8 @@
 #include "../audio/sound.h"
 #include "../flow/flow.h"
 #include "../flow/trace.h"
+#include "../gfx/look.h"
+#include "drawing_clear.h"
 #include "operation.h"
 
 bool HitTest(const Bullet &b, const Actor &e) {
@@ -35,6 +37,7 @@ static bool BulletHitsPlayer(int slot) {
             if (GetAsyncKeyState('Z') < 0) {
                 PlaySfx(Sfx::Parry);
                 Game.DamageMultiplier = 0.3f;
+                FightFxParry();
                 break;
             }
             WaitFrame();
@@ -51,13 +54,18 @@ static bool BulletHitsPlayer(int slot) {
 
     PlaySfx(Sfx::PlayerHit, (Game.Actors[0].x - 400) / 400);
     setbkcolor(0x0000AA);
-    cleardevice();
+    FightFxHit();
+    if (ClearLook())
+        DrawClearHitFlash();
+    else
+        cleardevice();
 
     bool cleared = false;
     if (Game.IaiFrames >= 2) {
         Game.Stamina = Game.MaxStamina;
     } else {
         Game.Actors[0].y += 30;
+        FightFxPoolCleared();
         ClearBullets();
         PlaySfx(Sfx::PoolClear);
         cleared = true;
@@ -96,6 +104,7 @@ void IaiChargeStep() {
         PlaySfx(Sfx::Slash);
         Game.IaiCharge = 0;
         Game.IaiFrames = 5;
+        FightFxSlash();
         Game.DamageMultiplier = 0.1f;
     }
 }
@@ -115,6 +124,7 @@ void RescueWindow(int frames) {
         // Black rings close in from the edge, 45 pixels a frame, over the unchanged picture.
         for (int c = 0; c < 45; ++c)
             RingAroundPlayer(r--);
+        if (ClearLook()) DrawClearRescueFrame(r);
         if (GetAsyncKeyState(VK_SPACE) < 0) {
             rescued = true;
             break;

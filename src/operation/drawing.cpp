@@ -1,13 +1,14 @@
 // The picture of one operation frame: background, gauges, playfield, captions.
 #include <cmath>
 
+#include "../gfx/look.h"
+#include "drawing_clear.h"
 #include "operation.h"
 
 static const double RingTop = 1.570795; // 12 o'clock in the kit's angles
 
 // Two columns and three rows of the background, creeping down one pixel a frame.
-static void DrawBackground(float px, float py) {
-    const IMAGE &bg = Game.OperationBackground;
+static void DrawBackground(float px, float py, const IMAGE &bg) {
     int w = bg.getwidth();
     int h = bg.getheight();
     // A shorter background after a taller one would leave the offset past its
@@ -86,12 +87,14 @@ static bool IsBreakSecond(int s) {
 }
 
 void DrawOperationFrame() {
+    FightFxFrame();
+    const bool clear = ClearLook();
     const Actor &player = Game.Actors[0];
     float px = player.x, py = player.y;
     // After the victory the boss's slot is gone; what hangs on it is left out.
     bool bossThere = Game.ActorLast >= 1;
 
-    DrawBackground(px, py);
+    DrawBackground(px, py, clear ? ClearFieldBackground() : Game.OperationBackground);
     DrawGaugeRings(px, py);
     if (Game.KeyShift) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
     if (bossThere) {
@@ -101,14 +104,19 @@ void DrawOperationFrame() {
         setbkmode(OPAQUE);
         outtextxy((int)(Game.Actors[1].x - 40), 870, u"ENEMY");
     }
+    if (clear) DrawClearSlashTrail();
     DrawLayers();
     setlinecolor(0x000000);
     setfillcolor(0xFFFFFF);
-    if (Game.KeyX) {
-        setlinecolor(0x55FFFF);
-        circle((int)px, (int)py, 100 - Game.IaiCharge);
+    if (clear) {
+        DrawClearOverlay();
+    } else {
+        if (Game.KeyX) {
+            setlinecolor(0x55FFFF);
+            circle((int)px, (int)py, 100 - Game.IaiCharge);
+        }
+        if (Game.KeyShift) fillcircle((int)px, (int)py, player.hitRadius + 1);
     }
-    if (Game.KeyShift) fillcircle((int)px, (int)py, player.hitRadius + 1);
     DrawGaugeBars();
     DrawBossDial();
     if (Game.ChanceCountdown > 0) DrawIntensifyChance();
@@ -196,14 +204,23 @@ static void DrawBullet(const Bullet &b) {
 // Layer by layer: actors, then bullets in pool order. Every record up to the
 // last index is drawn, live or not.
 void DrawLayers() {
+    const bool clear = ClearLook();
     for (int layer = 1; layer <= 5; ++layer) {
         for (int i = 0; i <= Game.ActorLast; ++i) {
             Actor &a = Game.Actors[i];
-            if (a.layer == layer) DrawAnimatedSprite(a.sprite, a.x, a.y);
+            if (a.layer != layer) continue;
+            if (clear && i == 0)
+                DrawClearShip(a);
+            else
+                DrawAnimatedSprite(a.sprite, a.x, a.y);
         }
         for (int i = 0; i <= Game.BulletLast; ++i) {
             const Bullet &b = Game.Bullets[i];
-            if (b.layer == layer) DrawBullet(b);
+            if (b.layer != layer) continue;
+            if (clear && b.shape >= 0)
+                DrawClearBullet(b);
+            else
+                DrawBullet(b);
         }
     }
 }
@@ -218,12 +235,16 @@ static void DrawChanceStretch(float bx, float by, int c, int s) {
 
 void DrawIntensifyChance() {
     const Actor &player = Game.Actors[0];
-    settextstyle(15, 0, u"黑体");
-    settextcolor(0x55FFFF);
-    setbkcolor(0xFF55FF);
-    setbkmode(OPAQUE);
-    if (Game.ScriptSecond % 2 == 1)
-        outtextxy((int)(player.x - 65), (int)(player.y + 60), u"Intensify Chance");
+    if (ClearLook()) {
+        DrawClearChanceCaption();
+    } else {
+        settextstyle(15, 0, u"黑体");
+        settextcolor(0x55FFFF);
+        setbkcolor(0xFF55FF);
+        setbkmode(OPAQUE);
+        if (Game.ScriptSecond % 2 == 1)
+            outtextxy((int)(player.x - 65), (int)(player.y + 60), u"Intensify Chance");
+    }
     if (Game.ActorLast < 1) return; // no boss to put the ring around
     float bx = Game.Actors[1].x, by = Game.Actors[1].y;
     int c = Game.ChanceCountdown;

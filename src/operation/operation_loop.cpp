@@ -4,6 +4,8 @@
 #include "../audio/sound.h"
 #include "../flow/flow.h"
 #include "../flow/trace.h"
+#include "../gfx/look.h"
+#include "drawing_clear.h"
 #include "operation.h"
 #include "screens.h"
 
@@ -148,7 +150,10 @@ static void SetUpAttempt(const OperationScript &script) {
 static void VictoryCheck() {
     if (!(Game.Strength > -60 && Game.Strength <= 0)) return;
     PlaySfx(Sfx::StrengthOut);
-    SwellingDisc(Game.Actors[1].x, Game.Actors[1].y, 0xFFFFFF);
+    if (ClearLook())
+        ClearVictoryBurst(Game.Actors[1].x, Game.Actors[1].y);
+    else
+        SwellingDisc(Game.Actors[1].x, Game.Actors[1].y, 0xFFFFFF);
     Game.Strength = -60; // only falls from here, so this fires once
     RemoveActor(1);
     ClearBullets();

@@ -23,6 +23,7 @@ struct KeyName {
 const KeyName KeyNames[] = {
     {"Z", 'Z'},        {"X", 'X'},        {"Shift", VK_SHIFT}, {"Space", VK_SPACE}, {"Up", VK_UP},
     {"Down", VK_DOWN}, {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Esc", VK_ESCAPE},
+    {"F2", VK_F2},
 };
 
 bool WholeNumber(const std::string &s, long long *out) {
@@ -63,7 +64,7 @@ std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
                 e->key = k.vk;
                 return "";
             }
-        return "unknown key '" + words[2] + "' (Z X Shift Space Up Down Left Right Esc)";
+        return "unknown key '" + words[2] + "' (Z X Shift Space Up Down Left Right Esc F2)";
     }
     if (action == "blur" || action == "focus") {
         e->action = action == "blur" ? ScriptAction::Blur : ScriptAction::Focus;

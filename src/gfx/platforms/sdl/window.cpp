@@ -432,6 +432,8 @@ int VirtualKey(SDL_Scancode sc) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
         return VK_RETURN;
+    case SDL_SCANCODE_F2:
+        return VK_F2;
     default:
         break;
     }
