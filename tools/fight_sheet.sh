@@ -8,7 +8,8 @@
 # traces differ or a clear-look colour's median stands out less than 3:1.
 #
 # Usage: tools/fight_sheet.sh OUTDIR [BUILD_BIN_DIR]   (default: build/bin)
-# Writes OUTDIR/LOOK/opN-FRAME.png, OUTDIR/fight_sheet.png, OUTDIR/contrast.txt.
+# Writes OUTDIR/LOOK/opN-FRAME.png, OUTDIR/fight_sheet.png, OUTDIR/contrast.txt and
+# OUTDIR/readme_LOOK.png (operation 4's densest frame, the README's pair).
 # YISHEN_SHEET_EVERY=N samples the contrast every N frames (default 240).
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -68,7 +69,7 @@ for n in 1 2 3 4; do
         count_var=${moment}_count
         for look in classic clear; do
             cp "$out/$look/op$n-$f.png" "$work/tile-$n-$moment-$look.png"
-            tiles+=(-label "operation $n, $moment (frame $f, ${!count_var} bullets), $look"
+            tiles+=(-label "operation $n, $moment (frame $f, bullets: ${!count_var}), $look"
                 "$work/tile-$n-$moment-$look.png")
         done
     done
@@ -76,6 +77,11 @@ done
 
 montage -font "$font" -pointsize 16 -fill white "${tiles[@]}" -resize 400x450 -tile 4x \
     -geometry +6+6 -background '#202028' -title "the fights, classic and clear" "$out/fight_sheet.png" || status=1
+
+# The README's pair: operation 4's densest frame in both looks, small.
+for look in classic clear; do
+    convert "$work/tile-4-dense-$look.png" -resize 400x450 -colors 96 "PNG8:$out/readme_$look.png" || status=1
+done
 
 # One row an operation's colour: both looks' median and lowest tenth.
 {
