@@ -217,7 +217,7 @@ void DrawLayers() {
         for (int i = 0; i <= Game.BulletLast; ++i) {
             const Bullet &b = Game.Bullets[i];
             if (b.layer != layer) continue;
-            if (clear && b.shape >= 0)
+            if (clear && b.shape != PlayerShot)
                 DrawClearBullet(b);
             else
                 DrawBullet(b);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "../gfx/kit_blend.h"
+#include "geometry.h"
 #include "operation.h"
 
 namespace {
 
-const double Pi = 3.14159;
 const double RingTop = 1.570795; // 12 o'clock in the kit's angles
 
 // The ship's own colour: a magenta no script gives a bullet.
@@ -152,7 +152,7 @@ void Disc(int x, int y, int r, COLORREF ink) {
 
 // Side, nose, side (and the long tail of a kite) of a dart of size s.
 int DartPoints(float x, float y, double angle, int s, bool tail, POINT *p) {
-    double a = angle / 180 * Pi, l = (angle - 90) / 180 * Pi, r = (angle + 90) / 180 * Pi;
+    double a = Radians(angle), l = Radians(angle - 90), r = Radians(angle + 90);
     p[0] = {(int)(x + s * std::cos(l)), (int)(y + s * std::sin(l))};
     p[1] = {(int)(x + 2 * s * std::cos(a)), (int)(y + 2 * s * std::sin(a))};
     p[2] = {(int)(x + s * std::cos(r)), (int)(y + s * std::sin(r))};
@@ -166,26 +166,26 @@ void Body(const Bullet &b, int grow, COLORREF ink) {
     int x = (int)b.x, y = (int)b.y, r = b.size;
     POINT p[4];
     switch (b.shape) {
-    case 0:
-    case 2:
+    case Ball:
+    case Comet:
         Disc(x, y, r + grow, ink);
         break;
-    case 1:
+    case Square:
         setfillcolor(ink);
         solidrectangle(x - r - grow, y - r - grow, x + r + grow, y + r + grow);
         break;
-    case 3:
+    case Triangle:
         Polygon(p, DartPoints(b.x, b.y, b.angle, r + 1 + grow, false, p), ink);
         break;
-    case 4: {
-        double a = b.angle / 180 * Pi;
+    case Fan: {
+        double a = Radians(b.angle);
         int pr = 2 * r + grow;
         setfillcolor(ink);
         solidpie(x - pr, y - pr, x + pr, y + pr, -a - 1.5, 1.5 - a);
         solidcircle(x, y, r + grow);
         break;
     }
-    case 5:
+    case Dart:
         Polygon(p, DartPoints(b.x, b.y, b.angle, r + 1 + grow, true, p), ink);
         break;
     default:
@@ -293,7 +293,7 @@ void DrawFadingPool() {
     if (age >= FadeFrames) return;
     int a = 200 * (FadeFrames - (int)age) / FadeFrames;
     for (const Bullet &b : Fx.fading)
-        if (b.shape >= 0) KitBlendRing((int)b.x, (int)b.y, 0, b.size + 1 + (int)age, (COLORREF)b.colour, a);
+        if (b.shape != PlayerShot) KitBlendRing((int)b.x, (int)b.y, 0, b.size + 1 + (int)age, (COLORREF)b.colour, a);
 }
 
 // ---- the victory burst ------------------------------------------------------------------
@@ -370,19 +370,19 @@ const IMAGE &ClearFieldBackground() {
 }
 
 void DrawClearBullet(const Bullet &b) {
-    if (b.shape < 0 || b.shape > 5) return; // player shots are drawn as in the classic look
+    if (b.shape < Ball || b.shape > Dart) return; // player shots are drawn as in the classic look
     ClearFieldBackground();
     const Inks &k = InksFor((COLORREF)b.colour);
     const COLORREF c = (COLORREF)b.colour;
-    if (b.shape == 0) {
+    if (b.shape == Ball) {
         // The classic ring three pixels out, over a rim that keeps it apart from the disc.
         Disc((int)b.x, (int)b.y, b.size + 4, k.rim);
         ThickCircle((int)b.x, (int)b.y, b.size + 3, 1, c);
     } else {
         Body(b, 2, k.rim);
     }
-    if (b.shape == 2) {
-        double a = b.angle / 180 * Pi;
+    if (b.shape == Comet) {
+        double a = Radians(b.angle);
         setlinecolor(c);
         moveto((int)b.x, (int)b.y);
         linerel((int)(-10 * b.speed * std::cos(a)), (int)(-10 * b.speed * std::sin(a)));
@@ -390,9 +390,9 @@ void DrawClearBullet(const Bullet &b) {
     Body(b, 0, c);
     if (k.core) {
         int s = std::max(1, b.size / 2);
-        if (b.shape == 3) {
+        if (b.shape == Triangle) {
             // The dart's middle lies ahead of its base.
-            double a = b.angle / 180 * Pi;
+            double a = Radians(b.angle);
             Disc((int)(b.x + 0.7 * (b.size + 1) * std::cos(a)), (int)(b.y + 0.7 * (b.size + 1) * std::sin(a)),
                  std::max(1, s / 2), k.rim);
         } else {

@@ -10,7 +10,7 @@
 // three pixels or more and rare in the field), the one with the best WCAG contrast ratio against the
 // field is its ink. One line a colour: the colour the bullets come nearest to,
 // how many were measured, the median and the lowest tenth of their contrasts.
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "operation/drawing_clear.h"
 
 #include <algorithm>
@@ -131,7 +131,7 @@ int CountBullets(const char *path) {
         if (line.rfind("{\"op\":", 0) != 0) continue;
         int n = 0;
         for (const auto &v : Arrays(line, "bullets"))
-            if (v.size() >= 7 && v[4] >= 0) ++n;
+            if (v.size() >= 7 && v[4] != PlayerShot) ++n;
         std::printf("%ld %ld %d\n", Field(line, "frame", -1), Field(line, "second", -1), n);
     }
     return 0;
@@ -183,7 +183,7 @@ int main(int argc, char **argv) {
         }
         Frame fr;
         for (const auto &v : Arrays(line, "bullets"))
-            if (v.size() >= 7 && v[4] >= 0) fr.bullets.push_back({v[0], v[1], (int)v[4], (int)v[5], (COLORREF)v[6]});
+            if (v.size() >= 7 && v[4] != PlayerShot) fr.bullets.push_back({v[0], v[1], (int)v[4], (int)v[5], (COLORREF)v[6]});
         auto pl = Arrays(line, "player"), bo = Arrays(line, "boss");
         if (!pl.empty() && pl[0].size() == 2) fr.player[0] = pl[0][0], fr.player[1] = pl[0][1];
         if (!bo.empty() && bo[0].size() == 2) fr.boss[0] = bo[0][0], fr.boss[1] = bo[0][1];
