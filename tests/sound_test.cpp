@@ -147,3 +147,57 @@ TEST(Sound, TheSameCuesGiveTheSameBytes) {
     Render(3, cues);
     EXPECT_EQ(first, Bytes(TempPath("mix.wav")));
 }
+
+// Mean square over a stretch of seconds of a stereo render, in dB.
+double RmsDb(const std::vector<float>& s, double from, double to) {
+    size_t a = 2 * (size_t)(from * 48000), b = std::min(s.size(), 2 * (size_t)(to * 48000));
+    double sum = 0;
+    for (size_t i = a; i < b; ++i)
+        sum += (double)s[i] * s[i];
+    return 10 * std::log10(sum / std::max<size_t>(b - a, 1) + 1e-20);
+}
+
+TEST(Sound, EveryPieceAndSectionPlaysAtOneSteadyLevel) {
+    Levels levels;
+    for (int piece = (int)Music::Title; piece < (int)Music::Count; ++piece)
+        for (int section = 0; section < 4; ++section) {
+            SCOPED_TRACE("piece " + std::to_string(piece) + " section " + std::to_string(section));
+            auto s = Render(8, [&] { PlayMusic((Music)piece, section); });
+            const double rms = RmsDb(s, 3, 8);
+            EXPECT_GT(rms, -28);
+            EXPECT_LT(rms, -19);
+        }
+}
+
+// Played on, a section comes back round to its start without a jump: the largest
+// step from one sample to the next across the loop is no larger than anywhere else.
+TEST(Sound, ALoopMeetsItsStartWithoutAJump) {
+    Levels levels;
+    for (Music piece : {Music::Title, Music::Operation2}) {
+        Render(0, [] {}); // the patterns are read
+        const double loop = sound_internal::MusicLoopSeconds(piece, 0);
+        ASSERT_GT(loop, 1);
+        ASSERT_LT(loop, 120);
+        auto s = Render(loop + 1, [&] { PlayMusic(piece); });
+        auto largestStep = [&](double from, double to) {
+            float m = 0;
+            for (size_t i = 2 * (size_t)(from * 48000) + 2; i < std::min(s.size(), 2 * (size_t)(to * 48000)); ++i)
+                m = std::max(m, std::fabs(s[i] - s[i - 2]));
+            return m;
+        };
+        EXPECT_LE(largestStep(loop - 0.05, loop + 0.05), largestStep(2, loop - 0.05) * 1.05f);
+    }
+}
+
+TEST(Sound, AHitDucksTheMusic) {
+    Levels levels;
+    AudioSetEffectsVolume(0); // the music alone is heard, ducked all the same
+    auto s = Render(6, [] {
+        PlayMusic(Music::Operation2, 1);
+        now = 4000000;
+        PlaySfx(Sfx::PlayerHit);
+    });
+    EXPECT_LT(RmsDb(s, 4.02, 4.3), RmsDb(s, 3.4, 3.95) - 5);
+    EXPECT_GT(RmsDb(s, 5.4, 6), RmsDb(s, 3.4, 3.95) - 3); // and lets go again
+    AudioSetEffectsVolume(100);
+}

@@ -48,9 +48,9 @@ constexpr Weight Dense = Weight::Dense, Normal = Weight::Normal, Important = Wei
 // kind, t0, dur, f0, f1, attack, decay, gain, pan0, pan1, q
 const Recipe Recipes[] = {
     // A soft puff: it repeats for minutes, so it stays low and dull.
-    {Sfx::Volley, -27, 2, 0, Dense,
+    {Sfx::Volley, -21, 2, 0, Dense,
      {{Nl, 0, .07f, 2200, 800, .002f, .018f, 1, 0, 0, .7f}, {Si, 0, .06f, 520, 380, .002f, .02f, .6f}}},
-    {Sfx::ShotHit, -25, 3, 45, Dense,
+    {Sfx::ShotHit, -20, 3, 45, Dense,
      {{Sq, 0, .05f, 1650, 1500, .001f, .012f, .4f},
       {Nb, 0, .04f, 3500, 3000, .001f, .01f, .8f, 0, 0, 4},
       {Si, 0, .05f, 2480, 2480, .001f, .015f, .3f}}},
@@ -124,7 +124,7 @@ const Recipe Recipes[] = {
       {Si, 0, 2, 131, 131, .005f, .8f, .8f},
       {Nl, 0, .8f, 3000, 200, .002f, .2f, .5f},
       {Nb, 0, 1.5f, 8000, 2000, .002f, .5f, .15f, -.5f, .5f, 2}}},
-    {Sfx::TallyCaption, -21, 2, 0, Dense, {{Nb, 0, .18f, 800, 3000, .04f, .06f, 1, -.4f, .2f, 1.2f}}},
+    {Sfx::TallyCaption, -17, 2, 0, Dense, {{Nb, 0, .18f, 800, 3000, .04f, .06f, 1, -.4f, .2f, 1.2f}}},
     {Sfx::TallyValue, -15, 2, 0, Normal,
      {{Be, 0, .25f, 1568, 1568, .001f, .07f, .8f}, {Si, 0, .05f, 3136, 3136, .001f, .01f, .3f}}},
     {Sfx::TallyTotal, -8, 1, 0, Important,
@@ -134,7 +134,7 @@ const Recipe Recipes[] = {
       {Si, 0, 1.2f, 262, 262, .005f, .5f, .6f},
       {Nl, 0, .1f, 4000, 4000, .001f, .02f, .3f}}},
     // Digital grit, like the lines' glitch.
-    {Sfx::DialogueLine, -23, 2, 0, Dense,
+    {Sfx::DialogueLine, -18, 2, 0, Dense,
      {{Cr, 0, .22f, 3000, 800, .002f, .08f, 1, 0, 0, 30}, {Sq, 0, .05f, 1800, 900, .001f, .015f, .3f}}},
     {Sfx::TitleStage, -12, 2, 0, Normal,
      {{Si, 0, 1.2f, 80, 45, .002f, .4f, 1},
@@ -274,6 +274,7 @@ double SynthesisMs = 0;
 
 void SynthesizeEffects() {
     auto began = std::chrono::steady_clock::now();
+    PrepareMusic();
     Noise noise;
     for (const Recipe& r : Recipes) {
         EffectBuffer& b = Effects[(int)r.id];

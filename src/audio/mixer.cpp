@@ -116,6 +116,24 @@ const float LevelStep = 1 - std::exp(-1.f / (0.010f * Rate));
 const float DuckIn = 1 - std::exp(-1.f / (0.005f * Rate));
 const float DuckOut = 1 - std::exp(-1.f / (0.400f * Rate));
 
+// ---- the music's leveller: quiet and busy sections come out at one loudness ----------
+
+const float MusicRms = dsp::DbToGain(-20);
+float musicPower = MusicRms * MusicRms; // mean square, over about three seconds
+float leveller = 1;
+
+// The gain the next chunk of music ends at (it ramps there from the last).
+float Level(const float* music, int n) {
+    float sum = 0;
+    for (int i = 0; i < 2 * n; ++i)
+        sum += music[i] * music[i];
+    const float power = sum / (2 * n);
+    // Silence between pieces leaves it where it was.
+    if (power > 1e-7f) musicPower += (power - musicPower) * (1 - std::exp(-(float)n / (3.f * Rate)));
+    const float want = std::clamp(MusicRms / std::sqrt(musicPower), 0.5f, 2.f);
+    return leveller + (want - leveller) * (1 - std::exp(-(float)n / (1.f * Rate)));
+}
+
 // ---- the limiter: instant attack, so no peak ever passes the ceiling ------------------
 
 const float Ceiling = dsp::DbToGain(-1.5f);
@@ -173,6 +191,8 @@ void MixChunk(float* out, int n) {
         }
         if (v.pos >= b.frames) v.effect = -1;
     }
+    const float levelFrom = leveller, levelTo = Level(musicBus, n);
+    leveller = levelTo;
     const float master = AudioMuted() ? 0.f : AudioMasterVolume() / 100.f;
     // Squared: a volume step sounds even at both ends of the scale.
     const float musicTarget = std::pow(master * AudioMusicVolume() / 100.f, 2.f);
@@ -191,7 +211,7 @@ void MixChunk(float* out, int n) {
         float peak = 0;
         float s[2];
         for (int c = 0; c < 2; ++c) {
-            s[c] = musicBus[2 * i + c] * musicGain * musicDuck +
+            s[c] = musicBus[2 * i + c] * (levelFrom + (levelTo - levelFrom) * i / n) * musicGain * musicDuck +
                    (denseBus[2 * i + c] * denseDuck + mainBus[2 * i + c]) * effectsGain;
             peak = std::max(peak, std::fabs(s[c]));
         }
@@ -305,6 +325,8 @@ const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {
     duck = 1;
     musicGain = effectsGain = 0;
     limiterGain = 1;
+    musicPower = MusicRms * MusicRms;
+    leveller = 1;
     tail.store(head.load());
     MusicRequest(Music::Silence, -1);
     lastMusicAsked = -1;

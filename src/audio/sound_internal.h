@@ -26,8 +26,12 @@ struct EffectBuffer {
 extern EffectBuffer Effects[(int)Sfx::Count];
 void SynthesizeEffects();
 
+// Reads the pieces' patterns (before the audio thread plays any).
+void PrepareMusic();
 // The music: adds n stereo frames of the playing pieces into out (audio thread).
 void MusicRender(float* out, int n);
+// How long a section plays before it repeats (after PrepareMusic).
+double MusicLoopSeconds(Music piece, int section);
 // Takes a request posted with PlayMusic (audio thread).
 void MusicRequest(Music piece, int section);
 
