@@ -15,47 +15,11 @@
 #include <vector>
 
 #include "flow/flow.h"
-#include "flow/trace.h"
 #include "gfx/host.h"
 #include "operation/game_state.h"
+#include "start_up_run.h"
 
 namespace {
-
-struct Settings {
-    int width, height;
-    std::string scale; // as the start-up trace line prints it
-    int difficulty, damageBase;
-    bool refusalShown;
-};
-
-Settings RunStartUp(const std::string &answers) {
-    ResetGameState();
-    KitSelectBackend(KitBackend::Headless);
-    std::string input = answers;
-    FILE *in = input.empty() ? std::fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
-    ConsoleSetInput(in);
-    char *traced = nullptr;
-    size_t tracedSize = 0;
-    TraceFile = open_memstream(&traced, &tracedSize);
-    testing::internal::CaptureStdout();
-    StartUp();
-    std::string console = testing::internal::GetCapturedStdout();
-    std::fclose(TraceFile);
-    TraceFile = nullptr;
-    ConsoleSetInput(nullptr);
-    std::fclose(in);
-    std::string line = traced;
-    std::free(traced);
-    size_t at = line.find("\"scale\":[");
-    Settings s;
-    s.scale = at == std::string::npos ? "?" : line.substr(at + 9, line.find(']', at) - at - 9);
-    s.width = Game.WindowWidth;
-    s.height = Game.WindowHeight;
-    s.difficulty = Game.Difficulty;
-    s.damageBase = Game.DamageBase;
-    s.refusalShown = console.find("已改用800x900") != std::string::npos;
-    return s;
-}
 
 struct Case {
     const char *why;
@@ -97,13 +61,13 @@ const Case Cases[] = {
 TEST(BadInput, EachAnswerGivesClearSettings) {
     for (const Case &c : Cases) {
         SCOPED_TRACE(c.why);
-        Settings s = RunStartUp(c.answers);
+        StartUpOutcome s = RunStartUp(c.answers);
         EXPECT_EQ(s.width, c.width);
         EXPECT_EQ(s.height, c.height);
         EXPECT_EQ(s.scale, c.scale);
         EXPECT_EQ(s.difficulty, c.difficulty);
         EXPECT_EQ(s.damageBase, c.damageBase);
-        EXPECT_EQ(s.refusalShown, c.refused);
+        EXPECT_EQ(s.console.find("已改用800x900") != std::string::npos, c.refused);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "boss/boss.h"
 #include "gfx/host.h"
 #include "operation/operation.h"
+#include "operation_look.h"
 #include "story/story_text.h"
 #include "trace_fields.h"
 
@@ -19,25 +20,11 @@ extern const OperationScript Operation1Script;
 
 namespace {
 
+using namespace looked;
+
 // ---- in process: operation 1's own step, looked at right before and after it runs ---
 
-std::function<void()> Before;
-std::function<void(int)> Look;
-int Frame = 0;
-int FirstSpawned = 0; // first slot the step of this frame filled
-
-void LookedStep() {
-    FirstSpawned = Game.BulletLast + 1;
-    if (Before) Before();
-    Operation1Script.step();
-    if (Look) Look(Frame++);
-}
-
-void RunLooked() {
-    OperationScript script = Operation1Script;
-    script.step = LookedStep;
-    RunOperation(script);
-}
+void RunLooked() { looked::RunLooked(Operation1Script); }
 
 std::function<void()> OnFlush, OnPoll;
 void FlushHook() {
@@ -53,8 +40,6 @@ void ReleaseAll() {
         KitInjectKey(vk, false);
 }
 
-// The next frame runs at this strength (the frame tail takes 1 off).
-void JumpTo(int strength) { Game.Strength = (float)(strength + 1); }
 // A frame of second 50: the chance opening sets the spin back to 0.
 constexpr int ChanceFrame = 4190;
 
@@ -284,14 +269,6 @@ TEST_F(Operation1, BlockEBranchesOnFullHp) {
 
 constexpr COLORREF W = 0xFFFFFF, K = 0x000000, LR = 0x5555FF, Y = 0x55FFFF;
 
-struct Spawn {
-    float x, y;
-    double speed, angle;
-    int shape, size, colour;
-    int key;      // -1: the current second
-    int timerOne; // timers[1] right after the step
-};
-
 std::vector<Spawn> Pair(double speed, int a, int b, int size, int colour) {
     return {{400, 260, speed, (double)a, 5, size, (int)colour, -1, 50},
             {400, 260, speed, (double)b, 5, size, (int)colour, -1, 50}};
@@ -307,11 +284,6 @@ std::vector<Spawn> Fan(int c) {
         speed = (float)(speed + 0.2);
     }
     return out;
-}
-
-std::vector<Spawn> operator+(std::vector<Spawn> a, const std::vector<Spawn> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 struct PatternCase {
@@ -355,24 +327,7 @@ TEST_F(Operation1, PatternTable) {
             const PatternCase &c = cases[next];
             SCOPED_TRACE(c.name);
             EXPECT_EQ(Game.Strength, (float)c.strength);
-            int count = Game.BulletLast - FirstSpawned + 1;
-            EXPECT_EQ(count, (int)c.bullets.size());
-            for (int i = 0; i < count && i < (int)c.bullets.size(); ++i) {
-                const Bullet &b = Game.Bullets[FirstSpawned + i];
-                const Spawn &w = c.bullets[i];
-                EXPECT_EQ(b.alive, 1) << i;
-                EXPECT_EQ(b.x, w.x) << i;
-                EXPECT_EQ(b.y, w.y) << i;
-                EXPECT_EQ(b.speed, w.speed) << i;
-                EXPECT_EQ(b.angle, w.angle) << i;
-                EXPECT_EQ(b.shape, w.shape) << i;
-                EXPECT_EQ(b.size, w.size) << i;
-                EXPECT_EQ(b.colour, w.colour) << i;
-                EXPECT_EQ(b.layer, 5) << i;
-                EXPECT_EQ(b.key, w.key < 0 ? Game.ScriptSecond : w.key) << i;
-                EXPECT_EQ(b.timers[1], w.timerOne) << i;
-                EXPECT_EQ(b.accel, 0) << i;
-            }
+            ExpectSpawned(c.bullets);
             if (c.strength == 3540) {
                 EXPECT_EQ(Game.Actors[1].x, 300.6f) << "the boss stands over the player";
             }
@@ -648,21 +603,8 @@ TEST_F(Operation1, RescueLessonOncePerAttempt) {
 
 // ---- through the simulator -------------------------------------------------------------
 
-struct Frames {
-    std::vector<std::string> lines;
-    std::vector<size_t> ops; // indices of the operation frame lines
-};
-
-Frames Load(const std::string &name) {
-    Frames f;
-    f.lines = trace::ReadLines(name + ".jsonl");
-    for (size_t i = 0; i < f.lines.size(); ++i)
-        if (trace::Has(f.lines[i], "op")) f.ops.push_back(i);
-    return f;
-}
-
 // Presenter lines between the previous frame line and the frame line at index i.
-std::vector<std::string> PresentedBefore(const Frames &f, size_t i) {
+std::vector<std::string> PresentedBefore(const trace::Run &f, size_t i) {
     std::vector<std::string> out;
     for (size_t k = i; k-- > 0 && !trace::Has(f.lines[k], "op");)
         if (trace::Has(f.lines[k], "present"))
@@ -679,7 +621,7 @@ TEST(Operation1Sim, TheWholeTutorialInOneAttempt) {
                                "400000ms down Z\n";
     ASSERT_TRUE(trace::Simulate("operation1_whole", "--seed 1 --damage-base 0 --bullets --from RunOperation1",
                                 script));
-    Frames f = Load("operation1_whole");
+    trace::Run f = trace::Load("operation1_whole");
     ASSERT_GT(f.ops.size(), 4000u);
 
     std::map<int, int> passes;
@@ -734,10 +676,7 @@ TEST(Operation1Sim, TheWholeTutorialInOneAttempt) {
     EXPECT_EQ(shotsBefore2300, 0);
     EXPECT_GT(shotsAfter, 0);
     // Won: the results are left after their five seconds.
-    int left = 0;
-    for (const std::string &l : f.lines)
-        left += trace::Text(l, "leave") == "RunOperation1";
-    EXPECT_EQ(left, 1);
+    EXPECT_EQ(f.Count("leave", "RunOperation1"), 1);
 }
 
 // Standing still with hits that hurt: the pairs of second 14 bring HP to zero, the
@@ -746,7 +685,7 @@ TEST(Operation1Sim, ADefeatGivesTheLessonAgain) {
     // Left from 40 s on, held: it passes the movement prompt of every attempt.
     ASSERT_TRUE(trace::Simulate("operation1_defeat", "--seed 1 --from RunOperation1 --max-frames 12000",
                                 "40000ms down Left\n"));
-    Frames f = Load("operation1_defeat");
+    trace::Run f = trace::Load("operation1_defeat");
     const std::vector<std::string> lesson = Spoken(TutorialBlockR, TutorialBlockRCount);
     std::vector<int> windowsByAttempt, lessonsOk;
     int attempt = 0;

@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,31 +10,19 @@
 #include "boss/boss.h"
 #include "gfx/host.h"
 #include "operation/operation.h"
+#include "operation_look.h"
+#include "trace_fields.h"
 
 extern const OperationScript Operation2Script;
 
 namespace {
 
+using namespace looked;
+
 // ---- in process: operation 2's own step, looked at right after it runs -------------
 
-std::function<void(int)> Look;
-int Frame = 0;
-int FirstSpawned = 0; // first slot the step of this frame filled
+void RunLooked() { looked::RunLooked(Operation2Script); }
 
-void LookedStep() {
-    FirstSpawned = Game.BulletLast + 1;
-    Operation2Script.step();
-    if (Look) Look(Frame++);
-}
-
-void RunLooked() {
-    OperationScript script = Operation2Script;
-    script.step = LookedStep;
-    RunOperation(script);
-}
-
-// The next frame runs at this strength (the frame tail takes 1 off).
-void JumpTo(int strength) { Game.Strength = (float)(strength + 1); }
 int SecondStart(int second) { return 21600 - 60 * second; }
 
 class Operation2 : public ::testing::Test {
@@ -57,14 +41,6 @@ class Operation2 : public ::testing::Test {
     }
 };
 
-struct Spawn {
-    float x, y;
-    double speed, angle;
-    int shape, size, colour;
-    int key;      // -1: the current second
-    int timerOne; // timers[1] right after the step
-};
-
 struct PatternCase {
     const char *name;
     int strength; // a firing frame of the pattern
@@ -72,11 +48,6 @@ struct PatternCase {
 };
 
 constexpr int W = 0xFFFFFF, K = 0x000000, DR = 0x0000AA, LR = 0x5555FF, Y = 0x55FFFF;
-
-std::vector<Spawn> operator+(std::vector<Spawn> a, const std::vector<Spawn> &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::vector<Spawn> Ring(int n, float x, float y, double speed, int first, int step, int shape, int colour,
                         int key, int timerOne) {
@@ -140,24 +111,7 @@ TEST_F(Operation2, PatternTable) {
             const PatternCase &c = cases[(size_t)(frame - 2) / 2];
             SCOPED_TRACE(c.name);
             EXPECT_EQ(Game.Strength, (float)c.strength);
-            int count = Game.BulletLast - FirstSpawned + 1;
-            EXPECT_EQ(count, (int)c.bullets.size());
-            for (int i = 0; i < count && i < (int)c.bullets.size(); ++i) {
-                const Bullet &b = Game.Bullets[FirstSpawned + i];
-                const Spawn &w = c.bullets[i];
-                EXPECT_EQ(b.alive, 1) << i;
-                EXPECT_EQ(b.x, w.x) << i;
-                EXPECT_EQ(b.y, w.y) << i;
-                EXPECT_EQ(b.speed, w.speed) << i;
-                EXPECT_EQ(b.angle, w.angle) << i;
-                EXPECT_EQ(b.shape, w.shape) << i;
-                EXPECT_EQ(b.size, w.size) << i;
-                EXPECT_EQ(b.colour, w.colour) << i;
-                EXPECT_EQ(b.layer, 5) << i;
-                EXPECT_EQ(b.key, w.key < 0 ? Game.ScriptSecond : w.key) << i;
-                EXPECT_EQ(b.timers[1], w.timerOne) << i;
-                EXPECT_EQ(b.accel, 0) << i;
-            }
+            ExpectSpawned(c.bullets);
             ++checked;
             if (checked == cases.size()) {
                 Game.OperationDone = 1;
@@ -255,176 +209,58 @@ TEST_F(Operation2, Second270RestartsTheSpinWithoutAChance) {
 
 // ---- through the simulator -------------------------------------------------------------
 
-// Just enough JSON for the trace lines.
-struct Json {
-    enum Kind { Null, Number, String, Bool, Array, Object } kind = Null;
-    double number = 0;
-    std::string text;
-    std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> fields;
+using trace::Int;
+using trace::Number;
+using trace::Numbers;
 
-    const Json &operator[](const char *name) const {
-        static const Json none;
-        for (const auto &f : fields)
-            if (f.first == name) return f.second;
-        return none;
+// Seed 1 at difficulty 4, from the start of the operation, with these options.
+trace::Run Simulate(const std::string &name, const std::string &options, const std::string &script = "") {
+    std::string run = "operation2_" + name;
+    if (!trace::Simulate(run, "--answers \"1 4\" --seed 1 --from RunOperation2 " + options, script)) {
+        ADD_FAILURE() << "simulator failed: " << run << " " << options;
+        return {};
     }
-    const Json &operator[](int i) const { return items.at((size_t)i); }
-    bool Has(const char *name) const {
-        for (const auto &f : fields)
-            if (f.first == name) return true;
-        return false;
-    }
-    int Int() const { return (int)number; }
-};
-
-struct JsonReader {
-    const char *p;
-    void Space() {
-        while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')
-            ++p;
-    }
-    std::string Text() {
-        std::string out;
-        ++p;
-        while (*p && *p != '"') {
-            if (*p == '\\') ++p;
-            out.push_back(*p++);
-        }
-        ++p;
-        return out;
-    }
-    Json Value() {
-        Space();
-        Json v;
-        if (*p == '{') {
-            v.kind = Json::Object;
-            ++p;
-            Space();
-            while (*p && *p != '}') {
-                std::string name = Text();
-                Space();
-                ++p; // :
-                v.fields.emplace_back(name, Value());
-                Space();
-                if (*p == ',') ++p;
-                Space();
-            }
-            ++p;
-        } else if (*p == '[') {
-            v.kind = Json::Array;
-            ++p;
-            Space();
-            while (*p && *p != ']') {
-                v.items.push_back(Value());
-                Space();
-                if (*p == ',') ++p;
-                Space();
-            }
-            ++p;
-        } else if (*p == '"') {
-            v.kind = Json::String;
-            v.text = Text();
-        } else if (*p == 'n') {
-            p += 4;
-        } else if (*p == 't' || *p == 'f') {
-            v.kind = Json::Bool;
-            v.number = *p == 't';
-            p += *p == 't' ? 4 : 5;
-        } else {
-            v.kind = Json::Number;
-            char *end = nullptr;
-            v.number = std::strtod(p, &end);
-            p = end;
-        }
-        return v;
-    }
-};
-
-struct SimRun {
-    std::vector<Json> lines;
-    std::vector<const Json *> frames; // the operation frame lines
-    const Json *Find(const char *field, const char *value) const {
-        for (const Json &l : lines)
-            if (l[field].kind == Json::String && l[field].text == value) return &l;
-        return nullptr;
-    }
-    int Count(const char *field, const char *value) const {
-        int n = 0;
-        for (const Json &l : lines)
-            if (l[field].kind == Json::String && l[field].text == value) ++n;
-        return n;
-    }
-};
-
-std::string SimPath() {
-    const char *bin = YISHEN_TEST_BIN;
-    return std::string(bin ? bin : "bin") + "/yishen-sim";
-}
-
-SimRun Simulate(const std::string &name, const std::string &options, const std::string &script = "") {
-    std::string trace = "operation2_" + name + ".jsonl";
-    std::string command =
-        SimPath() + " --answers \"1 4\" --seed 1 --from RunOperation2 --trace " + trace + " " + options;
-    if (!script.empty()) {
-        std::string path = "operation2_" + name + ".script";
-        std::ofstream(path) << script;
-        command += " --script " + path;
-    }
-    command += " > operation2_" + name + ".log 2>&1";
-    SimRun run;
-    if (std::system(command.c_str()) != 0) {
-        ADD_FAILURE() << "simulator failed: " << command;
-        return run;
-    }
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        JsonReader r{line.c_str()};
-        run.lines.push_back(r.Value());
-    }
-    for (const Json &l : run.lines)
-        if (l.Has("op")) run.frames.push_back(&l);
-    return run;
+    return trace::Load(run);
 }
 
 // Seed 1, difficulty 4, standing still: hits, a defeat and a second attempt.
 TEST(Operation2Sim, StandingStillIsHitThenDefeatedAndStartsOver) {
-    SimRun run = Simulate("still", "--bullets --max-frames 2600");
-    ASSERT_GT(run.frames.size(), 600u);
-    const auto &f = run.frames;
-    EXPECT_EQ((*f[0])["strength"].number, 21600);
-    EXPECT_EQ((*f[0])["second"].Int(), 0);
-    EXPECT_EQ((*f[59])["second"].Int(), 0);
-    EXPECT_EQ((*f[60])["second"].Int(), 1);
-    EXPECT_EQ((*f[0])["boss"][1].number, -99);
-    EXPECT_EQ((*f[299])["boss"][0].number, 400);
-    EXPECT_EQ((*f[299])["boss"][1].number, 200);
-    EXPECT_EQ((*f[298])["boss"][1].number, 199);
+    trace::Run run = Simulate("still", "--bullets --max-frames 2600");
+    ASSERT_GT(run.ops.size(), 600u);
+    auto f = [&](size_t i) -> const std::string & { return run.Op(i); };
+    EXPECT_EQ(Number(f(0), "strength"), 21600);
+    EXPECT_EQ(Int(f(0), "second"), 0);
+    EXPECT_EQ(Int(f(59), "second"), 0);
+    EXPECT_EQ(Int(f(60), "second"), 1);
+    EXPECT_EQ(Numbers(f(0), "boss").at(1), -99);
+    EXPECT_EQ(Numbers(f(299), "boss").at(0), 400);
+    EXPECT_EQ(Numbers(f(299), "boss").at(1), 200);
+    EXPECT_EQ(Numbers(f(298), "boss").at(1), 199);
 
     // The first triad and the first aimed ring, and the ring's turn 49 frames later.
     size_t ringFrame = 0;
-    for (size_t i = 0; i < f.size(); ++i) {
-        const Json &line = *f[i];
-        const Json &bullets = line["bullets"];
-        if (line["strength"].number == 21591) {
-            size_t n = bullets.items.size();
+    for (size_t i = 0; i < run.ops.size(); ++i) {
+        double strength = Number(f(i), "strength");
+        if (strength == 21591) {
+            std::vector<trace::Shot> bullets = trace::Bullets(f(i));
+            size_t n = bullets.size();
             ASSERT_GE(n, 3u);
             const double speeds[] = {3, 2, 1}, angles[] = {50, 170, 290};
             for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(bullets[(int)n - 3 + k][2].number, speeds[k]);
-                EXPECT_EQ(bullets[(int)n - 3 + k][3].number, angles[k]);
+                EXPECT_EQ(bullets[n - 3 + k].speed, speeds[k]);
+                EXPECT_EQ(bullets[n - 3 + k].angle, angles[k]);
             }
         }
-        if (line["strength"].number == 21361) {
+        if (strength == 21361) {
             ringFrame = i;
-            size_t n = bullets.items.size();
+            std::vector<trace::Shot> bullets = trace::Bullets(f(i));
+            size_t n = bullets.size();
             ASSERT_GE(n, 30u);
             for (int k = 0; k < 30; ++k) {
-                const Json &b = bullets[(int)n - 30 + k];
-                EXPECT_EQ(b[3].number, 12 * k);
-                EXPECT_EQ(b[4].Int(), 5);
-                EXPECT_EQ(b[7].Int(), 3) << "keyed by second 3";
+                const trace::Shot &b = bullets[n - 30 + k];
+                EXPECT_EQ(b.angle, 12 * k);
+                EXPECT_EQ(b.shape, 5);
+                EXPECT_EQ(b.key, 3) << "keyed by second 3";
             }
         }
     }
@@ -432,150 +268,151 @@ TEST(Operation2Sim, StandingStillIsHitThenDefeatedAndStartsOver) {
     // Timer set to 50 in the ring's frame: the darts still fly out at i + 49 and all
     // point at the player from where they stand at i + 50.
     auto darts = [&](size_t i) {
-        std::vector<const Json *> out;
-        for (const Json &b : (*f[i])["bullets"].items)
-            if (b[7].Int() == 3 && b[4].Int() == 5) out.push_back(&b);
+        std::vector<trace::Shot> out;
+        for (const trace::Shot &b : trace::Bullets(f(i)))
+            if (b.key == 3 && b.shape == 5) out.push_back(b);
         return out;
     };
     auto before = darts(ringFrame + 49), after = darts(ringFrame + 50);
     ASSERT_GE(before.size(), 20u);
     ASSERT_GE(after.size(), 20u);
-    for (const Json *b : before) {
-        int a = (*b)[3].Int();
+    for (const trace::Shot &b : before) {
+        int a = (int)b.angle;
         EXPECT_TRUE(a % 12 == 0 && a >= 0 && a <= 348) << a;
     }
-    const Json &player = (*f[ringFrame + 50])["player"];
+    std::vector<double> player = Numbers(f(ringFrame + 50), "player");
     int turned = 0;
-    for (const Json *b : after) {
-        float bx = (float)(*b)[0].number, by = (float)(*b)[1].number;
-        EXPECT_EQ((*b)[3].number, AimAngle(bx, by, (float)player[0].number, (float)player[1].number));
-        turned += (*b)[3].Int() % 12 != 0;
+    for (const trace::Shot &b : after) {
+        EXPECT_EQ(b.angle, AimAngle((float)b.x, (float)b.y, (float)player.at(0), (float)player.at(1)));
+        turned += (int)b.angle % 12 != 0;
     }
     EXPECT_GT(turned, 10);
 
     // The first hit: HP 300 -> 100, red part 150, score -1000, pool empty, 30 px lower.
     size_t hit = 0;
-    for (size_t i = 1; i < f.size(); ++i)
-        if ((*f[i])["hp"].Int() < (*f[i - 1])["hp"].Int()) {
+    for (size_t i = 1; i < run.ops.size(); ++i)
+        if (Int(f(i), "hp") < Int(f(i - 1), "hp")) {
             hit = i;
             break;
         }
     ASSERT_GT(hit, 0u);
-    const Json &h = *f[hit];
-    EXPECT_EQ((*f[hit - 1])["hp"].Int(), 300);
-    EXPECT_EQ(h["hp"].Int(), 100);
-    EXPECT_EQ(h["recoverableHp"].Int(), 150);
-    EXPECT_EQ(h["score"].Int(), -1000);
-    EXPECT_EQ(h["bulletLast"].Int(), -1);
-    EXPECT_EQ(h["player"][1].number, (*f[hit - 1])["player"][1].number + 30);
+    const std::string &h = f(hit);
+    EXPECT_EQ(Int(f(hit - 1), "hp"), 300);
+    EXPECT_EQ(Int(h, "hp"), 100);
+    EXPECT_EQ(Int(h, "recoverableHp"), 150);
+    EXPECT_EQ(Int(h, "score"), -1000);
+    EXPECT_EQ(Int(h, "bulletLast"), -1);
+    EXPECT_EQ(Numbers(h, "player").at(1), Numbers(f(hit - 1), "player").at(1) + 30);
     // Hit in frame hit - 1: the refill of its 182nd frame after shows in the next line.
-    ASSERT_GT(f.size(), hit + 240);
-    EXPECT_EQ((*f[hit + 181])["hp"].Int(), 100);
-    EXPECT_EQ((*f[hit + 182])["hp"].Int(), 101);
-    EXPECT_EQ((*f[hit + 231])["hp"].Int(), 150);
+    ASSERT_GT(run.ops.size(), hit + 240);
+    EXPECT_EQ(Int(f(hit + 181), "hp"), 100);
+    EXPECT_EQ(Int(f(hit + 182), "hp"), 101);
+    EXPECT_EQ(Int(f(hit + 231), "hp"), 150);
 
     // HP at zero, no Space: the window, the defeat scene, then attempt 2 from the top.
-    const Json *window = run.Find("enter", "RescueWindow");
-    const Json *defeat = run.Find("enter", "DefeatScene");
+    const std::string *window = run.Find("enter", "RescueWindow");
+    const std::string *defeat = run.Find("enter", "DefeatScene");
     ASSERT_NE(window, nullptr);
     ASSERT_NE(defeat, nullptr);
-    EXPECT_LE((*run.Find("leave", "RescueWindow"))["hp"].Int(), 0);
-    const Json *second = nullptr;
-    const Json *lastOfFirst = nullptr;
-    for (const Json *l : f) {
-        if ((*l)["attempt"].Int() == 1) lastOfFirst = l;
-        if ((*l)["attempt"].Int() == 2) {
-            second = l;
+    EXPECT_LE(Int(*run.Find("leave", "RescueWindow"), "hp"), 0);
+    const std::string *second = nullptr;
+    const std::string *lastOfFirst = nullptr;
+    for (size_t k : run.ops) {
+        const std::string &l = run.lines[k];
+        if (Int(l, "attempt") == 1) lastOfFirst = &l;
+        if (Int(l, "attempt") == 2) {
+            second = &l;
             break;
         }
     }
     ASSERT_NE(second, nullptr);
-    EXPECT_GT((*second)["frame"].Int(), (*defeat)["frame"].Int());
-    EXPECT_EQ((*second)["strength"].number, 21600);
-    EXPECT_EQ((*second)["second"].Int(), 0);
-    EXPECT_EQ((*second)["hp"].Int(), 300);
-    EXPECT_EQ((*second)["stamina"].Int(), 300);
-    EXPECT_EQ((*second)["baseStaminaRegen"].Int(), 3);
-    EXPECT_LE((*lastOfFirst)["hp"].Int(), 0);
-    EXPECT_EQ((*second)["score"].Int(), (*lastOfFirst)["score"].Int()) << "the score is kept";
-    EXPECT_EQ((*second)["damageMultiplier"].number, 1);
+    EXPECT_GT(Int(*second, "frame"), Int(*defeat, "frame"));
+    EXPECT_EQ(Number(*second, "strength"), 21600);
+    EXPECT_EQ(Int(*second, "second"), 0);
+    EXPECT_EQ(Int(*second, "hp"), 300);
+    EXPECT_EQ(Int(*second, "stamina"), 300);
+    EXPECT_EQ(Int(*second, "baseStaminaRegen"), 3);
+    EXPECT_LE(Int(*lastOfFirst, "hp"), 0);
+    EXPECT_EQ(Int(*second, "score"), Int(*lastOfFirst, "score")) << "the score is kept";
+    EXPECT_EQ(Number(*second, "damageMultiplier"), 1);
 }
 
 TEST(Operation2Sim, SpaceInTheWindowRescues) {
-    SimRun first = Simulate("norescue", "--max-frames 700");
-    const Json *window = first.Find("enter", "RescueWindow");
+    trace::Run first = Simulate("norescue", "--max-frames 700");
+    const std::string *window = first.Find("enter", "RescueWindow");
     ASSERT_NE(window, nullptr);
-    int at = (*window)["frame"].Int();
+    int at = Int(*window, "frame");
     std::string script =
         "f" + std::to_string(at) + " down Space\nf" + std::to_string(at + 30) + " up Space\n";
-    SimRun run = Simulate("rescue", "--max-frames " + std::to_string(at + 120), script);
-    const Json *leave = run.Find("leave", "RescueWindow");
+    trace::Run run = Simulate("rescue", "--max-frames " + std::to_string(at + 120), script);
+    const std::string *leave = run.Find("leave", "RescueWindow");
     ASSERT_NE(leave, nullptr);
-    EXPECT_EQ((*leave)["hp"].Int(), 150);
+    EXPECT_EQ(Int(*leave, "hp"), 150);
     EXPECT_EQ(run.Find("enter", "DefeatScene"), nullptr);
-    const Json *after = nullptr;
-    for (const Json *l : run.frames)
-        if ((*l)["frame"].Int() > (*leave)["frame"].Int()) {
-            after = l;
+    const std::string *after = nullptr;
+    for (size_t k : run.ops)
+        if (Int(run.lines[k], "frame") > Int(*leave, "frame")) {
+            after = &run.lines[k];
             break;
         }
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ((*after)["attempt"].Int(), 1);
-    EXPECT_EQ((*after)["staminaRegen"].Int(), 2);
-    EXPECT_EQ((*after)["baseStaminaRegen"].Int(), 2);
-    EXPECT_GE((*after)["hp"].Int(), 150);
+    EXPECT_EQ(Int(*after, "attempt"), 1);
+    EXPECT_EQ(Int(*after, "staminaRegen"), 2);
+    EXPECT_EQ(Int(*after, "baseStaminaRegen"), 2);
+    EXPECT_GE(Int(*after, "hp"), 150);
 }
 
 TEST(Operation2Sim, WonWithoutDamageAndReturns) {
-    SimRun run = Simulate("won", "--damage-base 0");
-    const Json *leave = run.Find("leave", "RunOperation2");
+    trace::Run run = Simulate("won", "--damage-base 0");
+    const std::string *leave = run.Find("leave", "RunOperation2");
     ASSERT_NE(leave, nullptr) << "the operation returned";
-    ASSERT_FALSE(run.frames.empty());
+    ASSERT_FALSE(run.ops.empty());
     EXPECT_EQ(run.Count("enter", "DefeatScene"), 0);
     // Every second runs once; the boss is gone from the victory on.
-    const Json &last = *run.frames.back();
-    EXPECT_EQ(last["boss"].kind, Json::Null);
-    EXPECT_EQ(last["bulletLast"].Int(), -1);
+    const std::string &last = run.Op(run.ops.size() - 1);
+    EXPECT_TRUE(trace::Null(last, "boss"));
+    EXPECT_EQ(Int(last, "bulletLast"), -1);
     size_t victory = 0;
-    for (size_t i = 0; i < run.frames.size(); ++i)
-        if ((*run.frames[i])["strength"].number == 0) victory = i;
+    for (size_t i = 0; i < run.ops.size(); ++i)
+        if (Number(run.Op(i), "strength") == 0) victory = i;
     ASSERT_GT(victory, 0u);
-    EXPECT_EQ((*run.frames[victory])["second"].Int(), 360);
-    EXPECT_EQ((*run.frames[victory])["boss"].kind, Json::Array);
-    EXPECT_EQ((*run.frames[victory + 1])["strength"].number, -61);
+    EXPECT_EQ(Int(run.Op(victory), "second"), 360);
+    EXPECT_EQ(Numbers(run.Op(victory), "boss").size(), 2u);
+    EXPECT_EQ(Number(run.Op(victory + 1), "strength"), -61);
     // The bonus lands once, at the very end: HP plus (360 - seconds) x 1000.
-    for (size_t i = victory + 1; i < run.frames.size(); ++i)
-        EXPECT_EQ((*run.frames[i])["score"].Int(), last["score"].Int());
-    int bonus = (*leave)["score"].Int() - last["score"].Int();
+    for (size_t i = victory + 1; i < run.ops.size(); ++i)
+        EXPECT_EQ(Int(run.Op(i), "score"), Int(last, "score"));
+    int bonus = Int(*leave, "score") - Int(last, "score");
     EXPECT_EQ((bonus - 300) % 1000, 0) << bonus;
     int seconds = 360 - (bonus - 300) / 1000;
     EXPECT_GT(seconds, 300);
     EXPECT_LE(seconds, 362);
-    EXPECT_EQ((*leave)["hp"].Int(), 300);
+    EXPECT_EQ(Int(*leave, "hp"), 300);
 }
 
 TEST(Operation2Sim, PauseOpensOnEscAndResumesUnchanged) {
     // Esc held over frames 100-102; the click on the button comes once the panel is shown.
     std::string script = "f100 down Esc\nf101 up Esc\n6000ms press 400 860\n6010ms release 400 860\n";
-    SimRun run = Simulate("pause", "--max-frames 200 --max-ms 60000", script);
+    trace::Run run = Simulate("pause", "--max-frames 200 --max-ms 60000", script);
     EXPECT_EQ(run.Count("enter", "PauseScreen"), 1);
-    const Json *enter = run.Find("enter", "PauseScreen");
-    const Json *leave = run.Find("leave", "PauseScreen");
+    const std::string *enter = run.Find("enter", "PauseScreen");
+    const std::string *leave = run.Find("leave", "PauseScreen");
     ASSERT_NE(enter, nullptr);
     ASSERT_NE(leave, nullptr);
-    const Json *before = nullptr;
-    const Json *after = nullptr;
-    for (const Json *l : run.frames) {
-        if ((*l)["frame"].Int() == (*enter)["frame"].Int()) before = l;
-        if ((*l)["frame"].Int() == (*enter)["frame"].Int() + 1) after = l;
+    const std::string *before = nullptr;
+    const std::string *after = nullptr;
+    for (size_t k : run.ops) {
+        const std::string &l = run.lines[k];
+        if (Int(l, "frame") == Int(*enter, "frame")) before = &l;
+        if (Int(l, "frame") == Int(*enter, "frame") + 1) after = &l;
     }
     ASSERT_NE(before, nullptr);
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ((*leave)["hp"].Int(), (*before)["hp"].Int());
-    EXPECT_EQ((*leave)["score"].Int(), (*before)["score"].Int());
-    EXPECT_EQ((*after)["strength"].number, (*before)["strength"].number - 1);
-    EXPECT_EQ((*after)["hp"].Int(), (*before)["hp"].Int());
-    EXPECT_EQ((*after)["player"][1].number, (*before)["player"][1].number);
+    EXPECT_EQ(Int(*leave, "hp"), Int(*before, "hp"));
+    EXPECT_EQ(Int(*leave, "score"), Int(*before, "score"));
+    EXPECT_EQ(Number(*after, "strength"), Number(*before, "strength") - 1);
+    EXPECT_EQ(Int(*after, "hp"), Int(*before, "hp"));
+    EXPECT_EQ(Numbers(*after, "player").at(1), Numbers(*before, "player").at(1));
 }
 
 } // namespace

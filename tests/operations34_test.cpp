@@ -6,14 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "boss/shared_patterns.h"
 #include "gfx/host.h"
+#include "trace_fields.h"
 
 namespace {
 
@@ -567,12 +565,6 @@ TEST_F(Operations34, WholeRunsStayInsideThePool) {
 
 // ---- whole operations in the simulator, read back from its trace -------------------
 
-struct TraceBullet {
-    float x, y;
-    double speed, angle;
-    int shape, size, colour, key;
-};
-
 // One operation frame of the trace, as far as these checks read it.
 struct TraceFrame {
     float strength = 0;
@@ -580,72 +572,46 @@ struct TraceFrame {
     int live = 0;
     bool hasBoss = false;
     float bossX = 0, bossY = 0;
-    std::vector<TraceBullet> bullets;
+    std::vector<trace::Shot> bullets;
 };
 
-// The number after "name": in the line, from its position on.
-const char *After(const std::string &line, const char *name) {
-    size_t at = line.find(name);
-    return at == std::string::npos ? nullptr : line.c_str() + at + std::strlen(name);
-}
-
 bool ParseFrame(const std::string &line, TraceFrame *f) {
-    if (line.rfind("{\"op\":", 0) != 0) return false;
-    f->strength = std::strtof(After(line, "\"strength\":"), nullptr);
-    f->second = (int)std::strtol(After(line, "\"second\":"), nullptr, 10);
-    f->live = (int)std::strtol(After(line, "\"bulletLast\":"), nullptr, 10) + 1;
-    const char *p = After(line, "\"boss\":");
-    f->hasBoss = *p == '[';
+    if (!trace::Has(line, "op")) return false;
+    f->strength = (float)trace::Number(line, "strength");
+    f->second = trace::Int(line, "second");
+    f->live = trace::Int(line, "bulletLast") + 1;
+    std::vector<double> boss = trace::Numbers(line, "boss");
+    f->hasBoss = boss.size() == 2;
     if (f->hasBoss) {
-        char *end;
-        f->bossX = std::strtof(p + 1, &end);
-        f->bossY = std::strtof(end + 1, nullptr);
+        f->bossX = (float)boss[0];
+        f->bossY = (float)boss[1];
     }
-    f->bullets.clear();
-    p = After(line, "\"bullets\":[");
-    while (p && *p == '[') {
-        char *q;
-        TraceBullet b;
-        b.x = std::strtof(p + 1, &q);
-        b.y = std::strtof(q + 1, &q);
-        b.speed = std::strtod(q + 1, &q);
-        b.angle = std::strtod(q + 1, &q);
-        b.shape = (int)std::strtol(q + 1, &q, 10);
-        b.size = (int)std::strtol(q + 1, &q, 10);
-        b.colour = (int)std::strtol(q + 1, &q, 10);
-        b.key = (int)std::strtol(q + 1, &q, 10);
-        f->bullets.push_back(b);
-        p = q + 1; // past ']'
-        if (*p == ',') p++;
-    }
+    f->bullets = trace::Bullets(line);
     return true;
 }
 
 // Runs one operation in the simulator and hands every frame of it to visit;
 // returns whether the operation was left (won and its results dismissed).
 template <class Visit> bool SimulateOperation(int number, Visit visit) {
-    const char *bin = YISHEN_TEST_BIN;
-    std::string dir = bin ? bin : "bin";
-    std::string trace = "operation" + std::to_string(number) + "_trace.jsonl";
+    std::string name = "operations34_op" + std::to_string(number);
     std::string routine = "RunOperation" + std::to_string(number);
-    std::string command = dir + "/yishen-sim --seed 1 --damage-base 0 --from " + routine + " --trace " +
-                          trace + " --bullets > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(trace);
-    std::string line;
+    EXPECT_TRUE(trace::Simulate(name, "--seed 1 --damage-base 0 --from " + routine + " --bullets")) << name;
     TraceFrame frame;
     bool left = false;
-    while (std::getline(in, line)) {
-        if (ParseFrame(line, &frame)) visit(frame);
-        if (line.rfind("{\"leave\":\"" + routine + "\"", 0) == 0) left = true;
-    }
-    std::remove(trace.c_str());
+    // Kept no longer than a line at a time: a whole fight with its bullets is large.
+    trace::EachLine(name + ".jsonl", [&](const std::string &line) {
+        if (ParseFrame(line, &frame))
+            visit(frame);
+        else if (trace::Text(line, "leave") == routine)
+            left = true;
+    });
+    std::remove((name + ".jsonl").c_str());
     return left;
 }
 
 int BossBullets(const TraceFrame &f) {
     int n = 0;
-    for (const TraceBullet &b : f.bullets)
+    for (const trace::Shot &b : f.bullets)
         n += b.shape != -1;
     return n;
 }
@@ -669,14 +635,14 @@ TEST(Operations34Sim, Operation3Plays) {
         // The turning stars of second 6 (keys 6 and -6) turn together, once.
         std::vector<double> green, blue;
         bool turned = false;
-        for (const TraceBullet &b : f.bullets) {
+        for (const trace::Shot &b : f.bullets) {
             if (b.key != 6 && b.key != -6) continue;
             (b.key == 6 ? green : blue).push_back(b.angle);
             turned |= b.speed != 2;
         }
         if (turned && turnAt < 0) {
             turnAt = (int)f.strength;
-            for (const TraceBullet &b : f.bullets) {
+            for (const trace::Shot &b : f.bullets) {
                 if (b.key == 6 || b.key == -6) {
                     EXPECT_DOUBLE_EQ(b.speed, b.key == 6 ? 1 : 4);
                 }
@@ -740,17 +706,17 @@ TEST(Operations34Sim, Operation4Plays) {
         peak = std::max(peak, f.live);
         if (firstSpawn < 0 && BossBullets(f) > 0) {
             firstSpawn = f.strength;
-            for (const TraceBullet &b : f.bullets) {
+            for (const trace::Shot &b : f.bullets) {
                 triples += b.shape == 0;
                 triangles += b.shape == 3;
             }
         }
         if (f.strength == 19440)
-            for (const TraceBullet &b : f.bullets)
+            for (const trace::Shot &b : f.bullets)
                 firstRow += b.key == -1 && b.y == 100 && b.speed == 0;
         // Released at 19160; the timer of 10 frames has run out in the frame traced at 19150.
         if (f.strength == 19150)
-            for (const TraceBullet &b : f.bullets)
+            for (const trace::Shot &b : f.bullets)
                 released += b.key == -1 && b.speed == 1;
         if (f.strength <= 0 && !f.hasBoss) won = true;
     });

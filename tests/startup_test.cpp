@@ -2,52 +2,15 @@
 // difficulty and DamageBase; the console texts; the values start-up leaves.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "flow/flow.h"
-#include "flow/trace.h"
 #include "gfx/host.h"
 #include "operation/game_state.h"
+#include "start_up_run.h"
 
 namespace {
-
-struct Outcome {
-    int width, height;
-    std::string scale; // as the trace prints it
-    int difficulty, damageBase;
-    std::string console;
-};
-
-// Runs StartUp on a fresh game with these console lines.
-Outcome RunStartUp(const std::string &answers) {
-    ResetGameState();
-    KitSelectBackend(KitBackend::Headless);
-    std::string input = answers;
-    FILE *in = input.empty() ? std::fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
-    ConsoleSetInput(in);
-    char *traced = nullptr;
-    size_t tracedSize = 0;
-    TraceFile = open_memstream(&traced, &tracedSize);
-    testing::internal::CaptureStdout();
-    StartUp();
-    Outcome out;
-    out.console = testing::internal::GetCapturedStdout();
-    std::fclose(TraceFile);
-    TraceFile = nullptr;
-    ConsoleSetInput(nullptr);
-    std::fclose(in);
-    std::string line = traced;
-    std::free(traced);
-    size_t at = line.find("\"scale\":[");
-    out.scale = at == std::string::npos ? "?" : line.substr(at + 9, line.find(']', at) - at - 9);
-    out.width = Game.WindowWidth;
-    out.height = Game.WindowHeight;
-    out.difficulty = Game.Difficulty;
-    out.damageBase = Game.DamageBase;
-    return out;
-}
 
 struct AnswerCase {
     const char *answers;
@@ -112,7 +75,7 @@ const AnswerCase AnswerCases[] = {
 TEST(StartUp, AnswersDecideWindowScaleAndDifficulty) {
     for (const AnswerCase &c : AnswerCases) {
         SCOPED_TRACE(testing::Message() << "answers \"" << c.answers << "\"");
-        Outcome out = RunStartUp(c.answers);
+        StartUpOutcome out = RunStartUp(c.answers);
         EXPECT_EQ(out.width, c.width);
         EXPECT_EQ(out.height, c.height);
         EXPECT_EQ(out.scale, c.scale);
@@ -135,7 +98,7 @@ const char *const Introduction[] = {
 const char *const CustomPrompt = "输入宽度与长度，用空格隔开（单位：像素）(建议宽长比8：9)";
 
 TEST(StartUp, ConsoleTextsInOrder) {
-    Outcome out = RunStartUp("5\n4\n400 450\n");
+    StartUpOutcome out = RunStartUp("5\n4\n400 450\n");
     size_t at = 0;
     for (const char *text : Introduction) {
         size_t found = out.console.find(text, at);
@@ -151,7 +114,7 @@ TEST(StartUp, ConsoleTextsInOrder) {
 
 TEST(StartUp, CustomPromptOnlyForChoiceFiveAndRefusalSaysSo) {
     EXPECT_EQ(RunStartUp("3\n4\n").console.find(CustomPrompt), std::string::npos);
-    Outcome refused = RunStartUp("5\n4\n100 100\n");
+    StartUpOutcome refused = RunStartUp("5\n4\n100 100\n");
     EXPECT_NE(refused.console.find("160x180"), std::string::npos);
     EXPECT_NE(refused.console.find("800x900"), std::string::npos);
     EXPECT_EQ(RunStartUp("5\n4\n400 450\n").console.find("160x180"), std::string::npos);

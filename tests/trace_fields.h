@@ -1,7 +1,9 @@
-// Reading the JSON Lines trace back, field by field: every line is one flat
-// record (the bullet list aside), so a field is found by its quoted name.
+// Running the simulator and reading its JSON Lines trace back, field by field:
+// every line is one flat record (the bullet list aside), so a field is found by
+// its quoted name. Every test that reads a trace reads it through here.
 #pragma once
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +30,16 @@ inline double Number(const std::string &line, const char *name, double fallback 
     return end == p ? fallback : v;
 }
 
-inline int Int(const std::string &line, const char *name) { return (int)Number(line, name); }
+// INT_MIN when the field is missing or null.
+inline int Int(const std::string &line, const char *name) {
+    double v = Number(line, name);
+    return v < INT_MIN ? INT_MIN : (int)v;
+}
+
+// Whether the field is there and null, as "boss" is once the boss is gone.
+inline bool Null(const std::string &line, const char *name) {
+    return line.find("\"" + std::string(name) + "\":null") != std::string::npos;
+}
 
 // The string after "name":, empty when it is missing or null.
 inline std::string Text(const std::string &line, const char *name) {
@@ -52,6 +63,16 @@ inline std::vector<double> Numbers(const std::string &line, const char *name) {
         p = *end == ',' ? end + 1 : end;
     }
     return out;
+}
+
+// The text inside the brackets of an array field as written, such as "1.25,1";
+// empty when it is missing.
+inline std::string ArrayText(const std::string &line, const char *name) {
+    std::string key = "\"" + std::string(name) + "\":[";
+    size_t at = line.find(key);
+    if (at == std::string::npos) return "";
+    size_t from = at + key.size();
+    return line.substr(from, line.find(']', from) - from);
 }
 
 // One bullet of a frame line's "bullets" list.
@@ -79,12 +100,46 @@ inline std::vector<Shot> Bullets(const std::string &line) {
     return out;
 }
 
-inline std::vector<std::string> ReadLines(const std::string &path) {
-    std::vector<std::string> out;
+// Hands every line of the file to visit, one at a time, for traces too long to keep.
+template <class Visit> void EachLine(const std::string &path, Visit visit) {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);)
-        out.push_back(line);
+        visit(line);
+}
+
+inline std::vector<std::string> ReadLines(const std::string &path) {
+    std::vector<std::string> out;
+    EachLine(path, [&](const std::string &line) { out.push_back(line); });
     return out;
+}
+
+// A whole trace: every line, and which of them are operation frames.
+struct Run {
+    std::vector<std::string> lines;
+    std::vector<size_t> ops; // indices of the operation frame lines
+
+    const std::string &Op(size_t k) const { return lines[ops[k]]; }
+    // The first line whose text field has this value, or null.
+    const std::string *Find(const char *field, const std::string &value) const {
+        for (const std::string &l : lines)
+            if (Text(l, field) == value) return &l;
+        return nullptr;
+    }
+    int Count(const char *field, const std::string &value) const {
+        int n = 0;
+        for (const std::string &l : lines)
+            n += Text(l, field) == value;
+        return n;
+    }
+};
+
+// The trace a Simulate call of this name wrote.
+inline Run Load(const std::string &name) {
+    Run run;
+    run.lines = ReadLines(name + ".jsonl");
+    for (size_t i = 0; i < run.lines.size(); ++i)
+        if (Has(run.lines[i], "op")) run.ops.push_back(i);
+    return run;
 }
 
 // The trace of this process, kept in memory and read as it grows.
@@ -125,8 +180,8 @@ inline std::string SimPath() {
     return std::string(bin ? bin : "bin") + "/yishen-sim";
 }
 
-// Runs the simulator with the options and, when given, an input script; false
-// when it did not end with status 0.
+// Runs the simulator with the options and, when given, an input script, tracing
+// to NAME.jsonl and logging to NAME.log; false when it did not end with status 0.
 inline bool Simulate(const std::string &name, const std::string &options, const std::string &script = "") {
     std::string command = SimPath() + " " + options + " --trace " + name + ".jsonl";
     if (!script.empty()) {
