@@ -3,6 +3,7 @@
 #include "audio/audio.h"
 #include "audio/sound.h"
 #include "audio/sound_internal.h"
+#include "gfx/volume_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -200,4 +201,29 @@ TEST(Sound, AHitDucksTheMusic) {
     EXPECT_LT(RmsDb(s, 4.02, 4.3), RmsDb(s, 3.4, 3.95) - 5);
     EXPECT_GT(RmsDb(s, 5.4, 6), RmsDb(s, 3.4, 3.95) - 3); // and lets go again
     AudioSetEffectsVolume(100);
+}
+
+TEST(Sound, VolumeKeysStepOnTensMuteAndShowForAMoment) {
+    Levels levels;
+    AudioSetMasterVolume(75);
+    KitVolumeKey(VolumeKey::Down);
+    EXPECT_EQ(AudioMasterVolume(), 70);
+    KitVolumeKey(VolumeKey::Up);
+    KitVolumeKey(VolumeKey::Up);
+    EXPECT_EQ(AudioMasterVolume(), 90);
+    for (int k = 0; k < 3; ++k)
+        KitVolumeKey(VolumeKey::Up);
+    EXPECT_EQ(AudioMasterVolume(), 100);
+    KitVolumeKey(VolumeKey::Mute);
+    int percent = 0;
+    bool muted = false;
+    ASSERT_TRUE(KitVolumeShown(&percent, &muted));
+    EXPECT_TRUE(muted);
+    EXPECT_EQ(percent, 100);
+    EXPECT_TRUE(KitVolumeVirtualKey('M'));
+    EXPECT_FALSE(AudioMuted());
+    EXPECT_FALSE(KitVolumeVirtualKey('Z')); // a game key stays the game's
+    AudioSetMasterVolume(5);
+    KitVolumeKey(VolumeKey::Down);
+    EXPECT_EQ(AudioMasterVolume(), 0);
 }

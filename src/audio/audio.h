@@ -12,3 +12,6 @@ int AudioMasterVolume();
 int AudioMusicVolume();
 int AudioEffectsVolume();
 bool AudioMuted();
+// The window is in the background: the music plays lower meanwhile.
+void AudioSetBackground(bool background);
+bool AudioBackground();

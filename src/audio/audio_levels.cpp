@@ -6,7 +6,7 @@
 
 namespace {
 std::atomic<int> Master{100}, Music{80}, Effects{100};
-std::atomic<bool> Muted{false};
+std::atomic<bool> Muted{false}, Background{false};
 int Clamp(int percent) { return std::clamp(percent, 0, 100); }
 } // namespace
 
@@ -18,3 +18,5 @@ int AudioMasterVolume() { return Master; }
 int AudioMusicVolume() { return Music; }
 int AudioEffectsVolume() { return Effects; }
 bool AudioMuted() { return Muted; }
+void AudioSetBackground(bool background) { Background = background; }
+bool AudioBackground() { return Background; }

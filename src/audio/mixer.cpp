@@ -195,7 +195,8 @@ void MixChunk(float* out, int n) {
     leveller = levelTo;
     const float master = AudioMuted() ? 0.f : AudioMasterVolume() / 100.f;
     // Squared: a volume step sounds even at both ends of the scale.
-    const float musicTarget = std::pow(master * AudioMusicVolume() / 100.f, 2.f);
+    // In the background the music steps aside (about -12 dB); the effects stay.
+    const float musicTarget = std::pow(master * AudioMusicVolume() / 100.f, 2.f) * (AudioBackground() ? 0.25f : 1.f);
     const float effectsTarget = std::pow(master * AudioEffectsVolume() / 100.f, 2.f);
     for (int i = 0; i < n; ++i) {
         musicGain += (musicTarget - musicGain) * LevelStep;

@@ -4,6 +4,7 @@
 #include "gfx/kit_fit.h"
 #include "gfx/kit_internal.h"
 #include "gfx/kit_pad.h"
+#include "gfx/volume_keys.h"
 #include "gfx/kit_sharp.h"
 #include "gfx/kit_tap.h"
 
@@ -278,6 +279,31 @@ void DrawPointer(const KitFit &fit) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
 }
 
+// A moment after a sound key: ten steps of volume in the picture's top right
+// corner, red when muted; over the picture, never in the back buffer.
+void DrawVolume(const KitFit &fit) {
+    int percent = 0;
+    bool muted = false;
+    if (!KitVolumeShown(&percent, &muted)) return;
+    const int unit = std::max(1, fit.h / 90); // 10 pixels of a 900-high picture
+    const int w = 10 * 2 * unit + 3 * unit, h = 5 * unit;
+    const int x = fit.x + fit.w - w - 2 * unit, y = fit.y + 2 * unit;
+    SDL_SetRenderDrawColor(renderer, 20, 16, 16, 255);
+    SDL_Rect back{x, y, w, h};
+    SDL_RenderFillRect(renderer, &back);
+    for (int s = 0; s < 10; ++s) {
+        const bool lit = s < percent / 10;
+        if (muted)
+            SDL_SetRenderDrawColor(renderer, lit ? 200 : 70, 40, 40, 255);
+        else
+            SDL_SetRenderDrawColor(renderer, lit ? 232 : 70, lit ? 200 : 70, lit ? 90 : 70, 255);
+        const int barH = unit + (3 * unit * (s + 1)) / 10;
+        SDL_Rect bar{x + 2 * unit + 2 * unit * s, y + h - unit - barH, unit + (unit > 1 ? unit / 2 : 0), barH};
+        SDL_RenderFillRect(renderer, &bar);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+}
+
 // The picture's lines, sharp: each tile opaque, drawn over the scaled picture.
 void DrawSharpText(const KitFit &fit) {
     if (sharpRuns.empty() || (fit.w == KIT_LOGICAL_W && fit.h == KIT_LOGICAL_H)) return;
@@ -311,6 +337,7 @@ void Draw() {
         DrawSharpText(fit);
     }
     if (pointerShown && !pads.empty()) DrawPointer(fit);
+    DrawVolume(fit);
     SDL_RenderPresent(renderer);
 }
 
@@ -451,6 +478,14 @@ void Key(const SDL_KeyboardEvent &k, bool down) {
         if (!k.repeat) ToggleFullscreen();
         return; // the game never hears the toggle's Enter
     }
+    if (sc == SDL_SCANCODE_M || sc == SDL_SCANCODE_MINUS || sc == SDL_SCANCODE_KP_MINUS ||
+        sc == SDL_SCANCODE_EQUALS || sc == SDL_SCANCODE_KP_PLUS) {
+        if (down && !k.repeat)
+            KitVolumeKey(sc == SDL_SCANCODE_M       ? VolumeKey::Mute
+                         : sc == SDL_SCANCODE_MINUS || sc == SDL_SCANCODE_KP_MINUS ? VolumeKey::Down
+                                                                                  : VolumeKey::Up);
+        return;
+    }
     if (sc == SDL_SCANCODE_LSHIFT || sc == SDL_SCANCODE_RSHIFT) {
         (sc == SDL_SCANCODE_LSHIFT ? leftShift : rightShift) = down;
         keyboardHeld[VK_SHIFT] = leftShift || rightShift;
@@ -546,6 +581,9 @@ void PadButton(SDL_JoystickID id, int button, bool down) {
     case SDL_CONTROLLER_BUTTON_Y:
         c.y = down;
         break;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        if (down) KitVolumeKey(VolumeKey::Mute);
+        break;
     case SDL_CONTROLLER_BUTTON_START:
         c.start = down;
         break;
@@ -621,9 +659,11 @@ void WindowEvent(const SDL_WindowEvent &w) {
     case SDL_WINDOWEVENT_CLOSE:
         Quit();
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        KitVolumeFocus(false);
         DeliverFocus(false);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        KitVolumeFocus(true);
         DeliverFocus(true);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:

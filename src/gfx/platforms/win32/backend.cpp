@@ -5,6 +5,7 @@
 #include "gfx/kit_fit.h"
 #include "gfx/kit_internal.h"
 #include "gfx/kit_tap.h"
+#include "gfx/volume_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,12 +48,14 @@ void Pump() {
                         recordedDown[vk] = false;
                         if (InputTapped()) DeliverKey(vk, false);
                     }
+                KitVolumeFocus(e.x != 0);
                 DeliverFocus(e.x != 0);
                 continue;
             }
             if (e.kind == kit_win32::kKeyDownEvent || e.kind == kit_win32::kKeyUpEvent) {
                 // Only a recording hears keys as events; the game polls them.
                 bool down = e.kind == kit_win32::kKeyDownEvent;
+                if (down && KitVolumeVirtualKey(e.x)) continue;
                 if (!InputTapped() || e.x < 0 || e.x >= 256 || recordedDown[e.x] == down) continue;
                 recordedDown[e.x] = down;
                 DeliverKey(e.x, down);
