@@ -257,4 +257,51 @@ TEST_F(Pool, CullingBoundsAndNeighbours) {
     EXPECT_EQ(Game.Bullets[2].index, 2);
 }
 
+
+// The one-pass removals leave the pool exactly as removing the leavers one by one did:
+// the same records in the same slots, renumbered, and every vacated slot dead.
+void ExpectSamePool(const Bullet *want, int wantLast, int lastBefore) {
+    ASSERT_EQ(Game.BulletLast, wantLast);
+    for (int k = 0; k <= wantLast; ++k)
+        ASSERT_EQ(std::memcmp(&Game.Bullets[k], &want[k], sizeof(Bullet)), 0) << "slot " << k;
+    for (int k = wantLast + 1; k <= lastBefore; ++k)
+        ASSERT_EQ(Game.Bullets[k].alive, 0) << "slot " << k;
+}
+
+TEST_F(Pool, CullingInOnePassMatchesRemovalsOneByOne) {
+    struct Case {
+        const char *name;
+        bool (*leaves)(int k);
+    };
+    const Case cases[] = {
+        {"none", [](int) { return false; }},
+        {"all: a ring leaving at once", [](int) { return true; }},
+        {"every other", [](int k) { return k % 2 == 0; }},
+        {"the front half", [](int k) { return k < 500; }},
+        {"the last one", [](int k) { return k == BULLET_SLOTS - 1; }},
+        {"scattered runs", [](int k) { return (k * 7919) % 13 < 4 || (k / 50) % 3 == 1; }},
+    };
+    static Bullet want[BULLET_SLOTS];
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetGameState();
+        Fill(BULLET_SLOTS);
+        for (int k = 0; k < BULLET_SLOTS; ++k) {
+            Game.Bullets[k].x = c.leaves(k) ? 2000.0f + (float)k : (float)k;
+            Game.Bullets[k].timers[k % 10] = k;
+        }
+        const GameState before = Game;
+        for (int k = 0; k <= Game.BulletLast;)
+            if (Game.Bullets[k].x > 900)
+                RemoveBullet(k);
+            else
+                ++k;
+        std::memcpy(want, Game.Bullets, sizeof want);
+        int wantLast = Game.BulletLast;
+        Game = before;
+        CullBullets();
+        ExpectSamePool(want, wantLast, BULLET_SLOTS - 1);
+    }
+}
+
 } // namespace

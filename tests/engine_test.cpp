@@ -226,6 +226,32 @@ TEST_F(Engine, ShotsOnTheBoss) {
     EXPECT_EQ(Game.Score, 0);
 }
 
+// Shots on the boss leave in the walk's own pass, the rest keeping their order; a bullet
+// on the player between them (in a slash, so the pool is kept) finds the pool packed.
+TEST_F(Engine, ShotsOnTheBossLeaveInOnePass) {
+    Field();
+    Game.IaiFrames = 3;
+    Game.Strength = 1000;
+    std::vector<int> stays;
+    int hits = 0;
+    for (int k = 0; k < 90; ++k) {
+        int slot = k % 3 == 0 ? ShotAt(400, 110) : k == 40 ? OnPlayer() : Witness();
+        Game.Bullets[slot].key = k;
+        hits += k % 3 == 0;
+        if (k % 3 != 0 && k != 40) stays.push_back(k);
+    }
+    CheckCollisions();
+    ASSERT_EQ(Game.BulletLast, (int)stays.size() - 1);
+    for (int k = 0; k <= Game.BulletLast; ++k) {
+        EXPECT_EQ(Game.Bullets[k].key, stays[(size_t)k]) << "slot " << k;
+        EXPECT_EQ(Game.Bullets[k].index, k);
+    }
+    for (int k = Game.BulletLast + 1; k < 90; ++k)
+        EXPECT_EQ(Game.Bullets[k].alive, 0) << "slot " << k;
+    EXPECT_EQ(Game.Score, 10 * hits - 1000);
+    EXPECT_EQ(Game.Strength, 1000 - 2 * hits);
+}
+
 // ---- the parry window ------------------------------------------------------------------
 
 TEST_F(Engine, ParryCutsThatHitOnlyThenTheSkillsValueHolds) {

@@ -19,15 +19,20 @@ int AppendBullet() {
     return slot;
 }
 
-void RemoveBullet(int index) {
-    if (index < 0 || index > Game.BulletLast) return;
+void RemoveBullet(int index) { RemoveBullets(index, 1); }
+
+void RemoveBullets(int first, int count) {
     int last = Game.BulletLast;
+    if (first < 0 || first > last || count <= 0) return;
+    if (count > last - first + 1) count = last - first + 1;
+    int tail = last - first - count + 1;
     // One move of the tail, then the moved records learn their new slots.
-    std::memmove(&Game.Bullets[index], &Game.Bullets[index + 1], sizeof(Bullet) * (size_t)(last - index));
-    for (int k = index; k < last; ++k)
+    std::memmove(&Game.Bullets[first], &Game.Bullets[first + count], sizeof(Bullet) * (size_t)tail);
+    for (int k = first; k < first + tail; ++k)
         Game.Bullets[k].index = k;
-    Game.Bullets[last].alive = 0;
-    Game.BulletLast = last - 1;
+    for (int k = last - count + 1; k <= last; ++k)
+        Game.Bullets[k].alive = 0;
+    Game.BulletLast = last - count;
 }
 
 void ClearBullets() {
@@ -87,14 +92,20 @@ void ApplyBulletTimers() {
 }
 
 void CullBullets() {
-    for (int k = 0; k <= Game.BulletLast;) {
+    // One pass: each record that stays moves up once into the next free slot, so the pool
+    // ends as removing the leavers one by one would leave it, at the cost of one walk.
+    int kept = 0;
+    for (int k = 0; k <= Game.BulletLast; ++k) {
         const Bullet &b = Game.Bullets[k];
         // 100 pixels of slack on every side of the 800 x 900 field.
-        if (b.x < -100 || b.x > 900 || b.y < -100 || b.y > 1000)
-            RemoveBullet(k); // the record moved into k is examined next
-        else
-            ++k;
+        if (b.x < -100 || b.x > 900 || b.y < -100 || b.y > 1000) continue;
+        if (kept != k) {
+            Game.Bullets[kept] = b;
+            Game.Bullets[kept].index = kept;
+        }
+        ++kept;
     }
+    RemoveBullets(kept, Game.BulletLast - kept + 1);
 }
 
 int SpawnBullet(float x, float y, double speed, double angle, int shape, int size, int colour, int key) {

@@ -15,9 +15,9 @@ bool HitTest(const Bullet &b, const Actor &e) {
     return b.size + e.hitRadius > (int)d;
 }
 
-static void ShotHitsBoss(int slot) {
-    PlaySfx(Sfx::ShotHit, (Game.Bullets[slot].x - 400) / 400);
-    RemoveBullet(slot);
+// The shot leaves the pool in CheckCollisions' own pass.
+static void ShotHitsBoss(const Bullet &shot) {
+    PlaySfx(Sfx::ShotHit, (shot.x - 400) / 400);
     Game.Score += 10;
     if (Game.SkillLevels[Unscathed] != 0 && Game.Hp == Game.MaxHp)
         Game.Score += 2 * Game.SkillLevels[Unscathed];
@@ -76,7 +76,10 @@ static bool BulletHitsPlayer(int slot) {
 }
 
 void CheckCollisions() {
-    for (int k = 0; k <= Game.BulletLast;) {
+    // Shots that hit leave in one pass: each record that stays moves up once into the next
+    // free slot, so the pool ends as removing each shot on its hit would leave it.
+    int kept = 0;
+    for (int k = 0; k <= Game.BulletLast; ++k) {
         const Bullet &b = Game.Bullets[k];
         if (b.shape == PlayerShot) {
             bool hit = false;
@@ -86,16 +89,24 @@ void CheckCollisions() {
                     break;
                 }
             }
-            if (hit)
-                ShotHitsBoss(k); // the record moved into k is examined next
-            else
-                ++k;
+            if (hit) {
+                ShotHitsBoss(b);
+                continue;
+            }
         } else if (HitTest(b, Game.Actors[0])) {
-            if (BulletHitsPlayer(k)) return;
-        } else {
-            ++k;
+            // A hit on the player sees the pool packed as it stands.
+            RemoveBullets(kept, k - kept);
+            if (BulletHitsPlayer(kept)) return;
+            k = kept - 1; // the record moved into kept is examined next
+            continue;
         }
+        if (kept != k) {
+            Game.Bullets[kept] = b;
+            Game.Bullets[kept].index = kept;
+        }
+        ++kept;
     }
+    RemoveBullets(kept, Game.BulletLast - kept + 1);
 }
 
 void IaiChargeStep() {

@@ -35,6 +35,8 @@ void FireVolley();
 // ---- bullet pool ----
 int AppendBullet(); // slot number, or -1 when all slots are live (the bullet is dropped)
 void RemoveBullet(int index);
+// Slots first .. first + count - 1 leave with one move of the tail behind them.
+void RemoveBullets(int first, int count);
 void ClearBullets();
 void SetKeyedTimer(int key, int timer, int frames, int accel);
 void CountDownBulletTimers();
