@@ -3,6 +3,7 @@
 #include "../flow/flow.h"
 #include "../gfx/host.h"
 #include "../flow/player_options.h"
+#include "../flow/settings.h"
 #include "game.h"
 
 #include <cstdio>
@@ -11,11 +12,37 @@
 
 namespace {
 
+// What the game itself does besides playing; each prints and ends, or changes the run.
+struct GameOption {
+    const char* name;
+    const char* argument; // nullptr: a flag
+    const char* help;
+};
+const GameOption GameOptions[] = {
+    {"--help", nullptr, "this list"},
+    {"--version", nullptr, "the game's version"},
+};
+
 [[noreturn]] void BadArguments(const std::string& why) {
-    std::fprintf(stderr, "yishen: %s\n", why.c_str());
+    std::fprintf(stderr, "yishen: %s (see --help)\n", why.c_str());
     std::exit(2);
 }
 
+void PrintHelp() {
+    std::printf("usage: yishen [options]\n"
+                "Asks the window size and the difficulty in the console, then plays in a window.\n");
+    auto row = [](const char* name, const char* argument, const char* help) {
+        std::string left = std::string(name) + (argument ? std::string(" ") + argument : "");
+        std::printf("  %-22s %s\n", left.c_str(), help);
+    };
+    for (const GameOption& o : GameOptions)
+        row(o.name, o.argument, o.help);
+    for (int k = 0; k < PlayerOptionCount; ++k)
+        row(PlayerOptions[k].name, PlayerOptions[k].argument, PlayerOptions[k].help);
+    std::printf("Settings: %s\n", DefaultSettingsPath().c_str());
+}
+
+// Game options handled here; the player's options applied over the settings file.
 void ParseArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
@@ -42,7 +69,18 @@ void ParseArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version first: they print, touch no file and end.
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help") PrintHelp();
+        if (arg == "--version") std::printf("yishen %s\n", YISHEN_VERSION);
+        if (arg == "--help" || arg == "--version") return 0;
+    }
+    LoadSettings(DefaultSettingsPath(), true);
     ParseArguments(argc, argv);
+    // The window's size and place are saved as the game ends; a fullscreen switch at once.
+    KitSetPlacementListener(SaveSettings);
+    std::atexit(SaveSettings);
     KitSelectBackend(KitBackend::Window);
     // Once the window is there: a machine without a display says so alone.
     AfterStartUp = StartSound;

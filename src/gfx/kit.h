@@ -165,6 +165,21 @@ bool KitAudioOpen(int rate, void (*fill)(float* frames, int count));
 // poll sees it, and regaining focus before that poll forgets it.
 void KitSetFocusPauseActive(bool active);
 
+// ---- the window as the player left it ------------------------------------------
+// Kept in the settings: set before initgraph to open it so; read back as it is
+// now (or was when last open). Only the real window heeds it; the picture and
+// the game's own pixels never change.
+struct KitPlacement {
+    bool fullscreen = false;
+    int w = 0, h = 0; // the window's size in points; 0: the size the game asks for
+    bool placed = false;
+    int x = 0, y = 0; // its top-left corner on the desktop
+};
+void KitSetPlacement(const KitPlacement& p);
+KitPlacement KitCurrentPlacement();
+// Called when the player switches fullscreen (nullptr: nobody listens).
+void KitSetPlacementListener(void (*changed)());
+
 // Colour conversions between COLORREF and the buffer's XRGB.
 constexpr uint32_t KitToPixel(COLORREF c) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);

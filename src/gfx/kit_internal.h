@@ -44,6 +44,8 @@ InputState& Input();
 void PushMouse(unsigned kind, int x, int y);
 
 const KitHooks& Hooks();
+// The window backend's news of where the window now is; byPlayer: a fullscreen switch.
+void NotePlacement(const KitPlacement& p, bool byPlayer);
 
 // One backend: the window (SDL2) or headless (memory and a virtual clock).
 struct Backend {

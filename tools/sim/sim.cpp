@@ -6,6 +6,7 @@
 #include "boss/boss.h"
 #include "flow/flow.h"
 #include "flow/player_options.h"
+#include "flow/settings.h"
 #include "flow/trace.h"
 #include "game/game.h"
 #include "gfx/host.h"
@@ -199,6 +200,11 @@ std::string SetAudio(const char *v) {
 std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
 std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
 std::string SetVolume(const char *v) { return ApplyPlayerOption("--volume", v); }
+// Read only: the simulator never writes the player's files, and reads none unless told.
+std::string SetSettingsFile(const char *v) {
+    LoadSettings(v, false);
+    return "";
+}
 std::string SetReplay(const char *v); // applies the replay's directives through this table
 
 struct Option {
@@ -237,6 +243,8 @@ const Option Options[] = {
     {"--look", "classic|clear", "how the screens are drawn", SetLook},
     {"--mute", nullptr, "start with the sound off", SetMute},
     {"--volume", "N", "master volume in percent, 0 .. 100", SetVolume},
+    {"--settings", "FILE", "read a settings file (look, sound, window, keys); the game's own is never read",
+     SetSettingsFile},
     {"--help", nullptr, "this list", SetHelp},
 };
 

@@ -215,6 +215,7 @@ void Close() {
 }
 
 void SyncPads();
+void ToggleFullscreen();
 
 void Open(int w, int h) {
     Close();
@@ -232,6 +233,9 @@ void Open(int w, int h) {
     window = SDL_CreateWindow("疫病之上有医神", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) CannotOpen("the window was refused");
+    KitPlacement kept = KitCurrentPlacement();
+    if (kept.w > 0 && kept.h > 0) SDL_SetWindowSize(window, kept.w, kept.h);
+    if (kept.placed) SDL_SetWindowPosition(window, kept.x, kept.y);
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) CannotOpen("no renderer");
@@ -250,6 +254,7 @@ void Open(int w, int h) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    if (kept.fullscreen) ToggleFullscreen();
     // Pad buttons held through a closed window hold their keys again; A clicks only when pressed anew.
     for (const Pad &p : pads)
         padA = padA || p.controls.a;
@@ -382,6 +387,23 @@ bool X11WithoutWindowManager() {
     return status != Success || count == 0;
 }
 
+// Where the window is, for the settings: its size only when the player made it
+// other than the game's, nothing of it while it covers the display.
+void NoteWindow(bool byPlayer) {
+    KitPlacement p = KitCurrentPlacement();
+    p.fullscreen = coveringDisplay || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    if (!p.fullscreen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        bool own = w == gameW && h == gameH;
+        p.w = own ? 0 : w;
+        p.h = own ? 0 : h;
+        SDL_GetWindowPosition(window, &p.x, &p.y);
+        p.placed = true;
+    }
+    NotePlacement(p, byPlayer);
+}
+
 // Borderless fullscreen on the display the window is on, and back.
 void ToggleFullscreen() {
     if (coveringDisplay) {
@@ -404,6 +426,7 @@ void ToggleFullscreen() {
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     Draw();
+    NoteWindow(true);
 }
 
 // ---- the mouse ------------------------------------------------------------------------
@@ -666,7 +689,13 @@ void WindowEvent(const SDL_WindowEvent &w) {
         KitVolumeFocus(true);
         DeliverFocus(true);
         break;
+    case SDL_WINDOWEVENT_MOVED:
+        NoteWindow(false);
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        NoteWindow(false);
+        Draw();
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
         // Draws the last picture again at once, even through a long sleep.

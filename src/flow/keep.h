@@ -1,0 +1,16 @@
+// What every file the player keeps shares: one line said when something goes
+// wrong, bad files set aside, saves that never leave a file half written.
+#pragma once
+
+#include "../gfx/kit_files.h"
+
+#include <string>
+
+// One line on standard error, "yishen: WHAT".
+void KeepSay(const std::string& what);
+// A file that could not be used: set aside as NAME.bad-YYYYMMDD-HHMMSS when
+// setAside (the game will write a new one there), and one line saying so.
+void KeepFileUnreadable(const std::string& path, KitRead read, const std::string& fault, bool setAside);
+// The folder made, then path replaced atomically. A failure is said once a
+// run (a read-only home says so once, not at every save); false then.
+bool KeepWrite(const std::string& path, const std::string& text);

@@ -1,0 +1,19 @@
+// The player's settings file: the look, the sound levels, the window and the
+// keys, kept between games. Presentation only: nothing here is read by play.
+#pragma once
+
+#include <string>
+
+// The settings file of the real game: settings.toml in the kit's settings folder.
+std::string DefaultSettingsPath();
+
+// Reads path and applies what it holds; a missing file keeps the defaults. A
+// file that cannot be read is set aside (NAME.bad-YYYYMMDD-HHMMSS), the
+// defaults are used and one line says so. With saving on, later SaveSettings
+// calls write the file back; otherwise it is only read (the simulator's --settings).
+void LoadSettings(const std::string& path, bool saving);
+// Writes what the game now uses, keeping keys this version does not know. A
+// folder that cannot be written is said once; the values still hold for this run.
+void SaveSettings();
+// The text SaveSettings writes, for the tests.
+std::string SettingsText();

@@ -1,0 +1,325 @@
+// The player's files on POSIX systems and on Windows. Each save goes through a
+// temporary file in the target's own folder (a rename never crosses disks),
+// flushed before the rename and the folder flushed after it.
+#include "kit_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::string Parent(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+#ifdef _WIN32
+
+std::wstring Wide(const std::string& utf8) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring w(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 1) MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, w.data(), n);
+    return w;
+}
+
+std::string Narrow(const wchar_t* wide) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string s(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide, -1, s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+std::string AppData() {
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    if (appData && *appData) {
+        std::string s = Narrow(appData);
+        std::replace(s.begin(), s.end(), '\\', '/');
+        return s + "/yishen";
+    }
+    return "yishen";
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string LastError() { return "Windows error " + std::to_string((unsigned long)GetLastError()); }
+
+#else
+
+std::string XdgFolder(const char* variable, const char* fallback) {
+    const char* base = std::getenv(variable);
+    // Relative values are to be ignored, as the XDG folders say.
+    if (base && base[0] == '/') return std::string(base) + "/yishen";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/" + fallback + "/yishen";
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
+#endif
+
+} // namespace
+
+#ifdef _WIN32
+
+std::string KitSettingsFolder() { return AppData(); }
+std::string KitDataFolder() { return AppData(); }
+
+bool KitMakeFolders(const std::string& path) {
+    if (path.empty()) return false;
+    DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    std::string parent = Parent(path);
+    if (parent != path && parent != "." && !KitMakeFolders(parent)) return false;
+    return CreateDirectoryW(Wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out) {
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD e = GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return KitRead::Missing;
+        return Exists(path) && (GetFileAttributesW(Wide(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY)
+                   ? KitRead::NotRegular
+                   : KitRead::Unreadable;
+    }
+    KitRead result = KitRead::Ok;
+    LARGE_INTEGER size;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+        result = KitRead::NotRegular;
+    } else if ((unsigned long long)size.QuadPart > limit) {
+        result = KitRead::TooLarge;
+    } else {
+        out->assign((size_t)size.QuadPart, '\0');
+        DWORD got = 0;
+        if (size.QuadPart > 0 && (!ReadFile(h, out->data(), (DWORD)size.QuadPart, &got, nullptr) ||
+                                  got != (DWORD)size.QuadPart))
+            result = KitRead::Unreadable;
+    }
+    CloseHandle(h);
+    return result;
+}
+
+std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes) {
+    std::string temporary = path + ".tmp-" + std::to_string((unsigned long)GetCurrentProcessId());
+    HANDLE h = CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "cannot create " + temporary + " (" + LastError() + ")";
+    DWORD wrote = 0;
+    bool ok = bytes.empty() || (WriteFile(h, bytes.data(), (DWORD)bytes.size(), &wrote, nullptr) &&
+                                wrote == (DWORD)bytes.size());
+    ok = ok && FlushFileBuffers(h);
+    CloseHandle(h);
+    if (!ok) {
+        std::string why = "cannot write " + temporary + " (" + LastError() + ")";
+        DeleteFileW(Wide(temporary).c_str());
+        return why;
+    }
+    if (!MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        std::string why = "cannot replace " + path + " (" + LastError() + ")";
+        DeleteFileW(Wide(temporary).c_str());
+        return why;
+    }
+    return "";
+}
+
+static bool MoveAside(const std::string& from, const std::string& to) {
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+int KitLockFile(const std::string& path) {
+    // Another game holding the lock file open shares nothing: wait for it, up to two seconds.
+    std::wstring name = Wide(path + ".lock");
+    for (int tries = 0; tries < 200; ++tries) {
+        HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return (int)(intptr_t)h;
+        if (GetLastError() != ERROR_SHARING_VIOLATION) return -1;
+        ::Sleep(10);
+    }
+    return -1;
+}
+
+void KitUnlockFile(int lock) {
+    if (lock != -1) CloseHandle((HANDLE)(intptr_t)lock);
+}
+
+std::vector<std::string> KitListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(Wide(folder + "/*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(Narrow(found.cFileName));
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool KitRemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
+
+#else
+
+std::string KitSettingsFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::string KitDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+bool KitMakeFolders(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    std::string parent = Parent(path);
+    if (parent != path && parent != "." && !KitMakeFolders(parent)) return false;
+    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out) {
+    // O_NONBLOCK: a FIFO put where the file belongs must not hang the game.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? KitRead::Missing : KitRead::Unreadable;
+    struct stat st;
+    KitRead result = KitRead::Ok;
+    if (fstat(fd, &st) != 0) {
+        result = KitRead::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        result = KitRead::NotRegular;
+    } else if ((unsigned long long)st.st_size > limit) {
+        result = KitRead::TooLarge;
+    } else {
+        out->clear();
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result = KitRead::Unreadable;
+                break;
+            }
+            if (n == 0) break;
+            out->append(buffer, (size_t)n);
+            if (out->size() > limit) {
+                result = KitRead::TooLarge;
+                break;
+            }
+        }
+    }
+    close(fd);
+    return result;
+}
+
+std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes) {
+    std::string temporary = path + ".tmp-" + std::to_string((long)getpid());
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + temporary + " (" + std::strerror(errno) + ")";
+    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    int savedErrno = errno;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return "cannot write " + temporary + " (" + std::strerror(savedErrno ? savedErrno : errno) + ")";
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        savedErrno = errno;
+        unlink(temporary.c_str());
+        return "cannot replace " + path + " (" + std::strerror(savedErrno) + ")";
+    }
+    // The rename itself reaches the disk only with its folder.
+    int folder = open(Parent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return "";
+}
+
+static bool MoveAside(const std::string& from, const std::string& to) {
+    // link then unlink: never replaces a file already at the new name.
+    if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0;
+    return errno != EEXIST && rename(from.c_str(), to.c_str()) == 0;
+}
+
+int KitLockFile(const std::string& path) {
+    int fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    while (flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) {
+            close(fd);
+            return -1;
+        }
+    return fd;
+}
+
+void KitUnlockFile(int lock) {
+    if (lock >= 0) close(lock);
+}
+
+std::vector<std::string> KitListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (dirent* entry = readdir(dir)) {
+        struct stat st;
+        std::string full = folder + "/" + entry->d_name;
+        if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool KitRemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+#endif
+
+std::string KitLocalStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+std::string KitSetAside(const std::string& path) {
+    std::string base = path + ".bad-" + KitLocalStamp();
+    for (int n = 0; n < 1000; ++n) {
+        std::string name = n == 0 ? base : base + "-" + std::to_string(n);
+        if (Exists(name)) continue;
+        if (MoveAside(path, name)) return name;
+        if (!Exists(name)) return "";
+    }
+    return "";
+}

@@ -1,0 +1,39 @@
+// The player's own files: where they live and how they are written so that a
+// crash, a full disk or a second game never leaves one half written. Paths are
+// UTF-8 and use '/' between folders on every platform.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// $XDG_CONFIG_HOME/yishen (~/.config/yishen); %APPDATA%\yishen on Windows.
+std::string KitSettingsFolder();
+// $XDG_DATA_HOME/yishen (~/.local/share/yishen); %APPDATA%\yishen on Windows.
+std::string KitDataFolder();
+// The folder and every parent missing; false when it cannot be had.
+bool KitMakeFolders(const std::string& path);
+
+enum class KitRead { Ok, Missing, Unreadable, TooLarge, NotRegular };
+// The whole file, when it is a regular file of at most limit bytes.
+KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out);
+
+// Replaces path with bytes as one step: a temporary file in the same folder,
+// flushed to the disk, renamed over path, and the folder flushed. Readers see
+// the old contents or the new, never a mix. "" or why it failed.
+std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes);
+
+// Moves a file that cannot be read aside as path.bad-YYYYMMDD-HHMMSS (a
+// number added when that name is taken, so none is overwritten). The new name, or "".
+std::string KitSetAside(const std::string& path);
+
+// An advisory lock on path.lock for a read-merge-write of path by one game at
+// a time; waits for another game's lock. -1 when no lock can be had (the
+// caller goes on unlocked: the atomic replace still keeps the file whole).
+int KitLockFile(const std::string& path);
+void KitUnlockFile(int lock);
+
+// The names (not paths) of the regular files in a folder, sorted.
+std::vector<std::string> KitListFolder(const std::string& folder);
+bool KitRemoveFile(const std::string& path);
+// The local date and time now, YYYYMMDD-HHMMSS.
+std::string KitLocalStamp();

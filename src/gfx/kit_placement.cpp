@@ -1,0 +1,18 @@
+// Where the player put the window, shared by the window backends and the settings.
+#include "kit_internal.h"
+
+namespace {
+KitPlacement Kept;
+void (*Listener)() = nullptr;
+} // namespace
+
+void KitSetPlacement(const KitPlacement& p) { Kept = p; }
+KitPlacement KitCurrentPlacement() { return Kept; }
+void KitSetPlacementListener(void (*changed)()) { Listener = changed; }
+
+namespace kit_internal {
+void NotePlacement(const KitPlacement& p, bool byPlayer) {
+    Kept = p;
+    if (byPlayer && Listener) Listener();
+}
+} // namespace kit_internal

@@ -1,0 +1,48 @@
+# The kept files seen from outside: yishen --help and --version print and end
+# without touching a file; the simulator reads no settings but those it is
+# given, and neither those nor the game's own change one frame line.
+set -u
+sim="$YISHEN_BIN/yishen-sim"
+game="$YISHEN_BIN/yishen"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+
+"$game" --version > "$work/version" 2>&1 < /dev/null
+check "--version: one line, status 0" grep -qxE 'yishen [0-9]+\.[0-9]+' "$work/version"
+"$game" --look clear --help > "$work/help" 2>&1 < /dev/null
+check "--help lists the options and the settings file" bash -c \
+    "grep -q -- '--version' '$work/help' && grep -q -- '--volume N' '$work/help' &&
+     grep -qF '$work/config/yishen/settings.toml' '$work/help'"
+check "--help asks nothing" bash -c "! grep -q '选择分辨率' '$work/help'"
+check "--help and --version touch no file" test ! -e "$work/config" -a ! -e "$work/data"
+
+# The game's own settings file, where the simulator must not look.
+mkdir -p "$work/config/yishen"
+printf '[look]\nlook = "clear"\n[sound]\nvolume = 10\n' > "$work/config/yishen/settings.toml"
+cp "$work/config/yishen/settings.toml" "$work/given.toml"
+cp "$work/given.toml" "$work/given.before"
+frames() { # the frame lines of operation 2 under the given options
+    "$sim" --seed 5 --from RunOperation2 --max-frames 400 --bullets --trace "$work/t.jsonl" "$@" \
+        > /dev/null 2> "$work/err"
+    grep '"frame"' "$work/t.jsonl"
+}
+frames > "$work/plain.lines"
+frames --settings "$work/given.toml" > "$work/given.lines"
+# The appraisal is drawn differently in the two looks.
+picture() {
+    "$sim" --from OrbAppraisal --shot 3000ms:"$1" --max-ms 3200 "${@:2}" > /dev/null 2>&1
+}
+picture "$work/plain.png"
+picture "$work/given.png" --settings "$work/given.toml"
+HOME="$work" picture "$work/home.png"
+check "frame lines are there" test "$(wc -l < "$work/plain.lines")" -gt 400
+check "a settings file changes no frame line" cmp -s "$work/plain.lines" "$work/given.lines"
+check "the game's own settings file is not read by the simulator" cmp -s "$work/plain.png" "$work/home.png"
+check "--settings FILE is read (its look is drawn)" bash -c "! cmp -s '$work/plain.png' '$work/given.png'"
+check "--settings FILE is never written" cmp -s "$work/given.toml" "$work/given.before"
+check "the simulator made no folder of its own" test ! -e "$work/data"
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,234 @@
+// The player's kept files: the settings file read and written back with the
+// keys it does not know, bad files set aside, a folder that cannot be written,
+// and saves killed at random moments that leave every file whole.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <regex>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "audio/audio.h"
+#include "flow/settings.h"
+#include "gfx/kit.h"
+#include "gfx/kit_files.h"
+#include "gfx/look.h"
+
+namespace {
+
+// A fresh folder for each test, removed after it.
+struct Folder {
+    std::string path;
+    Folder() {
+        char name[] = "/tmp/yishen-keep-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    void Write(const std::string& name, const std::string& text) const {
+        FILE* f = std::fopen((path + "/" + name).c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    std::string Read(const std::string& name) const {
+        std::string text;
+        KitReadWholeFile(path + "/" + name, 1 << 24, &text);
+        return text;
+    }
+};
+
+void DefaultLevels() {
+    SetLook(Look::Classic);
+    AudioSetMasterVolume(100);
+    AudioSetMusicVolume(80);
+    AudioSetEffectsVolume(100);
+    AudioSetMuted(false);
+    KitSetPlacement(KitPlacement{});
+}
+
+// Loads the file and returns what was said on standard error.
+std::string Load(const std::string& path, bool saving) {
+    testing::internal::CaptureStderr();
+    LoadSettings(path, saving);
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST(Settings, ReadAppliedAndWrittenBackWithWhatThisVersionDoesNotKnow) {
+    Folder dir;
+    DefaultLevels();
+    dir.Write("settings.toml", "version = 1\n"
+                               "later = \"a key of a newer game\"\n"
+                               "[look]\nlook = \"clear\"\n"
+                               "[sound]\nvolume = 40\nmute = true\nreverb = [1, 2]\nroom = { size = 3 }\n"
+                               "[window]\nfullscreen = true\nwidth = 1000\nheight = 1125\nposition = [10, -20]\n"
+                               "[online]\nname = \"医生\"\n[online.deep]\nlevel = 2\n");
+    EXPECT_EQ(Load(dir.path + "/settings.toml", true), "");
+    EXPECT_EQ(CurrentLook(), Look::Clear);
+    EXPECT_EQ(AudioMasterVolume(), 40);
+    EXPECT_TRUE(AudioMuted());
+    KitPlacement p = KitCurrentPlacement();
+    EXPECT_TRUE(p.fullscreen);
+    EXPECT_EQ(p.w, 1000);
+    EXPECT_EQ(p.h, 1125);
+    EXPECT_TRUE(p.placed);
+    EXPECT_EQ(p.x, 10);
+    EXPECT_EQ(p.y, -20);
+
+    // A change in the game, saved: the file keeps the unknown keys and reads back the same.
+    AudioSetMusicVolume(55);
+    SaveSettings();
+    std::string saved = dir.Read("settings.toml");
+    for (const char* kept : {"later = ", "reverb = [ 1, 2 ]", "room = { size = 3 }", "name = '医生'", "level = 2",
+                             "music = 55", "# master volume"})
+        EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in\n" << saved;
+    DefaultLevels();
+    EXPECT_EQ(Load(dir.path + "/settings.toml", true), "");
+    EXPECT_EQ(AudioMusicVolume(), 55);
+    EXPECT_EQ(AudioMasterVolume(), 40);
+    EXPECT_EQ(SettingsText(), saved);
+}
+
+TEST(Settings, AWrongValueKeepsItsDefaultAndSaysWhich) {
+    Folder dir;
+    DefaultLevels();
+    dir.Write("settings.toml", "[sound]\nvolume = 140\neffects = 30\n[look]\nlook = 3\n");
+    std::string said = Load(dir.path + "/settings.toml", true);
+    EXPECT_NE(said.find("sound.volume takes a whole number from 0 to 100"), std::string::npos) << said;
+    EXPECT_NE(said.find("look.look takes"), std::string::npos) << said;
+    EXPECT_EQ(AudioMasterVolume(), 100);
+    EXPECT_EQ(AudioEffectsVolume(), 30);
+    EXPECT_NE(dir.Read("settings.toml").find("volume = 140"), std::string::npos); // left as it was
+}
+
+// Every kind of file that cannot be used: the defaults, the file kept beside as
+// NAME.bad-YYYYMMDD-HHMMSS, and one line.
+TEST(Settings, ABadFileIsSetAsideAndTheDefaultsUsed) {
+    struct Case {
+        const char* what;
+        std::string contents; // "" with fifo or folder
+        bool fifo, folder;
+    };
+    const Case cases[] = {
+        {"not TOML", "look = = clear\n", false, false},
+        {"truncated", "[sound]\nvolume = 40\n[wind", false, false},
+        {"cut in a string", "[look]\nlook = \"cle", false, false},
+        {"from a newer version", "version = 2\n[look]\nlook = \"clear\"\n", false, false},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), false, false},
+        {"too large", "# " + std::string(100000, 'x') + "\n", false, false},
+        {"not a regular file: a folder", "", false, true},
+        {"not a regular file: a FIFO", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        std::string path = dir.path + "/settings.toml";
+        if (c.fifo)
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        else if (c.folder)
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        else
+            dir.Write("settings.toml", c.contents);
+        DefaultLevels();
+        AudioSetMasterVolume(70); // what the game already uses stays
+        std::string said = Load(path, true);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("the defaults are used"), std::string::npos) << said;
+        EXPECT_EQ(AudioMasterVolume(), 70);
+        EXPECT_EQ(CurrentLook(), Look::Classic);
+        std::smatch aside;
+        ASSERT_TRUE(std::regex_search(said, aside, std::regex("settings\\.toml\\.bad-\\d{8}-\\d{6}")))
+            << said;
+        struct stat st;
+        EXPECT_EQ(lstat((dir.path + "/" + aside.str()).c_str(), &st), 0);
+        EXPECT_NE(lstat(path.c_str(), &st), 0) << "the bad file moved away";
+        if (!c.fifo && !c.folder) EXPECT_EQ(dir.Read(aside.str()), c.contents);
+        // The next save writes a good file in its place; the bad one stays.
+        SaveSettings();
+        EXPECT_NE(dir.Read("settings.toml").find("volume = 70"), std::string::npos);
+        EXPECT_EQ(lstat((dir.path + "/" + aside.str()).c_str(), &st), 0);
+    }
+}
+
+TEST(Settings, TwoBadFilesInOneSecondAreBothKept) {
+    Folder dir;
+    std::string path = dir.path + "/settings.toml";
+    for (const char* text : {"one = = 1", "two = = 2"}) {
+        dir.Write("settings.toml", text);
+        Load(path, true);
+    }
+    std::string both;
+    for (const std::string& name : KitListFolder(dir.path))
+        both += dir.Read(name) + ";";
+    EXPECT_NE(both.find("one = = 1;"), std::string::npos) << both;
+    EXPECT_NE(both.find("two = = 2;"), std::string::npos) << both;
+}
+
+// A folder that cannot be written (here: its parent is a file, which stops root too).
+TEST(Settings, AFolderThatCannotBeWrittenIsSaidOnceAndTheValuesHold) {
+    Folder dir;
+    dir.Write("home", "a file where the folder should be");
+    std::string path = dir.path + "/home/yishen/settings.toml";
+    DefaultLevels();
+    EXPECT_EQ(Load(path, true), "");
+    testing::internal::CaptureStderr();
+    for (int v = 10; v < 15; ++v) {
+        AudioSetMasterVolume(v);
+        SaveSettings();
+    }
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+    EXPECT_EQ(AudioMasterVolume(), 14);
+}
+
+TEST(Settings, TheSimulatorsReadOnlyFileIsNeverWritten) {
+    Folder dir;
+    dir.Write("settings.toml", "[sound]\nvolume = 30\n");
+    Load(dir.path + "/settings.toml", false);
+    AudioSetMasterVolume(90);
+    SaveSettings();
+    EXPECT_EQ(dir.Read("settings.toml"), "[sound]\nvolume = 30\n");
+}
+
+// Several hundred saves, each killed with SIGKILL at a random moment: the file
+// is always one whole version, never a mix, never empty, never missing.
+TEST(AtomicSave, KilledAtRandomMomentsEveryFileIsWhole) {
+    Folder dir;
+    std::string path = dir.path + "/kept.txt";
+    // Version n: a header naming n and its length, then n's letter; sizes up to 256 KB.
+    auto version = [](int n) {
+        size_t size = 1 + (size_t)(n * 7919) % (256 * 1024);
+        std::string body(size, (char)('a' + n % 26));
+        return "v" + std::to_string(n) + " " + std::to_string(size) + "\n" + body;
+    };
+    ASSERT_EQ(KitWriteFileAtomic(path, version(0)), "");
+    std::mt19937 random(20261218);
+    int next = 1;
+    for (int round = 0; round < 300; ++round) {
+        int first = next;
+        next += 1000;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = first;; ++n)
+                KitWriteFileAtomic(path, version(n));
+        }
+        usleep(std::uniform_int_distribution<int>(0, 3000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::string text;
+        ASSERT_EQ(KitReadWholeFile(path, 1 << 20, &text), KitRead::Ok) << "round " << round;
+        int n = -1;
+        size_t size = 0;
+        ASSERT_EQ(std::sscanf(text.c_str(), "v%d %zu", &n, &size), 2) << "round " << round;
+        ASSERT_EQ(text, version(n)) << "round " << round << ": a torn file";
+    }
+    // The killed writers' temporary files may be left; the file itself is all there is to read.
+}
+
+} // namespace
