@@ -44,5 +44,16 @@ check "--settings FILE is read (its look is drawn)" bash -c "! cmp -s '$work/pla
 check "--settings FILE is never written" cmp -s "$work/given.toml" "$work/given.before"
 check "the simulator made no folder of its own" test ! -e "$work/data"
 
+# yishen --records: the table of the records file, and no window.
+mkdir -p "$work/data/yishen"
+printf 'version = 1\n[[win]]\nkind = "story"\noperation = 2\ndifficulty = 4\nscore = 123456\nhits = 3\nseconds = 95\n[[pass]]\ndifficulty = 4\ntotal = 654321\n' \
+    > "$work/data/yishen/records.toml"
+"$game" --records > "$work/records" 2>&1 < /dev/null
+check "--records prints the operation's row" grep -qE '^ +2 +4 +123456 +3 +95 s$' "$work/records"
+check "--records prints the pass's best total" grep -qE '^ +4 +654321$' "$work/records"
+rm -rf "$work/data"
+"$game" --records > "$work/records" 2>&1 < /dev/null
+check "--records with none yet says so" grep -q 'No records yet' "$work/records"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

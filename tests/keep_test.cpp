@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include "audio/audio.h"
+#include "flow/records.h"
 #include "flow/settings.h"
+#include "operation/operation.h"
 #include "gfx/kit.h"
 #include "gfx/kit_files.h"
 #include "gfx/look.h"
@@ -229,6 +231,131 @@ TEST(AtomicSave, KilledAtRandomMomentsEveryFileIsWhole) {
         ASSERT_EQ(text, version(n)) << "round " << round << ": a torn file";
     }
     // The killed writers' temporary files may be left; the file itself is all there is to read.
+}
+
+TEST(Records, EachValueKeepsItsOwnBestAndPracticeIsApart) {
+    Folder dir;
+    KeepRecords(dir.path + "/records.toml");
+    RecordStanding first = RecordWin(2, 4, 5000, 3, 120);
+    EXPECT_TRUE(first.kept);
+    EXPECT_TRUE(first.first);
+    // Better score, more hits, faster: each value on its own.
+    RecordStanding second = RecordWin(2, 4, 6000, 5, 100);
+    EXPECT_FALSE(second.first);
+    EXPECT_TRUE(second.newScore);
+    EXPECT_FALSE(second.newHits);
+    EXPECT_TRUE(second.newTime);
+    EXPECT_EQ(second.bestScore, 6000);
+    EXPECT_EQ(second.fewestHits, 3);
+    EXPECT_EQ(second.fastestSeconds, 100);
+    // Another difficulty and practice are records of their own.
+    EXPECT_TRUE(RecordWin(2, 5, 10, 9, 300).first);
+    SetPracticeRecords(true);
+    EXPECT_TRUE(RecordWin(2, 4, 1, 9, 300).first);
+    SetPracticeRecords(false);
+    EXPECT_TRUE(RecordPass(4, 40000));
+    EXPECT_FALSE(RecordPass(4, 30000));
+    // Read back by a later game.
+    KeepRecords(dir.path + "/records.toml");
+    std::string table = RecordsTable();
+    for (const char* row : {"  2          4                6000            3          100 s",
+                            "  2          5                  10            9          300 s", "Practice",
+                            "  4               40000"})
+        EXPECT_NE(table.find(row), std::string::npos) << row << " in\n" << table;
+}
+
+// Two games winning at the same time: every win of both is in the file at the end.
+TEST(Records, TwoGamesAtOnceKeepTheBestOfBoth) {
+    Folder dir;
+    std::string path = dir.path + "/records.toml";
+    pid_t games[2];
+    for (int g = 0; g < 2; ++g) {
+        games[g] = fork();
+        ASSERT_GE(games[g], 0);
+        if (games[g] == 0) {
+            KeepRecords(path);
+            // Game 0 scores on operation 1, game 1 on operation 2; both on operation 3.
+            for (int n = 1; n <= 60; ++n) {
+                RecordWin(1 + g, 4, n * 10, 100 - n, 400 - n);
+                RecordWin(3, 4, g * 1000 + n, 50, 200);
+            }
+            std::_Exit(0);
+        }
+    }
+    for (pid_t g : games) {
+        int status = 0;
+        waitpid(g, &status, 0);
+        EXPECT_EQ(status, 0);
+    }
+    KeepRecords(path);
+    std::string table = RecordsTable();
+    for (const char* row : {"  1          4                 600           40          340 s",
+                            "  2          4                 600           40          340 s",
+                            "  3          4                1060           50          200 s"})
+        EXPECT_NE(table.find(row), std::string::npos) << row << " in\n" << table;
+}
+
+TEST(Records, ABadRecordsFileIsSetAsideAndANewOneBegun) {
+    Folder dir;
+    dir.Write("records.toml", "[[win]]\nkind = \"story\"\noperation = 2\n"); // not whole
+    testing::internal::CaptureStderr();
+    KeepRecords(dir.path + "/records.toml");
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("kept as "), std::string::npos) << said;
+    EXPECT_TRUE(RecordWin(2, 4, 1, 1, 1).first);
+    EXPECT_EQ(KitListFolder(dir.path).size(), 3u) << "records.toml, its lock and the bad one";
+}
+
+// The results screen with records kept: the records under the tally, marked when new.
+struct ResultsWithRecords : ::testing::Test {
+    Folder dir;
+    void SetUp() override {
+        KitSelectBackend(KitBackend::Headless);
+        initgraph(800, 900);
+        KeepRecords(dir.path + "/records.toml");
+    }
+    void TearDown() override {
+        KitInjectKey(VK_SPACE, false);
+        closegraph();
+    }
+    // One whole results screen; the count of the mark's yellow pixels in the records' rows.
+    int Win(int hits) {
+        ResetGameState();
+        Game.Fps = 60;
+        Game.Strength = -60;
+        Game.Hp = 250;
+        Game.OperationNumber = 2;
+        Game.Difficulty = 4;
+        Game.AttemptStartScore = 0;
+        Game.Score = 1000;
+        Game.AttemptHits = hits;
+        Game.OperationSeconds = 100;
+        KitInjectKey(VK_SPACE, true);
+        for (int frame = 1; frame <= 59 && !Game.OperationDone; ++frame) {
+            setbkcolor(0x000000);
+            cleardevice();
+            ResultsScreenStep();
+        }
+        int yellow = 0;
+        const uint32_t* p = KitBackBuffer();
+        for (int y = 390; y < 490; ++y)
+            for (int x = 0; x < 800; ++x)
+                yellow += (p[y * 800 + x] >> 16 & 0xFF) > 200 && (p[y * 800 + x] >> 8 & 0xFF) > 150 &&
+                          (p[y * 800 + x] & 0xFF) < 120;
+        return yellow;
+    }
+};
+
+TEST_F(ResultsWithRecords, ANewRecordIsMarkedAndAnOldOneIsNot) {
+    EXPECT_GT(Win(5), 100) << "the first win sets every record";
+    if (const char* shot = std::getenv("YISHEN_RECORDS_SHOT")) KitWritePng(shot, KitBackBuffer(), 800, 900);
+    EXPECT_EQ(Win(9), 0) << "same score and time, more hits: nothing new";
+    EXPECT_GT(Win(2), 0) << "fewer hits";
+    EXPECT_EQ(Win(2), 0);
+    SetLook(Look::Clear);
+    EXPECT_GT(Win(0), 0) << "the clear look marks it too";
+    if (const char* shot = std::getenv("YISHEN_RECORDS_SHOT_CLEAR")) KitWritePng(shot, KitBackBuffer(), 800, 900);
+    SetLook(Look::Classic);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "../flow/flow.h"
 #include "../gfx/host.h"
 #include "../flow/player_options.h"
+#include "../flow/records.h"
 #include "../flow/settings.h"
 #include "game.h"
 
@@ -21,6 +22,7 @@ struct GameOption {
 const GameOption GameOptions[] = {
     {"--help", nullptr, "this list"},
     {"--version", nullptr, "the game's version"},
+    {"--records", nullptr, "the best score, fewest hits and fastest win of each operation"},
 };
 
 [[noreturn]] void BadArguments(const std::string& why) {
@@ -39,7 +41,7 @@ void PrintHelp() {
         row(o.name, o.argument, o.help);
     for (int k = 0; k < PlayerOptionCount; ++k)
         row(PlayerOptions[k].name, PlayerOptions[k].argument, PlayerOptions[k].help);
-    std::printf("Settings: %s\n", DefaultSettingsPath().c_str());
+    std::printf("Settings: %s\nRecords:  %s\n", DefaultSettingsPath().c_str(), DefaultRecordsPath().c_str());
 }
 
 // Game options handled here; the player's options applied over the settings file.
@@ -75,12 +77,18 @@ int main(int argc, char** argv) {
         if (arg == "--help") PrintHelp();
         if (arg == "--version") std::printf("yishen %s\n", YISHEN_VERSION);
         if (arg == "--help" || arg == "--version") return 0;
+        if (arg == "--records") {
+            KeepRecords(DefaultRecordsPath());
+            std::printf("%s", RecordsTable().c_str());
+            return 0;
+        }
     }
     LoadSettings(DefaultSettingsPath(), true);
     ParseArguments(argc, argv);
     // The window's size and place are saved as the game ends; a fullscreen switch at once.
     KitSetPlacementListener(SaveSettings);
     std::atexit(SaveSettings);
+    KeepRecords(DefaultRecordsPath());
     KitSelectBackend(KitBackend::Window);
     // Once the window is there: a machine without a display says so alone.
     AfterStartUp = StartSound;

@@ -6,6 +6,7 @@
 #include "../audio/sound.h"
 #include "../boss/boss.h"
 #include "../flow/flow.h"
+#include "../flow/records.h"
 #include "../flow/trace.h"
 #include "../gfx/kit.h"
 #include "../operation/game_state.h"
@@ -34,6 +35,9 @@ static void ClosingInterlude() {
     BeginBatchDraw();
 }
 
+// A whole pass counts from its first operation to the end of operation 4.
+static int PassStartScore = 0;
+
 void MainSequence() {
     TraceRun("StartUp", StartUp);
     TraceRun("TitleSequence", TitleSequence);
@@ -44,6 +48,7 @@ void MainSequence() {
     TraceRun("OrbAppraisal", OrbAppraisal);
     TraceRun("SceneThree", SceneThree);
     for (;;) {
+        if (Game.OperationNumber == 4) PassStartScore = Game.Score;
         TraceRun("RunOperation2", RunOperation2);
         TraceRun("SceneFour", SceneFour);
         TraceRun("OrbAppraisal", OrbAppraisal);
@@ -53,6 +58,7 @@ void MainSequence() {
         TraceRun("OrbAppraisal", OrbAppraisal);
         TraceRun("SceneSeven", SceneSeven);
         TraceRun("RunOperation4", RunOperation4);
+        RecordPass(Game.Difficulty, Game.Score - PassStartScore);
         ClosingInterlude();
         TraceRun("OrbAppraisal", OrbAppraisal);
     }

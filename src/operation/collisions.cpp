@@ -47,6 +47,7 @@ static bool BulletHitsPlayer(int slot) {
     float base = (float)Game.DamageBase;
     float m = Game.DamageMultiplier;
     Game.Score -= 1000;
+    Game.AttemptHits += 1;
     Game.Hp = (int)((float)Game.Hp - base * m);
     Game.RecoverableHp = (int)(base * Game.RecoverableFraction * m + (float)Game.Hp);
     // The parry's cut belongs to this hit only; afterwards the skills' value holds again.

@@ -96,6 +96,9 @@ struct GameState {
     int OperationDone = 0;
     int64_t AttemptStartTime = 0;
     double OperationSeconds = 0;
+    // The attempt's own tally for the player's records (read by nothing in play).
+    int AttemptStartScore = 0;
+    int AttemptHits = 0;
     int ChanceCountdown = 0;
 
     // ---- actors, bullets and this frame's keys --------------------------------------

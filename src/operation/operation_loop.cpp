@@ -134,6 +134,8 @@ static void SetUpAttempt(const OperationScript &script) {
     path[17] = (char16_t)(u'0' + script.number);
     loadimage(&Game.OperationBackground, path, 0, 0, false);
     Game.AttemptStartTime = CalendarTime();
+    Game.AttemptStartScore = Game.Score;
+    Game.AttemptHits = 0;
     Game.Hp = Game.MaxHp;
     Game.Stamina = Game.MaxStamina;
     Game.BaseStaminaRegen = 3;

@@ -3,6 +3,7 @@
 
 #include "../audio/sound.h"
 #include "../flow/flow.h"
+#include "../flow/records.h"
 #include "../gfx/kit_blend.h"
 #include "../gfx/look.h"
 #include "../gfx/panels.h"
@@ -28,6 +29,32 @@ static void WriteValue(int x, int y, int value) {
     outtextxy(ClearLook() ? ResultsValueRight - textwidth(text) : x, y, text);
 }
 
+// One row of the records under the tally: today's value, the record, and the mark of a new one.
+static void StandingRow(int y, const char *text, bool isNew) {
+    std::u16string row = KitUtf8ToUtf16(text);
+    settextcolor(0xFFFFFF);
+    outtextxy(200, y, row.c_str());
+    if (!isNew) return;
+    settextcolor(0x33DDFF);
+    outtextxy(200 + textwidth(row.c_str()) + 16, y, u"新纪录！");
+}
+
+// Where the game keeps records: this win beside the operation's best at this difficulty.
+static void DrawStanding(const RecordStanding &s, int score) {
+    // The clear look's panel has grown to hold them (ResultsScreenStep).
+    int top = ClearLook() ? 404 : 414, pitch = ClearLook() ? 24 : 28;
+    settextstyle(ClearLook() ? 24 : 26, 0, u"问藏书房");
+    setbkmode(TRANSPARENT);
+    char row[96];
+    std::snprintf(row, sizeof row, "本关得分 %d　最佳 %d", score, s.bestScore);
+    StandingRow(top, row, s.first || s.newScore);
+    std::snprintf(row, sizeof row, "中弹 %d 次　最少 %d 次", Game.AttemptHits, s.fewestHits);
+    StandingRow(top + pitch, row, s.first || s.newHits);
+    std::snprintf(row, sizeof row, "用时 %d 秒　最快 %d 秒", (int)Game.OperationSeconds, s.fastestSeconds);
+    StandingRow(top + 2 * pitch, row, s.first || s.newTime);
+    settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
+}
+
 // Blocks: the score and the new total half a second apart, then the banner
 // until Space or five seconds.
 static void FinalStep() {
@@ -45,6 +72,10 @@ static void FinalStep() {
     Game.Score = Game.Score + Game.Hp + (360 - (int)Game.OperationSeconds) * 1000;
     WriteValue(420, 350, Game.Score);
     PlaySfx(Sfx::TallyTotal);
+    int attemptScore = Game.Score - Game.AttemptStartScore;
+    RecordStanding standing =
+        RecordWin(Game.OperationNumber, Game.Difficulty, attemptScore, Game.AttemptHits, (int)Game.OperationSeconds);
+    if (standing.kept) DrawStanding(standing, attemptScore);
     FlushBatchDraw();
     Sleep(500);
 
@@ -87,7 +118,7 @@ void ResultsScreenStep() {
     if (ClearLook()) {
         // The fight goes on under a dimmed veil; the tally sits on its panel.
         KitBlendRoundRect(0, 0, 799, 899, 0, 0x000000, 150);
-        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, 430, 0x2A1A10, 225, 0x5AC8E8);
+        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 486 : 430, 0x2A1A10, 225, 0x5AC8E8);
     }
     settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
     settextcolor(0xFFFFFF);

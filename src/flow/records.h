@@ -1,0 +1,29 @@
+// The player's records: for each operation and difficulty the best score, the
+// fewest hits and the fastest win; for each difficulty the best total of a
+// whole pass. Practice keeps its own. Presentation only: play never reads them,
+// and nothing is kept unless the game asks (the simulator never does).
+#pragma once
+
+#include <string>
+
+// The records file of the real game: records.toml in the kit's data folder.
+std::string DefaultRecordsPath();
+// From now on wins are kept in path (read now, merged with the file at every save).
+void KeepRecords(const std::string& path);
+bool RecordsKept();
+// Practice (yishen --practice K): its records are kept apart from the story's.
+void SetPracticeRecords(bool practice);
+
+// How a win stands against the records before it.
+struct RecordStanding {
+    bool kept = false; // false: no records are kept, nothing to show
+    bool first = false; // the first win of this operation at this difficulty
+    int bestScore = 0, fewestHits = 0, fastestSeconds = 0; // the records now, this win counted
+    bool newScore = false, newHits = false, newTime = false;
+};
+// Counts a won attempt and saves the records at once.
+RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int seconds);
+// Counts a finished pass; true when its total is a new best.
+bool RecordPass(int difficulty, int total);
+// The whole table as text for the terminal (yishen --records).
+std::string RecordsTable();
