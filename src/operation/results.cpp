@@ -32,11 +32,12 @@ static void WriteValue(int x, int y, int value) {
 // One row of the records under the tally: today's value, the record, and the mark of a new one.
 static void StandingRow(int y, const char *text, bool isNew) {
     std::u16string row = KitUtf8ToUtf16(text);
+    int x = ClearLook() ? ResultsCaptionLeft : 200;
     settextcolor(0xFFFFFF);
-    outtextxy(200, y, row.c_str());
+    outtextxy(x, y, row.c_str());
     if (!isNew) return;
     settextcolor(0x33DDFF);
-    outtextxy(200 + textwidth(row.c_str()) + 16, y, u"新纪录！");
+    outtextxy(x + textwidth(row.c_str()) + 16, y, u"新纪录！");
 }
 
 // Where the game keeps records: this win beside the operation's best at this difficulty.
