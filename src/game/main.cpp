@@ -1,5 +1,6 @@
 // The game: the console dialogue, then the window and the whole sequence.
 #include "../audio/sound.h"
+#include "../boss/boss.h"
 #include "../flow/flow.h"
 #include "../gfx/host.h"
 #include "../flow/player_options.h"
@@ -13,6 +14,9 @@
 
 namespace {
 
+void (*const Operations[])() = {RunOperation1, RunOperation2, RunOperation3, RunOperation4};
+int Practice = 0; // --practice K: the operation, 0 for the whole game
+
 // What the game itself does besides playing; each prints and ends, or changes the run.
 struct GameOption {
     const char* name;
@@ -23,6 +27,7 @@ const GameOption GameOptions[] = {
     {"--help", nullptr, "this list"},
     {"--version", nullptr, "the game's version"},
     {"--records", nullptr, "the best score, fewest hits and fastest win of each operation"},
+    {"--practice", "K", "play operation K (1 .. 4) alone; its records are kept apart"},
 };
 
 [[noreturn]] void BadArguments(const std::string& why) {
@@ -53,6 +58,16 @@ void ParseArguments(int argc, char** argv) {
             value = arg.substr(eq + 1);
             arg.resize(eq);
             inlineValue = true;
+        }
+        if (arg == "--practice") {
+            if (!inlineValue) {
+                if (i + 1 >= argc) BadArguments("--practice needs a value K");
+                value = argv[++i];
+            }
+            if (value.size() != 1 || value[0] < '1' || value[0] > '4')
+                BadArguments("--practice takes an operation from 1 to 4");
+            Practice = value[0] - '0';
+            continue;
         }
         const PlayerOption* option = nullptr;
         for (int k = 0; k < PlayerOptionCount; ++k)
@@ -92,6 +107,13 @@ int main(int argc, char** argv) {
     KitSelectBackend(KitBackend::Window);
     // Once the window is there: a machine without a display says so alone.
     AfterStartUp = StartSound;
+    if (Practice) {
+        // As the story would reach it, without the story: start-up, then the operation until it is won.
+        SetPracticeRecords(true);
+        StartUp();
+        Operations[Practice - 1]();
+        return 0;
+    }
     MainSequence();
     return 0;
 }
