@@ -17,7 +17,7 @@
 #include "flow/records.h"
 #include "flow/settings.h"
 #include "operation/operation.h"
-#include "gfx/kit.h"
+#include "gfx/host.h"
 #include "gfx/kit_files.h"
 #include "gfx/look.h"
 
