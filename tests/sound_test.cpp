@@ -15,15 +15,17 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
 int64_t now = 0;
 int64_t Clock() { return now; }
 
-// Tests run as processes side by side: each its own file.
+// Tests run as processes side by side, and other build folders' runs too: each its own file.
 std::string TempPath(const char* name) {
-    return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
+    return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+           std::to_string((long)getpid()) + "-" + name;
 }
 
 std::vector<char> Bytes(const std::string& path) {
