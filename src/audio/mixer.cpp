@@ -15,6 +15,8 @@
 #include <thread>
 
 using namespace sound_internal;
+
+void (*SoundCueObserver)(bool music, int id, int arg) = nullptr;
 using dsp::Rate;
 
 namespace {
@@ -45,6 +47,7 @@ void CatchUp();
 void Post(Cue c) {
     if (!running.load(std::memory_order_acquire)) return;
     if (offlineClock) CatchUp();
+    if (SoundCueObserver) SoundCueObserver(c.kind == CueKind::Music, c.id, c.kind == CueKind::Music ? c.arg : c.kind == CueKind::Play);
     uint32_t h = head.load(std::memory_order_relaxed);
     if (h - tail.load(std::memory_order_acquire) >= RingSize) return; // a full ring drops the cue
     ring[h % RingSize].store(Pack(c), std::memory_order_relaxed);
@@ -288,6 +291,24 @@ void CatchUp() {
 }
 
 } // namespace
+
+const char* SfxName(Sfx effect) {
+    static const char* const names[] = {
+        "Volley",       "ShotHit",      "PlayerHit",    "PoolClear",  "RescueOpen", "RescueTaken", "Defeat",
+        "ChargeRise",   "ChargeFull",   "Slash",        "Parry",      "ChanceOpen", "AnswerGreen", "AnswerYellow",
+        "AnswerMiss",   "Cross",        "StrengthOut",  "TallyCaption", "TallyValue", "TallyTotal", "DialogueLine",
+        "TitleStage",   "TitleCard",    "StartHover",   "StartClick", "OrbShown",   "OrbPick",     "Appraise",
+        "PauseOpen",    "PauseClose",   "DefeatScene",  "BloodSplash"};
+    static_assert(sizeof names / sizeof names[0] == (size_t)Sfx::Count, "a name for every effect");
+    return effect < Sfx::Count ? names[(int)effect] : "?";
+}
+
+const char* MusicName(Music piece) {
+    static const char* const names[] = {"Silence",    "Title",      "Story",  "Operation1", "Operation2",
+                                        "Operation3", "Operation4", "Defeat", "Results",    "Closing"};
+    static_assert(sizeof names / sizeof names[0] == (size_t)Music::Count, "a name for every piece");
+    return piece < Music::Count ? names[(int)piece] : "?";
+}
 
 void PlaySfx(Sfx effect, float pan) {
     Post({CueKind::Play, (uint8_t)effect, (int8_t)std::lround(std::clamp(pan, -1.f, 1.f) * 127)});

@@ -72,6 +72,13 @@ void StartSound();
 // Start-up time of the synthesis, in milliseconds (reported by the tools).
 double SoundSynthesisMs();
 
+// Names for listings ("PlayerHit", "Operation2").
+const char* SfxName(Sfx effect);
+const char* MusicName(Music piece);
+// Told of every cue taken while sound runs (the simulator's listing); nullptr: none.
+// music: id is a Music and arg its section; otherwise an Sfx played (arg 1) or stopped (0).
+extern void (*SoundCueObserver)(bool music, int id, int arg);
+
 // ---- offline: the mix rendered on a clock of the caller's, into a WAV file ----
 // Every cue first renders up to clock(), so its onset lands where it was raised.
 // "" or what is wrong.

@@ -5,8 +5,9 @@
 void OpenIntensifyChance() {
     // A new chance ends the boost won at the last one.
     Game.StaminaRegen = Game.BaseStaminaRegen;
+    // The scripts open it on every frame of its second: heard when it appears.
+    if (Game.ChanceCountdown == 0) PlaySfx(Sfx::ChanceOpen);
     Game.ChanceCountdown = 360;
-    PlaySfx(Sfx::ChanceOpen);
     Game.SkillLevels[HealWindowStart] = crt::rand() % 135;
     Game.SkillLevels[BoostWindowStart] = crt::rand() % 135 + 180;
 }

@@ -58,6 +58,7 @@ struct SimSettings {
     std::string recordPath; // --record
     bool replaying = false; // --replay
     std::string audioPath;  // --audio
+    std::string cuesPath;   // --audio-cues
 };
 SimSettings Settings;
 
@@ -197,6 +198,10 @@ std::string SetAudio(const char *v) {
     Settings.audioPath = v;
     return "";
 }
+std::string SetAudioCues(const char *v) {
+    Settings.cuesPath = v;
+    return "";
+}
 std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
 std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
 std::string SetVolume(const char *v) { return ApplyPlayerOption("--volume", v); }
@@ -240,6 +245,7 @@ const Option Options[] = {
     {"--memory-report", "N:FILE", "heap bytes in use and resident set at the end of each pass; stop after N",
      SetMemoryReport},
     {"--audio", "FILE.wav", "the sound of the run, rendered on the virtual clock (headless only)", SetAudio},
+    {"--audio-cues", "FILE", "with --audio: every cue, one a line: frame, virtual ms, what", SetAudioCues},
     {"--look", "classic|clear", "how the screens are drawn", SetLook},
     {"--mute", nullptr, "start with the sound off", SetMute},
     {"--volume", "N", "master volume in percent, 0 .. 100", SetVolume},
@@ -325,6 +331,7 @@ void ParseArguments(int argc, char **argv) {
         (!Settings.window || !Settings.scriptPath.empty() || Settings.autopilot))
         BadArguments(
             "--record takes the real window's input: --window, and no --script, --replay or --autopilot");
+    if (!Settings.cuesPath.empty() && Settings.audioPath.empty()) BadArguments("--audio-cues goes with --audio");
     if (Settings.window && !Settings.audioPath.empty())
         BadArguments("--audio renders on the virtual clock: it cannot go with --window");
 }
@@ -353,6 +360,17 @@ std::string AnswerLines(const std::string &answers) {
     return lines;
 }
 
+// ---- the sound's cue listing ----
+
+FILE *CuesFile = nullptr;
+
+void ListCue(bool music, int id, int arg) {
+    std::fprintf(CuesFile, "%d %lld %s %s", Game.FrameCount, (long long)(KitVirtualMicros() / 1000),
+                 music ? "music" : arg ? "play" : "stop", music ? MusicName((Music)id) : SfxName((Sfx)id));
+    if (music) std::fprintf(CuesFile, " %d", arg);
+    std::fputc('\n', CuesFile);
+}
+
 // ---- the run --------------------------------------------------------------------------
 
 int64_t ElapsedMicros() {
@@ -367,6 +385,7 @@ int64_t ElapsedMicros() {
     if (TraceFile) std::fclose(TraceFile);
     TraceFile = nullptr;
     SoundFinishFile();
+    if (CuesFile) std::fclose(CuesFile);
     std::fflush(stdout);
     closegraph();
     std::exit(0);
@@ -474,6 +493,11 @@ int main(int argc, char **argv) {
     if (!Settings.audioPath.empty()) {
         std::string fault = SoundRenderToFile(Settings.audioPath.c_str(), KitVirtualMicros);
         if (!fault.empty()) BadArguments(fault + " " + Settings.audioPath);
+        if (!Settings.cuesPath.empty()) {
+            CuesFile = std::fopen(Settings.cuesPath.c_str(), "w");
+            if (!CuesFile) BadArguments("cannot write " + Settings.cuesPath);
+            SoundCueObserver = ListCue;
+        }
     }
     KitHooks hooks;
     hooks.onFlush = OnFlush;
