@@ -124,6 +124,14 @@ check "still: the defeat scene and a second attempt are in it" bash -c \
     "grep -q '\"enter\":\"DefeatScene\"' l_still.jsonl && grep -q '\"attempt\":2' l_still.jsonl"
 check "won: the operation is won and left" grep -q '"leave":"RunOperation2"' l_won.jsonl
 
+# The same sound: the Windows simulator renders the mix the Linux one does, hits,
+# defeat and all, to within the last place of the two C libraries' exp and pow.
+"$host_bin/yishen-sim" --seed 1 --from RunOperation2 --max-frames 3000 --audio l_still.wav > /dev/null 2>&1
+win "$stage/yishen-sim.exe" --seed 1 --from RunOperation2 --max-frames 3000 --audio w_still.wav > /dev/null 2>&1
+difference=$(sox -m -v 1 l_still.wav -v -1 w_still.wav -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
+check "the sound under wine equals Linux's (difference peak $difference dBFS)" \
+    awk -v p="$difference" 'BEGIN { exit !(p == "-inf" || p < -80) }'
+
 # A picture of the same frame: equal outside the text (GDI and FreeType draw
 # glyphs differently), where the shared raster code and WIC decoding are all.
 "$host_bin/yishen-sim" --seed 1 --from RunOperation2 --shot 120:l_op.png --max-frames 121 > /dev/null 2>&1

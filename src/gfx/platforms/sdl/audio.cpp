@@ -1,5 +1,4 @@
-// Sound output through SDL's audio device. SDL converts to whatever the device
-// takes; a removed device stops calling back, which leaves the game silent.
+// Sound output through SDL's audio device. SDL converts to whatever the device takes.
 #include "gfx/kit.h"
 
 #include <SDL.h>
@@ -10,7 +9,18 @@ namespace {
 
 void (*source)(float *, int) = nullptr;
 
+SDL_AudioDeviceID device = 0;
+
 void Pull(void *, Uint8 *stream, int bytes) { source((float *)stream, bytes / (int)(2 * sizeof(float))); }
+
+// An unplugged device stops calling back: the game plays on silent, and says so once.
+int Removed(void *, SDL_Event *e) {
+    if (e->type == SDL_AUDIODEVICEREMOVED && !e->adevice.iscapture && e->adevice.which == device) {
+        std::fprintf(stderr, "yishen: the sound device is gone; playing silent\n");
+        device = 0;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -26,12 +36,13 @@ bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
     want.channels = 2;
     want.samples = 512; // about 11 ms: the cue's onset comes well within 30
     want.callback = Pull;
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         std::fprintf(stderr, "yishen: no sound: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    SDL_AddEventWatch(Removed, nullptr);
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
