@@ -28,6 +28,15 @@ std::string TempPath(const char* name) {
            std::to_string((long)getpid()) + "-" + name;
 }
 
+// The files rendered, removed when the test program ends.
+struct Rendered {
+    std::vector<std::string> paths;
+    ~Rendered() {
+        for (const std::string& p : paths)
+            std::remove(p.c_str());
+    }
+} rendered;
+
 std::vector<char> Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
@@ -52,6 +61,8 @@ float Peak(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
 // Renders what cues does over seconds of the test's clock; cues moves now itself.
 std::vector<float> Render(double seconds, const std::function<void()>& cues) {
     const std::string path = TempPath("mix.wav");
+    if (std::find(rendered.paths.begin(), rendered.paths.end(), path) == rendered.paths.end())
+        rendered.paths.push_back(path);
     now = 0;
     EXPECT_STREQ(SoundRenderToFile(path.c_str(), Clock), "");
     cues();
