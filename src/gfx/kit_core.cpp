@@ -77,7 +77,7 @@ const Backend& Current() {
 
 static void Polled() {
     Current().pump();
-    Current().pollStep();
+    ClockPollStep();
     if (hooks.onPoll) hooks.onPoll();
 }
 
@@ -117,6 +117,12 @@ void closegraph() {
 void setaspectratio(float xs, float ys) {
     State().aspectX = xs;
     State().aspectY = ys;
+}
+
+// Read back by the simulator's checks after the window has been opened again.
+void getaspectratio(float* xs, float* ys) {
+    *xs = State().aspectX;
+    *ys = State().aspectY;
 }
 
 void BeginBatchDraw() {}
@@ -171,25 +177,25 @@ short GetAsyncKeyState(int vk) {
 // ---- time -------------------------------------------------------------------------
 
 bool QueryPerformanceCounter(int64_t* count) {
-    *count = Current().counter();
+    *count = ClockCounter();
     return true;
 }
 
 bool QueryPerformanceFrequency(int64_t* freq) {
-    *freq = Current().frequency();
+    *freq = ClockFrequency();
     return true;
 }
 
 void Sleep(unsigned ms) {
-    Current().sleep(ms);
+    ClockSleep(ms);
     Current().pump();
     if (hooks.onPoll) hooks.onPoll();
 }
 
-int64_t CalendarTime() { return Current().calendar(); }
+int64_t CalendarTime() { return ClockCalendar(); }
 
 void KitIdle() {
-    Current().idle();
+    ClockIdle();
     Current().pump();
     if (hooks.onPoll) hooks.onPoll();
 }

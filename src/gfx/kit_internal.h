@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host.h"
+#include "platform.h"
 
 #include <deque>
 
@@ -47,26 +48,21 @@ const KitHooks& Hooks();
 // The window backend's news of where the window now is; byPlayer: a fullscreen switch.
 void NotePlacement(const KitPlacement& p, bool byPlayer);
 
-// One backend: the window (SDL2) or headless (memory and a virtual clock).
-struct Backend {
-    void (*open)(int w, int h);
-    void (*close)();
-    void (*present)(const uint32_t* pixels, float xs, float ys);
-    void (*pump)(); // process pending platform events (window close, keys, mouse)
-    int64_t (*counter)();
-    int64_t (*frequency)();
-    void (*sleep)(unsigned ms);
-    int64_t (*calendar)();
-    void (*idle)();
-    void (*pollStep)(); // what one key or mouse poll costs (headless: a tick of virtual time)
-    short (*keyState)(int vk) = nullptr; // the platform's own key state (Windows), beside injected keys
-};
-const Backend& WindowBackend();
-const Backend& HeadlessBackend();
+// The backend in force (KitSelectBackend).
 const Backend& Current();
 
 // Presents the back buffer, after F2's look switch and with its note for a moment.
 void PresentFrame();
+
+// The clock in its three forms: the platform's real one in the window, the
+// virtual one headless (it moves only when the game sleeps, idles or polls),
+// and the virtual one paced to the real one (KitPaceVirtualClock).
+int64_t ClockCounter();
+int64_t ClockFrequency();
+void ClockSleep(unsigned ms); // the window's events pumped all along
+int64_t ClockCalendar();
+void ClockIdle();
+void ClockPollStep(); // what one key or mouse poll costs
 
 // Text: rasterise one line at (x, y) in the text colour; returns its advance width.
 int DrawTextLine(int x, int y, const char16_t* text, bool draw);

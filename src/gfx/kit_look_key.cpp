@@ -9,7 +9,7 @@
 
 namespace {
 bool keyWasDown = false;
-int64_t noteUntil = 0; // backend counter
+int64_t noteUntil = 0; // clock counter
 } // namespace
 
 namespace kit_internal {
@@ -19,10 +19,10 @@ void PresentFrame() {
     Canvas &c = TheCanvas();
     const DrawState &s = State();
     bool down = Input().keys[VK_F2] || (b.keyState && b.keyState(VK_F2) < 0);
-    int64_t now = b.counter();
+    int64_t now = ClockCounter();
     if (down && !keyWasDown) {
         SetLook(ClearLook() ? Look::Classic : Look::Clear);
-        noteUntil = now + b.frequency() * 3 / 2;
+        noteUntil = now + ClockFrequency() * 3 / 2;
     }
     keyWasDown = down;
     if (now >= noteUntil) {

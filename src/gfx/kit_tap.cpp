@@ -1,16 +1,13 @@
-// Input routing for recordings, the gamepad pointer's clicks and the paced
-// virtual clock switch.
+// Input routing for recordings and the gamepad pointer's clicks.
 #include "kit_tap.h"
 
 using namespace kit_internal;
 
 namespace {
 void (*tap)(const KitInputEvent &) = nullptr;
-bool paced = false;
 } // namespace
 
 void KitSetInputTap(void (*t)(const KitInputEvent &)) { tap = t; }
-void KitPaceVirtualClock(bool on) { paced = on; }
 
 void KitInjectPadClick(unsigned kind, int x, int y) {
     InputState &in = Input();
@@ -32,7 +29,6 @@ void KitInjectPadClick(unsigned kind, int x, int y) {
 
 namespace kit_internal {
 
-bool VirtualClockPaced() { return paced; }
 bool InputTapped() { return tap != nullptr; }
 
 void DeliverKey(int vk, bool down) {

@@ -11,8 +11,6 @@ void DeliverKey(int vk, bool down);
 void DeliverMouse(unsigned kind, int x, int y); // the mouse: the left button follows its messages
 void DeliverPadClick(unsigned kind, int x, int y);
 void DeliverFocus(bool focused);
-// The window backend keeps time on the headless virtual clock (KitPaceVirtualClock).
-bool VirtualClockPaced();
 // A recording takes the window's input (Windows: keys then come as events, not polls).
 bool InputTapped();
 

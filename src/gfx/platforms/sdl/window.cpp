@@ -87,9 +87,6 @@ struct PointerMessage {
 };
 std::vector<PointerMessage> laterPointer;
 
-// A long sleep is cut into slices this long, with events pumped between them.
-constexpr int64_t kSleepSliceMicros = 4000;
-
 [[noreturn]] void CannotOpen(const char *why) {
     std::fflush(stdout);
     std::fprintf(stderr, "yishen: cannot open a window: %s (%s)\n", why, SDL_GetError());
@@ -755,65 +752,6 @@ void Pump() {
     pumpAfterPresent = false;
 }
 
-// ---- time ----------------------------------------------------------------------------------
-
-// Paced virtual clock: where the wall and the virtual clock last agreed.
-using Clock = std::chrono::steady_clock;
-Clock::time_point paceWall;
-int64_t paceVirtual = 0;
-bool paceSet = false;
-// Further behind than this (a slow machine, an unpaced loop) the debt is let
-// go, as the real clock's frames never make up time either.
-constexpr int64_t kMaxLagMicros = 50000;
-
-int64_t Counter() {
-    if (VirtualClockPaced()) return HeadlessBackend().counter();
-    return (int64_t)SDL_GetPerformanceCounter();
-}
-int64_t Frequency() {
-    if (VirtualClockPaced()) return HeadlessBackend().frequency();
-    return (int64_t)SDL_GetPerformanceFrequency();
-}
-
-// Sleeps in slices so that the window answers even through a five-second pause.
-void SleepUntil(Clock::time_point end) {
-    for (;;) {
-        Pump();
-        int64_t left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now()).count();
-        if (left <= 0) return;
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(left < kSleepSliceMicros ? left : kSleepSliceMicros));
-    }
-}
-
-void SleepFor(unsigned ms) {
-    if (!VirtualClockPaced()) {
-        SleepUntil(Clock::now() + std::chrono::milliseconds(ms));
-        return;
-    }
-    Clock::time_point now = Clock::now();
-    int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(now - paceWall).count();
-    if (!paceSet || wall - (KitVirtualMicros() - paceVirtual) > kMaxLagMicros) {
-        paceWall = now;
-        paceVirtual = KitVirtualMicros();
-        paceSet = true;
-    }
-    HeadlessBackend().sleep(ms);
-    SleepUntil(paceWall + std::chrono::microseconds(KitVirtualMicros() - paceVirtual));
-}
-
-int64_t Calendar() {
-    if (VirtualClockPaced()) return HeadlessBackend().calendar();
-    return (int64_t)std::time(nullptr);
-}
-void Idle() {
-    if (VirtualClockPaced()) HeadlessBackend().idle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-void PollStep() {
-    if (VirtualClockPaced()) HeadlessBackend().pollStep();
-}
-
 // The reference FlushBatchDraw is measured against: upload and present only.
 struct Bare {
     SDL_Window *window = nullptr;
@@ -824,9 +762,15 @@ struct Bare {
 } // namespace
 
 const Backend &kit_internal::WindowBackend() {
-    static const Backend b{Open,      Close,    Present,  Pump, Counter,
-                           Frequency, SleepFor, Calendar, Idle, PollStep};
+    static const Backend b{Open, Close, Present, Pump};
     return b;
+}
+
+int64_t kit_platform::Counter() { return (int64_t)SDL_GetPerformanceCounter(); }
+int64_t kit_platform::Frequency() { return (int64_t)SDL_GetPerformanceFrequency(); }
+bool kit_platform::Nap(int64_t micros) {
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    return true;
 }
 
 bool KitBarePresent(const uint32_t *pixels, int w, int h) {

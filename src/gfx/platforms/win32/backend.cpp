@@ -11,15 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 using namespace kit_internal;
 
 namespace {
 
-// A long sleep is cut into slices this long, with the close button and the
-// mouse looked at between them.
-constexpr unsigned kSleepSliceMs = 4;
 // Larger cells would only cost memory; nothing on an 800 x 900 screen needs them.
 constexpr int kMaxCell = 1024;
 
@@ -94,55 +90,6 @@ void Present(const uint32_t *pixels, float xs, float ys) {
     kit_win32::WindowPresent(pixels, KIT_LOGICAL_W, KIT_LOGICAL_H, fit.x, fit.y, fit.w, fit.h);
 }
 
-// Replays in the window run on the headless virtual clock, paced to the wall clock.
-int64_t Counter() { return VirtualClockPaced() ? HeadlessBackend().counter() : kit_win32::Counter(); }
-int64_t Frequency() { return VirtualClockPaced() ? HeadlessBackend().frequency() : kit_win32::Frequency(); }
-
-// Sleeps in slices on the performance counter, the window's events looked at between them.
-void SleepUntil(int64_t end) {
-    const int64_t frequency = kit_win32::Frequency();
-    for (;;) {
-        Pump();
-        int64_t leftMs = (end - kit_win32::Counter()) * 1000 / frequency;
-        if (leftMs <= 0) return;
-        kit_win32::SleepMs(leftMs < kSleepSliceMs ? (unsigned)leftMs : kSleepSliceMs);
-    }
-}
-
-// Pacing of the virtual clock: where the wall clock stood when it last caught up.
-int64_t paceWall = 0;
-int64_t paceVirtual = 0;
-bool paceSet = false;
-// Further behind than this the debt is let go, as real frames never make up time either.
-constexpr int64_t kMaxLagMicros = 50000;
-
-void SleepFor(unsigned ms) {
-    const int64_t frequency = kit_win32::Frequency();
-    const int64_t now = kit_win32::Counter();
-    if (!VirtualClockPaced()) {
-        SleepUntil(now + (int64_t)ms * frequency / 1000);
-        return;
-    }
-    int64_t wallMicros = paceSet ? (now - paceWall) * 1000000 / frequency : 0;
-    if (!paceSet || wallMicros - (KitVirtualMicros() - paceVirtual) > kMaxLagMicros) {
-        paceWall = now;
-        paceVirtual = KitVirtualMicros();
-        paceSet = true;
-    }
-    HeadlessBackend().sleep(ms);
-    SleepUntil(paceWall + (KitVirtualMicros() - paceVirtual) * frequency / 1000000);
-}
-
-int64_t Calendar() {
-    return VirtualClockPaced() ? HeadlessBackend().calendar() : (int64_t)std::time(nullptr);
-}
-void Idle() {
-    if (VirtualClockPaced()) HeadlessBackend().idle();
-    kit_win32::SleepMs(1);
-}
-void PollStep() {
-    if (VirtualClockPaced()) HeadlessBackend().pollStep();
-}
 // The real keyboard, as the game was written for it; replays and scripts come
 // in through the kit's injected keys beside it. While a recording takes the
 // input the game hears only what the recorder hands on.
@@ -161,8 +108,7 @@ inline uint32_t Mix(uint32_t dst, uint32_t src, unsigned a) {
 } // namespace
 
 const Backend &kit_internal::WindowBackend() {
-    static const Backend b{Open,     Close,    Present, Pump,     Counter, Frequency,
-                           SleepFor, Calendar, Idle,    PollStep, KeyState};
+    static const Backend b{Open, Close, Present, Pump, KeyState};
     return b;
 }
 

@@ -37,9 +37,6 @@ int WindowTakeEvents(WindowEvent *out, int max);
 
 // ---- system services (kit_win32_window.cpp) ---------------------------------
 short KeyState(int vk); // GetAsyncKeyState
-int64_t Counter();      // QueryPerformanceCounter
-int64_t Frequency();    // QueryPerformanceFrequency
-void SleepMs(unsigned ms);
 // UTF-8 text to the console: WriteConsoleW on a real console, else bytes in
 // the console's code page (the ANSI one when there is no console).
 void ConsoleWriteUtf8(const char *utf8);

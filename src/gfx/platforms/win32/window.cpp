@@ -13,6 +13,7 @@
 #include <mmsystem.h>
 #include <windowsx.h>
 
+#include "gfx/platform.h"
 #include "win32.h"
 
 #include <cstdio>
@@ -306,20 +307,6 @@ int WindowTakeEvents(WindowEvent *out, int max) {
 
 short KeyState(int vk) { return ::GetAsyncKeyState(vk); }
 
-int64_t Counter() {
-    LARGE_INTEGER c;
-    ::QueryPerformanceCounter(&c);
-    return c.QuadPart;
-}
-
-int64_t Frequency() {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f.QuadPart;
-}
-
-void SleepMs(unsigned ms) { ::Sleep(ms); }
-
 void ConsoleWriteUtf8(const char *utf8) {
     if (!utf8 || !*utf8) return;
     int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
@@ -349,3 +336,23 @@ void ConsoleWriteUtf8(const char *utf8) {
 }
 
 } // namespace kit_win32
+
+// The real clock of the kit (gfx/platform.h).
+int64_t kit_platform::Counter() {
+    LARGE_INTEGER c;
+    ::QueryPerformanceCounter(&c);
+    return c.QuadPart;
+}
+
+int64_t kit_platform::Frequency() {
+    LARGE_INTEGER f;
+    ::QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+}
+
+// Sleep counts whole milliseconds: less than one left is as good as none.
+bool kit_platform::Nap(int64_t micros) {
+    if (micros < 1000) return false;
+    ::Sleep((DWORD)(micros / 1000));
+    return true;
+}

@@ -1,0 +1,120 @@
+// The clock, in its three forms. Real: the platform's counter, sleeps cut into
+// slices with the window's events pumped between them, so the window answers
+// even through a five-second pause. Virtual (headless): microseconds that move
+// only when the game sleeps, idles or polls, so runs are fast and repeatable.
+// Paced (a recording or a replay in the window): the virtual clock, with the
+// real one made to keep up with it, so the window meets the very clock a
+// headless replay of the run does.
+#include "kit_internal.h"
+
+#include <algorithm>
+#include <ctime>
+
+using namespace kit_internal;
+
+namespace {
+
+enum class Form { Real, Virtual, Paced };
+bool paced = false;
+
+Form Now() {
+    if (KitCurrentBackend() == KitBackend::Headless) return Form::Virtual;
+    return paced ? Form::Paced : Form::Real;
+}
+
+// ---- virtual ----------------------------------------------------------------------
+
+// Microseconds since start; the performance counter ticks at 1 MHz on it.
+int64_t virtualMicros = 0;
+constexpr int64_t kVirtualFrequency = 1000000;
+// The counter reads as if the machine had been up a while, as a real one does:
+// the first frame's measured work is then huge and it gets no sleep.
+constexpr int64_t kCounterBase = 1000 * kVirtualFrequency;
+// A fixed calendar start, so seeded runs do not depend on the day.
+constexpr int64_t kCalendarBase = 1700000000;
+// What one key or mouse poll costs: enough that a busy wait ends.
+constexpr int64_t kPollMicros = 10;
+constexpr int64_t kIdleMicros = 1000;
+
+// ---- real -------------------------------------------------------------------------
+
+// A long sleep is cut into slices this long, with events pumped between them.
+constexpr int64_t kSleepSliceMicros = 4000;
+
+// Counter ticks and microseconds, without overflow over hours of ticks.
+int64_t ToMicros(int64_t ticks, int64_t f) { return ticks / f * 1000000 + ticks % f * 1000000 / f; }
+int64_t ToTicks(int64_t micros, int64_t f) { return micros / 1000000 * f + micros % 1000000 * f / 1000000; }
+
+void SleepUntil(int64_t end) {
+    const int64_t f = kit_platform::Frequency();
+    for (;;) {
+        Current().pump();
+        int64_t left = ToMicros(end - kit_platform::Counter(), f);
+        if (left <= 0 || !kit_platform::Nap(std::min(left, kSleepSliceMicros))) return;
+    }
+}
+
+// ---- paced ------------------------------------------------------------------------
+
+// Where the real and the virtual clock last agreed.
+int64_t paceReal = 0;
+int64_t paceVirtual = 0;
+bool paceSet = false;
+// Further behind than this (a slow machine, an unpaced loop) the debt is let
+// go, as the real clock's frames never make up time either.
+constexpr int64_t kMaxLagMicros = 50000;
+
+void PacedSleep(unsigned ms) {
+    const int64_t f = kit_platform::Frequency();
+    const int64_t now = kit_platform::Counter();
+    int64_t real = paceSet ? ToMicros(now - paceReal, f) : 0;
+    if (!paceSet || real - (virtualMicros - paceVirtual) > kMaxLagMicros) {
+        paceReal = now;
+        paceVirtual = virtualMicros;
+        paceSet = true;
+    }
+    virtualMicros += (int64_t)ms * 1000;
+    SleepUntil(paceReal + ToTicks(virtualMicros - paceVirtual, f));
+}
+
+} // namespace
+
+void KitPaceVirtualClock(bool on) { paced = on; }
+int64_t KitVirtualMicros() { return virtualMicros; }
+
+namespace kit_internal {
+
+int64_t ClockCounter() { return Now() == Form::Real ? kit_platform::Counter() : kCounterBase + virtualMicros; }
+
+int64_t ClockFrequency() { return Now() == Form::Real ? kit_platform::Frequency() : kVirtualFrequency; }
+
+void ClockSleep(unsigned ms) {
+    switch (Now()) {
+    case Form::Virtual:
+        virtualMicros += (int64_t)ms * 1000;
+        break;
+    case Form::Real:
+        SleepUntil(kit_platform::Counter() + ToTicks((int64_t)ms * 1000, kit_platform::Frequency()));
+        break;
+    case Form::Paced:
+        PacedSleep(ms);
+        break;
+    }
+}
+
+int64_t ClockCalendar() {
+    return Now() == Form::Real ? (int64_t)std::time(nullptr) : kCalendarBase + virtualMicros / kVirtualFrequency;
+}
+
+// The window gives the core away for about a millisecond.
+void ClockIdle() {
+    Form form = Now();
+    if (form != Form::Real) virtualMicros += kIdleMicros;
+    if (form != Form::Virtual) kit_platform::Nap(kIdleMicros);
+}
+
+void ClockPollStep() {
+    if (Now() != Form::Real) virtualMicros += kPollMicros;
+}
+
+} // namespace kit_internal
