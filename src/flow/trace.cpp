@@ -6,7 +6,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 FILE *TraceFile = nullptr;
 bool TraceBullets = false;
@@ -44,17 +47,45 @@ void Int(long long v) {
     used = std::to_chars(line + used, line + LineCapacity, v).ptr - line;
 }
 
-// Shortest text that reads back as the same float: 0.95f prints 0.95.
+// Emscripten's C++ library has no floating to_chars: there the same text is
+// built from printf. The fewest significant digits that read back as the same
+// value, then printf's f or e style, whichever is shorter (f on a tie), as
+// to_chars writes it.
+template <class T> std::string Shortest(T v) {
+#ifdef __EMSCRIPTEN__
+    char sci[48];
+    const int maxDigits = sizeof(T) == sizeof(float) ? 9 : 17;
+    for (int digits = 1; digits <= maxDigits; ++digits) {
+        std::snprintf(sci, sizeof sci, "%.*e", digits - 1, (double)v);
+        if ((sizeof(T) == sizeof(float) ? (T)std::strtof(sci, nullptr) : (T)std::strtod(sci, nullptr)) == v) break;
+    }
+    const char *e = std::strchr(sci, 'e');
+    int exponent = std::atoi(e + 1);
+    std::string sign = sci[0] == '-' ? "-" : "", figures;
+    for (const char *p = sci + sign.size(); p < e; ++p)
+        if (*p != '.') figures += *p;
+    std::string fixed = sign;
+    if (exponent < 0)
+        fixed += "0." + std::string(-exponent - 1, '0') + figures;
+    else if ((int)figures.size() <= exponent + 1)
+        fixed += figures + std::string(exponent + 1 - figures.size(), '0');
+    else
+        fixed += figures.substr(0, exponent + 1) + "." + figures.substr(exponent + 1);
+    return fixed.size() <= std::strlen(sci) ? fixed : std::string(sci);
+#else
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+#endif
+}
+
 void Float(float v) {
     if (!std::isfinite(v)) return Raw("null");
-    Room(32);
-    used = std::to_chars(line + used, line + LineCapacity, v).ptr - line;
+    Raw(Shortest(v).c_str());
 }
 
 void Double(double v) {
     if (!std::isfinite(v)) return Raw("null");
-    Room(32);
-    used = std::to_chars(line + used, line + LineCapacity, v).ptr - line;
+    Raw(Shortest(v).c_str());
 }
 
 void String(const char *s) {
@@ -97,6 +128,8 @@ void EndLine() {
 }
 
 } // namespace
+
+std::string ShortestFloat(float v) { return Shortest(v); }
 
 void TraceStartup(float xs, float ys) {
     if (!TraceFile) return;

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 extern FILE* TraceFile;
 extern bool TraceBullets;
+
+// The shortest text that reads back as the same float: 0.95f is "0.95".
+std::string ShortestFloat(float v);
 
 void TraceStartup(float xs, float ys);
 void TraceEnter(const char* routine);

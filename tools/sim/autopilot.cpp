@@ -12,7 +12,6 @@
 #include "skills/skills.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -392,12 +391,6 @@ void TraceText(const std::string &s) {
     std::fputc('"', TraceFile);
 }
 
-std::string Shortest(float v) {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    return std::string(text, end);
-}
-
 void TraceConsoleLine(const std::string &line) {
     if (!TraceFile) return;
     std::fputs("{\"console\":", TraceFile);
@@ -413,7 +406,7 @@ void TraceWindow() {
     float xs = 0, ys = 0;
     getaspectratio(&xs, &ys);
     std::fprintf(TraceFile, "{\"window\":[%d,%d],\"scale\":[%s,%s],\"open\":%s,\"frame\":%d}\n",
-                 Game.WindowWidth, Game.WindowHeight, Shortest(xs).c_str(), Shortest(ys).c_str(),
+                 Game.WindowWidth, Game.WindowHeight, ShortestFloat(xs).c_str(), ShortestFloat(ys).c_str(),
                  KitWindowOpen() ? "true" : "false", Game.FrameCount);
 }
 
