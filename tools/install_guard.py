@@ -39,7 +39,8 @@ def script_files(repo):
     names = set()
     for pattern in ("tests/*.sh", "tools/**/*.sh", ".ci/run", "play", "test"):
         names.update(glob.glob(os.path.join(repo, pattern), recursive=True))
-    return sorted(n for n in names if os.path.isfile(n))
+    # npm's packages bring scripts of their own that the project never runs.
+    return sorted(n for n in names if os.path.isfile(n) and "/node_modules/" not in n)
 
 
 def shell_tokens(text):

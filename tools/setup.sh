@@ -20,6 +20,14 @@ if [ "$mode" = test ]; then
   # The Windows build: cross-compiled, then run under wine by tests/windows_test.sh.
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 unzip)
 fi
+if [ "$mode" = test ] || [ "$mode" = web ]; then
+  # The browser build (tools/web/build.sh): Emscripten, the fonts cut down with
+  # fonttools into woff2, Node for its tools and npm's packages; tests/web_test.sh
+  # opens the page in chromium.
+  packages+=(emscripten python3-fonttools python3-brotli nodejs chromium)
+  # Debian's nodejs comes without npm; another build of Node brings its own.
+  command -v npm > /dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,6 +41,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   # Another install running at the same time holds dpkg's lock: wait for it.
   $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
   $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The page's inflate and the browser driver of its test, from npm.
+if [ "$mode" = test ] || [ "$mode" = web ]; then
+  [ -d tools/web/node_modules/playwright-core ] && [ -d tools/web/node_modules/pako ] ||
+    npm install --prefix tools/web --no-audit --no-fund > /dev/null
 fi
 
 # A program a script calls whose package is not listed above passes here and fails

@@ -256,6 +256,10 @@ void ConsoleWrite(const char* utf8) {
 bool ConsoleReadLine(std::string* line) {
     FILE* in = consoleIn ? consoleIn : stdin;
     line->clear();
+#ifdef __EMSCRIPTEN__
+    bool ended = false;
+    if (!consoleIn && PlatformReadLine(line, &ended)) return !ended;
+#endif
     int c;
     bool any = false;
     while ((c = std::fgetc(in)) != EOF) {

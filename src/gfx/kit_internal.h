@@ -73,4 +73,10 @@ std::string FontFileFor(const char16_t* face);
 // working directory, then the installed data directory).
 std::string ResolveDataPath(const char16_t* gamePath);
 
+#ifdef __EMSCRIPTEN__
+// The page's console panel: one typed line (*ended: no more will come); false
+// where there is no panel (under Node), and standard input answers instead.
+bool PlatformReadLine(std::string* line, bool* ended);
+#endif
+
 } // namespace kit_internal

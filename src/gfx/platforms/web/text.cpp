@@ -1,0 +1,118 @@
+// Text in the browser: each line written by the page's 2D canvas in the game's
+// fonts (loaded by the page as web fonts), read back as coverage and mixed into
+// the buffer in the text colour, with the same cell rules as the desktop: the
+// dialogue's handwriting face fills 0.62 of its cell, every other face its whole
+// cell. Under Node there is no canvas: text then measures and draws nothing.
+#include "gfx/kit_internal.h"
+#include "gfx/kit_sharp.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxCell = 1024;
+
+// clang-format off
+EM_JS(int, WebTextLine, (uint32_t *pixels, int cw, int ch, double x, double y, int cell, int stretch,
+                         const char16_t *text, int units, const char *face, int color, int opaque,
+                         int background, int draw), {
+    const ctx = Module.yishen.textCanvas();
+    if (!ctx) return 0;
+    let str = '';
+    for (let i = 0; i < units; ++i) str += String.fromCharCode(HEAPU16[(text >> 1) + i]);
+    const faceName = UTF8ToString(face);
+    const kai = faceName === '问藏书房';
+    const em = Math.max(1, Math.round(cell * (kai ? 0.62 : 1.0)));
+    const base = Math.round(cell * (kai ? 0.81 : 0.88));
+    const sx = stretch > 0 ? stretch / em : 1;
+    ctx.font = Module.yishen.fontFor(faceName, em);
+    const width = Math.round(ctx.measureText(str).width * sx);
+    const left = Math.round(x), top = Math.round(y);
+    if (!draw || top >= ch || top + cell <= 0 || left >= cw || left + width <= 0) return width;
+    if (opaque) {
+        for (let r = Math.max(0, top); r < Math.min(ch, top + cell); ++r)
+            HEAPU32.fill(background >>> 0, (pixels >> 2) + r * cw + Math.max(0, left), (pixels >> 2) + r * cw + Math.min(cw, left + width));
+    }
+    const pad = Math.ceil(em / 2);
+    const bw = width + 2 * pad, bh = cell + 2 * pad;
+    if (ctx.canvas.width < bw || ctx.canvas.height < bh) {
+        ctx.canvas.width = Math.max(ctx.canvas.width, bw);
+        ctx.canvas.height = Math.max(ctx.canvas.height, bh);
+    }
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, bw, bh);
+    ctx.font = Module.yishen.fontFor(faceName, em);
+    ctx.fillStyle = '#fff';
+    ctx.textBaseline = 'alphabetic';
+    ctx.setTransform(sx, 0, 0, 1, pad + (x - left), 0);
+    ctx.fillText(str, 0, pad + base + (y - top));
+    const cover = ctx.getImageData(0, 0, bw, bh).data;
+    const r = (color >> 16) & 255, g = (color >> 8) & 255, b = color & 255;
+    for (let j = 0; j < bh; ++j) {
+        const py = top - pad + j;
+        if (py < 0 || py >= ch) continue;
+        for (let i = 0; i < bw; ++i) {
+            const a = cover[(j * bw + i) * 4 + 3];
+            const px = left - pad + i;
+            if (!a || px < 0 || px >= cw) continue;
+            const at = (pixels >> 2) + py * cw + px;
+            if (a === 255) {
+                HEAPU32[at] = color >>> 0;
+                continue;
+            }
+            const d = HEAPU32[at];
+            const mix = (s, dd) => { const v = s * a + dd * (255 - a) + 128; return (v + (v >> 8)) >> 8; };
+            HEAPU32[at] = ((mix(r, (d >> 16) & 255) << 16) | (mix(g, (d >> 8) & 255) << 8) | mix(b, d & 255)) >>> 0;
+        }
+    }
+    return width;
+});
+// clang-format on
+
+} // namespace
+
+namespace kit_internal {
+
+int DrawTextOn(Canvas &cv, double x, double y, const TextStyle &style, const char16_t *text, bool draw) {
+    if (!text) return 0;
+    int h = std::clamp(style.height > 0 ? (int)std::lround(style.height * style.scaleY) : 16, 1, kMaxCell);
+    int w = std::clamp((int)std::lround(style.width * style.scaleX), 0, kMaxCell);
+    std::string face = KitUtf16ToUtf8(style.face);
+    std::u16string printable;
+    for (const char16_t *p = text; *p; ++p)
+        if (*p >= 0x20) printable.push_back(*p);
+    return WebTextLine(cv.pixels, cv.w, cv.h, x, y, h, w, printable.c_str(), (int)printable.size(), face.c_str(),
+                       (int)KitToPixel(style.color), style.opaque ? 1 : 0, (int)KitToPixel(style.background),
+                       draw ? 1 : 0);
+}
+
+TextStyle StyleInForce() {
+    const DrawState &st = State();
+    TextStyle s;
+    s.face = st.textFace.c_str();
+    s.height = st.textHeight;
+    s.width = st.textWidth;
+    s.color = st.textColor;
+    s.background = st.bkColor;
+    s.opaque = st.bkMode == OPAQUE;
+    return s;
+}
+
+int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
+    return DrawTextOn(TheCanvas(), x, y, StyleInForce(), text, draw);
+}
+
+std::string FontFileFor(const char16_t *) { return "web font"; }
+
+} // namespace kit_internal
+
+using namespace kit_internal;
+
+void outtextxy(int x, int y, const char16_t *text) { DrawTextLine(x, y, text, true); }
+int textwidth(const char16_t *text) { return DrawTextLine(0, 0, text, false); }
+int textheight(const char16_t *) {
+    return std::clamp(State().textHeight > 0 ? State().textHeight : 16, 1, kMaxCell);
+}

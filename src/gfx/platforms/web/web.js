@@ -1,0 +1,331 @@
+// The web kit's JavaScript half, run before the game starts, in the page or
+// under Node: PNG files read and written, the page's events queued for the
+// game's polls, the console panel, and text through a 2D canvas.
+var yishen = (Module.yishen = Module.yishen || {});
+yishen.inNode = typeof process === 'object' && typeof window === 'undefined';
+
+// ---- PNG ---------------------------------------------------------------------------
+yishen.inflate = function (bytes) {
+    if (typeof pako !== 'undefined') return pako.inflate(bytes);
+    if (yishen.inNode) return new Uint8Array(require('zlib').inflateSync(bytes));
+    throw new Error('no inflate');
+};
+
+// RGB rows of a PNG file as the kit wants them (alpha dropped, as the masks
+// carry transparency); null when the file is not a picture it can read.
+yishen.decodePng = function (bytes) {
+    const sig = [137, 80, 78, 71, 13, 10, 26, 10];
+    if (bytes.length < 8 || sig.some((v, i) => bytes[i] !== v)) return null;
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let pos = 8, w = 0, h = 0, depth = 0, type = 0, interlace = 0, palette = null;
+    const parts = [];
+    while (pos + 8 <= bytes.length) {
+        const len = view.getUint32(pos), kind = String.fromCharCode(...bytes.subarray(pos + 4, pos + 8));
+        const data = bytes.subarray(pos + 8, pos + 8 + len);
+        if (data.length !== len) return null;
+        if (kind === 'IHDR') {
+            w = view.getUint32(pos + 8);
+            h = view.getUint32(pos + 12);
+            depth = data[8];
+            type = data[9];
+            interlace = data[12];
+        } else if (kind === 'PLTE') palette = data;
+        else if (kind === 'IDAT') parts.push(data);
+        else if (kind === 'IEND') break;
+        pos += 12 + len;
+    }
+    if (!w || !h || w > 16384 || h > 16384 || interlace !== 0 || !parts.length) return null;
+    const channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[type];
+    if (!channels || (type === 3 && !palette) || (depth !== 8 && depth !== 16 && !(depth < 8 && channels === 1)))
+        return null;
+    const joined = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of parts) {
+        joined.set(p, at);
+        at += p.length;
+    }
+    let raw;
+    try {
+        raw = yishen.inflate(joined);
+    } catch (e) {
+        return null;
+    }
+    const bpp = Math.max(1, (channels * depth) >> 3), stride = (w * channels * depth + 7) >> 3;
+    if (raw.length < (stride + 1) * h) return null;
+    const rows = new Uint8Array(stride * h);
+    for (let y = 0; y < h; ++y) {
+        const f = raw[y * (stride + 1)], src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+        const o = y * stride;
+        for (let x = 0; x < stride; ++x) {
+            const a = x >= bpp ? rows[o + x - bpp] : 0, b = y ? rows[o - stride + x] : 0;
+            const c = x >= bpp && y ? rows[o - stride + x - bpp] : 0;
+            let v = src[x];
+            if (f === 1) v += a;
+            else if (f === 2) v += b;
+            else if (f === 3) v += (a + b) >> 1;
+            else if (f === 4) {
+                const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+                v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            rows[o + x] = v & 255;
+        }
+    }
+    const out = new Uint32Array(w * h);
+    const step = depth === 16 ? 2 : 1;
+    for (let y = 0; y < h; ++y)
+        for (let x = 0; x < w; ++x) {
+            const o = y * stride;
+            let r, g, b;
+            if (depth < 8) {
+                const per = 8 / depth, byte = rows[o + Math.floor(x / per)];
+                const v = (byte >> (8 - depth * (1 + (x % per)))) & ((1 << depth) - 1);
+                if (type === 3) [r, g, b] = [palette[v * 3], palette[v * 3 + 1], palette[v * 3 + 2]];
+                else r = g = b = Math.round((v * 255) / ((1 << depth) - 1));
+            } else {
+                const s = o + x * channels * step;
+                if (type === 3) {
+                    const v = rows[s];
+                    [r, g, b] = [palette[v * 3], palette[v * 3 + 1], palette[v * 3 + 2]];
+                } else if (channels >= 3) [r, g, b] = [rows[s], rows[s + step], rows[s + 2 * step]];
+                else r = g = b = rows[s];
+            }
+            out[y * w + x] = ((r << 16) | (g << 8) | b) >>> 0;
+        }
+    return {w: w, h: h, pixels: out};
+};
+
+yishen.crc = function (bytes) {
+    if (!yishen.crcTable) {
+        yishen.crcTable = new Uint32Array(256);
+        for (let n = 0; n < 256; ++n) {
+            let c = n;
+            for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+            yishen.crcTable[n] = c >>> 0;
+        }
+    }
+    let c = 0xffffffff;
+    for (let i = 0; i < bytes.length; ++i) c = yishen.crcTable[(c ^ bytes[i]) & 255] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+};
+
+// An RGB PNG of XRGB pixels (the simulator's pictures); Node only, whose zlib deflates.
+yishen.encodePng = function (pixels, w, h) {
+    if (!yishen.inNode) return null;
+    const raw = new Uint8Array((w * 3 + 1) * h);
+    for (let y = 0; y < h; ++y)
+        for (let x = 0; x < w; ++x) {
+            const p = pixels[y * w + x], o = y * (w * 3 + 1) + 1 + x * 3;
+            raw[o] = (p >> 16) & 255;
+            raw[o + 1] = (p >> 8) & 255;
+            raw[o + 2] = p & 255;
+        }
+    const chunk = (kind, data) => {
+        const out = new Uint8Array(12 + data.length), v = new DataView(out.buffer);
+        v.setUint32(0, data.length);
+        for (let i = 0; i < 4; ++i) out[4 + i] = kind.charCodeAt(i);
+        out.set(data, 8);
+        v.setUint32(8 + data.length, yishen.crc(out.subarray(4, 8 + data.length)));
+        return out;
+    };
+    const ihdr = new Uint8Array(13), hv = new DataView(ihdr.buffer);
+    hv.setUint32(0, w);
+    hv.setUint32(4, h);
+    ihdr.set([8, 2, 0, 0, 0], 8);
+    const parts = [new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
+                   chunk('IDAT', new Uint8Array(require('zlib').deflateSync(raw, {level: 6}))),
+                   chunk('IEND', new Uint8Array(0))];
+    const out = new Uint8Array(parts.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of parts) {
+        out.set(p, at);
+        at += p.length;
+    }
+    return out;
+};
+
+// ---- text --------------------------------------------------------------------------
+// One canvas to write lines on, then read back as coverage; none under Node.
+yishen.textCanvas = function () {
+    if (yishen.ink !== undefined) return yishen.ink;
+    yishen.ink = null;
+    if (typeof OffscreenCanvas !== 'undefined') yishen.ink = new OffscreenCanvas(64, 64).getContext('2d', {willReadFrequently: true});
+    else if (typeof document !== 'undefined')
+        yishen.ink = document.createElement('canvas').getContext('2d', {willReadFrequently: true});
+    return yishen.ink;
+};
+// The game's faces as the page loaded them: the dialogue's handwriting face
+// and the sans that stands in for every other.
+yishen.fontFor = function (face, em) {
+    const family = face === '问藏书房' ? "'YishenKai', 'YishenSans'" : "'YishenSans', 'YishenKai'";
+    return em + 'px ' + family + ', sans-serif';
+};
+
+// ---- events ------------------------------------------------------------------------
+yishen.events = [];
+yishen.lines = [];
+yishen.lineWaiter = null;
+if (typeof yishenPage !== 'undefined') yishen.readLine = yishenPage.readLine;
+
+// The virtual keys the game polls, by the key's place on the keyboard.
+yishen.virtualKey = function (code) {
+    const named = {ArrowUp: 0x26, ArrowDown: 0x28, ArrowLeft: 0x25, ArrowRight: 0x27, Space: 0x20,
+                   Escape: 0x1b, Enter: 0x0d, NumpadEnter: 0x0d, ShiftLeft: 0x10, ShiftRight: 0x10};
+    if (code in named) return named[code];
+    if (/^Key[A-Z]$/.test(code)) return code.charCodeAt(3);
+    if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);
+    return 0;
+};
+
+yishen.open = function (w, h) {
+    yishen.gameW = w;
+    yishen.gameH = h;
+    if (yishen.inNode || typeof document === 'undefined') return;
+    const canvas = (yishen.canvas = document.getElementById('game'));
+    yishen.ctx = canvas.getContext('2d');
+    canvas.style.display = 'block';
+    if (typeof yishenPage !== 'undefined') yishenPage.hideConsole();
+    canvas.focus();
+    yishen.picW = 800;
+    yishen.picH = 900;
+    yishen.layOut();
+    if (yishen.listening) return;
+    yishen.listening = true;
+    const held = {};
+    window.addEventListener('resize', yishen.layOut);
+    window.addEventListener('keydown', function (e) {
+        if (e.code === 'F11') {
+            e.preventDefault();
+            yishen.toggleFullscreen();
+            return;
+        }
+        const vk = yishen.virtualKey(e.code);
+        if (!vk || !yishen.canvas || yishen.canvas.style.display === 'none') return;
+        e.preventDefault();
+        if (held[e.code]) return;
+        held[e.code] = true;
+        yishen.events.push([1, vk, 1, 0]);
+    });
+    window.addEventListener('keyup', function (e) {
+        const vk = yishen.virtualKey(e.code);
+        if (!vk || !held[e.code]) return;
+        held[e.code] = false;
+        yishen.events.push([1, vk, 0, 0]);
+    });
+    // Window pixels of the game's own window size, the picture's shape kept.
+    const at = function (e) {
+        const r = canvas.getBoundingClientRect();
+        const x = Math.floor(((e.clientX - r.left) / r.width) * yishen.gameW);
+        const y = Math.floor(((e.clientY - r.top) / r.height) * yishen.gameH);
+        return [Math.max(0, Math.min(yishen.gameW - 1, x)), Math.max(0, Math.min(yishen.gameH - 1, y))];
+    };
+    window.addEventListener('mousemove', function (e) { yishen.events.push([2, 0x200].concat(at(e))); });
+    window.addEventListener('mousedown', function (e) {
+        if (e.button === 0 && e.target === canvas) yishen.events.push([2, 0x201].concat(at(e)));
+    });
+    window.addEventListener('mouseup', function (e) {
+        if (e.button === 0) yishen.events.push([2, 0x202].concat(at(e)));
+    });
+    // The page hidden or left during a fight pauses it, as the window losing focus does.
+    const focus = function (on) {
+        if (on === yishen.focused) return;
+        yishen.focused = on;
+        for (const code in held)
+            if (held[code]) {
+                held[code] = false;
+                yishen.events.push([1, yishen.virtualKey(code), 0, 0]);
+            }
+        yishen.events.push([3, on ? 1 : 0, 0, 0]);
+    };
+    yishen.focused = true;
+    window.addEventListener('blur', function () { focus(false); });
+    window.addEventListener('focus', function () { focus(true); });
+    document.addEventListener('visibilitychange', function () { focus(document.visibilityState === 'visible'); });
+    document.getElementById('fullscreen').addEventListener('click', yishen.toggleFullscreen);
+};
+
+yishen.toggleFullscreen = function () {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.getElementById('stage').requestFullscreen().catch(function () {});
+    if (yishen.canvas) yishen.canvas.focus();
+};
+
+// The canvas as large as the page allows with the picture's shape, in CSS
+// pixels; its own pixels those of the screen, so a high-density screen is used.
+yishen.layOut = function () {
+    const canvas = yishen.canvas;
+    if (!canvas) return;
+    const stage = document.getElementById('stage');
+    const sw = stage.clientWidth || window.innerWidth, sh = stage.clientHeight || window.innerHeight;
+    const scale = Math.min(sw / yishen.picW, sh / yishen.picH);
+    const cssW = Math.max(1, Math.floor(yishen.picW * scale)), cssH = Math.max(1, Math.floor(yishen.picH * scale));
+    canvas.style.width = cssW + 'px';
+    canvas.style.height = cssH + 'px';
+    const dpr = window.devicePixelRatio || 1;
+    canvas.width = Math.round(cssW * dpr);
+    canvas.height = Math.round(cssH * dpr);
+    if (yishen.frame) yishen.draw();
+};
+
+yishen.present = function (pixels, w, h, picW, picH) {
+    if (!yishen.ctx) return;
+    if (!yishen.frame) {
+        yishen.buffer = document.createElement('canvas');
+        yishen.buffer.width = w;
+        yishen.buffer.height = h;
+        yishen.bufferCtx = yishen.buffer.getContext('2d');
+        yishen.frame = yishen.bufferCtx.createImageData(w, h);
+        yishen.frameWords = new Uint32Array(yishen.frame.data.buffer);
+    }
+    const out = yishen.frameWords;
+    for (let i = 0; i < out.length; ++i) {
+        const p = pixels[i];
+        out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >> 16) & 0xff);
+    }
+    yishen.bufferCtx.putImageData(yishen.frame, 0, 0);
+    if (picW !== yishen.picW || picH !== yishen.picH) {
+        yishen.picW = picW;
+        yishen.picH = picH;
+        yishen.layOut();
+    }
+    yishen.draw();
+    if (!yishen.frames) yishen.firstPictureAt = performance.now();
+    yishen.frames = (yishen.frames || 0) + 1;
+};
+
+yishen.draw = function () {
+    const ctx = yishen.ctx;
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'high';
+    ctx.drawImage(yishen.buffer, 0, 0, yishen.canvas.width, yishen.canvas.height);
+};
+
+yishen.close = function () {
+    if (yishen.canvas) yishen.canvas.style.display = 'none';
+};
+
+// A page opened with ?without=PATH starts with that data file missing, as a
+// player's broken copy would: the game warns once and goes on.
+if (!yishen.inNode && typeof location !== 'undefined') {
+    const without = new URLSearchParams(location.search).getAll('without');
+    if (without.length) {
+        // Once the data has arrived, before the game starts.
+        Module.onRuntimeInitialized = function () {
+            for (const path of without) try { FS.unlink('/' + path); } catch (e) {}
+        };
+    }
+}
+
+// The game's fonts, loaded before it starts so the first line already has them.
+if (!yishen.inNode && typeof FontFace !== 'undefined') {
+    Module.preRun = Module.preRun || [];
+    Module.preRun.push(function () {
+        addRunDependency('yishen-fonts');
+        const faces = [new FontFace('YishenKai', "url('fonts/kai.woff2')"),
+                       new FontFace('YishenSans', "url('fonts/sans.woff2')")];
+        Promise.all(faces.map(function (f) {
+            return f.load().then(function (loaded) { document.fonts.add(loaded); }, function () {
+                console.warn('yishen: cannot load the font ' + f.family);
+            });
+        })).then(function () { removeRunDependency('yishen-fonts'); });
+    });
+}

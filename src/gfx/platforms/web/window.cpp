@@ -1,0 +1,126 @@
+// The browser's window: the back buffer put on the page's <canvas>, which the
+// page lays out with the picture's shape kept (black bars round it); the
+// page's keys, mouse, focus and visibility queued by web.js and handed to the
+// game at every pump; performance.now() as the counter; sleeps and the
+// prompt's waits through Asyncify, so the game's own loops run unchanged.
+#include "gfx/kit_internal.h"
+#include "gfx/kit_tap.h"
+
+#include <emscripten.h>
+
+#include <ctime>
+#include <string>
+
+using namespace kit_internal;
+
+namespace {
+
+int gameW = KIT_LOGICAL_W, gameH = KIT_LOGICAL_H;
+
+// clang-format off
+EM_JS(void, WebOpen, (int w, int h), { Module.yishen.open(w, h); });
+EM_JS(void, WebClose, (), { Module.yishen.close(); });
+EM_JS(void, WebPresent, (const uint32_t *pixels, int w, int h, double picW, double picH), {
+    Module.yishen.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), w, h, picW, picH);
+});
+// One queued event: its kind (1 key, 2 mouse, 3 focus) and three numbers; 0 when none.
+EM_JS(int, WebNextEvent, (int *a, int *b, int *c), {
+    const e = Module.yishen.events.shift();
+    if (!e) return 0;
+    HEAP32[a >> 2] = e[1];
+    HEAP32[b >> 2] = e[2];
+    HEAP32[c >> 2] = e[3];
+    return e[0];
+});
+// A line typed into the page's console panel; -1 where there is none (Node).
+EM_ASYNC_JS(int, WebReadLine, (char *buf, int cap), {
+    if (!Module.yishen.readLine) return -1;
+    const line = await Module.yishen.readLine();
+    if (line === null) return -2;
+    return stringToUTF8(line, buf, cap);
+});
+// clang-format on
+
+void Open(int w, int h) {
+    gameW = w < 1 ? 1 : w;
+    gameH = h < 1 ? 1 : h;
+    WebOpen(gameW, gameH);
+}
+
+void Close() {
+    WebClose();
+    for (bool &k : Input().keys)
+        k = false;
+}
+
+void Pump() {
+    int a = 0, b = 0, c = 0;
+    for (int kind; (kind = WebNextEvent(&a, &b, &c)) != 0;) {
+        if (kind == 1 && a > 0 && a < 256)
+            DeliverKey(a, b != 0);
+        else if (kind == 2)
+            DeliverMouse((unsigned)a, b, c);
+        else if (kind == 3)
+            DeliverFocus(a != 0);
+    }
+}
+
+void Present(const uint32_t *pixels, float xs, float ys) {
+    WebPresent(pixels, KIT_LOGICAL_W, KIT_LOGICAL_H, KIT_LOGICAL_W * (double)xs, KIT_LOGICAL_H * (double)ys);
+    Pump();
+}
+
+int64_t Counter() {
+    if (VirtualClockPaced()) return HeadlessBackend().counter();
+    return (int64_t)(emscripten_get_now() * 1000.0);
+}
+int64_t Frequency() {
+    if (VirtualClockPaced()) return HeadlessBackend().frequency();
+    return 1000000;
+}
+
+// The page draws and takes its events only while the game sleeps.
+void SleepFor(unsigned ms) {
+    Pump();
+    emscripten_sleep(ms);
+    if (VirtualClockPaced()) HeadlessBackend().sleep(ms);
+    Pump();
+}
+
+int64_t Calendar() {
+    if (VirtualClockPaced()) return HeadlessBackend().calendar();
+    return (int64_t)std::time(nullptr);
+}
+
+void Idle() {
+    if (VirtualClockPaced()) HeadlessBackend().idle();
+    Pump();
+    emscripten_sleep(1);
+}
+
+void PollStep() {
+    if (VirtualClockPaced()) HeadlessBackend().pollStep();
+}
+
+} // namespace
+
+const Backend &kit_internal::WindowBackend() {
+    static const Backend b{Open,      Close,    Present,  Pump, Counter,
+                           Frequency, SleepFor, Calendar, Idle, PollStep};
+    return b;
+}
+
+bool kit_internal::PlatformReadLine(std::string *line, bool *ended) {
+    char buf[4097];
+    int n = WebReadLine(buf, sizeof buf);
+    if (n == -1) return false;
+    *ended = n < 0;
+    line->assign(n > 0 ? buf : "", n > 0 ? (size_t)n : 0);
+    return true;
+}
+
+// No bare present to measure against, and no pads to plug in tests.
+bool KitBarePresent(const uint32_t *, int, int) { return false; }
+int KitPlugTestPad() { return -1; }
+void KitSetTestPad(int, const KitPadControls &) {}
+void KitUnplugTestPad(int) {}

@@ -1,0 +1,77 @@
+# The browser build: Debian's Emscripten builds the game's page and the
+# simulator; the simulator under Node gives the Linux simulator's frame lines
+# line for line; Debian's chromium, driven headless through the DevTools
+# protocol, opens the page from a local server, answers the two questions in
+# the page's console panel and shows the white first picture and the title
+# card as the simulator draws them; a missing data file warns as on Linux.
+set -u
+bin="$YISHEN_BIN"
+src="$YISHEN_SOURCE"
+web="$bin/../web"
+work=$(mktemp -d)
+server=""
+cleanup() {
+    [ -n "$server" ] && kill "$server" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
+
+for tool in emcmake node chromium convert python3; do
+    command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
+done
+[ -d "$src/tools/web/node_modules/playwright-core" ] || {
+    echo "FAIL: playwright-core is missing (tools/setup.sh test installs it)"
+    exit 1
+}
+
+started=$(date +%s)
+if ! "$src/tools/web/build.sh" "$web" "$bin/../image" > "$work/build.log" 2>&1; then
+    tail -n 30 "$work/build.log"
+    echo "FAIL: the web build does not build"
+    exit 1
+fi
+echo "web build: $(($(date +%s) - started)) s"
+
+# ---- the simulator under Node ----------------------------------------------------
+
+# Node 20 runs this Emscripten's output only without its own fetch.
+node_sim() { node --no-experimental-fetch "$web/bin/yishen-sim.js" "$@"; }
+cd "$bin/.." || exit 1
+for replay in op1_opening op2_pause op3_chance op4_rescue; do
+    "$bin/yishen-sim" --replay "$src/tests/replays/$replay.txt" --trace "$work/$replay.linux.jsonl" > /dev/null 2>&1
+    node_sim --replay "$src/tests/replays/$replay.txt" --trace "$work/$replay.web.jsonl" > /dev/null 2> "$work/$replay.err"
+    check "$replay: the web simulator's frame lines are Linux's" cmp -s "$work/$replay.linux.jsonl" "$work/$replay.web.jsonl"
+    check "$replay: the trace has frame lines" grep -q '"frame"' "$work/$replay.web.jsonl"
+done
+
+# ---- the page in chromium ---------------------------------------------------------
+
+"$bin/yishen-sim" --answers "1 4" --shot 0:"$work/white.png" --shot 17:"$work/card.png" --max-frames 18 > /dev/null 2>&1
+convert "$work/white.png" "rgb:$work/white.rgb" && convert "$work/card.png" "rgb:$work/card.rgb"
+
+# A plain static server on the loopback only, on a port the system picks.
+(cd "$web" && exec python3 -u -m http.server 0 --bind 127.0.0.1 > "$work/server.log" 2>&1) &
+server=$!
+port=""
+for _ in $(seq 100); do
+    port=$(grep -o 'port [0-9]*' "$work/server.log" 2> /dev/null | head -n 1 | cut -d' ' -f2)
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+check "the page's server starts" test -n "$port"
+if [ -n "$port" ]; then
+    timeout 180 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/index.html" \
+        "$work/white.rgb" "$work/card.rgb" > "$work/page.log" 2>&1
+    cat "$work/page.log"
+    while IFS= read -r line; do
+        case "$line" in
+        "ok "*) check "page: ${line#ok }" true ;;
+        "FAIL "*) check "page: ${line#FAIL }" false ;;
+        esac
+    done < "$work/page.log"
+    check "page: the checks ran" grep -q '^ok the size question' "$work/page.log"
+fi
+
+echo "$passes passed, $failures failed"
+test "$failures" -eq 0
