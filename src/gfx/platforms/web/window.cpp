@@ -2,13 +2,12 @@
 // page lays out with the picture's shape kept (black bars round it); the
 // page's keys, mouse, focus and visibility queued by web.js and handed to the
 // game at every pump; performance.now() as the counter; sleeps and the
-// prompt's waits through Asyncify, so the game's own loops run unchanged.
+// prompt's waits through Asyncify (the kit's clock naps here), so the game's own loops run unchanged.
 #include "gfx/kit_internal.h"
 #include "gfx/kit_tap.h"
 
 #include <emscripten.h>
 
-#include <ctime>
 #include <string>
 
 using namespace kit_internal;
@@ -70,44 +69,21 @@ void Present(const uint32_t *pixels, float xs, float ys) {
     Pump();
 }
 
-int64_t Counter() {
-    if (VirtualClockPaced()) return HeadlessBackend().counter();
-    return (int64_t)(emscripten_get_now() * 1000.0);
-}
-int64_t Frequency() {
-    if (VirtualClockPaced()) return HeadlessBackend().frequency();
-    return 1000000;
-}
-
-// The page draws and takes its events only while the game sleeps.
-void SleepFor(unsigned ms) {
-    Pump();
-    emscripten_sleep(ms);
-    if (VirtualClockPaced()) HeadlessBackend().sleep(ms);
-    Pump();
-}
-
-int64_t Calendar() {
-    if (VirtualClockPaced()) return HeadlessBackend().calendar();
-    return (int64_t)std::time(nullptr);
-}
-
-void Idle() {
-    if (VirtualClockPaced()) HeadlessBackend().idle();
-    Pump();
-    emscripten_sleep(1);
-}
-
-void PollStep() {
-    if (VirtualClockPaced()) HeadlessBackend().pollStep();
-}
-
 } // namespace
 
 const Backend &kit_internal::WindowBackend() {
-    static const Backend b{Open,      Close,    Present,  Pump, Counter,
-                           Frequency, SleepFor, Calendar, Idle, PollStep};
+    static const Backend b{Open, Close, Present, Pump};
     return b;
+}
+
+// performance.now() in microseconds.
+int64_t kit_platform::Counter() { return (int64_t)(emscripten_get_now() * 1000.0); }
+int64_t kit_platform::Frequency() { return 1000000; }
+
+// The page draws and takes its events only while the game naps.
+bool kit_platform::Nap(int64_t micros) {
+    emscripten_sleep((unsigned)((micros + 999) / 1000));
+    return true;
 }
 
 bool kit_internal::PlatformReadLine(std::string *line, bool *ended) {
