@@ -22,7 +22,7 @@ class Pool : public ::testing::Test {
     // n live bullets tagged by x = slot number, y = 100.
     static void Fill(int n) {
         for (int k = 0; k < n; ++k)
-            ASSERT_EQ(SpawnBullet((float)k, 100, 1, 0, 0, 5, 0xFFFFFF, k), k);
+            ASSERT_EQ(SpawnBullet((float)k, 100, 1, 0, {.size = 5, .colour = WHITE, .key = k}), k);
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(Pool, AppendTakesTheNextSlotWithFreshDefaults) {
     for (int t = 5; t < 10; ++t)
         EXPECT_EQ(b.timers[t], 0);
 
-    int slot = SpawnBullet(12, 34, 2.5, 45, 3, 8, 0x55FFFF, 9);
+    int slot = SpawnBullet(12, 34, 2.5, 45, {.shape = Triangle, .size = 8, .colour = YELLOW, .key = 9});
     ASSERT_EQ(slot, 1);
     const Bullet &s = Game.Bullets[1];
     EXPECT_EQ(s.alive, 1);
@@ -93,7 +93,7 @@ TEST_F(Pool, FullPoolDropsTheNewBulletAndNeverWritesPastTheEnd) {
     int lastFieldBefore = Game.BulletLast;
 
     EXPECT_EQ(AppendBullet(), -1);
-    EXPECT_EQ(SpawnBullet(1, 2, 3, 4, 5, 6, 7, 8), -1);
+    EXPECT_EQ(SpawnBullet(1, 2, 3, 4, {.shape = Dart, .size = 6, .colour = 7, .key = 8}), -1);
     Game.ShotCooldown = -1;
     FireVolley(); // four shots, all dropped
     Game.KeyShift = 1;
@@ -136,10 +136,10 @@ TEST_F(Pool, ClearLeavesEverySlotDeadInOnePass) {
 }
 
 TEST_F(Pool, KeyedTimerReachesOnlyItsKeyIncludingShotsForKeyZero) {
-    SpawnBullet(0, 0, 1, 0, 0, 5, 0, 4);
-    SpawnBullet(0, 0, 1, 0, 0, 5, 0, 5);
-    SpawnBullet(0, 0, 1, 0, 0, 5, 0, 4);
-    SpawnBullet(0, 0, 1, 0, 0, 5, 0, 0);
+    SpawnBullet(0, 0, 1, 0, {.size = 5, .key = 4});
+    SpawnBullet(0, 0, 1, 0, {.size = 5, .key = 5});
+    SpawnBullet(0, 0, 1, 0, {.size = 5, .key = 4});
+    SpawnBullet(0, 0, 1, 0, {.size = 5});
     Game.ShotCooldown = -1;
     FireVolley(); // player shots carry key 0
     SetKeyedTimer(4, 2, 30, -3);
@@ -166,9 +166,9 @@ TEST_F(Pool, KeyedTimerReachesOnlyItsKeyIncludingShotsForKeyZero) {
 }
 
 TEST_F(Pool, CountdownStopsAtRestAndAtTheFirstDeadSlot) {
-    SpawnBullet(0, 0, 0, 0, 0, 5, 0, 1);
-    SpawnBullet(0, 0, 0, 0, 0, 5, 0, 1);
-    SpawnBullet(0, 0, 0, 0, 0, 5, 0, 1);
+    SpawnBullet(0, 0, 0, 0, {.size = 5, .key = 1});
+    SpawnBullet(0, 0, 0, 0, {.size = 5, .key = 1});
+    SpawnBullet(0, 0, 0, 0, {.size = 5, .key = 1});
     SetKeyedTimer(1, 2, 1, 0);
     Game.Bullets[1].alive = 0; // a dead record inside the live range ends the walk
     CountDownBulletTimers();
@@ -207,7 +207,7 @@ TEST_F(Pool, TimerEffects) {
         ResetGameState();
         Game.Actors[0].x = 400;
         Game.Actors[0].y = 700;
-        SpawnBullet(c.x, c.y, c.speed, c.angle, 0, 5, 0, 0);
+        SpawnBullet(c.x, c.y, c.speed, c.angle, {.size = 5});
         Bullet &b = Game.Bullets[0];
         for (int t = 0; t < 5; ++t)
             b.timers[t + 1] = c.timers[t];
@@ -220,8 +220,8 @@ TEST_F(Pool, TimerEffects) {
 
 TEST_F(Pool, MotionUsesTheGamesPi) {
     // cos(90 degrees) with 3.14159 is 1.3e-6, not 0: a long flight shows it.
-    SpawnBullet(0, 0, 1000, 90, 0, 5, 0, 0);
-    SpawnBullet(100, 100, 2, 180, 0, 5, 0, 0);
+    SpawnBullet(0, 0, 1000, 90, {.size = 5});
+    SpawnBullet(100, 100, 2, 180, {.size = 5});
     MoveBullets();
     EXPECT_NEAR(Game.Bullets[0].x, 1000 * std::cos(90.0 / 180 * 3.14159), 1e-7);
     EXPECT_GT(Game.Bullets[0].x, 0.001f);
@@ -240,7 +240,7 @@ TEST_F(Pool, CullingBoundsAndNeighbours) {
     };
     for (const Case &c : cases) {
         ResetGameState();
-        SpawnBullet(c.x, c.y, 0, 0, 0, 5, 0, 0);
+        SpawnBullet(c.x, c.y, 0, 0, {.size = 5});
         CullBullets();
         EXPECT_EQ(Game.BulletLast, c.stays ? 0 : -1) << c.x << "," << c.y;
     }
@@ -248,7 +248,7 @@ TEST_F(Pool, CullingBoundsAndNeighbours) {
     ResetGameState();
     const float xs[] = {10, 20, 901, -101, 30, 2000};
     for (float x : xs)
-        SpawnBullet(x, 100, 0, 0, 0, 5, 0, 0);
+        SpawnBullet(x, 100, 0, 0, {.size = 5});
     CullBullets();
     ASSERT_EQ(Game.BulletLast, 2);
     EXPECT_EQ(Game.Bullets[0].x, 10);

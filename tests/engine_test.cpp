@@ -75,10 +75,10 @@ class Engine : public ::testing::Test {
         Game.Actors[1].y = 100;
         Game.Actors[1].hitRadius = 60;
     }
-    static int OnPlayer(int size = 10) { return SpawnBullet(400, 700, 0, 0, 0, size, 0xFFFFFF, 0); }
-    static int Witness() { return SpawnBullet(50, 450, 0, 0, 0, 5, 0xFFFFFF, 77); }
+    static int OnPlayer(int size = 10) { return SpawnBullet(400, 700, 0, 0, {.size = size, .colour = WHITE}); }
+    static int Witness() { return SpawnBullet(50, 450, 0, 0, {.size = 5, .colour = WHITE, .key = 77}); }
     static int ShotAt(float x, float y) {
-        int slot = SpawnBullet(x, y, 0, 270, -1, 10, 0xFFFFFF, 0);
+        int slot = SpawnBullet(x, y, 0, 270, {.shape = PlayerShot, .size = 10, .colour = WHITE});
         Game.Bullets[slot].layer = 2;
         return slot;
     }
@@ -205,7 +205,7 @@ TEST_F(Engine, ShotsOnTheBoss) {
         ShotAt(430, 130);
         ShotAt(380, 60);
         ShotAt(700, 100);
-        SpawnBullet(400, 100, 0, 0, 0, 10, 0, 0);
+        SpawnBullet(400, 100, 0, 0, {.size = 10});
         CheckCollisions();
         EXPECT_EQ(Game.Score, 3 * c.wantScorePerShot) << c.name;
         EXPECT_EQ(Game.Strength, 994) << c.name;
@@ -721,9 +721,9 @@ TEST_F(Engine, KeyedTimersFireNMinusOneFramesLater) {
         int turnedSeen = -1, sidewaysSeen = -1, timerFiveSeen = -1;
         ProbeStep = [&](int frame) {
             if (frame == 0) {
-                SpawnBullet(100, 100, 0, 0, 0, 5, 0, 7); // re-aims at the player, below right
-                SpawnBullet(100, 150, 0, 0, 0, 5, 0, 8); // timers 2 and 3 on the same frame
-                SpawnBullet(100, 200, 0, 0, 0, 5, 0, 9); // timer 5 at its slot default 0
+                SpawnBullet(100, 100, 0, 0, {.size = 5, .key = 7}); // re-aims at the player, below right
+                SpawnBullet(100, 150, 0, 0, {.size = 5, .key = 8}); // timers 2 and 3 on the same frame
+                SpawnBullet(100, 200, 0, 0, {.size = 5, .key = 9}); // timer 5 at its slot default 0
                 Game.Bullets[2].accel = 1;
                 SetKeyedTimer(7, 1, n, 0);
                 SetKeyedTimer(8, 2, n, 1);
@@ -769,7 +769,7 @@ TEST_F(Engine, HitThenRefillFromThe182ndFrame) {
     std::vector<int> hp;
     ProbeStep = [&](int frame) {
         hp.push_back(Game.Hp);
-        if (frame == 10) SpawnBullet(Game.Actors[0].x, Game.Actors[0].y, 0, 0, 0, 10, 0, 0);
+        if (frame == 10) SpawnBullet(Game.Actors[0].x, Game.Actors[0].y, 0, 0, {.size = 10});
         if (frame == 10 + 240) Game.OperationDone = 1;
     };
     RunOperation(Probe());
@@ -812,8 +812,8 @@ TEST_F(Engine, SlashFrameTable) {
             yBefore = Game.Actors[0].y;
             Game.Stamina = 20;
             ClearBullets();
-            SpawnBullet(Game.Actors[0].x, Game.Actors[0].y, 0, 0, 0, 60, 0, 0); // hits even after the dash
-            SpawnBullet(50, 450, 0, 0, 0, 5, 0, 0);                             // witness of the clear
+            SpawnBullet(Game.Actors[0].x, Game.Actors[0].y, 0, 0, {.size = 60}); // hits even after the dash
+            SpawnBullet(50, 450, 0, 0, {.size = 5});                             // witness of the clear
         }
         if (frame == f + 7) Game.OperationDone = 1;
     };
@@ -838,7 +838,7 @@ TEST_F(Engine, DefeatDuringASlashEndsTheSlashAndStartsOver) {
                 Game.Score = 1234;
                 Game.BaseStaminaRegen = 2;
                 Game.ChanceCountdown = 100;
-                SpawnBullet(50, 50, 0, 0, 0, 5, 0, 0);
+                SpawnBullet(50, 50, 0, 0, {.size = 5});
                 // In the middle of a slash, HP runs out; no Space in the window.
                 Game.IaiFrames = 3;
                 Game.IaiCharge = 4;
@@ -921,7 +921,7 @@ TEST_F(Engine, VictoryRemovesBossClearsPoolAndReturnsAfterResults) {
     ProbeStep = [&](int frame) {
         if (frame == 2) {
             Game.Strength = 1; // 0 when the next frame starts
-            SpawnBullet(50, 50, 0, 0, 0, 5, 0, 0);
+            SpawnBullet(50, 50, 0, 0, {.size = 5});
             KitInjectKey(VK_SPACE, true); // held all along: only the banner reads it
         }
         if (frame == 3) strengthSeen = Game.Strength;

@@ -9,13 +9,13 @@
 static bool At(float strength) { return Game.Strength == strength; }
 
 static void DialogueBlock(const StoryLine *lines, int count) {
-    setbkcolor(0xFFFFFF);
+    setbkcolor(WHITE);
     PresentLines(lines, count);
 }
 
 // Freezes the game with a large caption until one of the keys is down.
 static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
-    settextcolor(0x000000);
+    settextcolor(BLACK);
     settextstyle(60, 50, u"问藏书房");
     setbkmode(TRANSPARENT);
     outtextxy(x, 450, text);
@@ -37,12 +37,16 @@ static void ShootingPrompt() {
     Prompt(110, u"按下【Z】键以发射子弹", keys, 1);
 }
 
-// Pattern 1: a black pair that turns toward the player.
+// Two darts at a and 180 - a degrees that turn toward the player 50 frames later.
+static void PairTurningOnPlayer(double speed, int a, const BulletKind &dart) {
+    SpawnAtBoss(speed, a, dart);
+    SpawnAtBoss(speed, 180 - a, dart);
+    SetKeyedTimer(dart.key, 1, 50, 0);
+}
+
+// Pattern 1: a black pair.
 static void AimedPair() {
-    int key = Game.ScriptSecond;
-    SpawnAtBoss(5, 30, 5, 10, 0x000000, key);
-    SpawnAtBoss(5, 150, 5, 10, 0x000000, key);
-    SetKeyedTimer(key, 1, 50, 0);
+    PairTurningOnPlayer(5, 30, {.shape = Dart, .size = 10, .colour = BLACK, .key = Game.ScriptSecond});
 }
 
 // Pattern 2: three slow waves of three, turning 51 degrees per firing.
@@ -50,21 +54,21 @@ static void SlowTripleFan() {
     for (float speed = 0.5f; speed < 1.0; speed = (float)(speed + 0.2)) {
         Counters.spin += 17;
         for (int k = 0; k < 3; ++k)
-            SpawnAtBoss(speed, Counters.spin + 60 * k, 0, 10, 0xFFFFFF, 0);
+            SpawnAtBoss(speed, Counters.spin + 60 * k, {.shape = Ball, .size = 10, .colour = WHITE});
     }
 }
 
 // Pattern 3: a block falling straight onto the player's column.
-static void FallingBlock() { SpawnBullet((float)(int)Player().x, (float)(int)Boss().y, 6, 90, 1, 15, 0x55FFFF, 0); }
+static void FallingBlock() {
+    SpawnBullet((float)(int)Player().x, (float)(int)Boss().y, 6, 90,
+                {.shape = Square, .size = 15, .colour = YELLOW});
+}
 
-// Pattern 4: a mirrored pair whose opening depends on the cadence remainder.
+// Pattern 4: a light red pair whose opening depends on the cadence remainder.
 static void CrossingPair(int remainder) {
     static const int firstAngle[4] = {30, 45, 15, 0};
-    int a = firstAngle[remainder / 10];
-    int key = Game.ScriptSecond;
-    SpawnAtBoss(3, a, 5, 5, 0x5555FF, key);
-    SpawnAtBoss(3, 180 - a, 5, 5, 0x5555FF, key);
-    SetKeyedTimer(key, 1, 50, 0);
+    PairTurningOnPlayer(3, firstAngle[remainder / 10],
+                        {.shape = Dart, .size = 5, .colour = LIGHTRED, .key = Game.ScriptSecond});
 }
 
 static void ScriptStep() {

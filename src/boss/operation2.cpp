@@ -3,100 +3,94 @@
 #include "boss.h"
 #include "script.h"
 
-constexpr int White = 0xFFFFFF;
-constexpr int Black = 0x000000;
-constexpr int DarkRed = 0x0000AA;
-constexpr int LightRed = 0x5555FF;
-constexpr int Yellow = 0x55FFFF;
-
 static float Whole(float v) { return (float)(int)v; }
+
+// count bullets from (x, y), the i-th at first + step * i degrees.
+static void Spokes(float x, float y, double speed, int first, int step, int count, const BulletKind &kind) {
+    for (int i = 0; i < count; ++i)
+        SpawnBullet(x, y, speed, first + step * i, kind);
+}
+
+static void SpokesAtBoss(double speed, int first, int step, int count, const BulletKind &kind) {
+    Spokes(Whole(Boss().x), Whole(Boss().y), speed, first, step, count, kind);
+}
+
+// The balls of the late spirals, keyed by their second.
+static BulletKind SpiralBall(COLORREF colour) {
+    return {.shape = Ball, .size = 10, .colour = colour, .key = Game.ScriptSecond};
+}
 
 // ---- patterns ------------------------------------------------------------------
 
 // A: three speeds on three spokes, turning 50 degrees a firing.
 static void TriadA() {
     Counters.spin += 50;
-    float x = Whole(Boss().x), y = Whole(Boss().y);
-    SpawnBullet(x, y, 3, Counters.spin, 0, 10, White, 0);
-    SpawnBullet(x, y, 2, Counters.spin + 120, 0, 10, White, 0);
-    SpawnBullet(x, y, 1, Counters.spin + 240, 0, 10, White, 0);
+    const BulletKind ball = {.shape = Ball, .size = 10, .colour = WHITE};
+    SpawnAtBoss(3, Counters.spin, ball);
+    SpawnAtBoss(2, Counters.spin + 120, ball);
+    SpawnAtBoss(1, Counters.spin + 240, ball);
 }
 
 // B: a ring of darts that turns on the player 50 frames later.
 static void AimedRingB() {
-    float x = Whole(Boss().x), y = Whole(Boss().y);
-    for (int i = 0; i < 30; ++i)
-        SpawnBullet(x, y, 5, 12 * i, 5, 10, DarkRed, Game.ScriptSecond);
+    SpokesAtBoss(5, 0, 12, 30, {.shape = Dart, .size = 10, .colour = RED, .key = Game.ScriptSecond});
     SetKeyedTimer(Game.ScriptSecond, 1, 50, 0);
 }
 
 // C: a slow yellow ring, turned by the current second.
 static void SlowRingC() {
     Counters.spin += Game.ScriptSecond;
-    float x = Whole(Boss().x), y = Whole(Boss().y);
-    for (int i = 0; i < 30; ++i)
-        SpawnBullet(x, y, 1, Counters.spin + 12 * i, 0, 10, Yellow, 0);
+    SpokesAtBoss(1, Counters.spin, 12, 30, {.shape = Ball, .size = 10, .colour = YELLOW});
 }
 
 // D and E: two emitters 100 pixels either side of the boss, turning in opposite senses.
-static void TwinTriads(double speed, int size, int leftColour, int rightColour, int key) {
+static void TwinTriads(double speed, int size, COLORREF leftColour, COLORREF rightColour, int key) {
     Counters.spin += 50;
     float y = Whole(Boss().y);
-    float left = Whole(Boss().x - 100), right = Whole(Boss().x + 100);
-    SpawnBullet(left, y, speed, Counters.spin, 0, size, leftColour, key);
-    SpawnBullet(left, y, speed, Counters.spin + 120, 0, size, leftColour, key);
-    SpawnBullet(left, y, speed, Counters.spin + 240, 0, size, leftColour, key);
-    SpawnBullet(right, y, speed, -Counters.spin - 180, 0, size, rightColour, key);
-    SpawnBullet(right, y, speed, -Counters.spin - 300, 0, size, rightColour, key);
-    SpawnBullet(right, y, speed, -Counters.spin - 420, 0, size, rightColour, key);
+    Spokes(Whole(Boss().x - 100), y, speed, Counters.spin, 120, 3,
+           {.shape = Ball, .size = size, .colour = leftColour, .key = key});
+    Spokes(Whole(Boss().x + 100), y, speed, -Counters.spin - 180, -120, 3,
+           {.shape = Ball, .size = size, .colour = rightColour, .key = key});
 }
 
-static void TwinTriadsD() { TwinTriads(4, 10, White, White, 0); }
-static void SlowTwinTriadsE() { TwinTriads(2, 8, White, Black, Game.ScriptSecond); }
+static void TwinTriadsD() { TwinTriads(4, 10, WHITE, WHITE, 0); }
+static void SlowTwinTriadsE() { TwinTriads(2, 8, WHITE, BLACK, Game.ScriptSecond); }
 
 // F: three bullets rising from the bottom edge under the player.
 static void UpwardTriadF() {
     float x = Whole(Player().x);
-    SpawnBullet(x, 900, 2, 270, 0, 5, White, 0);
-    SpawnBullet(x, 900, 2, 300, 0, 5, White, 0);
-    SpawnBullet(x, 900, 2, 240, 0, 5, White, 0);
+    const BulletKind ball = {.shape = Ball, .size = 5, .colour = WHITE};
+    SpawnBullet(x, 900, 2, 270, ball);
+    SpawnBullet(x, 900, 2, 300, ball);
+    SpawnBullet(x, 900, 2, 240, ball);
 }
 
 // G: a ring at the top edge above the player that turns on the player 100 frames later.
 static void TopRingG() {
-    float x = Whole(Player().x);
-    for (int i = 0; i < 20; ++i)
-        SpawnBullet(x, 0, 3, 18 * i, 0, 10, Yellow, Game.ScriptSecond);
+    Spokes(Whole(Player().x), 0, 3, 0, 18, 20,
+           {.shape = Ball, .size = 10, .colour = YELLOW, .key = Game.ScriptSecond});
     SetKeyedTimer(Game.ScriptSecond, 1, 100, 0);
 }
 
+// H: a two-arm spiral.
 static void SpiralH() {
     Counters.spin += 7;
-    float x = Whole(Boss().x), y = Whole(Boss().y);
-    SpawnBullet(x, y, 2, Counters.spin, 0, 10, LightRed, Game.ScriptSecond);
-    SpawnBullet(x, y, 2, Counters.spin - 180, 0, 10, Yellow, Game.ScriptSecond);
+    SpawnAtBoss(2, Counters.spin, SpiralBall(LIGHTRED));
+    SpawnAtBoss(2, Counters.spin - 180, SpiralBall(YELLOW));
 }
 
+// I: counter-rotating pairs.
 static void CounterPairsI() {
     Counters.spin -= 17;
-    float x = Whole(Boss().x), y = Whole(Boss().y);
-    int key = Game.ScriptSecond;
-    SpawnBullet(x, y, 3, Counters.spin, 0, 10, LightRed, key);
-    SpawnBullet(x, y, 3, Counters.spin + 180, 0, 10, LightRed, key);
-    SpawnBullet(x, y, 3, -Counters.spin - 180, 0, 10, Yellow, key);
-    SpawnBullet(x, y, 3, -Counters.spin, 0, 10, Yellow, key);
+    SpokesAtBoss(3, Counters.spin, 180, 2, SpiralBall(LIGHTRED));
+    SpokesAtBoss(3, -Counters.spin - 180, 180, 2, SpiralBall(YELLOW));
 }
 
+// J: counter-rotating triads.
 static void CounterTriadsJ() {
     Counters.spin += 17;
-    float x = Whole(Boss().x), y = Whole(Boss().y);
-    int key = Game.ScriptSecond;
-    SpawnBullet(x, y, 4, Counters.spin, 0, 10, LightRed, key);
-    SpawnBullet(x, y, 4, Counters.spin + 120, 0, 10, LightRed, key);
-    SpawnBullet(x, y, 4, Counters.spin + 240, 0, 10, LightRed, key);
-    SpawnBullet(x, y, 4, -Counters.spin - 180, 0, 10, Yellow, key);
-    SpawnBullet(x, y, 4, -Counters.spin - 300, 0, 10, Yellow, key);
-    SpawnBullet(x, y, 4, -Counters.spin - 420, 0, 10, Yellow, key);
+    SpokesAtBoss(4, Counters.spin, 120, 3, SpiralBall(LIGHTRED));
+    SpokesAtBoss(4, -Counters.spin - 180, -120, 3, SpiralBall(YELLOW));
 }
 
 // ---- the sweep of seconds 106 to 154 ---------------------------------------------

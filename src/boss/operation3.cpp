@@ -2,65 +2,58 @@
 // and on the boss, and the bouncing boss.
 #include "shared_patterns.h"
 
-// Turning stars: the green eight turn -90 and slow to 1, the blue eight turn
+// A, turning stars: the green eight turn -90 and slow to 1, the blue eight turn
 // +90 and speed up to 4; all fans of one second turn together.
-static void PatternA() {
+static void TurningStars() {
     Counters.spin += 17;
-    int second = Game.ScriptSecond;
+    const BulletKind green = {.shape = Dart, .size = 10, .colour = LIGHTGREEN, .key = Game.ScriptSecond};
     for (int k = 0; k < 8; k++)
-        SpawnAtBoss(2, Counters.spin + 48 * k, 5, 10, COLOUR_GREEN, second);
-    SetKeyedTimer(second, 3, 50, -1);
+        SpawnAtBoss(2, Counters.spin + 48 * k, green);
+    SetKeyedTimer(green.key, 3, 50, -1);
+    const BulletKind blue = {.shape = Dart, .size = 10, .colour = LIGHTBLUE, .key = -Game.ScriptSecond};
     for (int k = 0; k < 8; k++)
-        SpawnAtBoss(2, Counters.spin - 48 * k, 5, 10, COLOUR_LIGHT_BLUE, -second);
-    SetKeyedTimer(-second, 2, 50, 2);
+        SpawnAtBoss(2, Counters.spin - 48 * k, blue);
+    SetKeyedTimer(blue.key, 2, 50, 2);
 }
 
-// Mirrored fans that open wider every second.
-static void PatternB() {
+// B, mirrored fans that open wider every second.
+static void MirroredFans() {
     Counters.spin += 5 * Game.ScriptSecond;
+    const BulletKind ball = {.shape = Ball, .size = 7, .colour = YELLOW};
     for (int k = 0; k < 15; k++) {
-        SpawnAtBoss(3, Counters.spin + 24 * k, 0, 7, COLOUR_YELLOW, 0);
-        SpawnAtBoss(3, -Counters.spin - 24 * k, 0, 7, COLOUR_YELLOW, 0);
+        SpawnAtBoss(3, Counters.spin + 24 * k, ball);
+        SpawnAtBoss(3, -Counters.spin - 24 * k, ball);
     }
 }
 
 // Green darts over the fans of seconds 51-79; each firing turns -90 on its own
 // and slows from 4 to 2.
 static void GreenDarts() {
-    int key = (int)Game.Strength;
+    const BulletKind green = {.shape = Dart, .size = 10, .colour = LIGHTGREEN, .key = (int)Game.Strength};
     for (int k = 0; k < 8; k++)
-        SpawnAtBoss(4, Counters.spin + 17 + 48 * k, 5, 10, COLOUR_GREEN, key);
+        SpawnAtBoss(4, Counters.spin + 17 + 48 * k, green);
     Counters.spin += 17;
-    SetKeyedTimer(key, 3, 50, -2);
-}
-
-static void PatternD() { OrbitShot(Player().x, Player().y, 1.2, 3, COLOUR_SKY_BLUE); }
-
-static void PatternE() {
-    int colour = DriftingColour();
-    for (int k = 0; k < 3; k++)
-        SpawnAtBoss(20, k * 120 + Game.Strength * 0.25f, 5, 20, colour, 0);
+    SetKeyedTimer(green.key, 3, 50, -2);
 }
 
 void Operation3Step() {
     const int second = Game.ScriptSecond;
-    const int strength = (int)Game.Strength;
-    if (second >= 0 && second <= 24) {
+    if (InSeconds(0, 24)) {
         DescendBossTo(200);
-        if (second > 5 && strength % 10 == 1) PatternA();
+        if (second > 5 && Every(10)) TurningStars();
     }
     if (second == 25) OpenChance();
-    if (second >= 36 && second <= 79) {
-        if (strength % 13 == 0) PatternB();
-        if (second >= 51 && strength % 30 == 1) GreenDarts();
+    if (InSeconds(36, 79)) {
+        if (Cadence(13) == 0) MirroredFans();
+        if (second >= 51 && Every(30)) GreenDarts();
     }
     if (second == 80) OpenChance();
-    if (second >= 91 && second <= 119) {
+    if (InSeconds(91, 119)) {
         DescendBossTo(450);
         RingFlash(Player().x, Player().y);
         Counters.orbit += 2;
-        PatternD();
-        if (strength % 20 != 0) PatternE();
+        PlayerOrbit(Triangle);               // pattern D
+        if (Cadence(20) != 0) BossTriple(4); // pattern E
     }
     // From second 120 on both operations play the same phases.
     LatePhases(-3);

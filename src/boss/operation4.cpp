@@ -9,66 +9,68 @@ constexpr int CURTAIN_KEY = -1;
 static void AimedTriples(float ex, float ey) {
     double a = AimAngle(ex, ey, Player().x, Player().y);
     for (int i = 0; i < 3; i++) {
-        SpawnBullet(ex, ey, 5, a, 0, 15, COLOUR_WHITE, 0);
-        SpawnBullet(ex, ey, 5, a + 20, 0, 10, COLOUR_WHITE, 0);
-        SpawnBullet(ex, ey, 5, a - 20, 0, 10, COLOUR_WHITE, 0);
+        SpawnBullet(ex, ey, 5, a, {.shape = Ball, .size = 15, .colour = WHITE});
+        SpawnBullet(ex, ey, 5, a + 20, {.shape = Ball, .size = 10, .colour = WHITE});
+        SpawnBullet(ex, ey, 5, a - 20, {.shape = Ball, .size = 10, .colour = WHITE});
     }
 }
 
-// Twin aimed triples, and every third firing two mirrored rings of triangles
-// around each emitter.
-static void PatternA() {
+// A, twin emitters: aimed triples, and every third firing two mirrored rings
+// of triangles around each emitter.
+static void TwinEmitters() {
     Counters.spin += 17;
     AimedTriples(200, 200);
     AimedTriples(600, 200);
-    if ((int)Game.Strength % 30 != 0) return;
+    if (Cadence(30) != 0) return;
+    const BulletKind triangle = {.shape = Triangle, .size = 7, .colour = LIGHTBLUE};
     for (int off = 0; off < 360; off += 36) {
         int a = Counters.spin + off;
-        SpawnBullet(600, 200, 3, a, 3, 7, COLOUR_LIGHT_BLUE, 0);
-        SpawnBullet(600, 200, 3, -a, 3, 7, COLOUR_LIGHT_BLUE, 0);
-        SpawnBullet(200, 200, 3, a, 3, 7, COLOUR_LIGHT_BLUE, 0);
-        SpawnBullet(200, 200, 3, -a, 3, 7, COLOUR_LIGHT_BLUE, 0);
+        SpawnBullet(600, 200, 3, a, triangle);
+        SpawnBullet(600, 200, 3, -a, triangle);
+        SpawnBullet(200, 200, 3, a, triangle);
+        SpawnBullet(200, 200, 3, -a, triangle);
     }
 }
 
-// One row of the frozen curtain; the rows wander in height from cycle to cycle.
-static void PatternB() {
+// B, one row of the frozen curtain; the rows wander in height from cycle to cycle.
+static void CurtainRow() {
     if (Counters.spin + 10 <= 90)
         Counters.spin += 10;
     else
         Counters.spin -= 83;
     float row = (float)(10 * Counters.spin);
+    const BulletKind dart = {.shape = Dart, .size = 7, .colour = SKYBLUE, .key = CURTAIN_KEY};
     for (int x = 0; x <= 800; x += 100) {
-        SpawnBullet((float)x, row, 0, 45, 5, 7, COLOUR_SKY_BLUE, CURTAIN_KEY);
-        SpawnBullet((float)x, row, 0, 135, 5, 7, COLOUR_SKY_BLUE, CURTAIN_KEY);
+        SpawnBullet((float)x, row, 0, 45, dart);
+        SpawnBullet((float)x, row, 0, 135, dart);
     }
 }
 
-// Mirrored fans of this frame that burst from 3 to 23 after 30 frames.
-static void PatternC() {
+// C, mirrored fans of this frame that burst from 3 to 23 after 30 frames.
+static void BurstingFans() {
     int key = (int)Game.Strength;
     for (int k = 0; k < 10; k++)
-        SpawnAtBoss(3, k + 10 * Game.Strength, 5, 15, COLOUR_LIGHT_RED, key);
+        SpawnAtBoss(3, k + 10 * Game.Strength, {.shape = Dart, .size = 15, .colour = LIGHTRED, .key = key});
     for (int k = 0; k < 10; k++)
-        SpawnAtBoss(3, 180 - (k + 10 * Game.Strength), 5, 15, COLOUR_LIGHT_BLUE, key);
+        SpawnAtBoss(3, 180 - (k + 10 * Game.Strength),
+                    {.shape = Dart, .size = 15, .colour = LIGHTBLUE, .key = key});
     SetKeyedTimer(key, 5, 30, 20);
 }
 
 void Operation4Step() {
     const int second = Game.ScriptSecond;
-    const int strength = (int)Game.Strength;
-    if (second >= 0 && second <= 24) {
+    if (InSeconds(0, 24)) {
         DescendBossTo(200);
-        if (second > 5 && strength % 10 == 0) PatternA();
+        if (second > 5 && Cadence(10) == 0) TwinEmitters();
     }
     if (second == 25) OpenChance();
-    if (second >= 36 && second <= 80) {
-        if (strength % 10 == 0 && strength % 360 <= 80) PatternB();
+    if (InSeconds(36, 80)) {
+        if (Cadence(10) == 0 && Cadence(360) <= 80) CurtainRow();
         // Sets free every curtain dart on the field, the older ones once more.
-        if (strength % 360 == 80) SetKeyedTimer(CURTAIN_KEY, 5, 10, 1);
+        if (Cadence(360) == 80) SetKeyedTimer(CURTAIN_KEY, 5, 10, 1);
     }
     if (second == 80) OpenChance();
-    if (second >= 91 && second <= 119 && strength % 120 <= 10) PatternC();
+    if (InSeconds(91, 119) && Cadence(120) <= 10) BurstingFans();
     // From second 120 on both operations play the same phases.
     LatePhases(-2);
 }

@@ -9,8 +9,8 @@ void OpenChance() {
     ResetScriptCounters();
 }
 
-int SpawnAtBoss(double speed, double angle, int shape, int size, int colour, int key) {
-    return SpawnBullet((float)(int)Boss().x, (float)(int)Boss().y, speed, angle, shape, size, colour, key);
+int SpawnAtBoss(double speed, double angle, const BulletKind &kind) {
+    return SpawnBullet((float)(int)Boss().x, (float)(int)Boss().y, speed, angle, kind);
 }
 
 void DescendBossTo(float line) {

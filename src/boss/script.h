@@ -27,7 +27,7 @@ void ResetScriptCounters();
 void OpenChance();
 
 // Spawn at the boss, its position truncated to whole pixels.
-int SpawnAtBoss(double speed, double angle, int shape, int size, int colour, int key);
+int SpawnAtBoss(double speed, double angle, const BulletKind &kind);
 
 // Boss y += 1 while above the given line.
 void DescendBossTo(float line);

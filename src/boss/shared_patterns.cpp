@@ -4,7 +4,7 @@
 #include <cmath>
 
 void RingFlash(float cx, float cy) {
-    setlinecolor(0xFFFFFF);
+    setlinecolor(WHITE);
     circle((int)cx, (int)cy, 200);
     FlushBatchDraw();
 }
@@ -47,71 +47,74 @@ void BounceBoss() {
     BounceAxis(&BounceRules[2]);
 }
 
-int OrbitShot(float cx, float cy, double offset, int shape, int colour) {
+// A shot on the circle of radius 200 around (cx, cy) at Counters.orbit, aimed at
+// the centre turned by (sin(ScriptSecond) + offset) * 60 degrees.
+static void OrbitShot(float cx, float cy, double offset, int shape, COLORREF colour) {
     double n = Counters.orbit;
     float sx = (float)(int)(std::cos(n) * 200 + cx);
     float sy = (float)(int)(std::sin(n) * 200 + cy);
     double angle = AimAngle(sx, sy, cx, cy) + (std::sin((double)Game.ScriptSecond) + offset) * 60;
-    return SpawnBullet(sx, sy, 3, angle, shape, 10, colour, 0);
+    SpawnBullet(sx, sy, 3, angle, {.shape = shape, .size = 10, .colour = colour});
 }
 
-int DriftingColour() { return (int)(unsigned)(Game.Strength * 0.25f + 16733525); }
+void PlayerOrbit(int shape) { OrbitShot(Player().x, Player().y, 1.2, shape, SKYBLUE); }
 
-void PatternF() { OrbitShot(Player().x, Player().y, 1.2, 5, COLOUR_SKY_BLUE); }
+void BossOrbit() { OrbitShot(Boss().x, Boss().y, 0.5, Dart, WHITE); }
 
-void PatternG() {
-    int colour = DriftingColour();
+void BossTriple(double perDegree) {
+    // The float sum, converted to a whole number.
+    const COLORREF drifting = (COLORREF)(Game.Strength * 0.25f + 16733525);
     for (int k = 0; k < 3; k++)
-        SpawnAtBoss(20, k * 120 + Game.Strength / 3.5, 5, 20, colour, 0);
+        SpawnAtBoss(20, k * 120 + Game.Strength / perDegree, {.shape = Dart, .size = 20, .colour = drifting});
 }
 
-void PatternH() { OrbitShot(Boss().x, Boss().y, 0.5, 5, COLOUR_WHITE); }
-
-void PatternI() {
+void AcceleratingRings() {
     Counters.spin += 7;
     int speed = (Game.ScriptSecond - 220) / 10 + 4;
-    int colour = COLOUR_GREEN - 10 * (Game.ScriptSecond - 220);
+    // One whole number 10 less every second, so its bytes shift.
+    COLORREF colour = LIGHTGREEN - 10 * (Game.ScriptSecond - 220);
     for (int k = 0; k < 20; k++)
-        SpawnAtBoss(speed, Counters.spin + 18 * k, 0, 10, colour, 0);
+        SpawnAtBoss(speed, Counters.spin + 18 * k, {.shape = Ball, .size = 10, .colour = colour});
 }
 
-void PatternJ(int accel) {
+void HookedFans(int hookAccel) {
     Counters.spin += 20;
-    int key = (int)Game.Strength;
+    const BulletKind dart = {.shape = Dart, .size = 7, .colour = WHITE, .key = (int)Game.Strength};
     for (int k = 0; k < 30; k++)
-        SpawnAtBoss(6, Counters.spin + 12 * k, 5, 7, COLOUR_WHITE, key);
-    SetKeyedTimer(key, 3, 20, accel);
-    int mirrorKey = (int)(-Game.Strength);
+        SpawnAtBoss(6, Counters.spin + 12 * k, dart);
+    SetKeyedTimer(dart.key, 3, 20, hookAccel);
+    const BulletKind mirror = {.shape = Dart, .size = 7, .colour = WHITE, .key = (int)(-Game.Strength)};
     for (int k = 0; k < 30; k++)
-        SpawnAtBoss(6, -Counters.spin - 12 * k, 5, 7, COLOUR_WHITE, mirrorKey);
-    SetKeyedTimer(mirrorKey, 4, 20, accel);
+        SpawnAtBoss(6, -Counters.spin - 12 * k, mirror);
+    SetKeyedTimer(mirror.key, 4, 20, hookAccel);
 }
 
-void PatternK() {
+// The bottom corners of the field both fire every angle.
+static void FromBothCorners(int angle, const BulletKind &kind) {
+    SpawnBullet(0, 900, 4, angle, kind);
+    SpawnBullet(800, 900, 4, angle, kind);
+}
+
+void CornerFans() {
     Counters.spin += 20;
-    int key = (int)Game.Strength;
-    for (int k = 0; k < 30; k++) {
-        SpawnBullet(0, 900, 4, Counters.spin + 12 * k, 5, 7, COLOUR_WHITE, key);
-        SpawnBullet(800, 900, 4, Counters.spin + 12 * k, 5, 7, COLOUR_WHITE, key);
-    }
-    SetKeyedTimer(key, 3, 20, -2);
-    int mirrorKey = (int)(-Game.Strength);
-    for (int k = 0; k < 30; k++) {
-        SpawnBullet(0, 900, 4, -Counters.spin - 12 * k, 5, 7, COLOUR_WHITE, mirrorKey);
-        SpawnBullet(800, 900, 4, -Counters.spin - 12 * k, 5, 7, COLOUR_WHITE, mirrorKey);
-    }
-    SetKeyedTimer(mirrorKey, 4, 20, -2);
+    const BulletKind dart = {.shape = Dart, .size = 7, .colour = WHITE, .key = (int)Game.Strength};
+    for (int k = 0; k < 30; k++)
+        FromBothCorners(Counters.spin + 12 * k, dart);
+    SetKeyedTimer(dart.key, 3, 20, -2);
+    const BulletKind mirror = {.shape = Dart, .size = 7, .colour = WHITE, .key = (int)(-Game.Strength)};
+    for (int k = 0; k < 30; k++)
+        FromBothCorners(-Counters.spin - 12 * k, mirror);
+    SetKeyedTimer(mirror.key, 4, 20, -2);
 }
 
 void LatePhases(int hookAccel) {
     const int second = Game.ScriptSecond;
-    const int strength = (int)Game.Strength;
     if (second == 120) OpenChance();
-    if (second >= 130 && second <= 159) {
+    if (InSeconds(130, 159)) {
         RingFlash(Player().x, Player().y);
         Counters.orbit += 1;
-        PatternF();
-        if (strength % 20 != 0) PatternG();
+        PlayerOrbit(Dart);                     // pattern F
+        if (Cadence(20) != 0) BossTriple(3.5); // pattern G
     }
     if (second == 160) OpenChance();
     // The drift starts down and to the right; nothing else runs in this second.
@@ -120,25 +123,25 @@ void LatePhases(int hookAccel) {
         Boss().angle = 45;
         return;
     }
-    if (second >= 171 && second <= 209) {
+    if (InSeconds(171, 209)) {
         RingFlash(Boss().x, Boss().y);
         BounceBoss();
         Counters.orbit += 1;
-        PatternH();
+        BossOrbit();
     }
     if (second == 210) {
         OpenChance();
         Boss().speed = 0;
     }
-    if (second >= 211 && second <= 224) ReturnWalk();
-    if (second >= 221 && second <= 259 && strength % 15 == 1) PatternI();
-    if (second >= 271 && second <= 309) {
+    if (InSeconds(211, 224)) ReturnWalk();
+    if (InSeconds(221, 259) && Every(15)) AcceleratingRings();
+    if (InSeconds(271, 309)) {
         DescendBossTo(200);
-        if (strength % 30 == 1) PatternJ(hookAccel);
+        if (Every(30)) HookedFans(hookAccel);
     }
     if (second == 310) OpenChance();
-    if (second >= 321 && second <= 359) {
+    if (InSeconds(321, 359)) {
         DescendBossTo(200);
-        if (strength % 60 == 1) PatternK();
+        if (Every(60)) CornerFans();
     }
 }

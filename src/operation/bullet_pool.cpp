@@ -108,7 +108,7 @@ void CullBullets() {
     RemoveBullets(kept, Game.BulletLast - kept + 1);
 }
 
-int SpawnBullet(float x, float y, double speed, double angle, int shape, int size, int colour, int key) {
+int SpawnBullet(float x, float y, double speed, double angle, const BulletKind &kind) {
     int slot = AppendBullet();
     if (slot < 0) return -1;
     Bullet &b = Game.Bullets[slot];
@@ -117,10 +117,10 @@ int SpawnBullet(float x, float y, double speed, double angle, int shape, int siz
     b.y = y;
     b.speed = speed;
     b.angle = angle;
-    b.shape = shape;
-    b.size = size;
-    b.colour = colour;
+    b.shape = kind.shape;
+    b.size = kind.size;
+    b.colour = (int)kind.colour;
     b.layer = 5;
-    b.key = key;
+    b.key = kind.key;
     return slot;
 }

@@ -4,6 +4,7 @@
 
 #include "game_state.h"
 #include "geometry.h"
+#include "../gfx/palette.h"
 
 // What one operation plugs into the shared loop. The defaults are the six-minute
 // fights'; the tutorial sets its own.
@@ -43,9 +44,17 @@ void CountDownBulletTimers();
 void MoveBullets();
 void ApplyBulletTimers();
 void CullBullets();
-// The spawn convention of the scripts: alive 1, layer 5, the given fields.
+// What a spawned bullet is, apart from where it starts and how it moves.
+struct BulletKind {
+    int shape = Ball;
+    int size = 0; // its hit radius, also its drawn size
+    COLORREF colour = BLACK;
+    int key = 0; // its group for SetKeyedTimer; 0 for none
+};
+// The spawn convention of the scripts: alive 1, layer 5, at (x, y) with speed
+// (pixels a frame) and angle (degrees), the kind's fields.
 // Returns the slot, or -1 when the pool is full.
-int SpawnBullet(float x, float y, double speed, double angle, int shape, int size, int colour, int key);
+int SpawnBullet(float x, float y, double speed, double angle, const BulletKind &kind);
 
 // ---- collisions, damage, iai slash, rescue ----
 bool HitTest(const Bullet& b, const Actor& e);
