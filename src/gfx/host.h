@@ -16,7 +16,7 @@ struct KitHooks {
     void (*onFlush)() = nullptr; // after every FlushBatchDraw
     void (*onPoll)() = nullptr;  // in every key/mouse poll, sleep and idle
 };
-void KitSetHooks(const KitHooks& hooks);
+void KitSetHooks(const KitHooks &hooks);
 
 // ---- input injection --------------------------------------------------------------
 // The headless backend's only input, also usable over the window backend
@@ -49,24 +49,24 @@ struct KitInputEvent {
     unsigned msg = 0;  // Mouse, PadClick: WM_MOUSEMOVE, WM_LBUTTONDOWN or WM_LBUTTONUP
     int x = 0, y = 0;
 };
-void KitSetInputTap(void (*tap)(const KitInputEvent& e));
+void KitSetInputTap(void (*tap)(const KitInputEvent &e));
 
 // ---- pictures ------------------------------------------------------------------------
 // The back buffer (800 x 900 XRGB pixels) and writing it out.
-const uint32_t* KitBackBuffer();
-bool KitWritePng(const char* path, const uint32_t* pixels, int w, int h);
+const uint32_t *KitBackBuffer();
+bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h);
 // Decode a PNG file (no path translation). False on any error.
-bool KitReadPng(const char* path, IMAGE* out);
+bool KitReadPng(const char *path, IMAGE *out);
 
 // ---- tests and benchmarks ------------------------------------------------------------
 // Tests over the window backend: a virtual pad, seen by the kit as a pad being
 // plugged in (SDL: through its own virtual joystick). Returns a handle, -1
 // when none can be had.
 int KitPlugTestPad();
-void KitSetTestPad(int handle, const KitPadControls& c);
+void KitSetTestPad(int handle, const KitPadControls &c);
 void KitUnplugTestPad(int handle);
 
 // A bare upload-and-present of an 800 x 900 picture into a w x h window of its
 // own, the floor FlushBatchDraw is measured against. nullptr closes that
 // window; false when no window can be had (or the platform has no such floor).
-bool KitBarePresent(const uint32_t* pixels, int w, int h);
+bool KitBarePresent(const uint32_t *pixels, int w, int h);

@@ -84,7 +84,9 @@ int64_t KitVirtualMicros() { return virtualMicros; }
 
 namespace kit_internal {
 
-int64_t ClockCounter() { return Now() == Form::Real ? kit_platform::Counter() : kCounterBase + virtualMicros; }
+int64_t ClockCounter() {
+    return Now() == Form::Real ? kit_platform::Counter() : kCounterBase + virtualMicros;
+}
 
 int64_t ClockFrequency() { return Now() == Form::Real ? kit_platform::Frequency() : kVirtualFrequency; }
 
@@ -103,7 +105,8 @@ void ClockSleep(unsigned ms) {
 }
 
 int64_t ClockCalendar() {
-    return Now() == Form::Real ? (int64_t)std::time(nullptr) : kCalendarBase + virtualMicros / kVirtualFrequency;
+    return Now() == Form::Real ? (int64_t)std::time(nullptr)
+                               : kCalendarBase + virtualMicros / kVirtualFrequency;
 }
 
 // The window gives the core away for about a millisecond.

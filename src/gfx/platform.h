@@ -12,12 +12,12 @@ namespace kit_internal {
 struct Backend {
     void (*open)(int w, int h);
     void (*close)();
-    void (*present)(const uint32_t* pixels, float xs, float ys);
-    void (*pump)(); // process pending platform events (window close, keys, mouse)
+    void (*present)(const uint32_t *pixels, float xs, float ys);
+    void (*pump)();                      // process pending platform events (window close, keys, mouse)
     short (*keyState)(int vk) = nullptr; // the platform's own key state (Windows), beside injected keys
 };
-const Backend& WindowBackend();
-const Backend& HeadlessBackend();
+const Backend &WindowBackend();
+const Backend &HeadlessBackend();
 
 } // namespace kit_internal
 
