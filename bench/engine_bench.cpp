@@ -1,9 +1,8 @@
-// One operation frame with a full and an empty pool, the hit-time clear, and the
-// copy of one back buffer as the floor. Run from the build directory (image/).
+// One operation frame with a full and an empty pool, the hit-time clear and the
+// cull of a whole pool. Run from the build directory (image/).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <vector>
 
 #include "gfx/host.h"
 #include "gfx/look.h"
@@ -132,17 +131,19 @@ void BM_ClearFullPool(benchmark::State &state) {
 }
 BENCHMARK(BM_ClearFullPool)->Unit(benchmark::kMicrosecond);
 
-// The floor: copying one 800 x 900 back buffer.
-void BM_BackBufferCopy(benchmark::State &state) {
+// A ring leaving the field at once: every record of a full pool culled in one frame.
+void BM_CullFullPool(benchmark::State &state) {
     SetUpFight();
-    std::vector<uint32_t> copy(800 * 900);
     for (auto _ : state) {
-        std::memcpy(copy.data(), KitBackBuffer(), copy.size() * sizeof(uint32_t));
+        state.PauseTiming();
+        ResetFrame(true);
+        for (int k = 0; k < BULLET_SLOTS; ++k)
+            Game.Bullets[k].y = 2000;
+        state.ResumeTiming();
+        CullBullets();
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_BackBufferCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CullFullPool)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
-// The kit's full-buffer operations beside a memcpy of the same 800 x 900
-// buffer, and (with a display) FlushBatchDraw beside a bare SDL
-// upload-and-present. Run by hand: xvfb-run -a build/bin/yishen-bench
+// The kit's full-buffer operations, each to be read beside the floor (a memcpy
+// of the same 800 x 900 buffer, bench/main.cpp), and (with a display)
+// FlushBatchDraw beside a bare SDL upload-and-present:
+// xvfb-run -a build/bin/yishen-bench
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -36,22 +37,6 @@ void Headless() {
     initgraph(KIT_LOGICAL_W, KIT_LOGICAL_H);
     open = true;
 }
-
-void BM_Memcpy(benchmark::State &state) {
-    uint32_t *from = (uint32_t *)std::aligned_alloc(4096, BufferBytes);
-    uint32_t *to = (uint32_t *)std::aligned_alloc(4096, BufferBytes);
-    std::memset(from, 0x5A, BufferBytes);
-    std::memset(to, 0, BufferBytes);
-    for (auto _ : state) {
-        std::memcpy(to, from, BufferBytes);
-        benchmark::DoNotOptimize(to);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)BufferBytes);
-    std::free(from);
-    std::free(to);
-}
-BENCHMARK(BM_Memcpy);
 
 void BM_PutimageSrcCopy(benchmark::State &state) {
     Headless();

@@ -257,7 +257,6 @@ TEST_F(Pool, CullingBoundsAndNeighbours) {
     EXPECT_EQ(Game.Bullets[2].index, 2);
 }
 
-
 // The one-pass removals leave the pool exactly as removing the leavers one by one did:
 // the same records in the same slots, renumbered, and every vacated slot dead.
 void ExpectSamePool(const Bullet *want, int wantLast, int lastBefore) {

@@ -59,6 +59,7 @@ struct SimSettings {
     bool replaying = false; // --replay
     std::string audioPath;  // --audio
     std::string cuesPath;   // --audio-cues
+    std::string frameTimesPath; // --frame-times
 };
 SimSettings Settings;
 
@@ -67,6 +68,7 @@ std::vector<ScriptEvent> FrameEvents, TimeEvents;
 size_t NextFrameEvent = 0, NextTimeEvent = 0;
 int64_t StartCounter = 0;
 bool StartedUp = false;
+FILE *FrameTimes = nullptr; // --frame-times
 
 struct Routine {
     const char *name;
@@ -202,6 +204,10 @@ std::string SetAudioCues(const char *v) {
     Settings.cuesPath = v;
     return "";
 }
+std::string SetFrameTimes(const char *v) {
+    Settings.frameTimesPath = v;
+    return "";
+}
 std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
 std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
 std::string SetVolume(const char *v) { return ApplyPlayerOption("--volume", v); }
@@ -246,6 +252,8 @@ const Option Options[] = {
      SetMemoryReport},
     {"--audio", "FILE.wav", "the sound of the run, rendered on the virtual clock (headless only)", SetAudio},
     {"--audio-cues", "FILE", "with --audio: every cue, one a line: frame, virtual ms, what", SetAudioCues},
+    {"--frame-times", "FILE", "the run's clock in microseconds at the end of every frame, one a line",
+     SetFrameTimes},
     {"--look", "classic|clear", "how the screens are drawn", SetLook},
     {"--mute", nullptr, "start with the sound off", SetMute},
     {"--volume", "N", "master volume in percent, 0 .. 100", SetVolume},
@@ -382,6 +390,7 @@ int64_t ElapsedMicros() {
 }
 
 [[noreturn]] void Finish() {
+    if (FrameTimes) std::fclose(FrameTimes);
     if (TraceFile) std::fclose(TraceFile);
     TraceFile = nullptr;
     SoundFinishFile();
@@ -404,6 +413,12 @@ void Step() {
     if (!StartedUp) return;
     if (Settings.maxFrames >= 0 && Game.FrameCount >= Settings.maxFrames) Finish();
     if (Settings.maxMs >= 0 && micros >= Settings.maxMs * 1000) Finish();
+}
+
+// The end of every WaitFrame: the frame's time, then the frame events and stops.
+void FrameEnd() {
+    if (FrameTimes) std::fprintf(FrameTimes, "%lld\n", (long long)ElapsedMicros());
+    Step();
 }
 
 void OnFlush() {
@@ -487,7 +502,11 @@ int main(int argc, char **argv) {
     if (Settings.replaying && Settings.window) IgnoreRealInput();
     SeedOverride = Settings.seed;
     AfterStartUp = ApplyOverrides;
-    AfterWaitFrame = Step;
+    if (!Settings.frameTimesPath.empty()) {
+        FrameTimes = std::fopen(Settings.frameTimesPath.c_str(), "w");
+        if (!FrameTimes) BadArguments("cannot write " + Settings.frameTimesPath);
+    }
+    AfterWaitFrame = FrameEnd;
     KitSelectBackend(Settings.window ? KitBackend::Window : KitBackend::Headless);
     QueryPerformanceCounter(&StartCounter);
     if (!Settings.audioPath.empty()) {

@@ -1,0 +1,115 @@
+// The benchmarks' entry. Each case is also shown as a ratio to the floor, a memcpy
+// of one 800 x 900 back buffer timed in the same run, so that figures taken on
+// different machines or under different loads can be compared. With no options it
+// runs 30 rounds of every case (0.1 s each), interleaved in random order, and
+// reports medians;
+// pin it to one core: taskset -c 2 build/bin/yishen-bench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gfx/host.h"
+#include "operation/game_state.h"
+
+namespace {
+
+constexpr size_t BufferBytes = (size_t)KIT_LOGICAL_W * KIT_LOGICAL_H * sizeof(uint32_t);
+
+// The floor. Page-aligned on purpose, as the back buffer is.
+void BM_Memcpy(benchmark::State &state) {
+    uint32_t *from = (uint32_t *)std::aligned_alloc(4096, BufferBytes);
+    uint32_t *to = (uint32_t *)std::aligned_alloc(4096, BufferBytes);
+    std::memset(from, 0x5A, BufferBytes);
+    std::memset(to, 0, BufferBytes);
+    for (auto _ : state) {
+        std::memcpy(to, from, BufferBytes);
+        benchmark::DoNotOptimize(to);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)BufferBytes);
+    std::free(from);
+    std::free(to);
+}
+BENCHMARK(BM_Memcpy);
+
+constexpr const char *Floor = "BM_Memcpy";
+
+// The console's report, then one line per case: its median and its ratio to the floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            if (r.error_occurred) continue;
+            bool aggregate = r.run_type == Run::RT_Aggregate;
+            if (aggregate ? r.aggregate_name != "median" : r.repetitions > 1) continue;
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+            double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            cases_.push_back({name, seconds});
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        double floor = Seconds(Floor);
+        if (floor <= 0) return;
+        std::sort(cases_.begin(), cases_.end(), [](const Case &a, const Case &b) { return a.name < b.name; });
+        std::printf("\nmedians as ratios to the floor (%s, %.1f us):\n", Floor, floor * 1e6);
+        for (const Case &c : cases_)
+            std::printf("  %-36s %10.2f us %8.2fx\n", c.name.c_str(), c.seconds * 1e6, c.seconds / floor);
+        // The full-pool frame holds every slot; the empty one none.
+        double full = Seconds("BM_FrameFullPool"), empty = Seconds("BM_FrameEmptyPool");
+        if (full > 0 && empty > 0)
+            std::printf("  %-36s %10.3f us\n", "one more bullet in the frame",
+                        (full - empty) / BULLET_SLOTS * 1e6);
+    }
+
+  private:
+    struct Case {
+        std::string name;
+        double seconds;
+    };
+    std::vector<Case> cases_;
+
+    double Seconds(const std::string &name) const {
+        for (const Case &c : cases_)
+            if (c.name == name) return c.seconds;
+        return -1;
+    }
+};
+
+bool Given(int argc, char **argv, const char *flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<char *> args(argv, argv + argc);
+    static char rounds[] = "--benchmark_repetitions=30";
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    static char mediansOnly[] = "--benchmark_report_aggregates_only=true";
+    static char shortRounds[] = "--benchmark_min_time=0.1";
+    if (!Given(argc, argv, "--benchmark_repetitions")) {
+        args.push_back(rounds);
+        if (!Given(argc, argv, "--benchmark_min_time")) args.push_back(shortRounds);
+        if (!Given(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleaved);
+        if (!Given(argc, argv, "--benchmark_report_aggregates_only")) args.push_back(mediansOnly);
+    }
+    int count = (int)args.size();
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
