@@ -54,7 +54,7 @@ static bool BulletHitsPlayer(int slot) {
     Game.DamageMultiplier = multiplier;
 
     PlaySfx(Sfx::PlayerHit, (Game.Actors[0].x - 400) / 400);
-    setbkcolor(0x0000AA);
+    setbkcolor(RED);
     FightFxHit();
     if (ClearLook())
         DrawClearHitFlash();
@@ -131,7 +131,7 @@ void RescueWindow(int frames) {
     PlaySfx(Sfx::RescueOpen);
     bool rescued = false;
     int r = 900;
-    setlinecolor(0x000000);
+    setlinecolor(BLACK);
     for (int f = 0; f < frames; ++f) {
         // Black rings close in from the edge, 45 pixels a frame, over the unchanged picture.
         for (int c = 0; c < 45; ++c)
@@ -150,7 +150,7 @@ void RescueWindow(int frames) {
         Game.BaseStaminaRegen = 2;
         Game.StaminaRegen = 2;
         ClearBullets();
-        setlinecolor(0xFFFFFF);
+        setlinecolor(WHITE);
         for (int k = 0; k < 20; ++k) {
             for (int c = 0; c < 45; ++c)
                 RingAroundPlayer(45 * k + c);

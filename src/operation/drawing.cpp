@@ -36,46 +36,46 @@ static void GaugeRing(float px, float py, int r, int value, int max) {
 
 static void DrawGaugeRings(float px, float py) {
     if (Game.KeyX || Game.Stamina < 0.3 * Game.MaxStamina) {
-        setlinecolor(Game.Stamina <= 0 ? 0xAA0000 : 0xFFFFFF);
+        setlinecolor(Game.Stamina <= 0 ? BLUE : WHITE);
         GaugeRing(px, py, 70, Game.Stamina, Game.MaxStamina);
     }
     if (Game.KeyX || Game.Hp < 0.6 * Game.MaxHp || Game.Hp < Game.RecoverableHp) {
-        setlinecolor(Game.RecoverableHp > Game.Hp ? 0x0000AA : 0x55FF55);
+        setlinecolor(Game.RecoverableHp > Game.Hp ? RED : LIGHTGREEN);
         GaugeRing(px, py, 80, Game.Hp, Game.MaxHp);
     }
 }
 
 // HP and stamina bars in the upper-left corner, one pixel per point.
 static void DrawGaugeBars() {
-    setfillcolor(0x000000);
+    setfillcolor(BLACK);
     solidroundrect(60, 10, Game.MaxHp + 60, 20, 5, 5);
     solidrectangle(Game.MaxHp + 60, 13, Game.MaxHp + 95, 17);
     solidroundrect(60, 25, Game.MaxStamina + 60, 35, 5, 5);
     solidrectangle(Game.MaxStamina + 60, 28, Game.MaxStamina + 95, 32);
-    setfillcolor(0x0000AA);
+    setfillcolor(RED);
     solidroundrect(60, 12, Game.RecoverableHp + 60, 18, 5, 5);
     // The refillable part shows white while HP climbs back into it.
     if (Game.Hp < Game.RecoverableHp && Game.SkillLevels[RegenDelay] < 0) {
-        setfillcolor(0xFFFFFF);
+        setfillcolor(WHITE);
         solidroundrect(60, 12, Game.RecoverableHp + 60, 18, 5, 5);
     }
-    setfillcolor(0x55FF55);
+    setfillcolor(LIGHTGREEN);
     solidroundrect(60, 12, Game.Hp + 60, 18, 5, 5);
-    setfillcolor(0x55FFFF);
+    setfillcolor(YELLOW);
     solidroundrect(60, 27, Game.Stamina + 60, 33, 5, 5);
 }
 
 // The boss's remaining strength: a red sector from 12 o'clock in a black dial.
 static void DrawBossDial() {
-    setfillcolor(0x000000);
+    setfillcolor(BLACK);
     solidcircle(30, 30, 30);
     // At zero and below the sweep comes round to a whole turn, which the kit
     // draws as a full disc: a beaten boss would show full strength.
     if (Game.Strength > 0) {
-        setfillcolor(0x0000AA);
+        setfillcolor(RED);
         solidpie(5, 5, 55, 55, RingTop, RingTop - (1 - Game.Strength / 21600) * 2 * Pi);
     }
-    setfillcolor(0x000000);
+    setfillcolor(BLACK);
     solidcircle(30, 30, 15);
 }
 
@@ -99,20 +99,20 @@ void DrawOperationFrame() {
     if (Game.KeyShift) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
     if (bossThere) {
         settextstyle(30, 0, u"问藏书房");
-        settextcolor(0xFFFFFF);
-        setbkcolor(0x0000AA);
+        settextcolor(WHITE);
+        setbkcolor(RED);
         setbkmode(OPAQUE);
         outtextxy((int)(Game.Actors[1].x - 40), 870, u"ENEMY");
     }
     if (clear) DrawClearSlashTrail();
     DrawLayers();
-    setlinecolor(0x000000);
-    setfillcolor(0xFFFFFF);
+    setlinecolor(BLACK);
+    setfillcolor(WHITE);
     if (clear) {
         DrawClearOverlay();
     } else {
         if (Game.KeyX) {
-            setlinecolor(0x55FFFF);
+            setlinecolor(YELLOW);
             circle((int)px, (int)py, 100 - Game.IaiCharge);
         }
         if (Game.KeyShift) fillcircle((int)px, (int)py, player.hitRadius + 1);
@@ -122,8 +122,8 @@ void DrawOperationFrame() {
     if (Game.ChanceCountdown > 0) DrawIntensifyChance();
     if (IsBreakSecond(Game.ScriptSecond)) {
         settextstyle(20, 0, u"黑体");
-        settextcolor(0x00AA00);
-        setbkcolor(0x000000);
+        settextcolor(GREEN);
+        setbkcolor(BLACK);
         setbkmode(OPAQUE);
         outtextxy(0, 60, u"OPERATION BREAK");
     }
@@ -154,13 +154,13 @@ static void DrawBullet(const Bullet &b) {
     case PlayerShot:
         if (r == 20) {
             // the aimed shot
-            setfillcolor(0xAAAAAA);
-            setlinecolor(0xAAAAAA);
+            setfillcolor(LIGHTGRAY);
+            setlinecolor(LIGHTGRAY);
             DrawKite(x, y, b.angle, r);
         } else {
             // the straight shot
-            setfillcolor(0xFFFFFF);
-            setlinecolor(0x0000AA);
+            setfillcolor(WHITE);
+            setlinecolor(RED);
             fillrectangle((int)(x - r / 2), (int)(y - r), (int)(x + r / 2), (int)(y + r));
         }
         break;
@@ -239,8 +239,8 @@ void DrawIntensifyChance() {
         DrawClearChanceCaption();
     } else {
         settextstyle(15, 0, u"黑体");
-        settextcolor(0x55FFFF);
-        setbkcolor(0xFF55FF);
+        settextcolor(YELLOW);
+        setbkcolor(LIGHTMAGENTA);
         setbkmode(OPAQUE);
         if (Game.ScriptSecond % 2 == 1)
             outtextxy((int)(player.x - 65), (int)(player.y + 60), u"Intensify Chance");
@@ -248,10 +248,10 @@ void DrawIntensifyChance() {
     if (Game.ActorLast < 1) return; // no boss to put the ring around
     float bx = Game.Actors[1].x, by = Game.Actors[1].y;
     int c = Game.ChanceCountdown;
-    setlinecolor(0x0000AA);
+    setlinecolor(RED);
     ThickArc(bx, by, 150, (270 - c) * Pi / 180, 1.5 * Pi);
-    setlinecolor(0x00AA00);
+    setlinecolor(GREEN);
     DrawChanceStretch(bx, by, c, Game.SkillLevels[HealWindowStart]);
-    setlinecolor(0x55FFFF);
+    setlinecolor(YELLOW);
     DrawChanceStretch(bx, by, c, Game.SkillLevels[BoostWindowStart]);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "../gfx/kit.h"
+#include "../gfx/palette.h"
 #include "../gfx/sprites.h"
 
 constexpr int ACTOR_SLOTS = 100;

@@ -4,7 +4,6 @@
 
 #include "game_state.h"
 #include "geometry.h"
-#include "../gfx/palette.h"
 
 // What one operation plugs into the shared loop. The defaults are the six-minute
 // fights'; the tutorial sets its own.

@@ -155,7 +155,7 @@ static void VictoryCheck() {
     if (ClearLook())
         ClearVictoryBurst(Game.Actors[1].x, Game.Actors[1].y);
     else
-        SwellingDisc(Game.Actors[1].x, Game.Actors[1].y, 0xFFFFFF);
+        SwellingDisc(Game.Actors[1].x, Game.Actors[1].y, WHITE);
     Game.Strength = -60; // only falls from here, so this fires once
     RemoveActor(1);
     ClearBullets();
@@ -222,10 +222,10 @@ void RunOperation(const OperationScript &script) {
         }
         // Lost: a black disc swallows the screen, then time turns back.
         PlaySfx(Sfx::Defeat);
-        setlinecolor(0x000000);
+        setlinecolor(BLACK);
         RemoveActor(1);
         ClearBullets();
-        SwellingDisc(Game.Actors[0].x, Game.Actors[0].y, 0x000000);
+        SwellingDisc(Game.Actors[0].x, Game.Actors[0].y, BLACK);
         EndSlash();
         TraceRun("DefeatScene", DefeatScene);
     }

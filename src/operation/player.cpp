@@ -15,7 +15,7 @@ static void AppendShot(float x, float y, int size, double angle) {
     b.shape = PlayerShot;
     b.key = 0;
     b.layer = 2;
-    b.colour = 0xFFFFFF;
+    b.colour = WHITE;
     b.speed = 40;
     b.size = size;
     b.x = (float)(int)x;

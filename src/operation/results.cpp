@@ -33,7 +33,7 @@ static void WriteValue(int x, int y, int value) {
 static void StandingRow(int y, const char *text, bool isNew) {
     std::u16string row = KitUtf8ToUtf16(text);
     int x = ClearLook() ? ResultsCaptionLeft : 200;
-    settextcolor(0xFFFFFF);
+    settextcolor(WHITE);
     outtextxy(x, y, row.c_str());
     if (!isNew) return;
     settextcolor(0x33DDFF);
@@ -66,7 +66,7 @@ static void FinalStep() {
 
     if (ClearLook()) {
         // The total is a sum: a rule over it, as under a column of figures.
-        setlinecolor(0x5AC8E8);
+        setlinecolor(GOLD);
         line(ResultsCaptionLeft, 354, ResultsValueRight, 354);
     }
     outtextxy(ClearLook() ? CaptionX(20) : 200, 350, u"总分数：");
@@ -80,18 +80,18 @@ static void FinalStep() {
     FlushBatchDraw();
     Sleep(500);
 
-    settextcolor(0xFFFFFF);
+    settextcolor(WHITE);
     if (ClearLook()) {
         // A ribbon across the screen, the banner centred on it.
-        KitBlendRoundRect(0, 488, 799, 572, 0, 0x0000AA, 235);
-        setlinecolor(0x5AC8E8);
+        KitBlendRoundRect(0, 488, 799, 572, 0, RED, 235);
+        setlinecolor(GOLD);
         line(0, 492, 799, 492);
         line(0, 568, 799, 568);
         setbkmode(TRANSPARENT);
         outtextxy(400 - textwidth(u"OPERATION COMPLETED") / 2, 500, u"OPERATION COMPLETED");
     } else {
         setbkmode(OPAQUE);
-        setbkcolor(0x0000AA);
+        setbkcolor(RED);
         outtextxy(140, 500, u"OPERATION COMPLETED");
     }
     FlushBatchDraw();
@@ -118,11 +118,11 @@ static void TallySound(int step, bool value = true) {
 void ResultsScreenStep() {
     if (ClearLook()) {
         // The fight goes on under a dimmed veil; the tally sits on its panel.
-        KitBlendRoundRect(0, 0, 799, 899, 0, 0x000000, 150);
-        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 486 : 430, 0x2A1A10, 225, 0x5AC8E8);
+        KitBlendRoundRect(0, 0, 799, 899, 0, BLACK, 150);
+        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 486 : 430, 0x2A1A10, 225, GOLD);
     }
     settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
-    settextcolor(0xFFFFFF);
+    settextcolor(WHITE);
     setbkmode(TRANSPARENT);
 
     // Each caption slides in from the left; the next starts once it has arrived.
@@ -132,7 +132,7 @@ void ResultsScreenStep() {
     if (Game.ResultsHpStep != 20) return;
     WriteValue(420, 200, Game.Hp);
 
-    settextcolor(0xFFFFFF);
+    settextcolor(WHITE);
     TallySound(Game.ResultsTimeStep);
     outtextxy(CaptionX(Game.ResultsTimeStep), 250, u"关卡时间：");
     if (Game.ResultsTimeStep < 20) Game.ResultsTimeStep += 1;

@@ -14,7 +14,6 @@ static const int RowY[3] = {350, 450, 550};
 // ---- the clear look: orbs on framed plates over a night-blue backdrop ----------
 
 static const COLORREF BackdropTop = 0x3A2012, BackdropBottom = 0x080404;
-static const COLORREF Gold = 0x5AC8E8;
 // Sheet frame of each skill's kind before appraisal: broken, glowing, engraved, sealed.
 static const int KindFrame[9] = {0, 1, 2, 2, 1, 1, 3, 3, 2};
 static const int OrbFrame = 100;
@@ -30,7 +29,7 @@ static void DrawOrb(int frame, int y) {
 // One row: its plate (lit while hovered), the orb set on it and the label on its colour.
 static void DrawClearRow(int y, int orbFrame, const char16_t *label, COLORREF labelBackground, COLORREF labelText,
                          bool lit) {
-    DrawPanel(70, y - 4, 730, y + 43, lit ? 0x705030 : 0x301C10, lit ? 230 : 200, lit ? 0xFFFFFF : Gold);
+    DrawPanel(70, y - 4, 730, y + 43, lit ? 0x705030 : 0x301C10, lit ? 230 : 200, lit ? WHITE : GOLD);
     DrawOrb(orbFrame, y);
     settextstyle(40, 0, ScreenFace);
     setbkmode(TRANSPARENT);
@@ -47,7 +46,7 @@ static void DrawClearDetails(int v) {
     const std::vector<std::u16string> rows = WrapText(Skills[v].description, DetailsTextWidth);
     int level = Game.SkillLevels[v];
     int statusRows = level != 0 && Skills[v].stackable ? 2 : 1;
-    DrawPanel(60, 630, 740, 630 + 20 + 40 * (int)rows.size() + 20 + 40 * statusRows + 12, 0x1A0E08, 225, Gold);
+    DrawPanel(60, 630, 740, 630 + 20 + 40 * (int)rows.size() + 20 + 40 * statusRows + 12, 0x1A0E08, 225, GOLD);
     setbkmode(TRANSPARENT);
     settextcolor(0xF0F4F8);
     int y = 650;
@@ -55,7 +54,7 @@ static void DrawClearDetails(int v) {
         outtextxy(92, y, row.c_str());
         y += 40;
     }
-    setlinecolor(Gold);
+    setlinecolor(GOLD);
     line(92, y + 8, 708, y + 8);
     y += 20;
     settextcolor(level == 0 ? 0xC0C8D0 : 0x80E8FF);
@@ -95,15 +94,15 @@ static void DrawOrbs(int orbs[3]) {
 }
 
 static void ShowKinds(const int orbs[3]) {
-    settextcolor(0xFFFFFF);
+    settextcolor(WHITE);
     settextstyle(40, 0, u"问藏书房");
     if (ClearLook()) DrawGradient(BackdropTop, BackdropBottom);
     for (int row = 0; row < 3; ++row) {
-        setbkcolor(0xAAAAAA);
+        setbkcolor(LIGHTGRAY);
         setbkcolor(Skills[orbs[row]].kindBackground);
         const SkillInfo &s = Skills[orbs[row]];
         if (ClearLook())
-            DrawClearRow(RowY[row], KindFrame[orbs[row]], s.kindLabel, s.kindBackground, 0xFFFFFF, false);
+            DrawClearRow(RowY[row], KindFrame[orbs[row]], s.kindLabel, s.kindBackground, WHITE, false);
         else
             outtextxy(200, RowY[row], s.kindLabel);
         PlaySfx(Sfx::OrbShown, (row - 1) * 0.5f);
@@ -118,12 +117,12 @@ static void ShowKinds(const int orbs[3]) {
 static void WaitForAppraiseButton() {
     for (;;) {
         Game.LastMouseMsg.uMsg = WM_LBUTTONUP;
-        setbkcolor(0x000000);
-        settextcolor(0xFFFFFF);
+        setbkcolor(BLACK);
+        settextcolor(WHITE);
         TakeMouseMessages();
         if (Game.LastMouseMsg.y > 0.9 * Game.WindowHeight) {
-            setbkcolor(0xFFFFFF);
-            settextcolor(0x000000);
+            setbkcolor(WHITE);
+            settextcolor(BLACK);
             if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) {
                 PlaySfx(Sfx::Appraise);
                 return;
@@ -142,7 +141,7 @@ static void WaitForAppraiseButton() {
 }
 
 static void DrawHoverDetails(int v) {
-    settextcolor(0xFFFFFF);
+    settextcolor(WHITE);
     setbkmode(TRANSPARENT);
     outtextxy(0, 650, Skills[v].description);
     int level = Game.SkillLevels[v];
@@ -163,7 +162,7 @@ static void ChoiceLoop(const int orbs[3]) {
     const double h = Game.WindowHeight;
     for (;;) {
         bool chosen = false;
-        setbkcolor(0x000000);
+        setbkcolor(BLACK);
         cleardevice();
         if (ClearLook()) DrawGradient(BackdropTop, BackdropBottom);
         TakeMouseMessages();
@@ -186,13 +185,13 @@ static void ChoiceLoop(const int orbs[3]) {
                 continue;
             }
             if (hovered) {
-                setfillcolor(0xFFFFFF);
+                setfillcolor(WHITE);
                 solidrectangle(0, y, 800, y + 39);
                 DrawHoverDetails(v);
                 if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) {
                     PlaySfx(Sfx::OrbPick);
                     AcquireSkill(v);
-                    setfillcolor(0x000000);
+                    setfillcolor(BLACK);
                     WipeRow(y, y + 39);
                     chosen = true;
                 }
@@ -202,7 +201,7 @@ static void ChoiceLoop(const int orbs[3]) {
             settextcolor(Skills[v].labelText);
             outtextxy(200, y, Skills[v].orbLabel);
         }
-        setlinecolor(ClearLook() ? Gold : 0xFFFFFF);
+        setlinecolor(ClearLook() ? GOLD : WHITE);
         circle(800, 900, 60 * Game.AppraisalCircleFrames);
         Game.AppraisalCircleFrames += 1;
         FlushBatchDraw();
@@ -216,7 +215,7 @@ void OrbAppraisal() {
     PlayMusic(Music::Story, 1);
     FlushMouseMsgBuffer();
     Game.Fps = 60;
-    setbkcolor(0x000000);
+    setbkcolor(BLACK);
     cleardevice();
     FlushBatchDraw();
 
@@ -225,18 +224,18 @@ void OrbAppraisal() {
     ShowKinds(orbs);
     WaitForAppraiseButton();
 
-    setfillcolor(ClearLook() ? BackdropBottom : 0x000000);
+    setfillcolor(ClearLook() ? BackdropBottom : BLACK);
     WipeRow(820, 900);
 
     settextstyle(40, 0, u"问藏书房");
-    setbkcolor(0x000000);
+    setbkcolor(BLACK);
     cleardevice();
     FlushBatchDraw();
 
     ChoiceLoop(orbs);
 
     Game.AppraisalCircleFrames = 0;
-    setbkcolor(0x000000);
+    setbkcolor(BLACK);
     cleardevice();
     FlushBatchDraw();
     Sleep(1000);

@@ -59,15 +59,15 @@ PausePanel LayOutPausePanel() {
 // shown 0 .. rows writes the rows so far; the strip button below.
 static void DrawClearPause(int open, int shown, bool lit, bool button) {
     putimage(0, 0, &Game.PauseUnder);
-    KitBlendRoundRect(0, 0, 799, 899, 0, 0x000000, 140 * open / 40);
+    KitBlendRoundRect(0, 0, 799, 899, 0, BLACK, 140 * open / 40);
     const PausePanel p = LayOutPausePanel();
     const int slide = (p.right + 20) * (40 - open) / 40;
-    DrawPanel(p.left - slide, p.top, p.right - slide, p.bottom, 0x2A1A10, 230, 0x5AC8E8);
+    DrawPanel(p.left - slide, p.top, p.right - slide, p.bottom, 0x2A1A10, 230, GOLD);
     if (button) DrawStripButton(820, 899, u"——————[继 续]——————", lit);
     if (open < 40) return;
     settextstyle(PauseTextHeight, 0, ScreenFace);
     setbkmode(TRANSPARENT);
-    settextcolor(0xFFFFFF);
+    settextcolor(WHITE);
     int y = p.top + 14;
     outtextxy(p.left + 20, y, u" 体力值：");
     outtextxy(p.valueX, y, Digits(Game.Hp).c_str());
@@ -75,7 +75,7 @@ static void DrawClearPause(int open, int shown, bool lit, bool button) {
     outtextxy(p.valueX, y + PauseRowStep, Digits(Game.Stamina).c_str());
     y += 2 * PauseRowStep + 14;
     if (p.rows) {
-        setlinecolor(0x5AC8E8);
+        setlinecolor(GOLD);
         line(p.left + 20, y - 8, p.right - 20, y - 8);
     }
     for (int i = 0; i < std::min(shown, p.rows); ++i) {
@@ -100,9 +100,9 @@ static void DrawStatusPanel(int w) {
         Sleep(10);
         return;
     }
-    settextcolor(0xFFFFFF);
+    settextcolor(WHITE);
     setbkmode(TRANSPARENT);
-    setfillcolor(0x000000);
+    setfillcolor(BLACK);
     solidrectangle(0, 620, 200, 820);
     outtextxy(0, 625, u" 体力值：");
     WriteNumber(100, 625, Game.Hp);
@@ -121,7 +121,7 @@ static void DrawStatusPanel(int w) {
             if (s.stackable) WriteNumber(140, RowY[row], Game.SkillLevels[next]);
             ++next;
         }
-        setfillcolor(0xFFFFFF);
+        setfillcolor(WHITE);
         solidrectangle(w, 620, 200, 820);
     }
     FlushBatchDraw();
@@ -132,17 +132,17 @@ static void DrawStatusPanel(int w) {
 static void WaitForContinueButton() {
     for (;;) {
         Game.LastMouseMsg.uMsg = WM_LBUTTONUP;
-        setbkcolor(0x000000);
-        settextcolor(0xFFFFFF);
+        setbkcolor(BLACK);
+        settextcolor(WHITE);
         TakeMouseMessages();
         if (Game.LastMouseMsg.y > 0.9 * Game.WindowHeight) {
-            setbkcolor(0xFFFFFF);
-            settextcolor(0x000000);
+            setbkcolor(WHITE);
+            settextcolor(BLACK);
             if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) return;
         }
         if (ClearLook()) {
             putimage(0, 810, 800, 90, &Game.PauseUnder, 0, 810);
-            KitBlendRoundRect(0, 810, 799, 899, 0, 0x000000, 140);
+            KitBlendRoundRect(0, 810, 799, 899, 0, BLACK, 140);
             DrawStripButton(820, 899, u"——————[继 续]——————", Game.LastMouseMsg.y > 0.9 * Game.WindowHeight);
         } else {
             settextstyle(80, 0, u"问藏书房");
@@ -158,7 +158,7 @@ void PauseScreen() {
     FlushMouseMsgBuffer();
     const bool clear = ClearLook();
     if (clear) KitCopyBackBuffer(&Game.PauseUnder);
-    setfillcolor(0x000000);
+    setfillcolor(BLACK);
     for (int s = 0; s <= 40; ++s) {
         if (clear) {
             DrawClearPause(s, 0, false, false);
@@ -176,7 +176,7 @@ void PauseScreen() {
     for (int w = 0; w <= 200; w += 5)
         DrawStatusPanel(w);
 
-    setfillcolor(0x000000);
+    setfillcolor(BLACK);
     setbkmode(OPAQUE);
     WaitForContinueButton();
     PlaySfx(Sfx::PauseClose);
@@ -186,9 +186,9 @@ void PauseScreen() {
             // Out the way it came, the frame brightening under it.
             DrawClearPause(39 - s, LayOutPausePanel().rows, false, false);
         } else {
-            setfillcolor(0x000000);
+            setfillcolor(BLACK);
             solidrectangle(0, 820, 20 * s, 900);
-            setfillcolor(0xFFFFFF);
+            setfillcolor(WHITE);
             solidrectangle(0, 620, 5 * s, 820);
         }
         FlushBatchDraw();

@@ -86,12 +86,12 @@ void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const
         settextstyle(34, 0, ScreenFace);
         int w = textwidth(layout.name.c_str());
         int left = DialogueBoxLeft + 16 + shift;
-        DrawPanel(left, DialogueBoxTop - 44, left + w + 40, DialogueBoxTop - 4, AccentFor(portrait), 235, 0xFFFFFF);
-        settextcolor(0xFFFFFF);
+        DrawPanel(left, DialogueBoxTop - 44, left + w + 40, DialogueBoxTop - 4, AccentFor(portrait), 235, WHITE);
+        settextcolor(WHITE);
         outtextxy(left + 20, DialogueBoxTop - 42, layout.name.c_str());
     }
     settextstyle(DialogueTextHeight, 0, ScreenFace);
-    settextcolor(dark ? 0xFFFFFF : 0x1A1410);
+    settextcolor(dark ? WHITE : 0x1A1410);
     int y = DialogueBoxTop + 24;
     for (const std::u16string &row : layout.rows) {
         int x = DialogueTextLeft;
@@ -129,7 +129,7 @@ void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLO
         if (GetAsyncKeyState(VK_SPACE) < 0) t = std::max(t, hold);
         cleardevice();
         if (clear) {
-            DrawClearLine(face, portrait, layout, t, hold, textColour == 0xFFFFFF);
+            DrawClearLine(face, portrait, layout, t, hold, textColour == WHITE);
         } else {
             outtextxy(TextX - t, TextY, text);
             // after the text, so the figure covers it where they meet
@@ -181,7 +181,7 @@ void DrawGlitchLines(COLORREF colour) {
 
 void PresentPortraitLine(const MaskedSprite &portrait, Mood mood, const char16_t *text) {
     TracePresent("portrait", PortraitName(&portrait), KitUtf16Length(text));
-    Present(&portrait, mood, text, 0x000000, 0x000000);
+    Present(&portrait, mood, text, BLACK, BLACK);
 }
 
 void PresentPortraitLine(const MaskedSprite &portrait, const char16_t *text) {
@@ -190,12 +190,12 @@ void PresentPortraitLine(const MaskedSprite &portrait, const char16_t *text) {
 
 void PresentLine(const char16_t *text) {
     TracePresent("plain", nullptr, KitUtf16Length(text));
-    Present(nullptr, Mood::Neutral, text, 0x000000, 0x000000);
+    Present(nullptr, Mood::Neutral, text, BLACK, BLACK);
 }
 
 void PresentDarkLine(const char16_t *text) {
     TracePresent("dark", nullptr, KitUtf16Length(text));
-    Present(nullptr, Mood::Neutral, text, 0xFFFFFF, 0x555555);
+    Present(nullptr, Mood::Neutral, text, WHITE, DARKGRAY);
 }
 
 void PresentLines(const StoryLine *lines, int count) {
@@ -228,12 +228,12 @@ void BloodSplashAndRedOut(unsigned sleepMs) {
             int y = crt::rand() % 900 - 200;
             DrawMasked(Game.BloodSprite, x, y);
         }
-        DrawGlitchLines(0x000000);
+        DrawGlitchLines(BLACK);
         FlushBatchDraw();
     }
-    setbkcolor(0x0000AA);
+    setbkcolor(RED);
     cleardevice();
-    DrawGlitchLines(0x000000);
+    DrawGlitchLines(BLACK);
     FlushBatchDraw();
     Sleep(sleepMs);
 }

@@ -54,7 +54,7 @@ void DefeatScene() {
     PlayMusic(Music::Defeat);
     PlaySfx(Sfx::DefeatScene);
     Game.Fps = 60;
-    setbkcolor(0x000000);
+    setbkcolor(BLACK);
     cleardevice();
     FlushBatchDraw();
     PresentDarkLine(DefeatCaptions[0]);
@@ -64,7 +64,7 @@ void DefeatScene() {
     for (const char16_t *voice : DefeatVoiceLines)
         PresentDarkLine(voice);
     // no clear: the next line's glitch-in turns the screen white
-    setbkcolor(0xFFFFFF);
+    setbkcolor(WHITE);
     // she comes to in her practice
     if (ClearLook()) {
         loadimage(&Game.SceneSetting, Clinic);

@@ -151,27 +151,27 @@ static void TitleWords() {
         if (j > 60) {
             settextstyle(300, 0, u"黑体");
             setbkmode(OPAQUE);
-            settextcolor(0xFFFFFF);
+            settextcolor(WHITE);
             outtextxy(0, 0, TitleGlyphs[0]);
             outtextxy(350, 0, TitleGlyphs[1]);
         }
         if (j > 70) {
             settextstyle(150, 150, u"问藏书房");
             setbkmode(TRANSPARENT);
-            settextcolor(0x000000);
+            settextcolor(BLACK);
             outtextxy(325, 375, TitleGlyphs[2]);
         }
         if (j > 80) {
             settextstyle(300, 0, u"黑体");
             setbkmode(OPAQUE);
-            settextcolor(0xFFFFFF);
+            settextcolor(WHITE);
             outtextxy(150, 600, TitleGlyphs[3]);
             outtextxy(500, 600, TitleGlyphs[4]);
         }
         if (j > 90) {
             cleardevice();
             settextstyle(500, 0, u"黑体");
-            settextcolor(0xFFFFFF);
+            settextcolor(WHITE);
             outtextxy(150, 200, TitleGlyphs[5]);
             FlushBatchDraw();
             return;
@@ -257,7 +257,7 @@ void StartScreen() {
             if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN && Game.StartHighlight == 1) break;
         }
         putimage(0, 0, &Game.StartPicture, SRCCOPY);
-        DrawGlitchLines(0x555555);
+        DrawGlitchLines(DARKGRAY);
         FlushBatchDraw();
         FlushMouseMsgBuffer();
         WaitFrame();
