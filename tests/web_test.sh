@@ -3,7 +3,8 @@
 # line for line; Debian's chromium, driven headless through the DevTools
 # protocol, opens the page from a local server, answers the two questions in
 # the page's console panel and shows the white first picture and the title
-# card as the simulator draws them; a missing data file warns as on Linux.
+# card as the simulator draws them; a missing data file warns as on Linux; a
+# key held moves the ship in operation 1; operation 2 keeps 60 frames a second.
 set -u
 bin="$YISHEN_BIN"
 src="$YISHEN_SOURCE"

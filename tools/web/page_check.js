@@ -12,6 +12,33 @@ function report(name, ok, why) {
     if (!ok) failed += 1;
 }
 
+// Where the player's ship is across the screen: the mean x of the near-white
+// pixels in the band the ship flies in; -1 when none are there.
+async function shipX(page) {
+    return page.evaluate(() => {
+        const y = Module.yishen;
+        if (!y || !y.frames) return -1;
+        const px = y.bufferCtx.getImageData(0, 560, 800, 300).data;
+        let sum = 0, n = 0;
+        for (let i = 0; i < px.length; i += 4)
+            if (px[i] > 200 && px[i + 1] > 200 && px[i + 2] > 200) {
+                sum += (i / 4) % 800;
+                n += 1;
+            }
+        return n > 20 ? sum / n : -1;
+    });
+}
+
+// A page started on an operation: ?arg=--practice&arg=K, the two questions answered.
+async function practice(browser, url, k) {
+    const page = await browser.newPage({ viewport: { width: 900, height: 1100 } });
+    await page.goto(`${url}?arg=--practice&arg=${k}`);
+    await answer(page, '1');
+    await answer(page, '4');
+    await page.waitForFunction(() => Module.yishen.frames > 60, null, { timeout: 15000 });
+    return page;
+}
+
 // How far the page's picture is from a reference: the mean difference of all
 // channels, 0 .. 255, computed in the page.
 async function distance(page, rgb) {
@@ -85,6 +112,27 @@ async function answer(page, text) {
             lines.length === 1 && lines[0] === 'yishen: cannot load image/white.png', lines.join(' | ') || 'none');
         const goesOn = await broken.evaluate(() => Module.yishen.frames > 3);
         report('the game goes on without it', goesOn, 'no pictures after the warning');
+
+        // A key held through the DevTools protocol moves the ship, as in the window.
+        const op1 = await practice(browser, url, 1);
+        await op1.waitForTimeout(1000);
+        const before = await shipX(op1);
+        await op1.keyboard.down('ArrowLeft');
+        await op1.waitForTimeout(150);
+        const held = await shipX(op1);
+        await op1.keyboard.up('ArrowLeft');
+        report('a held Left key moves the ship left in operation 1', before > 0 && held >= 0 && held < before - 60,
+            `from x ${before.toFixed(0)} to ${held.toFixed(0)}`);
+        await op1.close();
+
+        // The page keeps the game's sixty frames a second through operation 2.
+        const op2 = await practice(browser, url, 2);
+        const f0 = await op2.evaluate(() => [Module.yishen.frames, performance.now()]);
+        await op2.waitForTimeout(10000);
+        const f1 = await op2.evaluate(() => [Module.yishen.frames, performance.now()]);
+        const fps = ((f1[0] - f0[0]) * 1000) / (f1[1] - f0[1]);
+        report('operation 2 keeps 60 frames a second over 10 s', fps >= 57, `${fps.toFixed(1)} frames a second`);
+        await op2.close();
     } catch (e) {
         report('the page runs', false, e.message);
     } finally {

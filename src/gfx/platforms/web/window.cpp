@@ -38,6 +38,17 @@ EM_ASYNC_JS(int, WebReadLine, (char *buf, int cap), {
     if (line === null) return -2;
     return stringToUTF8(line, buf, cap);
 });
+// A timer's nap is at least about 4 ms (browsers hold chained timers to that);
+// a shorter one yields to the page through a message and comes straight back,
+// so a frame's last few milliseconds are met as closely as on the desktop.
+EM_ASYNC_JS(void, WebNap, (int micros), {
+    await new Promise(function (resume) {
+        if (micros >= 4000) return setTimeout(resume, Math.floor(micros / 1000) - 1);
+        const channel = new MessageChannel();
+        channel.port1.onmessage = function () { resume(); };
+        channel.port2.postMessage(0);
+    });
+});
 // clang-format on
 
 void Open(int w, int h) {
@@ -82,7 +93,7 @@ int64_t kit_platform::Frequency() { return 1000000; }
 
 // The page draws and takes its events only while the game naps.
 bool kit_platform::Nap(int64_t micros) {
-    emscripten_sleep((unsigned)((micros + 999) / 1000));
+    WebNap((int)micros);
     return true;
 }
 
