@@ -23,7 +23,7 @@ namespace {
 
 // ---- cues: many game-thread writers are not needed, so one writer, one reader ----
 
-enum class CueKind : uint8_t { Play, Stop, Music };
+enum class CueKind : uint8_t { Play, Stop };
 struct Cue {
     CueKind kind;
     uint8_t id;
@@ -39,7 +39,10 @@ std::atomic<bool> ready{false};   // the effects are synthesised
 uint32_t Pack(Cue c) { return (uint32_t)c.kind | (uint32_t)c.id << 8 | (uint32_t)(uint8_t)c.arg << 16; }
 Cue Unpack(uint32_t v) { return {(CueKind)(v & 0xFF), (uint8_t)(v >> 8), (int8_t)(uint8_t)(v >> 16)}; }
 
-int lastMusicAsked = -1; // PlayMusic's, on the game's side
+// The music asked for, piece << 8 | section: kept, not queued, so a piece asked
+// for before the sound is up still plays once it is. -1: nothing yet.
+std::atomic<int> musicAsked{-1};
+int musicTaken = -1; // the audio side's
 // Offline rendering: the caller's clock and the file.
 int64_t (*offlineClock)() = nullptr;
 void CatchUp();
@@ -47,7 +50,7 @@ void CatchUp();
 void Post(Cue c) {
     if (!running.load(std::memory_order_acquire)) return;
     if (offlineClock) CatchUp();
-    if (SoundCueObserver) SoundCueObserver(c.kind == CueKind::Music, c.id, c.kind == CueKind::Music ? c.arg : c.kind == CueKind::Play);
+    if (SoundCueObserver) SoundCueObserver(false, c.id, c.kind == CueKind::Play);
     uint32_t h = head.load(std::memory_order_relaxed);
     if (h - tail.load(std::memory_order_acquire) >= RingSize) return; // a full ring drops the cue
     ring[h % RingSize].store(Pack(c), std::memory_order_relaxed);
@@ -148,7 +151,7 @@ void TakeCues() {
     const uint32_t h = head.load(std::memory_order_acquire);
     for (; t != h; ++t) {
         Cue c = Unpack(ring[t % RingSize].load(std::memory_order_relaxed));
-        if (c.id >= (uint8_t)Sfx::Count && c.kind != CueKind::Music) continue;
+        if (c.id >= (uint8_t)Sfx::Count) continue;
         switch (c.kind) {
         case CueKind::Play:
             Start(c.id, c.arg / 127.f);
@@ -158,12 +161,12 @@ void TakeCues() {
             for (Voice& v : voices)
                 if (v.effect == c.id) FadeOut(v);
             break;
-        case CueKind::Music:
-            MusicRequest((Music)c.id, c.arg);
-            break;
         }
     }
     tail.store(t, std::memory_order_release);
+    const int asked = musicAsked.load(std::memory_order_acquire);
+    if (asked != musicTaken && asked >= 0) MusicRequest((Music)(asked >> 8), asked & 0xFF);
+    musicTaken = asked;
 }
 
 constexpr int Chunk = 256;
@@ -319,17 +322,21 @@ void StopSfx(Sfx effect) { Post({CueKind::Stop, (uint8_t)effect, 0}); }
 // The operations ask every frame: only a change is posted.
 void PlayMusic(Music piece, int section) {
     const int asked = (int)piece << 8 | std::clamp(section, 0, 127);
-    if (asked == lastMusicAsked || !running.load(std::memory_order_acquire)) return;
-    lastMusicAsked = asked;
-    Post({CueKind::Music, (uint8_t)piece, (int8_t)(asked & 0x7F)});
+    if (asked == musicAsked.load(std::memory_order_relaxed)) return;
+    if (offlineClock && running) CatchUp(); // the change lands where it was asked
+    if (SoundCueObserver && running) SoundCueObserver(true, (int)piece, asked & 0xFF);
+    musicAsked.store(asked, std::memory_order_release);
 }
 
 void StartSound() {
-    if (running) return;
-    if (!KitAudioOpen(Rate, Fill)) return;
-    running.store(true, std::memory_order_release);
-    // Beside the start-up, not in its way: the device plays silence until this is done.
+    static bool started = false;
+    if (started) return;
+    started = true;
+    // Beside the start-up, not in its way: finding no device can take a tenth of a
+    // second, and the device plays silence until the effects are made.
     std::thread([] {
+        if (!KitAudioOpen(Rate, Fill)) return;
+        running.store(true, std::memory_order_release);
         SynthesizeEffects();
         ready.store(true, std::memory_order_release);
     }).detach();
@@ -351,7 +358,7 @@ const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {
     leveller = 1;
     tail.store(head.load());
     MusicRequest(Music::Silence, -1);
-    lastMusicAsked = -1;
+    musicAsked = musicTaken = -1;
     SynthesizeEffects();
     ready.store(true, std::memory_order_release);
     offlineClock = clockMicros;

@@ -185,7 +185,17 @@ struct Voice {
     float phase[3] = {}, level = 0;
     Svf filter;
     Noise noise;
+    // Taken for a new note while still sounding: faded out first, then struck.
+    int stealFade = 0;
+    struct {
+        Inst inst;
+        float f, gain, pan;
+        int length;
+        uint32_t seed;
+    } next{};
 };
+
+constexpr int StealFrames = 96; // 2 ms: no click, and too short to hear as late
 
 float MidiToHz(int note) { return 440.f * std::pow(2.f, (note - 69) / 12.f); }
 
@@ -218,12 +228,14 @@ void Strike(Voice& v, Inst inst, float f, float gain, float pan, int length, uin
         const float ring = pipa ? 0.9f : 2.6f; // seconds to fall 60 dB
         v.loss = std::pow(0.001f, 1 / (f * ring));
         v.bright = pipa ? 0.35f : 0.15f;
-        float lp = 0, mean = 0;
-        const float soft = pipa ? 0.55f : 0.35f;
+        // Twice filtered: a finger, not a click.
+        float lp = 0, lp2 = 0, mean = 0;
+        const float soft = pipa ? 0.4f : 0.22f;
         for (int i = 0; i < v.lineLength; ++i) {
             lp += (v.noise.Next() - lp) * soft;
-            v.line[i] = lp;
-            mean += lp;
+            lp2 += (lp - lp2) * soft;
+            v.line[i] = lp2 * 1.6f;
+            mean += v.line[i];
         }
         mean /= (float)v.lineLength;
         for (int i = 0; i < v.lineLength; ++i)
@@ -250,8 +262,9 @@ float Sound(Voice& v) {
         v.apOut = out;
         v.line[v.at] = out;
         if (++v.at >= v.lineLength) v.at = 0;
-        x = y * 1.6f * std::min(1.f, v.t / 24.f);
-        if (t > 5) v.on = false;
+        x = y * 1.6f * std::min(1.f, v.t / (v.inst == Inst::Pipa ? 48.f : 96.f));
+        // Past its ring it is 60 dB down: let the voice go.
+        if (t > (v.inst == Inst::Pipa ? 1.f : 2.7f)) v.on = false;
         break;
     }
     case Inst::Erhu:
@@ -332,6 +345,14 @@ float Sound(Voice& v) {
     }
     }
     ++v.t;
+    if (v.stealFade > 0) {
+        x *= (float)v.stealFade / StealFrames;
+        if (--v.stealFade == 0) {
+            const float out = x * v.gain;
+            Strike(v, v.next.inst, v.next.f, v.next.gain, v.next.pan, v.next.length, v.next.seed);
+            return out;
+        }
+    }
     return x * v.gain;
 }
 
@@ -346,19 +367,21 @@ struct Deck {
     int untilStep = 0; // frames to the next sixteenth
     Voice voices[VoicesPerDeck];
 };
-Deck decks[2];
+// Three, so a piece asked for while two still cross-fade takes a deck gone quiet.
+Deck decks[3];
 int front = 0; // the deck coming in (or playing)
 const float FadeStep = 1.f / (1.2f * Rate); // the cross-fade: a little over a second
 
 int StepFrames(const Piece& p) { return (int)(Rate * 60 / (p.bpm * 4)); }
 
+// A free voice, or else the oldest one not already being taken.
 Voice& FreeVoice(Deck& d) {
-    Voice* oldest = &d.voices[0];
+    Voice* oldest = nullptr;
     for (Voice& v : d.voices) {
         if (!v.on) return v;
-        if (v.t > oldest->t) oldest = &v;
+        if (!v.stealFade && (!oldest || v.t > oldest->t)) oldest = &v;
     }
-    return *oldest;
+    return oldest ? *oldest : d.voices[0];
 }
 
 // Plays what starts on this sixteenth.
@@ -383,7 +406,14 @@ void Step(Deck& d) {
         }
         // Notes are held a little short of their length, so the next one speaks.
         const int length = std::max(1, n.length * tr.stride * stepFrames - stepFrames / 3);
-        Strike(FreeVoice(d), tr.inst, f, gain, tr.pan, length, (uint32_t)(d.step * 31 + t));
+        Voice& v = FreeVoice(d);
+        const uint32_t seed = (uint32_t)(d.step * 31 + t);
+        if (!v.on) {
+            Strike(v, tr.inst, f, gain, tr.pan, length, seed);
+        } else {
+            v.next = {tr.inst, f, gain, tr.pan, length, seed};
+            v.stealFade = StealFrames;
+        }
     }
     ++d.step;
 }
@@ -391,8 +421,10 @@ void Step(Deck& d) {
 void Silence(Deck& d) {
     d.piece = -1;
     d.gain = d.target = 0;
-    for (Voice& v : d.voices)
+    for (Voice& v : d.voices) {
         v.on = false;
+        v.stealFade = 0;
+    }
 }
 
 } // namespace
@@ -412,9 +444,9 @@ double MusicLoopSeconds(Music piece, int section) {
 }
 
 void MusicRequest(Music piece, int section) {
-    if (section < 0) { // a fresh start: both decks quiet at once
-        Silence(decks[0]);
-        Silence(decks[1]);
+    if (section < 0) { // a fresh start: every deck quiet at once
+        for (Deck& d : decks)
+            Silence(d);
         return;
     }
     int index = -1;
@@ -428,7 +460,10 @@ void MusicRequest(Music piece, int section) {
     }
     // The other deck takes the new piece; whatever it still held is let go.
     current.target = 0;
-    front ^= 1;
+    int quietest = (front + 1) % 3;
+    for (int k = 0; k < 3; ++k)
+        if (k != front && decks[k].gain < decks[quietest].gain) quietest = k;
+    front = quietest;
     Deck& next = decks[front];
     Silence(next);
     if (index < 0) return;
@@ -452,7 +487,7 @@ void MusicRender(float* out, int n) {
             d.gain += std::clamp(d.target - d.gain, -FadeStep, FadeStep);
             float l = 0, r = 0;
             for (Voice& v : d.voices) {
-                if (!v.on) continue;
+                if (!v.on && !v.stealFade) continue;
                 const float x = Sound(v);
                 l += x * v.gl;
                 r += x * v.gr;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace {
 
@@ -22,9 +23,20 @@ int Removed(void *, SDL_Event *e) {
     return 0;
 }
 
+// ALSA, which SDL may try, writes its own complaints on stderr when there is no
+// card; its handler is set quiet so the player reads the one line below.
+void QuietAlsa(const char *, int, const char *, int, const char *, ...) {}
+void SilenceAlsa() {
+    void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using SetHandler = int (*)(void (*)(const char *, int, const char *, int, const char *, ...));
+    if (auto set = (SetHandler)dlsym(alsa, "snd_lib_error_set_handler")) set(QuietAlsa);
+}
+
 } // namespace
 
 bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "yishen: no sound: %s\n", SDL_GetError());
         return false;

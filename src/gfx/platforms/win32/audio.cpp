@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int Buffers = 4;
-constexpr int Frames = 480; // 10 ms at 48 kHz
+constexpr int Frames = 360; // 7.5 ms at 48 kHz: a cue is heard within 30 ms
 
 void (*source)(float *, int) = nullptr;
 HWAVEOUT device = nullptr;
