@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -328,18 +329,27 @@ void PlayMusic(Music piece, int section) {
     musicAsked.store(asked, std::memory_order_release);
 }
 
+// The thread that opens the device and makes the effects.
+std::thread starter;
+
+// At exit, before what the audio side reads is destroyed: the device stopped,
+// the starter finished.
+void StopSound() {
+    KitAudioClose();
+    if (starter.joinable()) starter.join();
+}
+
 void StartSound() {
-    static bool started = false;
-    if (started) return;
-    started = true;
+    if (starter.joinable()) return;
     // Beside the start-up, not in its way: finding no device can take a tenth of a
     // second, and the device plays silence until the effects are made.
-    std::thread([] {
+    starter = std::thread([] {
         if (!KitAudioOpen(Rate, Fill)) return;
         running.store(true, std::memory_order_release);
         SynthesizeEffects();
         ready.store(true, std::memory_order_release);
-    }).detach();
+    });
+    std::atexit(StopSound);
 }
 
 const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {

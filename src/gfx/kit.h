@@ -158,6 +158,9 @@ void ConsoleSetInput(FILE* in);
 // thread, until the program ends. False, after one line on stderr, when there is
 // no device: the game then runs silent.
 bool KitAudioOpen(int rate, void (*fill)(float* frames, int count));
+// Stops the device, waiting for an open still under way: fill is never called
+// after it returns. At exit, and by the window's close before it ends the program.
+void KitAudioClose();
 
 // ---- focus pause ---------------------------------------------------------------
 // A focus loss reads as Esc held, once, to the first Esc poll made between

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <mutex>
 #include <dlfcn.h>
 
 namespace {
@@ -11,6 +12,8 @@ namespace {
 void (*source)(float *, int) = nullptr;
 
 SDL_AudioDeviceID device = 0;
+std::mutex opening; // the open runs on a thread of the sound's; the close waits for it
+bool closed = false;
 
 void Pull(void *, Uint8 *stream, int bytes) { source((float *)stream, bytes / (int)(2 * sizeof(float))); }
 
@@ -36,6 +39,8 @@ void SilenceAlsa() {
 } // namespace
 
 bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
+    std::lock_guard<std::mutex> hold(opening);
+    if (closed) return false;
     SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "yishen: no sound: %s\n", SDL_GetError());
@@ -57,4 +62,12 @@ bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
     SDL_AddEventWatch(Removed, nullptr);
     SDL_PauseAudioDevice(device, 0);
     return true;
+}
+
+void KitAudioClose() {
+    std::lock_guard<std::mutex> hold(opening);
+    if (closed) return;
+    closed = true;
+    if (device) SDL_CloseAudioDevice(device);
+    device = 0;
 }

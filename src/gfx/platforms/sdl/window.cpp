@@ -64,6 +64,7 @@ bool Has(const char *variable) {
 void kit_sdl::Quit() {
     std::fflush(stdout);
     if (window) SDL_DestroyWindow(window);
+    KitAudioClose(); // an open under way on the sound's thread must not meet SDL_Quit
     SDL_Quit();
     std::exit(0);
 }

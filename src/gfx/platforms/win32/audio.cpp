@@ -1,7 +1,7 @@
 // Sound output through the Windows wave-out device: four short buffers kept
 // queued by a thread of their own, refilled as each one comes back.
-// <windows.h> and kit.h cannot share a file (see win32.h): the one kit
-// call this file makes is declared here as kit.h declares it.
+// <windows.h> and kit.h cannot share a file (see win32.h): the two kit
+// calls this file gives are declared here as kit.h declares them.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -15,8 +15,20 @@ constexpr int Buffers = 4;
 constexpr int Frames = 360; // 7.5 ms at 48 kHz: a cue is heard within 30 ms
 
 void (*source)(float *, int) = nullptr;
+volatile LONG stopping = 0; // set by the close: buffers coming back are not queued again
+CRITICAL_SECTION opening;   // the open runs on a thread of the sound's; the close waits for it
+INIT_ONCE openingReady = INIT_ONCE_STATIC_INIT;
+
+BOOL CALLBACK MakeLock(INIT_ONCE *, void *, void **) {
+    InitializeCriticalSection(&opening);
+    return TRUE;
+}
+void Lock() {
+    InitOnceExecuteOnce(&openingReady, MakeLock, nullptr, nullptr);
+    EnterCriticalSection(&opening);
+}
 HWAVEOUT device = nullptr;
-HANDLE done = nullptr;
+HANDLE done = nullptr, refiller = nullptr;
 WAVEHDR headers[Buffers];
 short pcm[Buffers][2 * Frames];
 float mix[2 * Frames];
@@ -29,9 +41,12 @@ void Queue(WAVEHDR &h) {
     waveOutWrite(device, &h, sizeof h);
 }
 
+bool Open(int rate, void (*fill)(float *frames, int count));
+
 DWORD WINAPI Refill(void *) {
     for (;;) {
         WaitForSingleObject(done, INFINITE);
+        if (stopping) return 0;
         for (WAVEHDR &h : headers)
             if (h.dwFlags & WHDR_DONE) {
                 h.dwFlags &= ~WHDR_DONE;
@@ -43,8 +58,37 @@ DWORD WINAPI Refill(void *) {
 } // namespace
 
 bool KitAudioOpen(int rate, void (*fill)(float *frames, int count));
+void KitAudioClose();
 
 bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
+    Lock();
+    const bool opened = !stopping && Open(rate, fill);
+    LeaveCriticalSection(&opening);
+    return opened;
+}
+
+void KitAudioClose() {
+    Lock();
+    stopping = 1;
+    if (refiller) {
+        SetEvent(done); // wakes it to see the stop, and waits till it has
+        WaitForSingleObject(refiller, 1000);
+        CloseHandle(refiller);
+        refiller = nullptr;
+    }
+    if (device) {
+        waveOutReset(device); // every buffer back at once
+        for (WAVEHDR &h : headers)
+            waveOutUnprepareHeader(device, &h, sizeof h);
+        waveOutClose(device);
+        device = nullptr;
+    }
+    LeaveCriticalSection(&opening);
+}
+
+namespace {
+
+bool Open(int rate, void (*fill)(float *frames, int count)) {
     source = fill;
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
@@ -69,10 +113,9 @@ bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
         waveOutPrepareHeader(device, &h, sizeof h);
         Queue(h);
     }
-    HANDLE thread = CreateThread(nullptr, 0, Refill, nullptr, 0, nullptr);
-    if (thread) {
-        SetThreadPriority(thread, THREAD_PRIORITY_TIME_CRITICAL);
-        CloseHandle(thread);
-    }
+    refiller = CreateThread(nullptr, 0, Refill, nullptr, 0, nullptr);
+    if (refiller) SetThreadPriority(refiller, THREAD_PRIORITY_TIME_CRITICAL);
     return true;
 }
+
+} // namespace
