@@ -340,16 +340,23 @@ void StopSound() {
 }
 
 void StartSound() {
-    if (starter.joinable()) return;
-    // Beside the start-up, not in its way: finding no device can take a tenth of a
-    // second, and the device plays silence until the effects are made.
-    starter = std::thread([] {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    auto start = [] {
         if (!KitAudioOpen(Rate, Fill)) return;
         running.store(true, std::memory_order_release);
         SynthesizeEffects();
         ready.store(true, std::memory_order_release);
-    });
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    start(); // a browser page without threads: here and now
+#else
+    // Beside the start-up, not in its way: finding no device can take a tenth of a
+    // second, and the device plays silence until the effects are made.
+    starter = std::thread(start);
     std::atexit(StopSound);
+#endif
 }
 
 const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {

@@ -7,3 +7,5 @@ bool KitAudioOpen(int, void (*)(float *, int)) {
     std::fprintf(stderr, "yishen: no sound: the browser build has no sound yet\n");
     return false;
 }
+
+void KitAudioClose() {}
