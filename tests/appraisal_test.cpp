@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classic_look.h"
 #include "flow/flow.h"
 #include "gfx/host.h"
 #include "operation/game_state.h"
@@ -435,7 +436,7 @@ TEST(AppraisalSim, VitalityUpTwice) {
 
     // The choice begins near frame 0; by frame 60 (3.5 s) the pointer rests on the row.
     ASSERT_TRUE(trace::Simulate(
-        "appraisal_second", "--seed 3 --skills 0,0,0,1 --from OrbAppraisal --shot 60:appraisal_second.png",
+        "appraisal_second", "--look classic --seed 3 --skills 0,0,0,1 --from OrbAppraisal --shot 60:appraisal_second.png",
         pick));
     for (const std::string &l : trace::ReadLines("appraisal_second.jsonl"))
         if (trace::Text(l, "leave") == "OrbAppraisal") left = l;

@@ -63,7 +63,7 @@ header crarcter/kami.png 16384 16384
 : > title/title3.png
 echo "not a picture" > crarcter/assistant.png
 cd "$work/broken" || exit 1
-./bin/yishen-sim --max-frames 20 --shot 0:first.png --trace t.jsonl > /dev/null 2> err
+./bin/yishen-sim --look classic --max-frames 20 --shot 0:first.png --trace t.jsonl > /dev/null 2> err
 status=$?
 cd "$work" || exit 1
 check "broken pictures: status 0" test "$status" -eq 0
@@ -78,15 +78,16 @@ check "broken pictures: the lost white picture leaves the first frame black" tes
 
 # ---- missing font faces --------------------------------------------------------
 
-# The first line of scene one, at frame 100, is drawn in the dialogue face.
+# The first line of scene one, at frame 100, is drawn in the dialogue face (in the
+# classic look, which draws no box behind it).
 line_box=300x30+260+482
-"$sim" --seed 1 --from SceneOne --shot 100:"$work/font-usual.png" --max-frames 101 > /dev/null 2>&1
+"$sim" --look classic --seed 1 --from SceneOne --shot 100:"$work/font-usual.png" --max-frames 101 > /dev/null 2>&1
 # Only the CJK sans installed: neither the dialogue face nor its handwriting stand-in.
 cat > "$work/noto.conf" << EOF
 <?xml version="1.0"?>
 <fontconfig><dir>/usr/share/fonts/opentype/noto</dir><cachedir>$work/fc-cache</cachedir></fontconfig>
 EOF
-FONTCONFIG_FILE="$work/noto.conf" "$sim" --seed 1 --from SceneOne --shot 100:"$work/font-sans.png" \
+FONTCONFIG_FILE="$work/noto.conf" "$sim" --look classic --seed 1 --from SceneOne --shot 100:"$work/font-sans.png" \
     --max-frames 101 > /dev/null 2> "$work/font-sans.err"
 check "sans only: no warning" test ! -s "$work/font-sans.err"
 check "sans only: the line is drawn" more_than "$(dark "$work/font-sans.png" "$line_box")" 0.05
@@ -97,7 +98,7 @@ cat > "$work/none.conf" << EOF
 <?xml version="1.0"?>
 <fontconfig><cachedir>$work/fc-cache</cachedir></fontconfig>
 EOF
-FONTCONFIG_FILE="$work/none.conf" "$sim" --seed 1 --from SceneOne --shot 100:"$work/font-none.png" \
+FONTCONFIG_FILE="$work/none.conf" "$sim" --look classic --seed 1 --from SceneOne --shot 100:"$work/font-none.png" \
     --max-frames 400 --trace "$work/font-none.jsonl" > /dev/null 2> "$work/font-none.err"
 status=$?
 check "no fonts: status 0" test "$status" -eq 0

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "classic_look.h"
 #include "gfx/host.h"
 #include "operation/operation.h"
 

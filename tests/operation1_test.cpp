@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "classic_look.h"
 #include "boss/boss.h"
 #include "gfx/host.h"
 #include "operation/operation.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "classic_look.h"
 #include "boss/shared_patterns.h"
 #include "gfx/host.h"
 #include "trace_fields.h"

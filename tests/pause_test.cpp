@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "classic_look.h"
 #include "gfx/host.h"
 #include "operation/game_state.h"
 #include "skills/skills.h"

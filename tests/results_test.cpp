@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "classic_look.h"
 #include "gfx/host.h"
 #include "operation/operation.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "classic_look.h"
 #include "gfx/host.h"
 #include "present_probe.h"
 #include "story/story.h"

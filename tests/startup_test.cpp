@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "classic_look.h"
 #include "flow/flow.h"
 #include "gfx/host.h"
 #include "operation/game_state.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classic_look.h"
 #include "flow/flow.h"
 #include "gfx/host.h"
 #include "operation/game_state.h"

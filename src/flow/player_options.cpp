@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 const PlayerOption PlayerOptions[] = {
-    {"--look", "classic|clear", "how the screens are drawn"},
+    {"--look", "classic|clear", "how the screens are drawn (clear unless told; F2 switches in the window)"},
     {"--mute", nullptr, "start with the sound off"},
     {"--volume", "N", "master volume in percent, 0 .. 100"},
 };

@@ -3,7 +3,7 @@
 #include <cstring>
 
 namespace {
-Look Current = Look::Classic;
+Look Current = Look::Clear;
 }
 
 Look CurrentLook() { return Current; }
