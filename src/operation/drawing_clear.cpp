@@ -510,10 +510,11 @@ void ClearVictoryBurst(float bx, float by) {
             double d = s.speed * f;
             if (d > 1000) continue;
             int x = cx + (int)(d * std::cos(s.angle)), y = cy + (int)(d * std::sin(s.angle));
-            int x0 = cx + (int)((d - 14) * std::cos(s.angle)), y0 = cy + (int)((d - 14) * std::sin(s.angle));
+            int x0 = cx + (int)((d - 26) * std::cos(s.angle)), y0 = cy + (int)((d - 26) * std::sin(s.angle));
             setlinecolor(s.ink);
             line(x0, y0, x, y);
-            Disc(x, y, 2, s.ink);
+            line(x0 + 1, y0, x + 1, y);
+            Disc(x, y, 3, s.ink);
         }
         ThickCircle(cx, cy, f, 4, White);
         if (f > 40) ThickCircle(cx, cy, f * 3 / 4, 2, Gold);

@@ -5,11 +5,14 @@
 // the bullets counting the boss's only.
 //
 // The field is the mean colour of the pictures' pixels away from every bullet,
-// the ship and the boss. A bullet is measured when it stands alone: among the
-// exact colours it is drawn in within a few pixels of its centre (those covering
-// three pixels or more and rare in the field), the one with the best WCAG contrast ratio against the
-// field is its ink. One line a colour: the colour the bullets come nearest to,
-// how many were measured, the median and the lowest tenth of their contrasts.
+// the ship and the boss. A bullet is measured when no bullet of another colour
+// comes within reach of it (a fan of one colour is measured in its own inks):
+// among the exact colours drawn within a few pixels of its centre (those
+// covering three pixels or more and rare in the field), the one with the best
+// WCAG contrast ratio against the field is its ink. One line a colour: the
+// colour the bullets come nearest to, how many were measured, the median and
+// the lowest tenth of their contrasts ("-" for a colour fired in the pictures
+// but never measured in one).
 #include "gfx/host.h"
 #include "operation/drawing_clear.h"
 
@@ -173,6 +176,7 @@ int main(int argc, char **argv) {
         std::vector<std::pair<uint32_t, int>> inks;
     };
     std::vector<Measured> measured;
+    std::map<std::string, std::vector<double>> byName; // every colour seen, measured or not
 
     for (const auto &[f, path] : shots) {
         const std::string &line = lines[f];
@@ -183,7 +187,10 @@ int main(int argc, char **argv) {
         }
         Frame fr;
         for (const auto &v : Arrays(line, "bullets"))
-            if (v.size() >= 7 && v[4] != PlayerShot) fr.bullets.push_back({v[0], v[1], (int)v[4], (int)v[5], (COLORREF)v[6]});
+            if (v.size() >= 7 && v[4] != PlayerShot) {
+                fr.bullets.push_back({v[0], v[1], (int)v[4], (int)v[5], (COLORREF)v[6]});
+                byName[NearestName((COLORREF)v[6])];
+            }
         auto pl = Arrays(line, "player"), bo = Arrays(line, "boss");
         if (!pl.empty() && pl[0].size() == 2) fr.player[0] = pl[0][0], fr.player[1] = pl[0][1];
         if (!bo.empty() && bo[0].size() == 2) fr.boss[0] = bo[0][0], fr.boss[1] = bo[0][1];
@@ -219,7 +226,8 @@ int main(int argc, char **argv) {
             if (!far(fr.player, 100) || !far(fr.boss, 170)) continue;
             bool alone = true;
             for (size_t j = 0; j < fr.bullets.size() && alone; ++j)
-                if (j != i && std::hypot(fr.bullets[j].x - b.x, fr.bullets[j].y - b.y) < e + Reach(fr.bullets[j]) + 2)
+                if (j != i && std::strcmp(NearestName(fr.bullets[j].colour), NearestName(b.colour)) != 0 &&
+                    std::hypot(fr.bullets[j].x - b.x, fr.bullets[j].y - b.y) < e + Reach(fr.bullets[j]) + 2)
                     alone = false;
             if (!alone) continue;
             std::unordered_map<uint32_t, int> count;
@@ -239,7 +247,6 @@ int main(int argc, char **argv) {
     }
     COLORREF field = RGB((int)(sum[0] / fieldCount), (int)(sum[1] / fieldCount), (int)(sum[2] / fieldCount));
 
-    std::map<std::string, std::vector<double>> byName;
     for (const Measured &m : measured) {
         double best = 1;
         for (const auto &[c, n] : m.inks) {
@@ -251,6 +258,11 @@ int main(int argc, char **argv) {
     }
     uint32_t fp = KitToPixel(field);
     for (auto &[name, v] : byName) {
+        if (v.empty()) {
+            // Fired, but never alone in a picture: no figure, and the sheet says so.
+            std::printf("%s\t0\t-\t-\t#%06X\n", name.c_str(), fp);
+            continue;
+        }
         std::sort(v.begin(), v.end());
         std::printf("%s\t%zu\t%.2f\t%.2f\t#%06X\n", name.c_str(), v.size(), v[v.size() / 2], v[v.size() / 10], fp);
     }

@@ -1,0 +1,207 @@
+// The clear look of the fights, on the real image set: every bullet's ink stands
+// out from its field, the effects of a hit last their frames from the drawing's
+// own record, and the victory burst is as long as the classic disc.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "gfx/host.h"
+#include "gfx/look.h"
+#include "operation/drawing_clear.h"
+#include "operation/operation.h"
+
+namespace {
+
+int Flushes = 0;
+std::vector<uint32_t> Halfway;
+void CountFlush() {
+    if (++Flushes == 450) Halfway.assign(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+}
+
+COLORREF At(int x, int y) { return KitToColorref(KitBackBuffer()[y * 800 + x] & 0xFFFFFF); }
+
+// The best contrast any pixel within reach of (x, y) has against colour.
+double BestContrast(int x, int y, int reach, COLORREF field) {
+    double best = 1;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (dx * dx + dy * dy <= reach * reach) best = std::max(best, ContrastRatio(At(x + dx, y + dy), field));
+    return best;
+}
+
+COLORREF Mean(const IMAGE &img) {
+    double s[3] = {0, 0, 0};
+    for (uint32_t p : img.pixels)
+        for (int c = 0; c < 3; ++c)
+            s[c] += (p >> (8 * c)) & 0xFF;
+    double n = (double)img.pixels.size();
+    return KitToColorref((uint32_t)(s[2] / n) << 16 | (uint32_t)(s[1] / n) << 8 | (uint32_t)(s[0] / n));
+}
+
+class ClearFight : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KitSelectBackend(KitBackend::Headless);
+        initgraph(800, 900);
+        ResetGameState();
+        SetLook(Look::Clear);
+        LoadOperation();
+        Game.ActorLast = 1;
+        Game.Actors[1].y = 200;
+        Game.Hp = Game.RecoverableHp = Game.MaxHp;
+        Game.Stamina = Game.MaxStamina;
+        Game.Strength = 20000;
+        Game.SkillLevels[RegenDelay] = -1;
+    }
+    void TearDown() override {
+        KitSetHooks(KitHooks{});
+        SetLook(Look::Classic);
+        closegraph();
+    }
+    void Field(int operation) {
+        char16_t path[] = u"image\\background\\0.png";
+        path[17] = (char16_t)(u'0' + operation);
+        Game.OperationBackground = IMAGE{};
+        loadimage(&Game.OperationBackground, path, 0, 0, false);
+        Game.OperationNumber = operation;
+    }
+    // A flat field, so any change on it is the drawing's.
+    void FlatField() {
+        Game.OperationBackground.width = 800;
+        Game.OperationBackground.height = 900;
+        Game.OperationBackground.pixels.assign(800 * 900, 0x14283C);
+        Game.OperationNumber = 9;
+    }
+    void Spawn(float x, float y, int shape, int size, int colour) {
+        SpawnBullet(x, y, 0, 90, shape, size, colour, 0);
+    }
+};
+
+// Each operation's darkest-looking colours and shapes, in both looks.
+struct InkCase {
+    int operation;
+    int shape, size, colour;
+    bool classicBelowThree; // the fault the clear look mends
+};
+
+TEST_F(ClearFight, EveryBulletsInkStandsOutThreeTimesOverItsField) {
+    const InkCase cases[] = {
+        {1, Dart, 5, 0x5555FF, true},   {1, Dart, 10, 0x000000, false}, {1, Ball, 10, 0xFFFFFF, false},
+        {2, Dart, 10, 0x0000AA, true},  {2, Ball, 8, 0x000000, true},   {2, Ball, 12, 0x55FFFF, false},
+        {3, Dart, 20, 0xFF6A6D, false}, {3, Comet, 6, 0x55FF55, false}, {4, Triangle, 5, 0xFF5555, false},
+        {4, Square, 8, 0xFFFA57, false}, {4, Fan, 6, 0x000000, true},
+    };
+    for (const InkCase &c : cases) {
+        for (Look look : {Look::Classic, Look::Clear}) {
+            SetLook(look);
+            Field(c.operation);
+            ClearBullets();
+            Spawn(400, 480, c.shape, c.size, c.colour);
+            DrawOperationFrame();
+            COLORREF field = Mean(look == Look::Clear ? ClearFieldBackground() : Game.OperationBackground);
+            double best = BestContrast(400, 480, c.size + 3, field);
+            if (look == Look::Clear)
+                EXPECT_GE(best, 3.0) << "operation " << c.operation << " colour " << std::hex << c.colour;
+            else
+                EXPECT_EQ(best < 3.0, c.classicBelowThree) << "operation " << c.operation << " colour " << std::hex
+                                                          << c.colour << " classic " << best;
+        }
+    }
+}
+
+TEST_F(ClearFight, AHitGlowsRedForTenFramesWhileTheShipBlinks) {
+    FlatField();
+    Game.Actors[0].x = 400;
+    Game.Actors[0].y = 600;
+    FightFxHit();
+    std::vector<bool> glow, shown;
+    for (int f = 0; f < 14; ++f) {
+        DrawOperationFrame();
+        COLORREF edge = At(2, 450);
+        glow.push_back(edge != KitToColorref(0x14283C) && (edge & 0xFF) > 0x14);
+        // The ship's magenta, anywhere round the hitbox.
+        bool magenta = false;
+        for (int y = 570; y < 630 && !magenta; ++y)
+            for (int x = 370; x < 430 && !magenta; ++x) {
+                COLORREF p = At(x, y);
+                magenta = (p & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && ((p >> 16) & 0xFF) > 150;
+            }
+        shown.push_back(magenta);
+    }
+    // The record counts from the hit's own frame, the next frame drawn is its first.
+    std::vector<bool> wantGlow(14, false), wantShown(14, true);
+    for (int f = 0; f < 9; ++f)
+        wantGlow[f] = true;
+    for (int f = 0; f < 9; ++f)
+        wantShown[f] = ((f + 1) / 2) % 2 == 0;
+    EXPECT_EQ(glow, wantGlow);
+    EXPECT_EQ(shown, wantShown);
+}
+
+TEST_F(ClearFight, TheClearedPoolFadesFromACopyWhileThePoolStaysEmpty) {
+    Field(3);
+    Spawn(200, 400, Ball, 10, 0x55FFFF);
+    Spawn(600, 400, Ball, 10, 0x55FFFF);
+    FightFxPoolCleared();
+    ClearBullets();
+    std::vector<int> yellow;
+    for (int f = 0; f < 8; ++f) {
+        DrawOperationFrame();
+        EXPECT_EQ(Game.BulletLast, -1);
+        COLORREF p = At(200, 400);
+        yellow.push_back(std::min(p & 0xFF, (p >> 8) & 0xFF));
+    }
+    for (int f = 1; f < 5; ++f)
+        EXPECT_LT(yellow[f], yellow[f - 1]) << "frame " << f;
+    EXPECT_GT(yellow[0], 120);
+    EXPECT_LT(yellow[5], 60); // gone: the field's own dark purple
+    EXPECT_LT(yellow[7], 60);
+}
+
+TEST_F(ClearFight, TheVictoryBurstIsAsLongAsTheDiscAndEndsWhite) {
+    Field(4);
+    DrawOperationFrame();
+    std::vector<uint32_t> before(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+    KitSetHooks(KitHooks{CountFlush, nullptr});
+    Flushes = 0;
+    SwellingDisc(400, 200, 0xFFFFFF);
+    int disc = Flushes;
+    Flushes = 0;
+    std::copy(before.begin(), before.end(), const_cast<uint32_t *>(KitBackBuffer()));
+    ClearVictoryBurst(400, 200);
+    EXPECT_EQ(Flushes, disc);
+    EXPECT_EQ(disc, 900);
+    const uint32_t *end = KitBackBuffer();
+    EXPECT_TRUE(std::all_of(end, end + 800 * 900, [](uint32_t p) { return (p & 0xFFFFFF) == 0xFFFFFF; }));
+    // Halfway the corners still show the fight and the burst is in between.
+    EXPECT_EQ(Halfway[899 * 800 + 799], before[899 * 800 + 799]);
+    long changed = 0, white = 0;
+    for (size_t i = 0; i < Halfway.size(); ++i) {
+        changed += Halfway[i] != before[i];
+        white += (Halfway[i] & 0xFFFFFF) == 0xFFFFFF;
+    }
+    EXPECT_GT(changed, 100000);
+    EXPECT_LT(white, (long)Halfway.size() / 2);
+}
+
+TEST_F(ClearFight, TheRescueWindowSaysSpace) {
+    Field(2);
+    Game.Actors[0].x = 400;
+    Game.Actors[0].y = 600;
+    DrawOperationFrame();
+    DrawClearRescueFrame(300);
+    long yellow = 0;
+    for (int y = 380; y < 500; ++y)
+        for (int x = 250; x < 550; ++x) {
+            COLORREF p = At(x, y);
+            yellow += (p & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && ((p >> 16) & 0xFF) < 120;
+        }
+    EXPECT_GT(yellow, 1500); // 空格！ at 96 pixels, above the ship
+    // The closing edge: red just inside the black.
+    COLORREF edge = At(400 + 300 - 2, 600);
+    EXPECT_GT(edge & 0xFF, 200);
+    EXPECT_LT((edge >> 8) & 0xFF, 100);
+}
+
+} // namespace
