@@ -18,9 +18,10 @@ check "--help lists the options and the settings file" bash -c \
 check "--help asks nothing" bash -c "! grep -q '选择分辨率' '$work/help'"
 check "--help and --version touch no file" test ! -e "$work/config" -a ! -e "$work/data"
 
-# The game's own settings file, where the simulator must not look.
+# The game's own settings file, where the simulator must not look; it asks for
+# the look that is not the default, so reading it would show.
 mkdir -p "$work/config/yishen"
-printf '[look]\nlook = "clear"\n[sound]\nvolume = 10\n' > "$work/config/yishen/settings.toml"
+printf '[look]\nlook = "classic"\n[sound]\nvolume = 10\n' > "$work/config/yishen/settings.toml"
 cp "$work/config/yishen/settings.toml" "$work/given.toml"
 cp "$work/given.toml" "$work/given.before"
 frames() { # the frame lines of operation 2 under the given options

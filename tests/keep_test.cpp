@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "classic_look.h"
 #include "audio/audio.h"
 #include "flow/records.h"
 #include "flow/settings.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "classic_look.h"
 #include "boss/boss.h"
 #include "gfx/host.h"
 #include "operation/operation.h"
