@@ -74,7 +74,7 @@ protected:
         Game.OperationNumber = 9;
     }
     void Spawn(float x, float y, int shape, int size, int colour) {
-        SpawnBullet(x, y, 0, 90, shape, size, colour, 0);
+        SpawnBullet(x, y, 0, 90, BulletKind{shape, size, (COLORREF)colour, 0});
     }
 };
 
