@@ -54,9 +54,30 @@ void KitSetInputTap(void (*tap)(const KitInputEvent &e));
 // ---- pictures ------------------------------------------------------------------------
 // The back buffer (800 x 900 XRGB pixels) and writing it out.
 const uint32_t *KitBackBuffer();
-bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h);
+// A file written whole or not at all; false with the reason in *why when given.
+bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h, std::string *why = nullptr);
 // Decode a PNG file (no path translation). False on any error.
 bool KitReadPng(const char *path, IMAGE *out);
+
+// ---- files (kit_outputs.cpp) -------------------------------------------------------------
+// What a name stands for, to tell two names of one file apart: its device and
+// inode (volume and file index on Windows), or for a file not there yet its
+// folder's and its own name. "" for what is no plain file (a terminal, a pipe,
+// the null device), which any number of names may share.
+std::string KitFileIdentity(const char *path);
+// Standard input, output and error opened on the null device where they are
+// closed, so no file opened later takes their numbers. First thing in main.
+void KitOpenClosedStandardStreams();
+
+// ---- stop requests (kit_stop.cpp) --------------------------------------------------------
+// SIGINT, SIGTERM and SIGHUP (on Windows Ctrl+C, Ctrl+Break and the console's
+// closing) are only noted when they come; the next poll, sleep, idle or flush
+// hands the signal to onStop, between two steps of the game, where every output
+// can be closed whole; then the program ends as the signal would have ended it.
+// A second request while the first waits ends the program at once.
+void KitCatchStopSignals(void (*onStop)(int signal));
+// Ends the program as the signal would have (the status a shell shows for it).
+[[noreturn]] void KitEndBySignal(int signal);
 
 // ---- tests and benchmarks ------------------------------------------------------------
 // Tests over the window backend: a virtual pad, seen by the kit as a pad being

@@ -183,6 +183,10 @@ KitPlacement KitCurrentPlacement();
 // Called when the player switches fullscreen (nullptr: nobody listens).
 void KitSetPlacementListener(void (*changed)());
 
+// ---- the trace's file (kit_outputs.cpp) --------------------------------------------
+// Cuts an open file back to its first bytes: the whole lines before a write the disk refused part of.
+bool KitCutFile(FILE* f, long long bytes);
+
 // Colour conversions between COLORREF and the buffer's XRGB.
 constexpr uint32_t KitToPixel(COLORREF c) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);

@@ -49,6 +49,7 @@ void SleepUntil(int64_t end) {
     const int64_t f = kit_platform::Frequency();
     for (;;) {
         Current().pump();
+        if (StopPending()) return; // handed over by Sleep, right after
         int64_t left = ToMicros(end - kit_platform::Counter(), f);
         if (left <= 0 || !kit_platform::Nap(std::min(left, kSleepSliceMicros))) return;
     }

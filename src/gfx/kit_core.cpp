@@ -76,6 +76,7 @@ const Backend& Current() {
 }
 
 static void Polled() {
+    HandStop();
     Current().pump();
     ClockPollStep();
     if (hooks.onPoll) hooks.onPoll();
@@ -129,6 +130,7 @@ void BeginBatchDraw() {}
 void EndBatchDraw() { FlushBatchDraw(); }
 
 void FlushBatchDraw() {
+    HandStop();
     PresentFrame();
     Current().pump();
     if (hooks.onFlush) hooks.onFlush();
@@ -188,6 +190,7 @@ bool QueryPerformanceFrequency(int64_t* freq) {
 
 void Sleep(unsigned ms) {
     ClockSleep(ms);
+    HandStop();
     Current().pump();
     if (hooks.onPoll) hooks.onPoll();
 }
@@ -196,6 +199,7 @@ int64_t CalendarTime() { return ClockCalendar(); }
 
 void KitIdle() {
     ClockIdle();
+    HandStop();
     Current().pump();
     if (hooks.onPoll) hooks.onPoll();
 }

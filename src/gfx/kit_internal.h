@@ -79,4 +79,9 @@ std::string ResolveDataPath(const char16_t* gamePath);
 bool PlatformReadLine(std::string* line, bool* ended);
 #endif
 
+// A stop request waits (kit_stop.cpp); HandStop hands it over and ends the
+// program, at the places the game may be left: polls, sleeps, idles, flushes.
+bool StopPending();
+void HandStop();
+
 } // namespace kit_internal

@@ -2,8 +2,12 @@
 // through the Windows Imaging Component instead, in kit_win32_image.cpp).
 #include "gfx/kit_internal.h"
 
-#include <png.h>
+#include "gfx/kit_files.h"
 
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -102,9 +106,17 @@ bool KitReadPng(const char *path, IMAGE *out) {
 
 namespace {
 
-bool EncodeRgb(FILE *f, png_structp png, png_infop info, const std::vector<png_byte> &rgb, int w, int h) {
+void AppendBytes(png_structp png, png_bytep data, png_size_t n) {
+    auto *out = static_cast<std::vector<png_byte> *>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+void NoFlush(png_structp) {}
+
+// Encoded in memory, so the file is written in one go, whole or not at all.
+bool EncodeRgb(std::vector<png_byte> *out, png_structp png, png_infop info, const std::vector<png_byte> &rgb,
+               int w, int h) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, f);
+    png_set_write_fn(png, out, AppendBytes, NoFlush);
     png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Fixed settings and no time chunk: the same pixels give the same bytes.
@@ -117,23 +129,48 @@ bool EncodeRgb(FILE *f, png_structp png, png_infop info, const std::vector<png_b
     return true;
 }
 
+// A plain file (or one not there yet) is replaced in one step, so it is the old
+// picture or the new one, whole; a device or a pipe (/dev/stdout) takes the bytes
+// as they are. A failed write never removes what the name stands for.
+bool SaveWhole(const char *path, const std::vector<png_byte> &bytes, std::string *why) {
+    struct stat st;
+    std::string fault;
+    if (stat(path, &st) != 0 || S_ISREG(st.st_mode)) {
+        fault = KitWriteFileAtomic(path, std::string(bytes.begin(), bytes.end()));
+    } else if (FILE *f = std::fopen(path, "wb")) {
+        errno = 0;
+        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        int error = errno;
+        ok = std::fclose(f) == 0 && ok;
+        if (!ok) fault = std::strerror(error ? error : errno ? errno : EIO);
+    } else {
+        fault = std::strerror(errno);
+    }
+    if (why) *why = fault;
+    return fault.empty();
+}
+
 } // namespace
 
-bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h) {
-    if (!path || !pixels || w <= 0 || h <= 0 || w > (int)kMaxSide || h > (int)kMaxSide) return false;
+bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h, std::string *why) {
+    if (!path || !pixels || w <= 0 || h <= 0 || w > (int)kMaxSide || h > (int)kMaxSide) {
+        if (why) *why = "no picture to write";
+        return false;
+    }
     std::vector<png_byte> rgb((size_t)w * h * 3);
     for (size_t i = 0, n = (size_t)w * h; i < n; ++i) {
         rgb[i * 3] = (png_byte)(pixels[i] >> 16);
         rgb[i * 3 + 1] = (png_byte)(pixels[i] >> 8);
         rgb[i * 3 + 2] = (png_byte)pixels[i];
     }
-    FILE *f = std::fopen(path, "wb");
-    if (!f) return false;
+    std::vector<png_byte> encoded;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && EncodeRgb(f, png, info, rgb, w, h);
+    bool ok = png && info && EncodeRgb(&encoded, png, info, rgb, w, h);
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) std::remove(path);
-    return ok;
+    if (!ok) {
+        if (why) *why = "the picture could not be encoded";
+        return false;
+    }
+    return SaveWhole(path, encoded, why);
 }

@@ -48,7 +48,8 @@ bool KitReadPng(const char *path, IMAGE *out) {
     return true;
 }
 
-bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h) {
-    if (!path || !pixels || w <= 0 || h <= 0) return false;
-    return WebPngWrite(path, pixels, w, h) != 0;
+bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h, std::string *why) {
+    bool ok = path && pixels && w > 0 && h > 0 && WebPngWrite(path, pixels, w, h) != 0;
+    if (!ok && why) *why = "the picture could not be written";
+    return ok;
 }

@@ -180,8 +180,10 @@ bool KitReadPng(const char *path, IMAGE *out) {
     return true;
 }
 
-bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h) {
-    return kit_win32::PngWrite(path, pixels, w, h);
+bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h, std::string *why) {
+    bool ok = kit_win32::PngWrite(path, pixels, w, h);
+    if (!ok && why) *why = "the picture could not be written";
+    return ok;
 }
 
 // The present floor is measured by the benchmarks on the build host only.

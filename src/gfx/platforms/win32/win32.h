@@ -59,4 +59,14 @@ std::string ExeDir(); // folder of the running executable, '/' separated
 bool PngRead(const char *utf8Path, int *w, int *h, std::vector<uint32_t> *pixels);
 bool PngWrite(const char *utf8Path, const uint32_t *pixels, int w, int h);
 
+// ---- files and stop requests (files.cpp) --------------------------------
+// Volume and file index of what the path names ("" when it cannot be opened);
+// *plain is set when it is a file on a disk (no device, pipe or folder).
+std::string FileIdentity(const char *utf8Path, bool *plain);
+// Ctrl+C and Ctrl+Break come as SIGINT, the console's closing (or the session's end) as
+// SIGTERM; noted returns false when the program should end at once instead.
+void CatchConsoleStops(bool (*noted)(int signal));
+// The status Ctrl+C ends a console program with.
+[[noreturn]] void EndAsInterrupted();
+
 } // namespace kit_win32
