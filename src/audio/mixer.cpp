@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -385,11 +386,16 @@ const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {
 
 void SoundCatchUp() { CatchUp(); }
 
-void SoundFinishFile() {
-    if (!wav) return;
+std::string SoundFinishFile() {
+    if (!wav) return "";
     CatchUp();
     WriteHeader();
-    std::fclose(wav);
+    // A refused write leaves its mark on the stream; the closing flushes the last of it.
+    errno = 0;
+    bool ok = !std::ferror(wav) && std::fflush(wav) == 0;
+    int error = errno;
+    ok = std::fclose(wav) == 0 && ok;
     wav = nullptr;
     running = false;
+    return ok ? "" : std::strerror(error ? error : errno ? errno : EIO);
 }

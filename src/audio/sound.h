@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Every effect the game makes, synthesised once at start-up.
 enum class Sfx : uint8_t {
@@ -85,5 +86,5 @@ extern void (*SoundCueObserver)(bool music, int id, int arg);
 const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)());
 // Renders up to the clock (called at every flush and poll).
 void SoundCatchUp();
-// Writes the rest and closes the file.
-void SoundFinishFile();
+// Writes the rest and closes the file; "" or why the file is not whole (the system's reason).
+std::string SoundFinishFile();

@@ -1,9 +1,12 @@
 // JSON Lines trace of a run. Each line is formatted into one buffer and
 // written with a single fwrite, so tracing every frame with a full pool stays
-// cheap next to the frame itself.
+// cheap next to the frame itself, and a file written unbuffered holds whole
+// lines whenever the program is stopped.
 #include "trace.h"
+#include "../gfx/kit.h"
 #include "../operation/game_state.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +16,8 @@
 
 FILE *TraceFile = nullptr;
 bool TraceBullets = false;
+int TraceFault = 0;
+long long TraceEvents = 0;
 
 namespace {
 
@@ -20,10 +25,30 @@ namespace {
 constexpr size_t LineCapacity = 256 * 1024;
 char line[LineCapacity];
 size_t used = 0;
+// Bytes in the file, and up to the end of its last whole line.
+long long written = 0;
+long long whole = 0;
 
 void Spill() {
-    std::fwrite(line, 1, used, TraceFile);
+    if (TraceFault == 0 && used > 0) {
+        errno = 0;
+        size_t n = std::fwrite(line, 1, used, TraceFile);
+        written += (long long)n;
+        if (n != used) {
+            // A full disk took part of a line: the file keeps its whole lines only.
+            TraceFault = errno ? errno : EIO;
+            KitCutFile(TraceFile, whole);
+        } else if (line[used - 1] == '\n') {
+            whole = written;
+        }
+    }
     used = 0;
+}
+
+// Every trace call counts, written or not: the simulator's sign that the run goes on.
+bool Tracing() {
+    ++TraceEvents;
+    return TraceFile != nullptr;
 }
 
 void Room(size_t n) {
@@ -132,7 +157,7 @@ void EndLine() {
 std::string ShortestFloat(float v) { return Shortest(v); }
 
 void TraceStartup(float xs, float ys) {
-    if (!TraceFile) return;
+    if (!Tracing()) return;
     Raw("{\"startup\":{\"difficulty\":");
     Int(Game.Difficulty);
     Key("damageBase");
@@ -150,7 +175,7 @@ void TraceStartup(float xs, float ys) {
 }
 
 void TraceEnter(const char *routine) {
-    if (!TraceFile) return;
+    if (!Tracing()) return;
     Raw("{\"enter\":");
     String(routine);
     Key("frame");
@@ -160,7 +185,7 @@ void TraceEnter(const char *routine) {
 }
 
 void TraceLeave(const char *routine) {
-    if (!TraceFile) return;
+    if (!Tracing()) return;
     Raw("{\"leave\":");
     String(routine);
     Key("frame");
@@ -189,7 +214,7 @@ void TraceRun(const char *routine, void (*run)()) {
 }
 
 void TraceOperationFrame() {
-    if (!TraceFile) return;
+    if (!Tracing()) return;
     Raw("{\"op\":");
     Int(Game.OperationNumber);
     Key("attempt");
@@ -277,7 +302,7 @@ void TraceOperationFrame() {
 }
 
 void TracePresent(const char *kind, const char *who, int units) {
-    if (!TraceFile) return;
+    if (!Tracing()) return;
     Raw("{\"present\":");
     String(kind);
     Key("who");
@@ -290,5 +315,11 @@ void TracePresent(const char *kind, const char *who, int units) {
     Key("frame");
     Int(Game.FrameCount);
     Char('}');
+    EndLine();
+}
+
+void TraceLine(const std::string &text) {
+    if (!Tracing()) return;
+    Raw(text.c_str());
     EndLine();
 }

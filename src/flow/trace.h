@@ -6,6 +6,11 @@
 
 extern FILE* TraceFile;
 extern bool TraceBullets;
+// The system's error number of the first write the trace file refused; 0 while
+// none has. The file is then cut back to its whole lines and written no more.
+extern int TraceFault;
+// How many trace calls were made, with or without a file.
+extern long long TraceEvents;
 
 // The shortest text that reads back as the same float: 0.95f is "0.95".
 std::string ShortestFloat(float v);
@@ -19,3 +24,5 @@ void TraceRun(const char* routine, void (*run)());
 void TraceOperationFrame();
 // kind: "portrait", "plain" or "dark"; who: "doctor", "assistant", "kami" or nullptr.
 void TracePresent(const char* kind, const char* who, int units);
+// A line made elsewhere (the simulator's), without its line break.
+void TraceLine(const std::string& text);

@@ -378,25 +378,29 @@ FILE *Answers = nullptr;
 std::string Pending; // what the game has not taken of the last line yet
 bool WindowLinePending = false;
 
-void TraceText(const std::string &s) {
-    std::fputc('"', TraceFile);
+// The line as a JSON string.
+std::string Quoted(const std::string &s) {
+    std::string out = "\"";
     for (unsigned char c : s) {
-        if (c == '"' || c == '\\')
-            std::fprintf(TraceFile, "\\%c", c);
-        else if (c < 0x20)
-            std::fprintf(TraceFile, "\\u%04x", c);
-        else
-            std::fputc(c, TraceFile);
+        char escape[8];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += (char)c;
+        } else if (c < 0x20) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += (char)c;
+        }
     }
-    std::fputc('"', TraceFile);
+    return out + "\"";
 }
 
+// Through the trace's own writer, so they keep their place among its lines and are checked with them.
 void TraceConsoleLine(const std::string &line) {
     if (!TraceFile) return;
-    std::fputs("{\"console\":", TraceFile);
-    TraceText(line);
-    std::fprintf(TraceFile, ",\"window\":%s,\"frame\":%d}\n", KitWindowOpen() ? "true" : "false",
-                 Game.FrameCount);
+    TraceLine("{\"console\":" + Quoted(line) + ",\"window\":" + (KitWindowOpen() ? "true" : "false") +
+              ",\"frame\":" + std::to_string(Game.FrameCount) + "}");
     WindowLinePending = true;
 }
 
@@ -405,9 +409,9 @@ void TraceWindow() {
     if (!TraceFile) return;
     float xs = 0, ys = 0;
     getaspectratio(&xs, &ys);
-    std::fprintf(TraceFile, "{\"window\":[%d,%d],\"scale\":[%s,%s],\"open\":%s,\"frame\":%d}\n",
-                 Game.WindowWidth, Game.WindowHeight, ShortestFloat(xs).c_str(), ShortestFloat(ys).c_str(),
-                 KitWindowOpen() ? "true" : "false", Game.FrameCount);
+    TraceLine("{\"window\":[" + std::to_string(Game.WindowWidth) + "," + std::to_string(Game.WindowHeight) +
+              "],\"scale\":[" + ShortestFloat(xs) + "," + ShortestFloat(ys) + "],\"open\":" +
+              (KitWindowOpen() ? "true" : "false") + ",\"frame\":" + std::to_string(Game.FrameCount) + "}");
 }
 
 #ifndef _WIN32

@@ -6,6 +6,7 @@
 
 #include "operation/game_state.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace {
 
 FILE *Report = nullptr;
+std::string ReportPath;
 int PassesWanted = 0;
 int PassesSeen = 0;
 int LastOperation = 0;
@@ -65,12 +67,28 @@ std::string SetMemoryReport(const char *value) {
     auto [p, ec] = std::from_chars(value, end, passes);
     if (!colon || colon[1] == '\0' || ec != std::errc() || p != end || passes < 1)
         return std::string("--memory-report takes PASSES:FILE, such as 2:memory.jsonl (got '") + value + "')";
-    Report = std::fopen(colon + 1, "w");
-    if (!Report) return std::string("cannot write the memory report ") + (colon + 1);
-    // Unbuffered: a buffer taken at the first line would count against the second pass.
-    std::setvbuf(Report, nullptr, _IONBF, 0);
+    if (!ReportPath.empty()) return "--memory-report is given twice";
+    ReportPath = colon + 1;
     PassesWanted = passes;
     return "";
+}
+
+const std::string &MemoryReportPath() { return ReportPath; }
+
+std::string OpenMemoryReport() {
+    if (ReportPath.empty()) return "";
+    Report = std::fopen(ReportPath.c_str(), "w");
+    if (!Report) return "cannot write the memory report " + ReportPath + ": " + std::strerror(errno);
+    // Unbuffered: a buffer taken at the first line would count against the second pass.
+    std::setvbuf(Report, nullptr, _IONBF, 0);
+    return "";
+}
+
+std::string CloseMemoryReport() {
+    if (!Report) return "";
+    bool ok = std::fclose(Report) == 0;
+    Report = nullptr;
+    return ok ? "" : "cannot write the memory report " + ReportPath + ": " + std::strerror(errno);
 }
 
 bool MemoryReportFlush() {
@@ -80,8 +98,14 @@ bool MemoryReportFlush() {
     LastOperation = operation;
     if (!passEnded) return false;
     ++PassesSeen;
-    std::fprintf(Report, "{\"pass\":%d,\"frame\":%d,\"inUse\":%lld,\"rssKb\":%lld}\n", PassesSeen,
-                 Game.FrameCount, InUseBytes(), ResidentKilobytes());
-    std::fflush(Report);
+    errno = 0;
+    if (std::fprintf(Report, "{\"pass\":%d,\"frame\":%d,\"inUse\":%lld,\"rssKb\":%lld}\n", PassesSeen,
+                     Game.FrameCount, InUseBytes(), ResidentKilobytes()) < 0 ||
+        std::fflush(Report) != 0) {
+        std::string why = std::strerror(errno ? errno : EIO);
+        std::fclose(Report);
+        Report = nullptr;
+        OutputFailed("the memory report " + ReportPath, why);
+    }
     return PassesSeen >= PassesWanted;
 }

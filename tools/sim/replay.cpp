@@ -12,11 +12,11 @@
 #include "gfx/host.h"
 #include "operation/game_state.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <deque>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -32,6 +32,7 @@ struct Held {
 };
 
 FILE *Recording = nullptr;
+std::string RecordingPath;
 std::deque<Held> Pending;
 long long LastFrame = -1;
 int64_t LastMicros = -1;
@@ -69,32 +70,37 @@ void Tap(const KitInputEvent &in) {
     Pending.push_back({e, Clock::now()});
 }
 
+// Whole lines, each on the disk before the next input: a recording cut short still replays.
+bool Write(const std::string &lines) {
+    errno = 0;
+    bool ok =
+        std::fwrite(lines.data(), 1, lines.size(), Recording) == lines.size() && std::fflush(Recording) == 0;
+    if (!ok && errno == 0) errno = EIO;
+    return ok;
+}
+
+void WriteOrFail(const std::string &lines) {
+    if (Write(lines)) return;
+    std::string why = std::strerror(errno);
+    std::fclose(Recording);
+    Recording = nullptr;
+    OutputFailed("the recording " + RecordingPath, why);
+}
+
 void Hand(ScriptEvent e, bool byFrame, long long when) {
     e.byFrame = byFrame;
     e.when = when;
     ApplyScriptEvent(e);
-    std::fprintf(Recording, "%s\n", ScriptLine(e).c_str());
-    std::fflush(Recording);
-}
-
-// Closed by the player: the replay stops where the session did, before the next frame.
-void AtExit() {
-    if (!Recording) return;
-    if (KitWindowOpen()) {
-        std::fprintf(Recording, "#! max-frames %lld\n", (long long)Game.FrameCount + 1);
-        std::fprintf(Recording, "#! max-ms %lld\n", (long long)(KitVirtualMicros() / 1000 + 1));
-    }
-    std::fclose(Recording);
-    Recording = nullptr;
+    WriteOrFail(ScriptLine(e) + "\n");
 }
 
 void Ignore(const KitInputEvent &) {}
 
 } // namespace
 
-std::string ReadReplayDirectives(const std::string &path, std::vector<ReplayDirective> *out) {
-    std::ifstream in(path);
-    if (!in) return "cannot read the replay " + path;
+std::string ReadReplayDirectives(const std::string &path, const std::string &replay,
+                                 std::vector<ReplayDirective> *out) {
+    std::istringstream in(replay);
     std::string text;
     for (int number = 1; std::getline(in, text); ++number) {
         if (text.rfind("#!", 0) != 0) continue;
@@ -112,15 +118,27 @@ std::string ReadReplayDirectives(const std::string &path, std::vector<ReplayDire
 
 std::string BeginRecording(const std::string &path, const std::vector<ReplayDirective> &directives) {
     Recording = std::fopen(path.c_str(), "wb");
-    if (!Recording) return "cannot write the recording " + path;
-    std::fprintf(Recording, "# yishen-sim recording; play it back with: yishen-sim --replay FILE\n");
+    if (!Recording) return "cannot write the recording " + path + ": " + std::strerror(errno);
+    RecordingPath = path;
+    std::string top = "# yishen-sim recording; play it back with: yishen-sim --replay FILE\n";
     for (const ReplayDirective &d : directives)
-        std::fprintf(Recording, "#! %s %s\n", d.name.c_str(), d.value.c_str());
-    std::fflush(Recording);
-    std::atexit(AtExit);
+        top += "#! " + d.name + " " + d.value + "\n";
+    WriteOrFail(top);
     KitPaceVirtualClock(true);
     KitSetInputTap(Tap);
     return "";
+}
+
+std::string EndRecording() {
+    if (!Recording) return "";
+    // Closed by the player: the replay stops where the session did, before the next frame.
+    bool ok =
+        !KitWindowOpen() || Write("#! max-frames " + std::to_string((long long)Game.FrameCount + 1) +
+                                  "\n#! max-ms " + std::to_string(KitVirtualMicros() / 1000 + 1) + "\n");
+    std::string why = ok ? "" : std::strerror(errno);
+    if (std::fclose(Recording) != 0 && ok) why = std::strerror(errno);
+    Recording = nullptr;
+    return why.empty() ? "" : "cannot write the recording " + RecordingPath + ": " + why;
 }
 
 void RecordStep() {

@@ -8,9 +8,10 @@
 #include "gfx/host.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 #include <strings.h>
 
@@ -32,16 +33,23 @@ bool WholeNumber(const std::string &s, long long *out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-bool ParseWhen(const std::string &w, ScriptEvent *e) {
+// "" when w is a time in range, else what is wrong with it.
+std::string ParseWhen(const std::string &w, ScriptEvent *e) {
+    bool number = false;
     if (w.size() > 1 && w[0] == 'f') {
         e->byFrame = true;
-        return WholeNumber(w.substr(1), &e->when) && e->when >= 0;
-    }
-    if (w.size() > 2 && w.compare(w.size() - 2, 2, "ms") == 0) {
+        number = WholeNumber(w.substr(1), &e->when) && e->when >= 0;
+    } else if (w.size() > 2 && w.compare(w.size() - 2, 2, "ms") == 0) {
         e->byFrame = false;
-        return WholeNumber(w.substr(0, w.size() - 2), &e->when) && e->when >= 0;
+        number = WholeNumber(w.substr(0, w.size() - 2), &e->when) && e->when >= 0;
     }
-    return false;
+    if (!number) return "'" + w + "' is not a time (fN or Nms)";
+    // The reach of --max-frames and --max-ms: later would never come, or overflow the clock.
+    long long last = e->byFrame ? kLastScriptFrame : kLastScriptMs;
+    if (e->when > last)
+        return "'" + w + "' is out of range (up to " + (e->byFrame ? "f" : "") + std::to_string(last) +
+               (e->byFrame ? "" : "ms") + ")";
+    return "";
 }
 
 bool ParseCoordinate(const std::string &s, int *out) {
@@ -53,7 +61,7 @@ bool ParseCoordinate(const std::string &s, int *out) {
 
 // Empty string when the line is sound, else what is wrong with it.
 std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
-    if (!ParseWhen(words[0], e)) return "'" + words[0] + "' is not a time (fN or Nms)";
+    if (std::string fault = ParseWhen(words[0], e); !fault.empty()) return fault;
     if (words.size() < 2) return "an action is missing after '" + words[0] + "'";
     const std::string &action = words[1];
     if (action == "down" || action == "up") {
@@ -91,17 +99,64 @@ std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
 
 } // namespace
 
-bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "yishen-sim: cannot read the script %s\n", path.c_str());
-        return false;
+std::string ReadTextFile(const std::string &path, std::string *text) {
+    text->clear();
+    FILE *in = std::fopen(path.c_str(), "rb");
+    if (!in) return std::strerror(errno);
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        text->append(buffer, n);
+    // A folder opens, and only its reading fails.
+    int error = std::ferror(in) ? (errno ? errno : EIO) : 0;
+    std::fclose(in);
+    if (error) return std::strerror(error);
+    // Saved by a Windows editor: the byte-order mark is no part of the first line.
+    if (text->compare(0, 3, "\xEF\xBB\xBF") == 0) text->erase(0, 3);
+    return "";
+}
+
+std::string Printable(const std::string &text) {
+    std::string out;
+    auto escape = [&](unsigned char c) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        out += hex;
+    };
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        size_t extra = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F)
+                escape(c);
+            else
+                out += (char)c;
+            ++i;
+            continue;
+        }
+        bool whole = extra > 0;
+        for (size_t k = 1; whole && k <= extra; ++k)
+            whole = i + k < text.size() && ((unsigned char)text[i + k] & 0xC0) == 0x80;
+        // C1 controls (U+0080 .. U+009F) act on a terminal as the escapes do.
+        if (whole && c == 0xC2 && (unsigned char)text[i + 1] < 0xA0) whole = false;
+        if (!whole) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(text, i, extra + 1);
+        i += extra + 1;
     }
-    std::string text;
-    for (int number = 1; std::getline(in, text); ++number) {
-        size_t hash = text.find('#');
-        if (hash != std::string::npos) text.resize(hash);
-        std::istringstream split(text);
+    return out;
+}
+
+bool ParseScript(const std::string &name, const std::string &text, std::vector<ScriptEvent> *events) {
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream split(line);
         std::vector<std::string> words;
         for (std::string w; split >> w;)
             words.push_back(w);
@@ -109,12 +164,23 @@ bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events) {
         ScriptEvent e;
         std::string fault = ParseLine(words, &e);
         if (!fault.empty()) {
-            std::fprintf(stderr, "yishen-sim: %s:%d: %s\n", path.c_str(), number, fault.c_str());
+            std::fprintf(stderr, "yishen-sim: %s\n",
+                         Printable(name + ":" + std::to_string(number) + ": " + fault).c_str());
             return false;
         }
         events->push_back(e);
     }
     return true;
+}
+
+bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events) {
+    std::string text, fault = ReadTextFile(path, &text);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "yishen-sim: %s\n",
+                     Printable("cannot read the script " + path + ": " + fault).c_str());
+        return false;
+    }
+    return ParseScript(path, text, events);
 }
 
 void ApplyScriptEvent(const ScriptEvent &e) {

@@ -15,6 +15,7 @@
 #include "story/story.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,8 @@ struct SimSettings {
     bool skillsGiven = false;
     int skills[9] = {};
     long long damageBase = -1;
-    std::string scriptPath;
+    std::string scriptPath; // --script or --replay
+    std::string scriptText; // read once, so a pipe works
     std::string tracePath;
     bool bullets = false;
     std::vector<Shot> shots;
@@ -55,10 +57,10 @@ struct SimSettings {
     bool window = false;
     bool autopilot = false;
     bool help = false;
-    std::string recordPath; // --record
-    bool replaying = false; // --replay
-    std::string audioPath;  // --audio
-    std::string cuesPath;   // --audio-cues
+    std::string recordPath;     // --record
+    bool replaying = false;     // --replay
+    std::string audioPath;      // --audio
+    std::string cuesPath;       // --audio-cues
     std::string frameTimesPath; // --frame-times
 };
 SimSettings Settings;
@@ -68,7 +70,21 @@ std::vector<ScriptEvent> FrameEvents, TimeEvents;
 size_t NextFrameEvent = 0, NextTimeEvent = 0;
 int64_t StartCounter = 0;
 bool StartedUp = false;
-FILE *FrameTimes = nullptr; // --frame-times
+// Lines the simulator writes itself (--audio-cues, --frame-times): the first
+// refused write is kept, and told when the file is closed.
+struct LineFile {
+    const char *what;
+    FILE *file = nullptr;
+    int fault = 0;
+};
+LineFile Cues{"the cue list"}, FrameTimes{"the frame times"};
+
+void WriteLine(LineFile *out, const std::string &line) {
+    if (!out->file) return;
+    errno = 0;
+    if ((std::fputs(line.c_str(), out->file) == EOF || std::fputc('\n', out->file) == EOF) && !out->fault)
+        out->fault = errno ? errno : EIO;
+}
 
 struct Routine {
     const char *name;
@@ -150,13 +166,29 @@ std::string SetDamageBase(const char *v) {
                ? ""
                : "--damage-base takes a whole number from 0 to 1000000";
 }
-std::string SetScript(const char *v) {
+// "" when an option naming a file is given a name, once.
+std::string FileName(const char *option, const char *v, const std::string &already) {
+    if (!*v) return std::string(option) + " takes a file name";
+    if (!already.empty()) return std::string(option) + " is given twice";
+    return "";
+}
+// The input: a script or a replay, read here, once.
+std::string SetInput(const char *option, const char *v) {
+    if (!*v) return std::string(option) + " takes a file name";
+    if (!Settings.scriptPath.empty())
+        return Settings.replaying == (std::strcmp(option, "--replay") == 0)
+                   ? std::string(option) + " is given twice"
+                   : "--script and --replay both give the input: give one";
+    std::string fault = ReadTextFile(v, &Settings.scriptText);
+    if (!fault.empty()) return std::string("cannot read the ") + (option + 2) + " " + v + ": " + fault;
     Settings.scriptPath = v;
     return "";
 }
+std::string SetScript(const char *v) { return SetInput("--script", v); }
 std::string SetTrace(const char *v) {
-    Settings.tracePath = v;
-    return "";
+    std::string fault = FileName("--trace", v, Settings.tracePath);
+    if (fault.empty()) Settings.tracePath = v;
+    return fault;
 }
 std::string SetBullets(const char *) {
     Settings.bullets = true;
@@ -169,16 +201,20 @@ std::string AddShot(const char *v) {
     bool byFrame = !(when.size() > 2 && when.compare(when.size() - 2, 2, "ms") == 0);
     if (!byFrame) when.resize(when.size() - 2);
     long long n;
-    if (!colon || colon[1] == '\0' || !Number(when.c_str(), 0, byFrame ? 1LL << 30 : 1LL << 40, &n))
+    if (!colon || colon[1] == '\0' ||
+        !Number(when.c_str(), 0, byFrame ? kLastScriptFrame : kLastScriptMs, &n))
         return std::string("--shot takes FRAME:FILE or MSms:FILE, such as 0:first.png (got '") + v + "')";
     Settings.shots.push_back({byFrame, n, colon + 1, false});
     return "";
 }
 std::string SetMaxFrames(const char *v) {
-    return Number(v, 0, 1LL << 30, &Settings.maxFrames) ? "" : "--max-frames takes a whole number of frames";
+    return Number(v, 0, kLastScriptFrame, &Settings.maxFrames)
+               ? ""
+               : "--max-frames takes a whole number of frames";
 }
 std::string SetMaxMs(const char *v) {
-    return Number(v, 0, 1LL << 40, &Settings.maxMs) ? "" : "--max-ms takes a whole number of milliseconds";
+    return Number(v, 0, kLastScriptMs, &Settings.maxMs) ? ""
+                                                        : "--max-ms takes a whole number of milliseconds";
 }
 std::string SetWindow(const char *) {
     Settings.window = true;
@@ -193,20 +229,24 @@ std::string SetHelp(const char *) {
     return "";
 }
 std::string SetRecord(const char *v) {
-    Settings.recordPath = v;
-    return "";
+    std::string fault = FileName("--record", v, Settings.recordPath);
+    if (fault.empty()) Settings.recordPath = v;
+    return fault;
 }
 std::string SetAudio(const char *v) {
-    Settings.audioPath = v;
-    return "";
+    std::string fault = FileName("--audio", v, Settings.audioPath);
+    if (fault.empty()) Settings.audioPath = v;
+    return fault;
 }
 std::string SetAudioCues(const char *v) {
-    Settings.cuesPath = v;
-    return "";
+    std::string fault = FileName("--audio-cues", v, Settings.cuesPath);
+    if (fault.empty()) Settings.cuesPath = v;
+    return fault;
 }
 std::string SetFrameTimes(const char *v) {
-    Settings.frameTimesPath = v;
-    return "";
+    std::string fault = FileName("--frame-times", v, Settings.frameTimesPath);
+    if (fault.empty()) Settings.frameTimesPath = v;
+    return fault;
 }
 std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
 std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
@@ -267,8 +307,11 @@ std::string SetReplay(const char *v) {
     // What a recording carries: the options that decide the run, not where its output goes.
     static const char *const carried[] = {"seed",        "answers",    "from",  "skills",
                                           "damage-base", "max-frames", "max-ms"};
+    std::string fault = SetInput("--replay", v);
+    if (!fault.empty()) return fault;
+    Settings.replaying = true;
     std::vector<ReplayDirective> directives;
-    std::string fault = ReadReplayDirectives(v, &directives);
+    fault = ReadReplayDirectives(v, Settings.scriptText, &directives);
     for (size_t i = 0; i < directives.size() && fault.empty(); ++i) {
         const ReplayDirective &d = directives[i];
         fault = std::string(v) + ": unknown directive '" + d.name + "'";
@@ -276,8 +319,6 @@ std::string SetReplay(const char *v) {
             for (const Option &o : Options)
                 if (d.name == name && o.name == "--" + d.name) fault = o.handle(d.value.c_str());
     }
-    Settings.scriptPath = v;
-    Settings.replaying = true;
     return fault;
 }
 
@@ -306,8 +347,36 @@ void PrintHelp() {
 }
 
 [[noreturn]] void BadArguments(const std::string &why) {
-    std::fprintf(stderr, "yishen-sim: %s (see --help)\n", why.c_str());
+    std::fprintf(stderr, "yishen-sim: %s (see --help)\n", Printable(why).c_str());
     std::exit(2);
+}
+
+// No output may be an input or another output: one of them would be lost.
+// Told apart by what the names stand for, not by how they are spelt.
+void RefuseSharedFiles() {
+    struct Named {
+        std::string option, path;
+        bool output;
+    };
+    std::vector<Named> files;
+    if (!Settings.scriptPath.empty())
+        files.push_back({Settings.replaying ? "--replay" : "--script", Settings.scriptPath, false});
+    if (!Settings.tracePath.empty()) files.push_back({"--trace", Settings.tracePath, true});
+    if (!Settings.recordPath.empty()) files.push_back({"--record", Settings.recordPath, true});
+    if (!MemoryReportPath().empty()) files.push_back({"--memory-report", MemoryReportPath(), true});
+    if (!Settings.audioPath.empty()) files.push_back({"--audio", Settings.audioPath, true});
+    if (!Settings.cuesPath.empty()) files.push_back({"--audio-cues", Settings.cuesPath, true});
+    if (!Settings.frameTimesPath.empty()) files.push_back({"--frame-times", Settings.frameTimesPath, true});
+    for (const Shot &shot : Settings.shots)
+        files.push_back({"--shot", shot.path, true});
+    std::vector<std::string> ids;
+    for (const Named &f : files)
+        ids.push_back(KitFileIdentity(f.path.c_str()));
+    for (size_t j = 0; j < files.size(); ++j)
+        for (size_t i = 0; i < j && !ids[j].empty(); ++i)
+            if (ids[i] == ids[j])
+                BadArguments(files[j].option + " " + files[j].path + " is the file of " + files[i].option +
+                             " " + files[i].path + ": an output may not be an input or another output");
 }
 
 void ParseArguments(int argc, char **argv) {
@@ -340,9 +409,11 @@ void ParseArguments(int argc, char **argv) {
         (!Settings.window || !Settings.scriptPath.empty() || Settings.autopilot))
         BadArguments(
             "--record takes the real window's input: --window, and no --script, --replay or --autopilot");
-    if (!Settings.cuesPath.empty() && Settings.audioPath.empty()) BadArguments("--audio-cues goes with --audio");
+    if (!Settings.cuesPath.empty() && Settings.audioPath.empty())
+        BadArguments("--audio-cues goes with --audio");
     if (Settings.window && !Settings.audioPath.empty())
         BadArguments("--audio renders on the virtual clock: it cannot go with --window");
+    RefuseSharedFiles();
 }
 
 // ---- console answers ---------------------------------------------------------------
@@ -371,13 +442,14 @@ std::string AnswerLines(const std::string &answers) {
 
 // ---- the sound's cue listing ----
 
-FILE *CuesFile = nullptr;
-
 void ListCue(bool music, int id, int arg) {
-    std::fprintf(CuesFile, "%d %lld %s %s", Game.FrameCount, (long long)(KitVirtualMicros() / 1000),
-                 music ? "music" : arg ? "play" : "stop", music ? MusicName((Music)id) : SfxName((Sfx)id));
-    if (music) std::fprintf(CuesFile, " %d", arg);
-    std::fputc('\n', CuesFile);
+    std::string line = std::to_string(Game.FrameCount) + " " + std::to_string(KitVirtualMicros() / 1000) +
+                       (music ? " music "
+                        : arg ? " play "
+                              : " stop ") +
+                       (music ? MusicName((Music)id) : SfxName((Sfx)id));
+    if (music) line += " " + std::to_string(arg);
+    WriteLine(&Cues, line);
 }
 
 // ---- the run --------------------------------------------------------------------------
@@ -390,15 +462,112 @@ int64_t ElapsedMicros() {
     return (int64_t)((double)(now - StartCounter) * 1e6 / (double)frequency);
 }
 
+// ---- outputs ------------------------------------------------------------------------------
+
+// Faults already told, each once, in the order they came.
+std::vector<std::string> Told;
+
+void Tell(const std::string &fault) {
+    if (fault.empty() || std::find(Told.begin(), Told.end(), fault) != Told.end()) return;
+    Told.push_back(fault);
+    std::fprintf(stderr, "yishen-sim: %s\n", Printable(fault).c_str());
+}
+
+std::string ShotName(const Shot &s) {
+    return s.byFrame ? "frame " + std::to_string(s.when) : std::to_string(s.when) + " ms";
+}
+
+void OpenLines(LineFile *out, const std::string &path) {
+    if (path.empty()) return;
+    out->file = std::fopen(path.c_str(), "w");
+    if (!out->file)
+        BadArguments(std::string("cannot write ") + out->what + " " + path + ": " + std::strerror(errno));
+}
+
+void CloseLines(LineFile *out, const std::string &path) {
+    if (!out->file) return;
+    errno = 0;
+    if (std::fclose(out->file) != 0 && !out->fault) out->fault = errno ? errno : EIO;
+    out->file = nullptr;
+    if (out->fault)
+        Tell(std::string("cannot write ") + out->what + " " + path + ": " + std::strerror(out->fault));
+}
+
+// Every output closed and checked, once, whatever ends the run; each one that is not whole is told.
+void CloseOutputs() {
+    static bool closed = false;
+    if (closed) return;
+    closed = true;
+    if (TraceFile) {
+        int fault = TraceFault;
+        errno = 0;
+        if (std::fclose(TraceFile) != 0 && !fault) fault = errno ? errno : EIO;
+        TraceFile = nullptr;
+        if (fault) Tell("cannot write the trace " + Settings.tracePath + ": " + std::strerror(fault));
+    }
+    Tell(EndRecording());
+    Tell(CloseMemoryReport());
+    if (std::string fault = SoundFinishFile(); !fault.empty())
+        Tell("cannot write the sound file " + Settings.audioPath + ": " + fault);
+    CloseLines(&Cues, Settings.cuesPath);
+    CloseLines(&FrameTimes, Settings.frameTimesPath);
+    for (const Shot &s : Settings.shots)
+        if (!s.taken)
+            Tell("the shot at " + ShotName(s) + " (" + s.path + ") was not taken: the run ended at frame " +
+                 std::to_string(Game.FrameCount) + ", " + std::to_string(ElapsedMicros() / 1000) + " ms");
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        Tell(std::string("cannot write the standard output: ") + std::strerror(errno ? errno : EIO));
+}
+
+// Ends by any other way (the window closed, the X connection lost): a fault still fails the run.
+void CloseOutputsAtExit() {
+    CloseOutputs();
+    if (Told.empty()) return;
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 [[noreturn]] void Finish() {
-    if (FrameTimes) std::fclose(FrameTimes);
-    if (TraceFile) std::fclose(TraceFile);
-    TraceFile = nullptr;
-    SoundFinishFile();
-    if (CuesFile) std::fclose(CuesFile);
-    std::fflush(stdout);
     closegraph();
-    std::exit(0);
+    CloseOutputs();
+    std::exit(Told.empty() ? 0 : 1);
+}
+
+// A stop request: every output closed as when the window is closed, then the signal's own end.
+void OnStop(int) { CloseOutputs(); }
+
+// With no input left and no stop condition the run ends by itself: once it has
+// traced nothing for a minute of its clock (a screen waiting for a click), or
+// half an hour after the input ended (an operation lost and tried again for ever).
+constexpr int64_t kQuietMicros = 60 * 1000000LL;
+constexpr int64_t kUnattendedMicros = 30 * 60 * 1000000LL;
+long long LastEvents = -1;
+int64_t QuietSince = 0;
+int64_t InputEnded = -1;
+
+void EndWhenUnattended(int64_t micros) {
+    if (Settings.window || Settings.autopilot || Settings.maxFrames >= 0 || Settings.maxMs >= 0 ||
+        !MemoryReportPath().empty() || NextFrameEvent < FrameEvents.size() ||
+        NextTimeEvent < TimeEvents.size())
+        return;
+    if (InputEnded < 0) InputEnded = micros;
+    if (TraceEvents != LastEvents) {
+        LastEvents = TraceEvents;
+        QuietSince = micros;
+    }
+    const char *why =
+        micros - QuietSince >= kQuietMicros
+            ? "nothing has happened for a minute of the run's clock: it waits for input that will not come"
+        : micros - InputEnded >= kUnattendedMicros
+            ? "the game has played by itself for half an hour of the run's clock since the input ended"
+            : nullptr;
+    if (!why) return;
+    std::fprintf(stderr,
+                 "yishen-sim: %s; the run ends at frame %d, %lld ms (--max-frames or --max-ms end it where "
+                 "you choose)\n",
+                 why, Game.FrameCount, (long long)(micros / 1000));
+    Finish();
 }
 
 // Script events that are due, then the stop conditions.
@@ -410,15 +579,17 @@ void Step() {
     int64_t micros = ElapsedMicros();
     while (NextTimeEvent < TimeEvents.size() && TimeEvents[NextTimeEvent].when * 1000 <= micros)
         ApplyScriptEvent(TimeEvents[NextTimeEvent++]);
+    if (TraceFault) OutputFailed("the trace " + Settings.tracePath, std::strerror(TraceFault));
     // StartUp always completes, so even a limit of 0 leaves its trace line.
     if (!StartedUp) return;
     if (Settings.maxFrames >= 0 && Game.FrameCount >= Settings.maxFrames) Finish();
     if (Settings.maxMs >= 0 && micros >= Settings.maxMs * 1000) Finish();
+    EndWhenUnattended(micros);
 }
 
 // The end of every WaitFrame: the frame's time, then the frame events and stops.
 void FrameEnd() {
-    if (FrameTimes) std::fprintf(FrameTimes, "%lld\n", (long long)ElapsedMicros());
+    WriteLine(&FrameTimes, std::to_string(ElapsedMicros()));
     Step();
 }
 
@@ -427,8 +598,9 @@ void OnFlush() {
     for (Shot &s : Settings.shots) {
         if (s.taken || (s.byFrame ? Game.FrameCount < s.when : micros < s.when * 1000)) continue;
         s.taken = true;
-        if (!KitWritePng(s.path.c_str(), KitBackBuffer(), KIT_LOGICAL_W, KIT_LOGICAL_H))
-            std::fprintf(stderr, "yishen-sim: cannot write %s\n", s.path.c_str());
+        std::string why;
+        if (!KitWritePng(s.path.c_str(), KitBackBuffer(), KIT_LOGICAL_W, KIT_LOGICAL_H, &why))
+            OutputFailed("the shot " + s.path, why);
     }
     if (Settings.autopilot) AutopilotFlush();
     if (MemoryReportFlush()) Finish();
@@ -453,28 +625,41 @@ void ApplyOverrides() {
 
 } // namespace
 
+[[noreturn]] void OutputFailed(const std::string &what, const std::string &why) {
+    Tell("cannot write " + what + ": " + why);
+    std::exit(1);
+}
+
 int main(int argc, char **argv) {
+    KitOpenClosedStandardStreams();
     ParseArguments(argc, argv);
     if (Settings.help) {
         PrintHelp();
-        return 0;
+        CloseOutputs();
+        return Told.empty() ? 0 : 1;
     }
 
     std::vector<ScriptEvent> events;
-    if (!Settings.scriptPath.empty() && !LoadScript(Settings.scriptPath, &events)) return 2;
+    if (!Settings.scriptPath.empty() && !ParseScript(Settings.scriptPath, Settings.scriptText, &events))
+        return 2;
     for (const ScriptEvent &e : events)
         (e.byFrame ? FrameEvents : TimeEvents).push_back(e);
     auto earlier = [](const ScriptEvent &a, const ScriptEvent &b) { return a.when < b.when; };
     std::stable_sort(FrameEvents.begin(), FrameEvents.end(), earlier);
     std::stable_sort(TimeEvents.begin(), TimeEvents.end(), earlier);
 
+    // Outputs only now, every argument accepted: a refused command line leaves no file touched.
+    std::atexit(CloseOutputsAtExit);
     if (!Settings.tracePath.empty()) {
         // Binary: JSON Lines end in LF on Windows too.
         TraceFile = std::fopen(Settings.tracePath.c_str(), "wb");
-        if (!TraceFile) BadArguments("cannot write the trace " + Settings.tracePath);
-        static char traceBuffer[1 << 20];
-        std::setvbuf(TraceFile, traceBuffer, _IOFBF, sizeof traceBuffer);
+        if (!TraceFile)
+            BadArguments("cannot write the trace " + Settings.tracePath + ": " + std::strerror(errno));
+        // Unbuffered: the trace writes whole lines, so the file holds whole lines whenever the run is
+        // stopped.
+        std::setvbuf(TraceFile, nullptr, _IONBF, 0);
     }
+    if (std::string fault = OpenMemoryReport(); !fault.empty()) BadArguments(fault);
     TraceBullets = Settings.bullets;
 
     static std::string answerLines = AnswerLines(Settings.answers);
@@ -501,23 +686,18 @@ int main(int argc, char **argv) {
         if (!fault.empty()) BadArguments(fault);
     }
     if (Settings.replaying && Settings.window) IgnoreRealInput();
+    KitCatchStopSignals(OnStop);
     SeedOverride = Settings.seed;
     AfterStartUp = ApplyOverrides;
-    if (!Settings.frameTimesPath.empty()) {
-        FrameTimes = std::fopen(Settings.frameTimesPath.c_str(), "w");
-        if (!FrameTimes) BadArguments("cannot write " + Settings.frameTimesPath);
-    }
+    OpenLines(&FrameTimes, Settings.frameTimesPath);
     AfterWaitFrame = FrameEnd;
     KitSelectBackend(Settings.window ? KitBackend::Window : KitBackend::Headless);
     QueryPerformanceCounter(&StartCounter);
     if (!Settings.audioPath.empty()) {
         std::string fault = SoundRenderToFile(Settings.audioPath.c_str(), KitVirtualMicros);
         if (!fault.empty()) BadArguments(fault + " " + Settings.audioPath);
-        if (!Settings.cuesPath.empty()) {
-            CuesFile = std::fopen(Settings.cuesPath.c_str(), "w");
-            if (!CuesFile) BadArguments("cannot write " + Settings.cuesPath);
-            SoundCueObserver = ListCue;
-        }
+        OpenLines(&Cues, Settings.cuesPath);
+        if (Cues.file) SoundCueObserver = ListCue;
     }
     KitHooks hooks;
     hooks.onFlush = OnFlush;

@@ -17,7 +17,17 @@ struct ScriptEvent {
     int x = 0, y = 0; // window pixels of move / press / release
 };
 
-// Reads a script; on a fault prints one line naming the file and line and returns false.
+// The latest a script, --max-frames or --max-ms may name.
+constexpr long long kLastScriptFrame = 1LL << 30;
+constexpr long long kLastScriptMs = 1LL << 40;
+
+// A whole input file, read once (so a pipe works), without a leading byte-order mark; "" or why not.
+std::string ReadTextFile(const std::string &path, std::string *text);
+// Text for a message: control bytes and broken UTF-8 written as \xNN, so none reaches the terminal raw.
+std::string Printable(const std::string &text);
+// Reads a script's text (name for messages); on a fault prints one line naming the file and line and returns false.
+bool ParseScript(const std::string &name, const std::string &text, std::vector<ScriptEvent> *events);
+// ReadTextFile, then ParseScript.
 bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events);
 void ApplyScriptEvent(const ScriptEvent &e);
 // The script line of an event, as LoadScript reads it back; only keys a script names can be written.
@@ -30,10 +40,15 @@ bool ScriptNamesKey(int vk);
 struct ReplayDirective {
     std::string name, value;
 };
-// The directives of a replay file, in order; "" or what is wrong.
-std::string ReadReplayDirectives(const std::string &path, std::vector<ReplayDirective> *out);
-// Takes over the real window's input and writes it to path, directives first; "" or what is wrong.
+// The directives of a replay's text (path for messages), in order; "" or what is wrong.
+std::string ReadReplayDirectives(const std::string &path, const std::string &text,
+                                 std::vector<ReplayDirective> *out);
+// Takes over the real window's input and writes it to path, directives first;
+// "" or why the file cannot be made (a refused write ends the run through OutputFailed).
 std::string BeginRecording(const std::string &path, const std::vector<ReplayDirective> &directives);
+// Closes the recording; while the window is still open (closed by the player,
+// or a stop request) it first writes where the replay is to stop. "" or the write's fault.
+std::string EndRecording();
 // Hands the recorded input to the game where a replay will; first thing in every step.
 void RecordStep();
 // A replay in the real window hears no real input but the window's own keys.
@@ -47,5 +62,14 @@ FILE *AutopilotConsole(FILE *answers);
 
 // --memory-report (memory_report.cpp): "" or what is wrong with PASSES:FILE.
 std::string SetMemoryReport(const char *value);
+const std::string &MemoryReportPath(); // "" without --memory-report
+// Once every argument is accepted; "" or why the file cannot be made.
+std::string OpenMemoryReport();
+// "" or the fault of its last write or its closing.
+std::string CloseMemoryReport();
 // At every flush: writes the line of a pass that just ended; true once the last one is written.
 bool MemoryReportFlush();
+
+// An output refused a write (sim.cpp): one line naming the file (what, "the trace
+// t.jsonl") and the reason, every other output closed, and the run ends with status 1.
+[[noreturn]] void OutputFailed(const std::string &what, const std::string &why);
