@@ -43,6 +43,9 @@ printf 'f1 down Left\nf9 up Left\n' > "$work/left.txt"
 
 nospace="No space left on device"
 expect 1 "cannot write the trace /dev/full: $nospace" "${op2[@]}" --max-frames 40 --trace /dev/full
+expect 1 "cannot write the sound file /dev/full: $nospace" --from SceneOne --max-frames 10 --audio /dev/full
+expect 1 "cannot write the cue list /dev/full: $nospace" --from SceneOne --max-frames 10 --audio "$work/a.wav" \
+    --audio-cues /dev/full
 expect 1 "cannot write the shot /dev/full: $nospace" --max-frames 10 --shot 5:/dev/full
 check "a failed shot leaves /dev/full where it was" test -c /dev/full
 expect 1 "cannot write the shot /nonexistent/x.png: " --max-frames 10 --shot 5:/nonexistent/x.png

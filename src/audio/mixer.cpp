@@ -251,6 +251,12 @@ void Fill(float* out, int frames) {
 // ---- offline: a 16-bit WAV file on the caller's clock ----------------------------------
 
 std::FILE* wav = nullptr;
+int wavFault = 0; // the system's error number of the first refused write or seek
+
+void Put(const void* bytes, size_t size, size_t count) {
+    errno = 0;
+    if (std::fwrite(bytes, size, count, wav) != count && !wavFault) wavFault = errno ? errno : EIO;
+}
 int64_t framesWritten = 0;
 
 void PutLe(unsigned char* p, uint32_t v, int bytes) {
@@ -273,8 +279,9 @@ void WriteHeader() {
     PutLe(h + 34, 16, 2);
     std::memcpy(h + 36, "data", 4);
     PutLe(h + 40, data, 4);
-    std::fseek(wav, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, wav);
+    // The length is known only at the end: a pipe, which cannot go back, gets no whole file.
+    if (std::fseek(wav, 0, SEEK_SET) != 0 && !wavFault) wavFault = errno ? errno : EIO;
+    Put(h, 1, sizeof h);
     std::fseek(wav, 0, SEEK_END);
 }
 
@@ -290,7 +297,7 @@ void CatchUp() {
             long v = std::lround(std::clamp(block[i], -1.f, 1.f) * 32767);
             PutLe(pcm + 2 * i, (uint32_t)(uint16_t)(int16_t)v, 2);
         }
-        std::fwrite(pcm, 4, (size_t)n, wav);
+        Put(pcm, 4, (size_t)n);
         framesWritten += n;
     }
 }
@@ -364,6 +371,7 @@ const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {
     wav = std::fopen(wavPath, "wb");
     if (!wav) return "cannot write the sound file";
     framesWritten = 0;
+    wavFault = 0;
     WriteHeader();
     // A fresh mix for every file.
     for (Voice& v : voices)
@@ -390,12 +398,10 @@ std::string SoundFinishFile() {
     if (!wav) return "";
     CatchUp();
     WriteHeader();
-    // A refused write leaves its mark on the stream; the closing flushes the last of it.
+    // The closing writes the last of the buffer.
     errno = 0;
-    bool ok = !std::ferror(wav) && std::fflush(wav) == 0;
-    int error = errno;
-    ok = std::fclose(wav) == 0 && ok;
+    if (std::fclose(wav) != 0 && !wavFault) wavFault = errno ? errno : EIO;
     wav = nullptr;
     running = false;
-    return ok ? "" : std::strerror(error ? error : errno ? errno : EIO);
+    return wavFault ? std::strerror(wavFault) : "";
 }
