@@ -66,6 +66,20 @@ void ClockPollStep(); // what one key or mouse poll costs
 
 // Text: rasterise one line at (x, y) in the text colour; returns its advance width.
 int DrawTextLine(int x, int y, const char16_t* text, bool draw);
+// Larger cells would only cost memory; nothing on an 800 x 900 screen needs them.
+constexpr int kMaxTextCell = 1024;
+// A line's cell height for a settextstyle height (0 or less: 16).
+int CellHeight(int height);
+// Anti-aliased ink: src over dst with coverage a (0..255), per channel, rounded.
+inline uint32_t Mix(uint32_t dst, uint32_t src, unsigned a) {
+    uint32_t out = 0;
+    for (int sh = 0; sh <= 16; sh += 8) {
+        unsigned d = (dst >> sh) & 0xFF, s = (src >> sh) & 0xFF;
+        unsigned v = s * a + d * (255 - a) + 128;
+        out |= ((v + (v >> 8)) >> 8) << sh;
+    }
+    return out;
+}
 // The font file a face name resolves to ("" when no font can be loaded).
 std::string FontFileFor(const char16_t* face);
 

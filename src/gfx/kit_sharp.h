@@ -46,6 +46,8 @@ struct TextStyle {
 // The platform's text at any pixels: one line with its cell's top left at (x, y)
 // of on, sizes multiplied by the style's scale; returns the advance width.
 int DrawTextOn(Canvas& on, double x, double y, const TextStyle& style, const char16_t* text, bool draw);
+// The drawing state's text settings as a style (scale 1).
+TextStyle StyleInForce();
 
 // A line at the window's pixels, for a picture drawn into the window at fit:
 // the pixels under it scaled as a linear filter scales them, the line written

@@ -32,3 +32,32 @@ int64_t Frequency();
 bool Nap(int64_t micros);
 
 } // namespace kit_platform
+
+// ---- text (a platform that draws glyph by glyph: kit_glyphs.cpp) -----------------
+// Faces are small handles >= 0 the platform keeps open for the run; -1: none.
+namespace kit_platform {
+
+// An installed face of exactly that family (UTF-8), a face for Simplified
+// Chinese, any face at all.
+int FaceNamed(const char* family);
+int FaceForChinese();
+int AnyFace();
+// The em and the baseline as fractions of the cell height, for a face whose
+// ascent and descent fill the cell; false when it cannot tell.
+bool FaceCell(int face, double* emPerCell, double* baselinePerCell);
+// The face's glyph for a code point; 0 when it has none (its missing-glyph box).
+uint32_t GlyphIndex(int face, uint32_t codePoint);
+
+// One glyph at an em of em pixels, stretched to stretch pixels across when
+// stretch > 0: its coverage (0..255, w x h, row-major) placed left, top from
+// the pen on the baseline, and the pen's advance in 1/64 pixels.
+struct GlyphImage {
+    int left = 0, top = 0, w = 0, h = 0;
+    int32_t advance = 0;
+    const uint8_t* coverage = nullptr; // valid until the next call
+};
+bool RenderGlyph(int face, uint32_t glyph, int em, int stretch, GlyphImage* out);
+// What names the face: its font file, or (Windows) its family.
+const char* FaceName(int face);
+
+} // namespace kit_platform

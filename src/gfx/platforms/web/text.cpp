@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kMaxCell = 1024;
-
 // clang-format off
 EM_JS(int, WebTextLine, (uint32_t *pixels, int cw, int ch, double x, double y, int cell, int stretch,
                          const char16_t *text, int units, const char *face, int color, int opaque,
@@ -78,8 +76,8 @@ namespace kit_internal {
 
 int DrawTextOn(Canvas &cv, double x, double y, const TextStyle &style, const char16_t *text, bool draw) {
     if (!text) return 0;
-    int h = std::clamp(style.height > 0 ? (int)std::lround(style.height * style.scaleY) : 16, 1, kMaxCell);
-    int w = std::clamp((int)std::lround(style.width * style.scaleX), 0, kMaxCell);
+    int h = std::clamp(style.height > 0 ? (int)std::lround(style.height * style.scaleY) : 16, 1, kMaxTextCell);
+    int w = std::clamp((int)std::lround(style.width * style.scaleX), 0, kMaxTextCell);
     std::string face = KitUtf16ToUtf8(style.face);
     std::u16string printable;
     for (const char16_t *p = text; *p; ++p)
@@ -89,30 +87,6 @@ int DrawTextOn(Canvas &cv, double x, double y, const TextStyle &style, const cha
                        draw ? 1 : 0);
 }
 
-TextStyle StyleInForce() {
-    const DrawState &st = State();
-    TextStyle s;
-    s.face = st.textFace.c_str();
-    s.height = st.textHeight;
-    s.width = st.textWidth;
-    s.color = st.textColor;
-    s.background = st.bkColor;
-    s.opaque = st.bkMode == OPAQUE;
-    return s;
-}
-
-int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
-    return DrawTextOn(TheCanvas(), x, y, StyleInForce(), text, draw);
-}
-
 std::string FontFileFor(const char16_t *) { return "web font"; }
 
 } // namespace kit_internal
-
-using namespace kit_internal;
-
-void outtextxy(int x, int y, const char16_t *text) { DrawTextLine(x, y, text, true); }
-int textwidth(const char16_t *text) { return DrawTextLine(0, 0, text, false); }
-int textheight(const char16_t *) {
-    return std::clamp(State().textHeight > 0 ? State().textHeight : 16, 1, kMaxCell);
-}

@@ -1,11 +1,12 @@
 // Window backend for Windows: the kit's side of the Win32 files. The window
-// and its message thread, GDI text and WIC pictures live behind kit_win32.h;
-// here they are wired to the back buffer, the drawing state and the input queue.
-#include "win32.h"
+// and its message thread and the WIC pictures live behind win32.h, GDI's
+// glyphs behind gfx/platform.h; here they are wired to the back buffer, the
+// drawing state and the input queue.
 #include "gfx/kit_fit.h"
 #include "gfx/kit_internal.h"
 #include "gfx/kit_tap.h"
 #include "gfx/volume_keys.h"
+#include "win32.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,6 @@
 using namespace kit_internal;
 
 namespace {
-
-// Larger cells would only cost memory; nothing on an 800 x 900 screen needs them.
-constexpr int kMaxCell = 1024;
 
 // The window's client size, which is the size the game asked for (the window
 // is not resizable), and the picture's size in it at the game's aspect ratio.
@@ -95,76 +93,11 @@ void Present(const uint32_t *pixels, float xs, float ys) {
 // input the game hears only what the recorder hands on.
 short KeyState(int vk) { return InputTapped() ? 0 : kit_win32::KeyState(vk); }
 
-inline uint32_t Mix(uint32_t dst, uint32_t src, unsigned a) {
-    uint32_t out = 0;
-    for (int sh = 0; sh <= 16; sh += 8) {
-        unsigned d = (dst >> sh) & 0xFF, s = (src >> sh) & 0xFF;
-        unsigned v = s * a + d * (255 - a) + 128;
-        out |= ((v + (v >> 8)) >> 8) << sh;
-    }
-    return out;
-}
-
 } // namespace
 
 const Backend &kit_internal::WindowBackend() {
     static const Backend b{Open, Close, Present, Pump, KeyState};
     return b;
-}
-
-// ---- text ------------------------------------------------------------------------
-
-namespace kit_internal {
-
-int DrawTextLine(int x, int y, const char16_t *text, bool draw) {
-    if (!text) return 0;
-    DrawState &st = State();
-    int h = std::clamp(st.textHeight > 0 ? st.textHeight : 16, 1, kMaxCell);
-    int w = std::clamp(st.textWidth, 0, kMaxCell);
-    const char16_t *face = st.textFace.c_str();
-    int64_t width = kit_win32::TextMeasure(face, h, w, text);
-    Canvas &cv = TheCanvas();
-    // Nothing of a cell above, below or right of the buffer can show.
-    if (!draw || width <= 0 || y >= cv.h || (int64_t)y + h <= 0 || x >= cv.w || (int64_t)x + width <= 0)
-        return (int)width;
-
-    // Only the part of the cell inside the buffer is rendered.
-    int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    int x1 = (int)std::min<int64_t>((int64_t)x + width, cv.w),
-        y1 = (int)std::min<int64_t>((int64_t)y + h, cv.h);
-    if (st.bkMode == OPAQUE) {
-        uint32_t bk = KitToPixel(st.bkColor);
-        for (int row = y0; row < y1; ++row)
-            std::fill(cv.pixels + (size_t)row * cv.w + x0, cv.pixels + (size_t)row * cv.w + x1, bk);
-    }
-    static std::vector<uint8_t> coverage;
-    if (!kit_win32::TextRender(face, h, w, text, x - x0, y - y0, x1 - x0, y1 - y0, &coverage))
-        return (int)width;
-    uint32_t px = KitToPixel(st.textColor);
-    int boxW = x1 - x0;
-    for (int row = y0; row < y1; ++row) {
-        const uint8_t *cov = coverage.data() + (size_t)(row - y0) * boxW;
-        uint32_t *dst = cv.pixels + (size_t)row * cv.w + x0;
-        for (int c = 0; c < boxW; ++c) {
-            unsigned a = cov[c];
-            if (a == 255)
-                dst[c] = px;
-            else if (a)
-                dst[c] = Mix(dst[c], px, a);
-        }
-    }
-    return (int)width;
-}
-
-// On Windows faces are asked for by name, so the name stands for the file.
-std::string FontFileFor(const char16_t *face) { return kit_win32::TextFaceFor(face); }
-
-} // namespace kit_internal
-
-void outtextxy(int x, int y, const char16_t *text) { DrawTextLine(x, y, text, true); }
-int textwidth(const char16_t *text) { return DrawTextLine(0, 0, text, false); }
-int textheight(const char16_t *) {
-    return std::clamp(State().textHeight > 0 ? State().textHeight : 16, 1, kMaxCell);
 }
 
 // ---- pictures ----------------------------------------------------------------------

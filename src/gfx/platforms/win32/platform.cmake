@@ -2,3 +2,5 @@
 # Imaging Component; the runtimes linked in, so the executables need no DLLs.
 set(KIT_LIBRARIES gdi32 user32 ole32 windowscodecs winmm)
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Text is drawn glyph by glyph over this platform's faces (src/gfx/kit_glyphs.cpp).
+set(KIT_GLYPH_TEXT ON)

@@ -1,7 +1,7 @@
-// Text through GDI: a face name resolves once to a chain of installed faces
-// (the face itself, then its stand-ins); each character is drawn by the first
-// face of the chain that has it. Lines are drawn white on black into a DIB
-// section with grey anti-aliasing; the grey is the coverage the kit blends with.
+// Faces for the kit's glyph text (kit_glyphs.cpp) through GDI: families
+// found by name or character set among the installed ones, glyphs rendered
+// with grey anti-aliasing by GetGlyphOutline, the grey being the coverage the
+// kit blends with.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -10,34 +10,20 @@
 #endif
 #include <windows.h>
 
-#include "win32.h"
+#include "gfx/platform.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <map>
-#include <memory>
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kMaxChain = 8;
-constexpr size_t kMaxCharMap = 4096;
 constexpr size_t kMaxFonts = 64;
 
-struct FaceChain {
-    std::u16string name;
-    std::wstring faces[kMaxChain];
-    int count = 0;
-    // The em and the baseline as fractions of the cell height.
-    double emPerCell = 1.0;
-    double baselinePerCell = 0.88;
-    std::unordered_map<char16_t, int> charMap; // code unit -> chain position
-};
-
 struct FontKey {
-    int face; // position in the chain list's face table
+    int face;
     int h;
     int w;
     bool operator<(const FontKey &o) const {
@@ -47,15 +33,10 @@ struct FontKey {
 
 struct TextEngine {
     HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ oldBitmap = nullptr;
-    uint32_t *bits = nullptr;
-    int bitmapW = 0, bitmapH = 0;
-    std::vector<std::unique_ptr<FaceChain>> chains;
-    FaceChain *last = nullptr;
-    std::vector<std::wstring> faceNames; // every face any chain uses
+    std::vector<std::wstring> faces; // every face found, by handle
+    std::vector<std::string> names;  // the same, UTF-8
     std::map<FontKey, HFONT> fonts;
-    bool warned = false;
+    std::vector<uint8_t> raw, coverage; // the last glyph rendered
 };
 
 TextEngine &Engine() {
@@ -100,83 +81,26 @@ HFONT MakeFont(const std::wstring &face, int h, int width) {
     return CreateFontIndirectW(&lf);
 }
 
-void AddFace(FaceChain *c, const std::wstring &face) {
-    if (face.empty() || c->count >= kMaxChain) return;
-    for (int i = 0; i < c->count; ++i)
-        if (_wcsicmp(c->faces[i].c_str(), face.c_str()) == 0) return;
-    c->faces[c->count++] = face;
+// A face found, as its handle (one per family, whatever the case of its name).
+int Handle(const std::wstring &face) {
+    if (face.empty()) return -1;
+    TextEngine &e = Engine();
+    for (size_t i = 0; i < e.faces.size(); ++i)
+        if (_wcsicmp(e.faces[i].c_str(), face.c_str()) == 0) return (int)i;
+    e.faces.push_back(face);
+    int n = WideCharToMultiByte(CP_UTF8, 0, face.c_str(), (int)face.size(), nullptr, 0, nullptr, nullptr);
+    std::string utf8((size_t)std::max(n, 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, face.c_str(), (int)face.size(), utf8.data(), n, nullptr, nullptr);
+    e.names.push_back(utf8);
+    return (int)e.faces.size() - 1;
 }
 
-FaceChain *BuildChain(const char16_t *name) {
+// The em fills h pixels; a width w stretches the em to w pixels, which GDI
+// takes as an average character width, so it is scaled from the face's own
+// average at that height.
+HFONT FontFor(int face, int h, int w) {
     TextEngine &e = Engine();
-    auto c = std::make_unique<FaceChain>();
-    c->name = name;
-    const wchar_t *wname = reinterpret_cast<const wchar_t *>(name);
-    if (*wname) AddFace(c.get(), Installed(wname));
-    if (c->count > 0) {
-        // A face that is really there: its ascent and descent fill the cell,
-        // as a positive LOGFONT height asks of GDI.
-        HFONT probe = MakeFont(c->faces[0], 1000, 0);
-        HGDIOBJ old = SelectObject(e.dc, probe);
-        TEXTMETRICW tm{};
-        bool measured = GetTextMetricsW(e.dc, &tm) && tm.tmAscent + tm.tmDescent > 0;
-        SelectObject(e.dc, old);
-        DeleteObject(probe);
-        if (measured) {
-            c->emPerCell = 1000.0 / (tm.tmAscent + tm.tmDescent);
-            c->baselinePerCell = (double)tm.tmAscent / (tm.tmAscent + tm.tmDescent);
-        }
-    } else if (c->name == u"问藏书房") {
-        // The dialogue face is a handwriting face with a tall cell: every
-        // layout of the game (captions beside their values, skill names
-        // beside their levels) assumes its glyphs are about 0.62 of the line.
-        c->emPerCell = 0.62;
-        c->baselinePerCell = 0.81;
-    }
-    // The handwriting face of the dialogue has its own stand-in; everything
-    // else stands in with a CJK sans, as on Linux.
-    if (c->name == u"问藏书房") {
-        AddFace(c.get(), Installed(L"LXGW WenKai"));
-        AddFace(c.get(), Installed(L"霞鹜文楷"));
-    }
-    for (const wchar_t *sans : {L"Microsoft YaHei", L"微软雅黑", L"SimHei", L"黑体", L"Noto Sans CJK SC",
-                                L"WenQuanYi Zen Hei", L"SimSun", L"宋体"})
-        AddFace(c.get(), Installed(sans));
-    // Any face with the Chinese character set, then any face at all.
-    AddFace(c.get(), Installed(L"", GB2312_CHARSET));
-    for (const wchar_t *any : {L"Tahoma", L"Arial", L"Segoe UI", L""})
-        if (c->count == 0) AddFace(c.get(), Installed(any));
-    if (c->count == 0 && !e.warned) {
-        e.warned = true;
-        std::fprintf(stderr, "kit: no font could be found, text will not be drawn\n");
-    }
-    c->charMap.reserve(256);
-    e.chains.push_back(std::move(c));
-    return e.chains.back().get();
-}
-
-FaceChain *ChainFor(const char16_t *name) {
-    TextEngine &e = Engine();
-    if (e.last && e.last->name == name) return e.last;
-    for (auto &c : e.chains)
-        if (c->name == name) return e.last = c.get();
-    return e.last = BuildChain(name);
-}
-
-int FaceIndex(const std::wstring &face) {
-    TextEngine &e = Engine();
-    for (size_t i = 0; i < e.faceNames.size(); ++i)
-        if (e.faceNames[i] == face) return (int)i;
-    e.faceNames.push_back(face);
-    return (int)e.faceNames.size() - 1;
-}
-
-// The em fills the cell height (h); a width w stretches the em to w pixels,
-// which GDI takes as an average character width, so it is scaled from the
-// face's own average at that height.
-HFONT FontFor(const std::wstring &face, int h, int w) {
-    TextEngine &e = Engine();
-    FontKey key{FaceIndex(face), h, w};
+    FontKey key{face, h, w};
     auto it = e.fonts.find(key);
     if (it != e.fonts.end()) return it->second;
     if (e.fonts.size() >= kMaxFonts) {
@@ -185,9 +109,10 @@ HFONT FontFor(const std::wstring &face, int h, int w) {
             DeleteObject(f.second);
         e.fonts.clear();
     }
+    const std::wstring &name = e.faces[face];
     int lfWidth = 0;
     if (w > 0) {
-        HFONT natural = MakeFont(face, h, 0);
+        HFONT natural = MakeFont(name, h, 0);
         HGDIOBJ old = SelectObject(e.dc, natural);
         TEXTMETRICW tm{};
         GetTextMetricsW(e.dc, &tm);
@@ -195,167 +120,101 @@ HFONT FontFor(const std::wstring &face, int h, int w) {
         DeleteObject(natural);
         lfWidth = std::max(1, (int)std::lround((double)tm.tmAveCharWidth * w / h));
     }
-    HFONT font = MakeFont(face, h, lfWidth);
+    HFONT font = MakeFont(name, h, lfWidth);
     e.fonts.emplace(key, font);
     return font;
 }
 
-// Which face of the chain draws a code unit (the first one's box when none has it).
-int Resolve(FaceChain *c, char16_t ch) {
-    auto it = c->charMap.find(ch);
-    if (it != c->charMap.end()) return it->second;
-    TextEngine &e = Engine();
-    int found = 0;
-    // Surrogates are drawn by the first face, which GDI lets fall back as it can.
-    if (ch < 0xD800 || ch >= 0xE000) {
-        for (int i = 0; i < c->count; ++i) {
-            HGDIOBJ old = SelectObject(e.dc, FontFor(c->faces[i], 32, 0));
-            WORD glyph = 0xFFFF;
-            DWORD got = GetGlyphIndicesW(e.dc, reinterpret_cast<const wchar_t *>(&ch), 1, &glyph,
-                                         GGI_MARK_NONEXISTING_GLYPHS);
-            SelectObject(e.dc, old);
-            if (got == 1 && glyph != 0xFFFF) {
-                found = i;
-                break;
-            }
-        }
-    }
-    if (c->charMap.size() >= kMaxCharMap) c->charMap.clear();
-    c->charMap.emplace(ch, found);
-    return found;
-}
-
-// The em in pixels for a cell h pixels high.
-int EmFor(const FaceChain *c, int h) { return std::max(1, (int)std::lround(h * c->emPerCell)); }
-
-// A line cut into runs of one face each.
-struct Run {
-    int face;
-    size_t start;
-    size_t length;
-};
-
-void Split(FaceChain *c, const std::wstring &line, std::vector<Run> *runs) {
-    runs->clear();
-    for (size_t i = 0; i < line.size(); ++i) {
-        int face = Resolve(c, (char16_t)line[i]);
-        if (!runs->empty() && runs->back().face == face)
-            runs->back().length++;
-        else
-            runs->push_back({face, i, 1});
-    }
-}
-
-std::wstring Printable(const char16_t *text) {
-    std::wstring line;
-    for (const char16_t *p = text; *p; ++p)
-        if (*p >= 0x20) line.push_back((wchar_t)*p);
-    return line;
-}
-
-int RunWidth(FaceChain *c, const std::wstring &line, const Run &r, int h, int w) {
-    TextEngine &e = Engine();
-    HGDIOBJ old = SelectObject(e.dc, FontFor(c->faces[r.face], h, w));
-    SIZE size{};
-    GetTextExtentPoint32W(e.dc, line.c_str() + r.start, (int)r.length, &size);
-    SelectObject(e.dc, old);
-    return size.cx;
-}
-
-bool EnsureBitmap(int w, int h) {
-    TextEngine &e = Engine();
-    if (e.bitmap && e.bitmapW >= w && e.bitmapH >= h) return true;
-    int bw = std::max(w, e.bitmapW), bh = std::max(h, e.bitmapH);
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = bw;
-    bmi.bmiHeader.biHeight = -bh;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void *bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(e.dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) return false;
-    if (e.bitmap) {
-        SelectObject(e.dc, e.oldBitmap);
-        DeleteObject(e.bitmap);
-    }
-    e.oldBitmap = SelectObject(e.dc, bitmap);
-    e.bitmap = bitmap;
-    e.bits = static_cast<uint32_t *>(bits);
-    e.bitmapW = bw;
-    e.bitmapH = bh;
-    return true;
+std::wstring Wide(const char *utf8) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    if (n <= 1) return {};
+    std::wstring out((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), n);
+    out.resize((size_t)n - 1);
+    return out;
 }
 
 } // namespace
 
-namespace kit_win32 {
-
-int TextMeasure(const char16_t *face, int h, int w, const char16_t *text) {
-    FaceChain *c = ChainFor(face);
-    if (c->count == 0 || !text) return 0;
-    std::wstring line = Printable(text);
-    std::vector<Run> runs;
-    Split(c, line, &runs);
-    int em = EmFor(c, h);
-    int width = 0;
-    for (const Run &r : runs)
-        width += RunWidth(c, line, r, em, w);
-    return width;
+int kit_platform::FaceNamed(const char *family) {
+    std::wstring name = Wide(family);
+    return name.empty() ? -1 : Handle(Installed(name.c_str()));
 }
 
-bool TextRender(const char16_t *face, int h, int w, const char16_t *text, int originX, int originY, int boxW,
-                int boxH, std::vector<uint8_t> *coverage) {
-    FaceChain *c = ChainFor(face);
-    if (c->count == 0 || !text || boxW <= 0 || boxH <= 0) return false;
-    if (!EnsureBitmap(boxW, boxH)) return false;
+int kit_platform::FaceForChinese() { return Handle(Installed(L"", GB2312_CHARSET)); }
+
+int kit_platform::AnyFace() {
+    for (const wchar_t *any : {L"Tahoma", L"Arial", L"Segoe UI", L""}) {
+        int face = Handle(Installed(any));
+        if (face >= 0) return face;
+    }
+    return -1;
+}
+
+// As a positive LOGFONT height asks of GDI: the ascent and descent fill the cell.
+bool kit_platform::FaceCell(int face, double *emPerCell, double *baselinePerCell) {
     TextEngine &e = Engine();
-    for (int y = 0; y < boxH; ++y)
-        std::memset(e.bits + (size_t)y * e.bitmapW, 0, (size_t)boxW * sizeof(uint32_t));
-    std::wstring line = Printable(text);
-    std::vector<Run> runs;
-    Split(c, line, &runs);
-    SetBkMode(e.dc, TRANSPARENT);
-    SetTextColor(e.dc, RGB(255, 255, 255));
-    SetTextAlign(e.dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
-    int em = EmFor(c, h);
-    int baseY = originY + (int)std::lround(h * c->baselinePerCell);
-    RECT clip{0, 0, boxW, boxH};
-    int pen = originX;
-    for (const Run &r : runs) {
-        if (pen >= boxW) break;
-        HGDIOBJ old = SelectObject(e.dc, FontFor(c->faces[r.face], em, w));
-        SIZE size{};
-        GetTextExtentPoint32W(e.dc, line.c_str() + r.start, (int)r.length, &size);
-        if (pen + size.cx > 0)
-            ExtTextOutW(e.dc, pen, baseY, ETO_CLIPPED, &clip, line.c_str() + r.start, (UINT)r.length,
-                        nullptr);
-        SelectObject(e.dc, old);
-        pen += size.cx;
-    }
-    GdiFlush();
-    coverage->resize((size_t)boxW * boxH);
-    for (int y = 0; y < boxH; ++y) {
-        const uint32_t *row = e.bits + (size_t)y * e.bitmapW;
-        uint8_t *out = coverage->data() + (size_t)y * boxW;
-        for (int x = 0; x < boxW; ++x) {
-            // Grey anti-aliasing gives equal channels; the largest one stands for all.
-            uint32_t p = row[x];
-            out[x] = (uint8_t)std::max({p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF});
-        }
-    }
+    HFONT probe = MakeFont(e.faces[face], 1000, 0);
+    HGDIOBJ old = SelectObject(e.dc, probe);
+    TEXTMETRICW tm{};
+    bool measured = GetTextMetricsW(e.dc, &tm) && tm.tmAscent + tm.tmDescent > 0;
+    SelectObject(e.dc, old);
+    DeleteObject(probe);
+    if (!measured) return false;
+    *emPerCell = 1000.0 / (tm.tmAscent + tm.tmDescent);
+    *baselinePerCell = (double)tm.tmAscent / (tm.tmAscent + tm.tmDescent);
     return true;
 }
 
-std::string TextFaceFor(const char16_t *face) {
-    FaceChain *c = ChainFor(face ? face : u"");
-    if (c->count == 0) return "";
-    const std::wstring &name = c->faces[0];
-    int n = WideCharToMultiByte(CP_UTF8, 0, name.c_str(), (int)name.size(), nullptr, 0, nullptr, nullptr);
-    std::string out((size_t)std::max(n, 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, name.c_str(), (int)name.size(), out.data(), n, nullptr, nullptr);
-    return out;
+// GDI's glyph indices are 16 bits and its look-up takes one UTF-16 unit, so
+// characters beyond the first plane read as missing.
+uint32_t kit_platform::GlyphIndex(int face, uint32_t codePoint) {
+    if (codePoint > 0xFFFF) return 0;
+    TextEngine &e = Engine();
+    HGDIOBJ old = SelectObject(e.dc, FontFor(face, 32, 0));
+    wchar_t ch = (wchar_t)codePoint;
+    WORD glyph = 0xFFFF;
+    DWORD got = GetGlyphIndicesW(e.dc, &ch, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(e.dc, old);
+    return got == 1 && glyph != 0xFFFF ? glyph : 0;
 }
 
-} // namespace kit_win32
+bool kit_platform::RenderGlyph(int face, uint32_t glyph, int em, int stretch, GlyphImage *out) {
+    TextEngine &e = Engine();
+    *out = GlyphImage{};
+    HGDIOBJ old = SelectObject(e.dc, FontFor(face, em, stretch));
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    GLYPHMETRICS gm{};
+    const UINT format = GGO_GRAY8_BITMAP | GGO_GLYPH_INDEX;
+    DWORD bytes = GetGlyphOutlineW(e.dc, glyph, format, &gm, 0, nullptr, &identity);
+    bool ok = bytes != GDI_ERROR;
+    if (!ok) // no picture of it (a blank): its advance still counts
+        ok = GetGlyphOutlineW(e.dc, glyph, GGO_METRICS | GGO_GLYPH_INDEX, &gm, 0, nullptr, &identity) !=
+             GDI_ERROR;
+    else if (bytes > 0) {
+        e.raw.resize(bytes);
+        if (GetGlyphOutlineW(e.dc, glyph, format, &gm, bytes, e.raw.data(), &identity) == GDI_ERROR)
+            bytes = 0;
+    }
+    SelectObject(e.dc, old);
+    if (!ok) return false;
+    out->advance = (int32_t)gm.gmCellIncX * 64;
+    if (bytes == 0 || gm.gmBlackBoxX == 0 || gm.gmBlackBoxY == 0) return true;
+    // Rows of 65 grey levels, each padded to four bytes.
+    const int w = (int)gm.gmBlackBoxX, h = (int)gm.gmBlackBoxY, pitch = (w + 3) & ~3;
+    if ((size_t)pitch * h > e.raw.size()) return true;
+    e.coverage.resize((size_t)w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned v = std::min<unsigned>(e.raw[(size_t)y * pitch + x], 64);
+            e.coverage[(size_t)y * w + x] = (uint8_t)((v * 255 + 32) / 64);
+        }
+    out->left = gm.gmptGlyphOrigin.x;
+    out->top = gm.gmptGlyphOrigin.y;
+    out->w = w;
+    out->h = h;
+    out->coverage = e.coverage.data();
+    return true;
+}
+
+const char *kit_platform::FaceName(int face) { return Engine().names[face].c_str(); }

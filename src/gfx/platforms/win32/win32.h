@@ -41,17 +41,6 @@ short KeyState(int vk); // GetAsyncKeyState
 // the console's code page (the ANSI one when there is no console).
 void ConsoleWriteUtf8(const char *utf8);
 
-// ---- text (kit_win32_text.cpp) -----------------------------------------------
-// One line in the face asked for (or its stand-ins) in a cell h pixels high,
-// the em stretched to w pixels across when w > 0. Control characters are skipped.
-int TextMeasure(const char16_t *face, int h, int w, const char16_t *text);
-// Renders the line with its cell's top-left at (originX, originY) of a boxW x
-// boxH coverage mask (0..255, row-major); returns false when no font exists.
-bool TextRender(const char16_t *face, int h, int w, const char16_t *text, int originX, int originY, int boxW,
-                int boxH, std::vector<uint8_t> *coverage);
-// The face that draws a face name's text ("" when no font exists), UTF-8.
-std::string TextFaceFor(const char16_t *face);
-
 // ---- files and pictures (kit_win32_image.cpp) ------------------------------------
 bool IsFile(const std::string &utf8Path);
 std::string ExeDir(); // folder of the running executable, '/' separated
