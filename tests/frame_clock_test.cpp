@@ -1,6 +1,8 @@
-// WaitFrame on the headless clock: how long it sleeps, what it measures, and
-// that it counts every call.
+// WaitFrame on the headless clock: how long it sleeps, what it measures, that
+// its periods do not drift, and that it counts every call.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "flow/flow.h"
 #include "gfx/host.h"
@@ -74,12 +76,41 @@ TEST(WaitFrame, PacedFramesTakeThePeriodOnTheClock) {
     FreshClock(60);
     WaitFrame();
     int64_t start = KitVirtualMicros();
+    std::vector<int64_t> periods;
     for (int i = 0; i < 60; ++i) {
+        int64_t before = KitVirtualMicros();
         Sleep(3);
         WaitFrame();
+        periods.push_back(KitVirtualMicros() - before);
     }
-    // 3 ms of work and 13 ms of sleep each: the truncation makes 60 frames 960 ms.
-    EXPECT_EQ(KitVirtualMicros() - start, 60 * 16000);
+    // 3 ms of work and the rest slept in whole milliseconds, the part of a
+    // millisecond cut off made up on the next frame: 60 frames take one second.
+    EXPECT_EQ(KitVirtualMicros() - start, 1000000);
+    for (int64_t p : periods)
+        EXPECT_TRUE(p == 16000 || p == 17000) << p;
+}
+
+// A frame that overran is not made up: the frames after it count their periods
+// from its end, and a change of rate starts them afresh too.
+TEST(WaitFrame, AnOverrunOrANewRateStartsTheCountAfresh) {
+    FreshClock(60);
+    WaitFrame();
+    for (int i = 0; i < 10; ++i)
+        WaitFrame();
+    Sleep(40); // overran
+    WaitFrame();
+    int64_t afterOverrun = KitVirtualMicros();
+    WaitFrame();
+    EXPECT_EQ(KitVirtualMicros() - afterOverrun, 16000) << "a whole period, none of it owed";
+    for (int i = 1; i < 60; ++i)
+        WaitFrame();
+    EXPECT_EQ(KitVirtualMicros() - afterOverrun, 1000000);
+
+    Game.Fps = 30;
+    int64_t atNewRate = KitVirtualMicros();
+    for (int i = 0; i < 30; ++i)
+        WaitFrame();
+    EXPECT_EQ(KitVirtualMicros() - atNewRate, 1000000);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The end-of-frame pacing every loop of the game shares: sleep out what is
-// left of 1000 / Fps milliseconds and count the frame.
+// The end-of-frame pacing every loop of the game shares: sleep, in whole
+// milliseconds, up to the end of the frame's period, and count the frame.
 #include "../operation/game_state.h"
 #include "flow.h"
 
@@ -8,10 +8,26 @@ void (*AfterWaitFrame)() = nullptr;
 void WaitFrame() {
     int64_t now = 0;
     QueryPerformanceCounter(&now);
-    Game.FrameWorkMs = ((double)now - (double)Game.FrameStart) / (double)Game.CounterFrequency * 1000.0;
-    Game.SleepMs = 1000.0 / (double)Game.Fps - Game.FrameWorkMs;
-    // A frame that overran gets no sleep and nothing is made up later.
-    if (Game.SleepMs > 0 && Game.SleepMs < 1000) Sleep((unsigned)Game.SleepMs);
+    const int64_t f = Game.CounterFrequency;
+    Game.FrameWorkMs = ((double)now - (double)Game.FrameStart) / (double)f * 1000.0;
+    // Each frame ends a whole number of periods after the first of a run of paced
+    // frames, so the sleeps' whole milliseconds are made up on the next frame instead
+    // of adding up: 60 frames take 1000 ms, where truncated sleeps alone took 960.
+    if (Game.PacedFrames == 0 || Game.PaceFps != Game.Fps) {
+        Game.PaceStart = Game.FrameStart;
+        Game.PaceFps = Game.Fps;
+        Game.PacedFrames = 0;
+    }
+    const double sincePaceStart = ((double)now - (double)Game.PaceStart) / (double)f * 1000.0;
+    Game.SleepMs = (double)((Game.PacedFrames + 1) * 1000) / (double)Game.Fps - sincePaceStart;
+    // A frame that overran gets no sleep and nothing is made up later: the next
+    // run of paced frames starts after it.
+    if (Game.SleepMs > 0 && Game.SleepMs < 1000) {
+        Sleep((unsigned)Game.SleepMs);
+        Game.PacedFrames += 1;
+    } else {
+        Game.PacedFrames = 0;
+    }
     // Taken after the sleep, so the sleep is not counted as the next frame's work.
     QueryPerformanceCounter(&Game.FrameStart);
     Game.FrameCount++;

@@ -114,8 +114,12 @@ struct GameState {
     int64_t CounterFrequency = 0;
     int64_t FrameStart = 0;
     double FrameWorkMs = 0;
-    double SleepMs = 0;
+    double SleepMs = 0; // what was left of the period, to its end
     int FrameCount = 0;
+    // The run of paced frames: where it began, its rate, and how many it holds.
+    int64_t PaceStart = 0;
+    int PaceFps = 0;
+    int64_t PacedFrames = 0;
 
     // ---- screens --------------------------------------------------------------------
     Sprite FocusMarker;
