@@ -10,7 +10,8 @@ extern const OperationScript Operation2Script;
 extern const OperationScript Operation3Script;
 extern const OperationScript Operation4Script;
 
-void RunOperation1();
-void RunOperation2();
-void RunOperation3();
-void RunOperation4();
+// Each runs attempts until its operation is won and the results are dismissed.
+inline void RunOperation1() { RunOperation(Operation1Script); }
+inline void RunOperation2() { RunOperation(Operation2Script); }
+inline void RunOperation3() { RunOperation(Operation3Script); }
+inline void RunOperation4() { RunOperation(Operation4Script); }

@@ -71,7 +71,7 @@ static void CrossingPair(int remainder) {
                         {.shape = Dart, .size = 5, .colour = LIGHTRED, .key = Game.ScriptSecond});
 }
 
-static void ScriptStep() {
+static void Operation1Step() {
     int second = Game.ScriptSecond;
     if (At(7000)) DialogueBlock(TutorialBlockA, TutorialBlockACount);
     if (At(6900)) MovementPrompt();
@@ -116,8 +116,6 @@ const OperationScript Operation1Script = {
     .rescueFrames = 40,      // the tutorial gives the closing ring twice as long
     .lifeCheckFirst = true,  // so the rescue lesson comes before the window
     .resetCounters = ResetScriptCounters,
-    .step = ScriptStep,
+    .step = Operation1Step,
     .rescueLesson = RescueLesson,
 };
-
-void RunOperation1() { RunOperation(Operation1Script); }

@@ -177,5 +177,3 @@ const OperationScript Operation2Script = {
     .resetCounters = ResetScriptCounters,
     .step = Operation2Step,
 };
-
-void RunOperation2() { RunOperation(Operation2Script); }

@@ -64,5 +64,3 @@ const OperationScript Operation3Script = {
     .resetCounters = ResetScriptCounters,
     .step = Operation3Step,
 };
-
-void RunOperation3() { RunOperation(Operation3Script); }

@@ -80,5 +80,3 @@ const OperationScript Operation4Script = {
     .resetCounters = ResetScriptCounters,
     .step = Operation4Step,
 };
-
-void RunOperation4() { RunOperation(Operation4Script); }
