@@ -132,6 +132,11 @@ async function answer(page, text) {
         const f1 = await op2.evaluate(() => [Module.yishen.frames, performance.now()]);
         const fps = ((f1[0] - f0[0]) * 1000) / (f1[1] - f0[1]);
         report('operation 2 keeps 60 frames a second over 10 s', fps >= 57, `${fps.toFixed(1)} frames a second`);
+        const sound = await op2.evaluate(() => [Module.yishen.audio && Module.yishen.audio.state,
+                                                Module.yishen.audioBlocks || 0, Module.yishen.audioPeak || 0]);
+        report('the operation is heard: WebAudio runs and pulls a mix that is not silent',
+            sound[0] === 'running' && sound[1] > 100 && sound[2] > 0.01 && sound[2] <= 1,
+            `state ${sound[0]}, ${sound[1]} blocks, peak ${sound[2]}`);
         await op2.close();
     } catch (e) {
         report('the page runs', false, e.message);
