@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "gfx/host.h"
@@ -137,6 +138,25 @@ TEST_F(ClearFight, AHitGlowsRedForTenFramesWhileTheShipBlinks) {
         wantShown[f] = ((f + 1) / 2) % 2 == 0;
     EXPECT_EQ(glow, wantGlow);
     EXPECT_EQ(shown, wantShown);
+}
+
+TEST_F(ClearFight, AParryFlashesARingThatWidensAndFades) {
+    FlatField();
+    Game.Actors[0].x = 400;
+    Game.Actors[0].y = 600;
+    FightFxParry();
+    const COLORREF field = KitToColorref(0x14283C);
+    std::vector<int> green;
+    for (int f = 0; f < 16; ++f) {
+        DrawOperationFrame();
+        int age = f + 1, radius = 26 + 8 * age;
+        green.push_back(age < 14 ? (int)((At(400 + radius - 2, 600) >> 8) & 0xFF) : -1);
+        if (const char *shot = std::getenv("YISHEN_PARRY_SHOT"); shot && f == 2) KitWritePng(shot, KitBackBuffer(), 800, 900);
+        if (age >= 14) EXPECT_EQ(At(400 + radius - 2, 600), field) << "frame " << f;
+    }
+    for (int f = 3; f < 13; ++f)
+        EXPECT_LT(green[f], green[f - 1]) << "frame " << f; // fading as it widens
+    EXPECT_GT(green[3], 140);
 }
 
 TEST_F(ClearFight, TheClearedPoolFadesFromACopyWhileThePoolStaysEmpty) {

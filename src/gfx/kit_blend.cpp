@@ -6,6 +6,17 @@
 
 using namespace kit_internal;
 
+namespace {
+// One XRGB pixel moved toward (cr, cg, cb) by alpha / 255.
+uint32_t Blend(uint32_t p, int cr, int cg, int cb, int alpha) {
+    int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    r += (cr - r) * alpha / 255;
+    g += (cg - g) * alpha / 255;
+    b += (cb - b) * alpha / 255;
+    return (uint32_t)(r << 16 | g << 8 | b);
+}
+} // namespace
+
 void KitBlendRoundRect(int left, int top, int right, int bottom, int radius, COLORREF colour, int alpha) {
     Canvas &c = TheCanvas();
     alpha = std::clamp(alpha, 0, 255);
@@ -28,12 +39,7 @@ void KitBlendRoundRect(int left, int top, int right, int bottom, int radius, COL
         const int x0 = std::max(left + inset, 0), x1 = std::min(right - inset, c.w - 1);
         uint32_t *row = c.pixels + (size_t)y * c.w;
         for (int x = x0; x <= x1; ++x) {
-            uint32_t p = row[x];
-            int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            r += (cr - r) * alpha / 255;
-            g += (cg - g) * alpha / 255;
-            b += (cb - b) * alpha / 255;
-            row[x] = (uint32_t)(r << 16 | g << 8 | b);
+            row[x] = Blend(row[x], cr, cg, cb, alpha);
         }
     }
 }
@@ -54,12 +60,7 @@ void KitBlendRing(int cx, int cy, int inner, int outer, COLORREF colour, int alp
         for (int x = x0; x <= x1; ++x) {
             const long long d2 = dy2 + (long long)(x - cx) * (x - cx);
             if (d2 > out2 || d2 < in2) continue;
-            uint32_t p = row[x];
-            int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            r += (cr - r) * alpha / 255;
-            g += (cg - g) * alpha / 255;
-            b += (cb - b) * alpha / 255;
-            row[x] = (uint32_t)(r << 16 | g << 8 | b);
+            row[x] = Blend(row[x], cr, cg, cb, alpha);
         }
     }
 }
