@@ -439,6 +439,42 @@ bool InPolygon(const std::vector<POINT> &p, int x, int y) {
     return crossings % 2 == 1;
 }
 
+// A thick arc in one pass is the very pixels of its arcs one by one, for rings and
+// ellipses, odd and even boxes, boxes off the buffer, zero sizes, and sweeps that
+// are full, wide, narrow, or end on the horizontal.
+TEST(KitRaster, ThickArcIsItsArcsOneByOne) {
+    struct Box {
+        int l, t, r, b;
+    };
+    const Box boxes[] = {{250, 300, 550, 600}, {331, 631, 470, 770}, {100, 100, 161, 140}, {-40, 820, 120, 980},
+                         {400, 450, 400, 450}, {390, 440, 391, 441}, {700, -60, 900, 90},  {420, 420, 380, 380}};
+    const double sweeps[][2] = {{0, 0},
+                                {kPi / 2, kPi / 2 + 2 * kPi * 0.3},
+                                {kPi / 2, kPi / 2 + 2 * kPi * 0.97},
+                                {225 * kPi / 180, 270 * kPi / 180},
+                                {0, kPi},
+                                {kPi, 2 * kPi},
+                                {1.5 * kPi, 1.5 * kPi + 1e-3}};
+    std::vector<uint32_t> want;
+    for (const Box &box : boxes)
+        for (const auto &sweep : sweeps)
+            for (int thickness : {1, 2, 10, 30}) {
+                SCOPED_TRACE(testing::Message() << "box " << box.l << "," << box.t << "," << box.r << "," << box.b
+                                                << " sweep " << sweep[0] << ".." << sweep[1] << " thickness "
+                                                << thickness);
+                Fresh();
+                for (int i = 0; i < thickness; ++i)
+                    arc(box.l - i, box.t - i, box.r + i, box.b + i, sweep[0], sweep[1]);
+                want.assign(KitBackBuffer(), KitBackBuffer() + (size_t)W * H);
+                Fresh();
+                KitThickArc(box.l, box.t, box.r, box.b, thickness, sweep[0], sweep[1]);
+                int differ = 0;
+                for (size_t k = 0; k < want.size(); ++k)
+                    differ += KitBackBuffer()[k] != want[k];
+                ASSERT_EQ(differ, 0);
+            }
+}
+
 TEST(KitRaster, PolygonsFollowTheEvenOddRuleAtPixelCentres) {
     std::vector<std::vector<POINT>> polygons = {
         {{100, 100}, {160, 130}, {130, 190}},                         // slanted triangle

@@ -97,6 +97,9 @@ void circle(int x, int y, int radius);
 // sweeping counter-clockwise from start to end; equal angles (modulo a turn)
 // draw the whole ellipse.
 void arc(int left, int top, int right, int bottom, double stangle, double endangle);
+// The arcs of the box and of the boxes grown by 1 .. thickness - 1 pixels on
+// every side, in one pass: the very pixels of that many arc calls.
+void KitThickArc(int left, int top, int right, int bottom, int thickness, double stangle, double endangle);
 void fillcircle(int x, int y, int radius);
 void fillrectangle(int left, int top, int right, int bottom);
 void solidcircle(int x, int y, int radius);

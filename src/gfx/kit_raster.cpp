@@ -435,11 +435,15 @@ void EllipseRows(const Surface &s, const Ellipse2 &e, SpansFn spans, RowFn fn) {
 }
 
 // Outline pixels: inside the ellipse grown by half a pixel, outside the one
-// shrunk by half a pixel. Consecutive radii share no pixel and leave none out.
-template <class RowFn> void EllipseRing(const Surface &s, const Ellipse2 &e, RowFn fn) {
-    SpanWalker outer(e, e.rx2 + 1, e.ry2 + 1), inner(e, e.rx2 - 1, e.ry2 - 1);
+// shrunk by half a pixel. Consecutive radii share no pixel and leave none out,
+// so the outlines of the ellipse and of the ones grown by 1 .. n pixels are
+// together the pixels inside the largest grown by half a pixel and outside the
+// ellipse shrunk by half a pixel: one band, walked once (grown: 2n, doubled).
+template <class RowFn> void EllipseRing(const Surface &s, const Ellipse2 &e, RowFn fn, int64_t grown = 0) {
+    const Ellipse2 largest{e.cx2, e.cy2, e.rx2 + grown, e.ry2 + grown};
+    SpanWalker outer(e, largest.rx2 + 1, largest.ry2 + 1), inner(e, e.rx2 - 1, e.ry2 - 1);
     EllipseRows(
-        s, e,
+        s, largest,
         [&](int64_t y, RowSpans *row) {
             int64_t o0, o1, i0, i1;
             if (!outer.Next(y, &o0, &o1)) return false;
@@ -610,6 +614,24 @@ void arc(int left, int top, int right, int bottom, double stangle, double endang
     SweepPlan plan = MakeSweepPlan(stangle, endangle);
     uint32_t px = LinePixel();
     EllipseRing(s, e, [&](int64_t row, const RowSpans &spans) { SweepRowFill(s, e, plan, row, spans, px); });
+}
+
+void KitThickArc(int left, int top, int right, int bottom, int thickness, double stangle, double endangle) {
+    if (thickness <= 0) return;
+    // Growing a box given backwards would shrink it: those are drawn arc by arc.
+    if (left > right || top > bottom) {
+        for (int i = 0; i < thickness; ++i)
+            arc(left - i, top - i, right + i, bottom + i, stangle, endangle);
+        return;
+    }
+    const Surface s = Target();
+    Ellipse2 e = BoxEllipse(left, top, right, bottom);
+    SweepPlan plan = MakeSweepPlan(stangle, endangle);
+    uint32_t px = LinePixel();
+    // Every arc's sweep is tested about the same centre, so the band's pixels pass it as theirs do.
+    EllipseRing(
+        s, e, [&](int64_t row, const RowSpans &spans) { SweepRowFill(s, e, plan, row, spans, px); },
+        2 * (int64_t)(thickness - 1));
 }
 
 void solidcircle(int x, int y, int radius) {

@@ -24,6 +24,17 @@ static void DrawBackground(float px, float py, const IMAGE &bg) {
 
 // Ten one-pixel arcs around (cx, cy), radii r .. r + 9: a ring 10 pixels thick.
 static void ThickArc(float cx, float cy, int r, double from, double to) {
+    int l = (int)(cx - r), t = (int)(cy - r), rr = (int)(cx + r), b = (int)(cy + r);
+    // In one pass when each box is the first grown by i, as it is unless the
+    // truncation toward zero of a box's edge left of or above the field breaks it.
+    bool grown = true;
+    for (int i = 1; i < 10; ++i)
+        grown = grown && (int)(cx - r - i) == l - i && (int)(cy - r - i) == t - i &&
+                (int)(cx + r + i) == rr + i && (int)(cy + r + i) == b + i;
+    if (grown) {
+        KitThickArc(l, t, rr, b, 10, from, to);
+        return;
+    }
     for (int i = 0; i < 10; ++i)
         arc((int)(cx - r - i), (int)(cy - r - i), (int)(cx + r + i), (int)(cy + r + i), from, to);
 }

@@ -236,8 +236,7 @@ void ThickCircle(int x, int y, int r, int width, COLORREF ink) {
 
 void ThickArc(int x, int y, int r, int width, double from, double to, COLORREF ink) {
     setlinecolor(ink);
-    for (int w = 0; w < width; ++w)
-        arc(x - r - w, y - r - w, x + r + w, y + r + w, from, to);
+    KitThickArc(x - r, y - r, x + r, y + r, width, from, to);
 }
 
 void DrawHitbox(const Actor &player) {
