@@ -243,3 +243,24 @@ TEST(Sound, VolumeKeysStepOnTensMuteAndShowForAMoment) {
     KitVolumeKey(VolumeKey::Down);
     EXPECT_EQ(AudioMasterVolume(), 0);
 }
+
+TEST(Sound, TheMusicStepsBackUnderThePauseAndInTheBackground) {
+    Levels levels;
+    auto s = Render(6, [] {
+        PlayMusic(Music::Operation3, 1);
+        now = 3000000;
+        SoundSetHushed(true);
+        now = 4000000;
+        SoundSetHushed(false);
+        SoundCatchUp(); // the focus is a level, read as the mix is made: made up to here first
+        AudioSetBackground(true);
+        now = 5000000;
+        SoundCatchUp();
+        AudioSetBackground(false);
+    });
+    // The music's own loudness moves by a dB or two from bar to bar.
+    const double before = RmsDb(s, 2.3, 3);
+    EXPECT_NEAR(RmsDb(s, 3.2, 4), before - 6, 3);
+    EXPECT_NEAR(RmsDb(s, 4.2, 5), before - 12, 3);
+    EXPECT_NEAR(RmsDb(s, 5.2, 6), before, 3);
+}

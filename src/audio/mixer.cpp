@@ -37,6 +37,7 @@ std::atomic<uint32_t> ring[RingSize];
 std::atomic<uint32_t> head{0}, tail{0};
 std::atomic<bool> running{false}; // cues are taken
 std::atomic<bool> ready{false};   // the effects are synthesised
+std::atomic<bool> hushed{false};  // the pause screen is up
 
 uint32_t Pack(Cue c) { return (uint32_t)c.kind | (uint32_t)c.id << 8 | (uint32_t)(uint8_t)c.arg << 16; }
 Cue Unpack(uint32_t v) { return {(CueKind)(v & 0xFF), (uint8_t)(v >> 8), (int8_t)(uint8_t)(v >> 16)}; }
@@ -204,7 +205,9 @@ void MixChunk(float* out, int n) {
     const float master = AudioMuted() ? 0.f : AudioMasterVolume() / 100.f;
     // Squared: a volume step sounds even at both ends of the scale.
     // In the background the music steps aside (about -12 dB); the effects stay.
-    const float musicTarget = std::pow(master * AudioMusicVolume() / 100.f, 2.f) * (AudioBackground() ? 0.25f : 1.f);
+    // Under the pause about -6 dB.
+    const float musicTarget = std::pow(master * AudioMusicVolume() / 100.f, 2.f) * (AudioBackground() ? 0.25f : 1.f) *
+                              (hushed.load(std::memory_order_relaxed) ? 0.5f : 1.f);
     const float effectsTarget = std::pow(master * AudioEffectsVolume() / 100.f, 2.f);
     for (int i = 0; i < n; ++i) {
         musicGain += (musicTarget - musicGain) * LevelStep;
@@ -326,6 +329,11 @@ void PlaySfx(Sfx effect, float pan) {
     Post({CueKind::Play, (uint8_t)effect, (int8_t)std::lround(std::clamp(pan, -1.f, 1.f) * 127)});
 }
 
+void SoundSetHushed(bool on) {
+    if (offlineClock && running) CatchUp(); // from where it was asked
+    hushed.store(on, std::memory_order_relaxed);
+}
+
 void StopSfx(Sfx effect) { Post({CueKind::Stop, (uint8_t)effect, 0}); }
 
 // The operations ask every frame: only a change is posted.
@@ -380,6 +388,7 @@ const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {
     duck = 1;
     musicGain = effectsGain = 0;
     limiterGain = 1;
+    hushed = false;
     musicPower = MusicRms * MusicRms;
     leveller = 1;
     tail.store(head.load());

@@ -67,6 +67,9 @@ void StopSfx(Sfx effect);
 // next bar. Asking for what already plays does nothing.
 void PlayMusic(Music piece, int section = 0);
 
+// While a screen stands over the fight (the pause), the music steps back.
+void SoundSetHushed(bool hushed);
+
 // Start-up: synthesises the effects and opens the platform's device. The game
 // runs silent, after one line on stderr, when there is none.
 void StartSound();

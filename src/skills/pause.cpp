@@ -155,6 +155,7 @@ static void WaitForContinueButton() {
 
 void PauseScreen() {
     PlaySfx(Sfx::PauseOpen);
+    SoundSetHushed(true);
     FlushMouseMsgBuffer();
     const bool clear = ClearLook();
     if (clear) KitCopyBackBuffer(&Game.PauseUnder);
@@ -180,6 +181,7 @@ void PauseScreen() {
     setbkmode(OPAQUE);
     WaitForContinueButton();
     PlaySfx(Sfx::PauseClose);
+    SoundSetHushed(false);
 
     for (int s = 0; s <= 39; ++s) {
         if (clear) {
