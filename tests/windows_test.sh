@@ -3,7 +3,9 @@
 # its pictures equal them outside the text, and the real yishen.exe asks its
 # questions in code page 936, opens a 720 x 810 window for choice 2 on a
 # virtual X display, draws the white first picture and the title card, and
-# ends with status 0 when its window is closed.
+# ends with status 0 when its window is closed; Alt+Enter and F11 cover the
+# display and give the window back, a resized window keeps the picture between
+# black bars with clicks mapped into it, and a focus loss mid-fight pauses.
 set -u
 source_dir="$YISHEN_SOURCE"
 host_bin="$YISHEN_BIN"
@@ -343,6 +345,79 @@ if [ -n "$id" ]; then
     "$host_bin/yishen-sim" --replay rec.txt --trace rec_l.jsonl > /dev/null 2>&1
     check "record: the Linux replay gives the window run's trace" cmp -s rec_w.jsonl rec_l.jsonl
     check "record: the player moved right in it" grep -q '"player":\[4[2-9][0-9],700\]' rec_l.jsonl
+fi
+
+# ---- the window's comforts, as on Linux ----------------------------------------
+
+size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+has_size() { # ID WxH: waits up to 3 s for the window to have that size
+    for _ in $(seq 60); do
+        [ "$(size "$1")" = "$2" ] && return 0
+        sleep 0.05
+    done
+    echo "the window is $(size "$1")"
+    return 1
+}
+# mean LEFT WIDTH: the grabbed window's mean brightness over columns LEFT .. LEFT+WIDTH, 0 .. 1.
+mean() { convert resized.ppm -crop "$2x700+$1+0" +repage -colorspace gray -format "%[fx:mean]" info:; }
+
+# Alt+Enter and F11 lay the window over the display and give it back its size
+# and place; resized, the picture keeps its shape between black bars, and a
+# click maps back to the game's pixels: at 1200 x 700 the 720 x 810 picture is
+# 622 x 700 at x = 289, so the start button's (480, 770) is at (704, 665).
+start comfort "$stage/yishen-sim.exe" --window --answers "2 4" --from StartScreen --trace comfort.jsonl
+id=$(window comfort)
+check "comfort: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    sleep 0.5
+    xdotool windowfocus --sync "$id"
+    place=$(xwininfo -id "$id" | awk '/Absolute upper-left/ { printf "%s,", $4 }')
+    xdotool key F11
+    check "F11: the window covers the display" has_size "$id" 1280x1024
+    xdotool key F11
+    check "F11 again: the window is 720 x 810 again" has_size "$id" 720x810
+    xdotool key alt+Return
+    check "Alt+Enter: the window covers the display" has_size "$id" 1280x1024
+    xdotool key alt+Return
+    check "Alt+Enter again: the window is 720 x 810 again" has_size "$id" 720x810
+    check "back in the same place" test "$(xwininfo -id "$id" | awk '/Absolute upper-left/ { printf "%s,", $4 }')" = "$place"
+    xdotool windowsize "$id" 1200 700
+    check "the window can be resized to 1200 x 700" has_size "$id" 1200x700
+    xdotool windowmove "$id" 0 0 # all of it on the display, for the grab
+    sleep 0.5
+    "$probe" grab "$id" resized.ppm
+    check "resized: a black bar on the left ($(mean 0 285))" test "$(mean 0 285)" = 0
+    check "resized: a black bar on the right ($(mean 915 285))" test "$(mean 915 285)" = 0
+    check "resized: the picture between them ($(mean 295 610))" awk "BEGIN { exit !($(mean 295 610) > 0.2) }"
+    check "resized: the start screen still waits" bash -c "! grep -q '\"leave\":\"StartScreen\"' comfort.jsonl"
+    xdotool mousemove --window "$id" 704 665
+    sleep 1 # the button lights up
+    xdotool click 1
+    for _ in $(seq 100); do
+        [ -s comfort.exit ] && break
+        sleep 0.05
+    done
+    check "resized: a click on the button's place in the picture starts the game" \
+        grep -q '"leave":"StartScreen"' comfort.jsonl
+    [ -s comfort.exit ] || closes comfort "$id"
+fi
+
+# Losing focus mid-fight opens the pause screen, as Esc would.
+start focus "$stage/yishen-sim.exe" --window --seed 1 --from RunOperation2 --damage-base 0 --max-ms 4000 \
+    --trace focus.jsonl
+id=$(window focus)
+check "focus: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    sleep 1
+    xdotool windowfocus --sync "$id"
+    sleep 0.5
+    xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id/ { print $4 }')"
+    for _ in $(seq 200); do
+        [ -s focus.exit ] && break
+        sleep 0.05
+    done
+    check "focus lost mid-fight: the pause screen opens" grep -q '^{"enter":"PauseScreen"' focus.jsonl
+    [ -s focus.exit ] || closes focus "$id"
 fi
 
 echo "$passes checks passed, $failures failed"

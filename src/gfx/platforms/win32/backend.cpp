@@ -17,9 +17,9 @@ using namespace kit_internal;
 
 namespace {
 
-// The window's client size, which is the size the game asked for (the window
-// is not resizable), and the picture's size in it at the game's aspect ratio.
-int clientW = 1, clientH = 1;
+// The game's own window size, the pixels its mouse positions are reckoned in,
+// and the picture's shape as its aspect ratio stretches the 800 x 900 buffer.
+int gameW = 1, gameH = 1;
 double pictureW = KIT_LOGICAL_W, pictureH = KIT_LOGICAL_H;
 // Keys a recording has heard go down, so a focus loss can let them go.
 bool recordedDown[256] = {};
@@ -56,9 +56,10 @@ void Pump() {
                 continue;
             }
             // Window pixels as the game reckons them: the picture's, clamped at its bars.
-            int gx = 0, gy = 0;
-            KitToGamePixels(KitFitPicture(clientW, clientH, pictureW, pictureH), clientW, clientH, e.x + 0.5,
-                            e.y + 0.5, &gx, &gy);
+            int clientW = 1, clientH = 1, gx = 0, gy = 0;
+            kit_win32::WindowClientSize(&clientW, &clientH);
+            KitToGamePixels(KitFitPicture(clientW, clientH, pictureW, pictureH), gameW, gameH, e.x + 0.5, e.y + 0.5,
+                            &gx, &gy);
             DeliverMouse(e.kind, gx, gy);
         }
 }
@@ -66,8 +67,8 @@ void Pump() {
 void Open(int w, int h) {
     w = w < 1 ? 1 : w;
     h = h < 1 ? 1 : h;
-    clientW = w;
-    clientH = h;
+    gameW = w;
+    gameH = h;
     pictureW = w;
     pictureH = h;
     if (!kit_win32::WindowOpen(w, h, u"疫病之上有医神")) {
@@ -84,14 +85,18 @@ void Close() { kit_win32::WindowClose(); }
 void Present(const uint32_t *pixels, float xs, float ys) {
     pictureW = KIT_LOGICAL_W * (double)xs;
     pictureH = KIT_LOGICAL_H * (double)ys;
-    KitFit fit = KitFitPicture(clientW, clientH, pictureW, pictureH);
-    kit_win32::WindowPresent(pixels, KIT_LOGICAL_W, KIT_LOGICAL_H, fit.x, fit.y, fit.w, fit.h);
+    kit_win32::WindowPresent(pixels, KIT_LOGICAL_W, KIT_LOGICAL_H, pictureW, pictureH);
 }
 
 // The real keyboard, as the game was written for it; replays and scripts come
 // in through the kit's injected keys beside it. While a recording takes the
 // input the game hears only what the recorder hands on.
-short KeyState(int vk) { return InputTapped() ? 0 : kit_win32::KeyState(vk); }
+// Enter with Alt held is the fullscreen toggle's, never the game's.
+short KeyState(int vk) {
+    if (InputTapped()) return 0;
+    if (vk == VK_RETURN && kit_win32::KeyState(kit_win32::kAltKey) < 0) return 0;
+    return kit_win32::KeyState(vk);
+}
 
 } // namespace
 

@@ -12,13 +12,17 @@
 
 namespace kit_win32 {
 
-// ---- the window (kit_win32_window.cpp) -------------------------------------
-// A window of that client size, run by a thread of its own; false when refused.
+// ---- the window (window.cpp) -------------------------------------
+// A window of that client size in points, run by a thread of its own; false
+// when refused. The player may resize it, and Alt+Enter or F11 lays it over
+// its monitor and back.
 bool WindowOpen(int clientW, int clientH, const char16_t *title);
 void WindowClose();
-// Shows a w x h XRGB picture stretched into the client rectangle (destX,
-// destY, destW, destH); the rest of the client is black.
-void WindowPresent(const uint32_t *pixels, int w, int h, int destX, int destY, int destW, int destH);
+// Shows a w x h XRGB picture with the shape pictureW : pictureH, as large as
+// the client holds (KitFitPicture); the rest of the client is black.
+void WindowPresent(const uint32_t *pixels, int w, int h, double pictureW, double pictureH);
+// The client's size in pixels now.
+void WindowClientSize(int *w, int *h);
 // Set once the player has asked the window to close.
 bool WindowCloseRequested();
 
@@ -35,13 +39,14 @@ struct WindowEvent {
 // Takes up to max queued events, oldest first; returns how many.
 int WindowTakeEvents(WindowEvent *out, int max);
 
-// ---- system services (kit_win32_window.cpp) ---------------------------------
+// ---- system services (window.cpp) ---------------------------------
 short KeyState(int vk); // GetAsyncKeyState
+constexpr int kAltKey = 0x12; // VK_MENU
 // UTF-8 text to the console: WriteConsoleW on a real console, else bytes in
 // the console's code page (the ANSI one when there is no console).
 void ConsoleWriteUtf8(const char *utf8);
 
-// ---- files and pictures (kit_win32_image.cpp) ------------------------------------
+// ---- files and pictures (image.cpp) ------------------------------------
 bool IsFile(const std::string &utf8Path);
 std::string ExeDir(); // folder of the running executable, '/' separated
 // PNG through the Windows Imaging Component; XRGB pixels.

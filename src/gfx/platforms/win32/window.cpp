@@ -13,10 +13,12 @@
 #include <mmsystem.h>
 #include <windowsx.h>
 
+#include "gfx/kit_fit.h"
 #include "gfx/platform.h"
 #include "win32.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -28,7 +30,10 @@ constexpr UINT_PTR kCloseTimer = 1;
 // (stuck outside every loop) is ended from here.
 constexpr UINT kCloseGraceMs = 3000;
 constexpr size_t kMaxQueued = 1024;
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// Resizable: the picture keeps its shape between black bars at any size.
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+// Borderless fullscreen: the window laid over its monitor.
+constexpr DWORD kCoverStyle = WS_POPUP;
 
 // Shared by the two threads; allocated once and never freed, so nothing is
 // torn down under the window thread while the process exits.
@@ -39,14 +44,18 @@ struct Shared {
     // The last flushed picture, for WM_PAINT.
     uint32_t *frame = nullptr;
     int frameW = 0, frameH = 0;
-    int destX = 0, destY = 0, destW = 0, destH = 0;
+    double pictureW = 0, pictureH = 0; // its shape as the game's aspect ratio stretches it
+    int clientW = 0, clientH = 0;       // the window's client, as it is now
 };
 Shared *shared = nullptr;
 
 HWND window = nullptr;
 HANDLE thread = nullptr;
 HANDLE ready = nullptr;
-int clientW = 0, clientH = 0;
+int clientW = 0, clientH = 0; // the size asked for, in points
+// Covering the monitor (Alt+Enter, F11), and where the window was before.
+bool covering = false;
+RECT beforeCover{};
 const wchar_t *windowTitle = L"";
 volatile LONG closeRequested = 0;
 bool consoleHidden = false;
@@ -72,26 +81,48 @@ void Queue(unsigned kind, int x, int y) {
     LeaveCriticalSection(&s.lock);
 }
 
-// The picture in its rectangle, black where it does not reach.
-void Paint(HDC dc, const uint32_t *pixels, int w, int h, int destX, int destY, int destW, int destH) {
-    if (pixels && w > 0 && h > 0) {
+// The picture as large as fits with its shape kept, black bars around it.
+void Paint(HDC dc, const Shared &s) {
+    KitFit fit;
+    if (s.frame && s.frameW > 0 && s.frameH > 0) {
+        fit = KitFitPicture(s.clientW, s.clientH, s.pictureW, s.pictureH);
         BITMAPINFO bmi{};
         bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-        bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = -h; // top-down rows
+        bmi.bmiHeader.biWidth = s.frameW;
+        bmi.bmiHeader.biHeight = -s.frameH; // top-down rows
         bmi.bmiHeader.biPlanes = 1;
         bmi.bmiHeader.biBitCount = 32;
         bmi.bmiHeader.biCompression = BI_RGB;
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, destX, destY, destW, destH, 0, 0, w, h, pixels, &bmi, DIB_RGB_COLORS, SRCCOPY);
-    } else {
-        destX = destY = destW = destH = 0;
+        StretchDIBits(dc, fit.x, fit.y, fit.w, fit.h, 0, 0, s.frameW, s.frameH, s.frame, &bmi, DIB_RGB_COLORS,
+                      SRCCOPY);
     }
+    const int w = s.clientW, h = s.clientH;
     // The bars: left, right, then above and below the picture.
-    if (destX > 0) PatBlt(dc, 0, 0, destX, clientH, BLACKNESS);
-    if (destX + destW < clientW) PatBlt(dc, destX + destW, 0, clientW - destX - destW, clientH, BLACKNESS);
-    if (destY > 0) PatBlt(dc, destX, 0, destW, destY, BLACKNESS);
-    if (destY + destH < clientH) PatBlt(dc, destX, destY + destH, destW, clientH - destY - destH, BLACKNESS);
+    if (fit.x > 0) PatBlt(dc, 0, 0, fit.x, h, BLACKNESS);
+    if (fit.x + fit.w < w) PatBlt(dc, fit.x + fit.w, 0, w - fit.x - fit.w, h, BLACKNESS);
+    if (fit.y > 0) PatBlt(dc, fit.x, 0, fit.w, fit.y, BLACKNESS);
+    if (fit.y + fit.h < h) PatBlt(dc, fit.x, fit.y + fit.h, fit.w, h - fit.y - fit.h, BLACKNESS);
+}
+
+// Borderless fullscreen on the monitor the window is on, and back to the same size and place.
+void ToggleCover(HWND hwnd) {
+    if (covering) {
+        covering = false;
+        SetWindowLongPtrW(hwnd, GWL_STYLE, kStyle | WS_VISIBLE);
+        SetWindowPos(hwnd, HWND_NOTOPMOST, beforeCover.left, beforeCover.top, beforeCover.right - beforeCover.left,
+                     beforeCover.bottom - beforeCover.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        return;
+    }
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (!GetWindowRect(hwnd, &beforeCover) || !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi))
+        return;
+    covering = true;
+    SetWindowLongPtrW(hwnd, GWL_STYLE, kCoverStyle | WS_VISIBLE);
+    const RECT &m = mi.rcMonitor;
+    SetWindowPos(hwnd, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                 SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -110,6 +141,11 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        // Alt+Enter and F11: fullscreen and back; the game never hears them.
+        if ((wp == VK_RETURN && (lp & (1 << 29))) || wp == VK_F11) {
+            if (!(lp & (1 << 30))) ToggleCover(hwnd);
+            return 0;
+        }
         // For recordings only (the game polls GetAsyncKeyState); repeats are no news.
         if (wp < 256 && !(lp & (1 << 30))) Queue(kit_win32::kKeyDownEvent, (int)wp, 0);
         break;
@@ -123,6 +159,23 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KILLFOCUS:
         Queue(kit_win32::kFocusEvent, 0, 0);
         return 0;
+    case WM_SIZE: {
+        Shared &s = TheShared();
+        EnterCriticalSection(&s.lock);
+        s.clientW = LOWORD(lp);
+        s.clientH = HIWORD(lp);
+        LeaveCriticalSection(&s.lock);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another density: the size Windows suggests keeps it as large in points.
+        const RECT *r = reinterpret_cast<const RECT *>(lp);
+        if (!covering)
+            SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_ERASEBKGND:
         return 1; // WM_PAINT covers every pixel
     case WM_PAINT: {
@@ -130,7 +183,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         HDC dc = BeginPaint(hwnd, &ps);
         Shared &s = TheShared();
         EnterCriticalSection(&s.lock);
-        Paint(dc, s.frame, s.frameW, s.frameH, s.destX, s.destY, s.destW, s.destH);
+        Paint(dc, s);
         LeaveCriticalSection(&s.lock);
         EndPaint(hwnd, &ps);
         return 0;
@@ -174,10 +227,37 @@ bool RegisterOnce() {
     return registered;
 }
 
+// High density: drawn at the monitor's own pixels, never blown up by the system.
+// Asked for by name: older Windows have no such call and scale as they always did.
+void BeDpiAware() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using SetContext = BOOL(WINAPI *)(HANDLE);
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    auto set = user ? reinterpret_cast<SetContext>(
+                          reinterpret_cast<void *>(GetProcAddress(user, "SetProcessDpiAwarenessContext")))
+                    : nullptr;
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    if (set) set(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4)));
+}
+
+// The system's pixels to a point (96 a inch), for a window sized in points.
+double PixelsPerPoint() {
+    using GetDpi = UINT(WINAPI *)();
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    auto get = user ? reinterpret_cast<GetDpi>(reinterpret_cast<void *>(GetProcAddress(user, "GetDpiForSystem")))
+                    : nullptr;
+    UINT dpi = get ? get() : 96;
+    return dpi >= 96 ? dpi / 96.0 : 1.0;
+}
+
 DWORD WINAPI WindowThread(LPVOID) {
     HWND hwnd = nullptr;
+    BeDpiAware();
     if (RegisterOnce()) {
-        RECT r{0, 0, clientW, clientH};
+        const double scale = PixelsPerPoint();
+        RECT r{0, 0, (LONG)std::lround(clientW * scale), (LONG)std::lround(clientH * scale)};
         AdjustWindowRectEx(&r, kStyle, FALSE, 0);
         int outerW = r.right - r.left, outerH = r.bottom - r.top;
         // Centred in the work area, but never with the title bar off screen.
@@ -270,7 +350,7 @@ void WindowClose() {
     ShowOwnConsole();
 }
 
-void WindowPresent(const uint32_t *pixels, int w, int h, int destX, int destY, int destW, int destH) {
+void WindowPresent(const uint32_t *pixels, int w, int h, double pictureW, double pictureH) {
     if (!window || !pixels || w <= 0 || h <= 0) return;
     Shared &s = TheShared();
     EnterCriticalSection(&s.lock);
@@ -281,15 +361,21 @@ void WindowPresent(const uint32_t *pixels, int w, int h, int destX, int destY, i
         s.frameH = h;
     }
     std::memcpy(s.frame, pixels, (size_t)w * h * sizeof(uint32_t));
-    s.destX = destX;
-    s.destY = destY;
-    s.destW = destW;
-    s.destH = destH;
+    s.pictureW = pictureW;
+    s.pictureH = pictureH;
     LeaveCriticalSection(&s.lock);
     // The window's own thread paints it from the copy, and the flush waits for
     // that, as a flush costs a blit on Windows: drawn from this thread, a picture
     // could be lost while wine is still mapping the window.
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void WindowClientSize(int *w, int *h) {
+    Shared &s = TheShared();
+    EnterCriticalSection(&s.lock);
+    *w = s.clientW;
+    *h = s.clientH;
+    LeaveCriticalSection(&s.lock);
 }
 
 bool WindowCloseRequested() { return InterlockedCompareExchange(&closeRequested, 0, 0) != 0; }
