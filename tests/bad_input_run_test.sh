@@ -35,7 +35,7 @@ else
     check "no image folder: one line for each picture" test "$(sort -u "$work/bare/err" | wc -l)" -eq \
         "$(wc -l < "$work/bare/err")"
     for file in white.png title/title.png crarcter/doctor_mask.png player.png cross_mask.png background/2.png; do
-        check "no image folder: $file named" grep -qxF "yishen: cannot load image/$file" "$work/bare/err"
+        check "no image folder: $file named" grep -qF "yishen: cannot load image/$file: tried " "$work/bare/err"
     done
 fi
 
@@ -69,7 +69,7 @@ cd "$work" || exit 1
 check "broken pictures: status 0" test "$status" -eq 0
 check "broken pictures: the title runs on to frame 20" grep -q '"enter":"TitleSequence"' "$work/broken/t.jsonl"
 for file in white.png title/title.png crarcter/doctor.png crarcter/kami.png title/title3.png crarcter/assistant.png; do
-    check "broken pictures: one line for $file" test "$(grep -cxF "yishen: cannot load image/$file" "$work/broken/err")" -eq 1
+    check "broken pictures: one line for $file" test "$(grep -cF "yishen: cannot load image/$file: " "$work/broken/err")" -eq 1
 done
 check "broken pictures: nothing else on stderr" test "$(wc -l < "$work/broken/err")" -eq 6
 # The white picture is lost, so the first picture is the empty buffer; the rest is drawn as usual.

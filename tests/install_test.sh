@@ -52,7 +52,7 @@ check "moved prefix: runs" test $? -eq 0
 check "moved prefix: the white picture was loaded" \
     test "$(convert "$work/elsewhere2/x.png" -format '%[fx:minima]' info:)" = 1
 check "moved prefix: only the removed picture is missed" \
-    test "$(cat "$work/elsewhere2/err")" = "yishen: cannot load image/title/title3.png"
+    bash -c "test \$(wc -l < '$work/elsewhere2/err') -eq 1 && grep -qF 'yishen: cannot load image/title/title3.png: tried ' '$work/elsewhere2/err'"
 
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0

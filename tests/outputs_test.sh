@@ -152,5 +152,26 @@ check "closed standard streams: status 0" test $? -eq 0
 check "closed standard streams: the console text stays out of the trace" bash -c \
     "! grep -qv '^{' '$work/closed.jsonl' && grep -q '^{\"startup\"' '$work/closed.jsonl'"
 
+# ---- the picture lookup --------------------------------------------------------------
+
+# A picture the player cannot read in the working folder is passed over for the
+# good one beside the program; with none to read, the line names every place tried.
+player="$work/player"
+mkdir -p "$player/image" "$player/bin"
+chmod 755 "$work" "$player" "$player/bin" "$player/image"
+cp "$YISHEN_BIN/../image/player.png" "$player/image/"
+chmod 000 "$player/image/player.png"
+as_player() { # root reads anything: the run is made as nobody
+    if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$player" "$@"; else "$@"; fi
+}
+(cd "$player" && as_player "$sim" --from RunOperation2 --max-frames 2 > /dev/null 2> "$work/err")
+check "an unreadable picture in the working folder: the one beside the program is taken" \
+    bash -c "! grep -q 'player.png' '$work/err'"
+cp "$sim" "$player/bin/"
+(cd "$player" && as_player ./bin/yishen-sim --from RunOperation2 --max-frames 2 > /dev/null 2> "$work/err")
+check "no readable picture: the line names every place tried" grep -qF \
+    "yishen: cannot load image/player.png: tried image/player.png (Permission denied), $player/bin/../image/player.png (Permission denied), " \
+    "$work/err"
+
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0

@@ -174,8 +174,8 @@ head -c 3000 "$stage/image/title/title.png" > "$work/broken/image/title/title.pn
 check "broken: status 0" test $? -eq 0
 tr -d '\r' < "$work/broken/broken.err" > "$work/broken/broken.lf" # Windows text streams end lines in CR LF
 check "broken: one warning for each broken picture, none for the others" bash -c \
-    "grep -qxF 'yishen: cannot load image/white.png' '$work/broken/broken.lf' &&
-     grep -qxF 'yishen: cannot load image/title/title.png' '$work/broken/broken.lf' &&
+    "grep -qF 'yishen: cannot load image/white.png: ' '$work/broken/broken.lf' &&
+     grep -qF 'yishen: cannot load image/title/title.png: ' '$work/broken/broken.lf' &&
      test \$(grep -c 'cannot load' '$work/broken/broken.lf') -eq 2"
 check "broken: the start-up still traced" grep -q '"startup"' "$work/broken/t.jsonl"
 cd "$work" || exit 1

@@ -86,6 +86,8 @@ void ParseArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Started with 0, 1 or 2 closed (yishen <&-): the X connection must not become standard input.
+    KitOpenClosedStandardStreams();
     // --help and --version first: they print, touch no file and end.
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

@@ -2,6 +2,7 @@
 #include "kit_internal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +54,7 @@ std::string ExeParentDir() {
 
 } // namespace
 
-std::string kit_internal::ResolveDataPath(const char16_t *gamePath) {
+std::vector<std::string> kit_internal::DataPathCandidates(const char16_t *gamePath) {
     if (!gamePath) return {};
     std::string rel = KitUtf16ToUtf8(gamePath);
     for (char &c : rel)
@@ -67,27 +68,48 @@ std::string kit_internal::ResolveDataPath(const char16_t *gamePath) {
         if (rel.compare(start, end - start, "..") == 0 && end - start == 2) return {};
         start = end + 1;
     }
-    if (IsFile(rel)) return rel;
+    std::vector<std::string> places{rel};
 #ifdef _WIN32
     std::string ownDir = ExeOwnDir();
-    if (!ownDir.empty() && IsFile(ownDir + "/" + rel)) return ownDir + "/" + rel;
+    if (!ownDir.empty()) places.push_back(ownDir + "/" + rel);
 #endif
     std::string exeDir = ExeParentDir();
-    if (!exeDir.empty() && IsFile(exeDir + "/" + rel)) return exeDir + "/" + rel;
+    if (!exeDir.empty()) places.push_back(exeDir + "/" + rel);
     // Installed under any prefix: <prefix>/bin/yishen beside <prefix>/share/yishen/image.
-    if (!exeDir.empty() && IsFile(exeDir + "/share/yishen/" + rel)) return exeDir + "/share/yishen/" + rel;
+    if (!exeDir.empty()) places.push_back(exeDir + "/share/yishen/" + rel);
 #ifdef YISHEN_DATA_DIR
-    std::string installed = std::string(YISHEN_DATA_DIR) + "/" + rel;
-    if (IsFile(installed)) return installed;
+    places.push_back(std::string(YISHEN_DATA_DIR) + "/" + rel);
 #endif
-    return rel;
+    return places;
+}
+
+std::string kit_internal::CannotRead(const std::string &place) {
+#ifdef _WIN32
+    // Wide paths: a folder named in Chinese opens too.
+    if (!IsFile(place)) return "no such file";
+    return kit_win32::CanRead(place) ? "" : "cannot be read";
+#else
+    FILE *f = std::fopen(place.c_str(), "rb");
+    if (!f) return std::strerror(errno);
+    std::fclose(f);
+    return IsFile(place) ? "" : "not a file";
+#endif
 }
 
 // ---- loadimage -----------------------------------------------------------------
 
 void loadimage(IMAGE *img, const char16_t *path, int w, int h, bool resize) {
     if (!img) return;
-    std::string full = ResolveDataPath(path);
+    // The first place that can be read is the picture's; each one before it is named if it fails.
+    std::string tried, full;
+    for (const std::string &place : DataPathCandidates(path)) {
+        std::string why = CannotRead(place);
+        if (why.empty()) {
+            full = place;
+            break;
+        }
+        tried += (tried.empty() ? "" : ", ") + place + " (" + why + ")";
+    }
     IMAGE pic;
     bool ok = !full.empty() && KitReadPng(full.c_str(), &pic);
     // A zero side takes the picture's own.
@@ -95,13 +117,12 @@ void loadimage(IMAGE *img, const char16_t *path, int w, int h, bool resize) {
     int th = ok ? (h > 0 ? h : pic.height) : 0;
     if (tw > (int)kMaxSide || th > (int)kMaxSide) ok = false;
     if (!ok) {
-        std::string shown = full;
-        if (shown.empty() && path) {
-            shown = KitUtf16ToUtf8(path);
-            for (char &c : shown)
-                if (c == '\\') c = '/';
-        }
-        std::fprintf(stderr, "yishen: cannot load %s\n", shown.c_str());
+        std::string shown = path ? KitUtf16ToUtf8(path) : "";
+        for (char &c : shown)
+            if (c == '\\') c = '/';
+        if (!full.empty()) tried += (tried.empty() ? "" : ", ") + full + " (not a picture the game can read)";
+        std::fprintf(stderr, "yishen: cannot load %s: %s\n", shown.c_str(),
+                     tried.empty() ? "no place to look for it" : ("tried " + tried).c_str());
         return;
     }
     // An empty image takes the requested size; a filled one keeps its own and

@@ -6,6 +6,8 @@
 #include "platform.h"
 
 #include <deque>
+#include <string>
+#include <vector>
 
 namespace kit_internal {
 
@@ -83,9 +85,12 @@ inline uint32_t Mix(uint32_t dst, uint32_t src, unsigned a) {
 // The font file a face name resolves to ("" when no font can be loaded).
 std::string FontFileFor(const char16_t* face);
 
-// Full path lookup for a game path ("image\\x.png" -> "image/x.png" in the
-// working directory, then the installed data directory).
-std::string ResolveDataPath(const char16_t* gamePath);
+// Every place a game path ("image\\x.png") is looked for, in that order: the
+// working directory, beside the executable, the installed data directory (none
+// for a path outside the data roots).
+std::vector<std::string> DataPathCandidates(const char16_t* gamePath);
+// "" when the place is a file that opens for reading, else why not.
+std::string CannotRead(const std::string& place);
 
 #ifdef __EMSCRIPTEN__
 // The page's console panel: one typed line (*ended: no more will come); false

@@ -109,7 +109,7 @@ async function answer(page, text) {
         await broken.waitForFunction(() => Module.yishen.frames > 3, null, { timeout: 10000 }).catch(() => {});
         const lines = said.filter((w) => w.startsWith('yishen: cannot load'));
         report('a missing file gives one warning, as on Linux',
-            lines.length === 1 && lines[0] === 'yishen: cannot load image/white.png', lines.join(' | ') || 'none');
+            lines.length === 1 && lines[0].startsWith('yishen: cannot load image/white.png: '), lines.join(' | ') || 'none');
         const goesOn = await broken.evaluate(() => Module.yishen.frames > 3);
         report('the game goes on without it', goesOn, 'no pictures after the warning');
 

@@ -54,6 +54,15 @@ std::string FileIdentity(const char *utf8Path, bool *plain) {
            std::to_string(info.nFileIndexLow);
 }
 
+bool CanRead(const std::string &utf8Path) {
+    HANDLE h = CreateFileW(Wide(utf8Path.c_str()).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
 void CatchConsoleStops(bool (*n)(int signal)) {
     noted = n;
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);

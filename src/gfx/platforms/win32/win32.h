@@ -57,6 +57,8 @@ bool PngWrite(const char *utf8Path, const uint32_t *pixels, int w, int h);
 // Volume and file index of what the path names ("" when it cannot be opened);
 // *plain is set when it is a file on a disk (no device, pipe or folder).
 std::string FileIdentity(const char *utf8Path, bool *plain);
+// True when the file opens for reading.
+bool CanRead(const std::string &utf8Path);
 // Ctrl+C and Ctrl+Break come as SIGINT, the console's closing (or the session's end) as
 // SIGTERM; noted returns false when the program should end at once instead.
 void CatchConsoleStops(bool (*noted)(int signal));
