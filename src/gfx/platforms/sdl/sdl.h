@@ -25,6 +25,10 @@ void NoteWindow(bool byPlayer);
 void WatchX11Window();
 void ForgetX11Window();
 bool X11WithoutWindowManager();
+// The window's size as the X server has it now; false where it is no X11 window.
+bool X11WindowSize(int *w, int *h);
+// Sizes the window at once, ahead of anything drawn after.
+void X11ResizeWindow(int w, int h);
 
 // ---- keys, the mouse and the event pump (events.cpp) -----------------------------
 // Hands the game a key's change once the keyboard and the pads agree on it.

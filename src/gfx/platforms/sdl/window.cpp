@@ -122,6 +122,38 @@ void Close() {
     ForgetHeldKeys();
 }
 
+// The largest output the renderer takes: its texture limit, or where it names
+// none a side no renderer is known to pass (beyond it Mesa's software path
+// aborts inside xcb). In window points, for the window's own size calls.
+void LargestWindow(int *w, int *h) {
+    SDL_RendererInfo info;
+    int maxW = 0, maxH = 0;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        maxW = info.max_texture_width;
+        maxH = info.max_texture_height;
+    }
+    maxW = maxW > 0 ? maxW : 16384;
+    maxH = maxH > 0 ? maxH : 16384;
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    *w = winW > 0 && outW > winW ? (int)((int64_t)maxW * winW / outW) : maxW;
+    *h = winH > 0 && outH > winH ? (int)((int64_t)maxH * winH / outH) : maxH;
+}
+
+// A window made larger than that from outside (xdotool windowsize, a window
+// manager deaf to the maximum) is sized back, and not drawn until it is.
+// Asked before every picture: a resize from outside reaches the server before SDL's events tell of it.
+bool WithinRendererLimit() {
+    int maxW = 0, maxH = 0, winW = 0, winH = 0;
+    LargestWindow(&maxW, &maxH);
+    if (!X11WindowSize(&winW, &winH)) SDL_GetWindowSize(window, &winW, &winH);
+    if (winW <= maxW && winH <= maxH) return true;
+    SDL_SetWindowSize(window, std::min(winW, maxW), std::min(winH, maxH));
+    X11ResizeWindow(std::min(winW, maxW), std::min(winH, maxH));
+    return false;
+}
+
 void Open(int w, int h) {
     Close();
     if (!StartVideo()) CannotOpen("no display");
@@ -136,7 +168,7 @@ void Open(int w, int h) {
     pointerShown = false;
     // High density: the window's pixels are drawn into directly, not blown up from its points.
     window = SDL_CreateWindow("疫病之上有医神", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) CannotOpen("the window was refused");
     KitPlacement kept = KitCurrentPlacement();
     if (kept.w > 0 && kept.h > 0) SDL_SetWindowSize(window, kept.w, kept.h);
@@ -152,6 +184,11 @@ void Open(int w, int h) {
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, KIT_LOGICAL_W,
                                 KIT_LOGICAL_H);
     if (!texture) CannotOpen("no texture");
+    int maxW = 0, maxH = 0;
+    LargestWindow(&maxW, &maxH);
+    SDL_SetWindowMaximumSize(window, maxW, maxH);
+    // Shown only once it has its limit: nothing from outside sizes it before.
+    SDL_ShowWindow(window);
     // Without the atlas the lines are shown scaled with the rest.
     sharpAtlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kAtlasSize,
                                    kAtlasSize);
@@ -236,6 +273,7 @@ void DrawSharpText(const KitFit &fit) {
 } // namespace
 
 void kit_sdl::Draw() {
+    if (!WithinRendererLimit()) return;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     KitFit fit = KitFitPicture(outW, outH, pictureW, pictureH);
@@ -254,7 +292,7 @@ void kit_sdl::Draw() {
 namespace {
 
 void Present(const uint32_t *pixels, float xs, float ys) {
-    if (!renderer) return;
+    if (!renderer || !WithinRendererLimit()) return;
     SDL_UpdateTexture(texture, nullptr, pixels, KIT_LOGICAL_W * (int)sizeof(uint32_t));
     pictureW = KIT_LOGICAL_W * (double)xs;
     pictureH = KIT_LOGICAL_H * (double)ys;

@@ -15,6 +15,7 @@ namespace {
 // windowclose, xkill) reaches Xlib's handlers, not SDL's events; both mean the
 // player closed the game.
 unsigned long xWindow = 0;
+Display *xDisplay = nullptr;
 XErrorHandler previousXError = nullptr;
 
 int OnXError(Display *display, XErrorEvent *e) {
@@ -37,6 +38,7 @@ void kit_sdl::WatchX11Window() {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     xWindow = (unsigned long)info.info.x11.window;
+    xDisplay = info.info.x11.display;
     static bool installed = false;
     if (installed) return;
     installed = true;
@@ -47,6 +49,31 @@ void kit_sdl::WatchX11Window() {
 }
 
 void kit_sdl::ForgetX11Window() { xWindow = 0; }
+
+// Asked of the server, not of SDL's last event: what GL draws into next.
+bool kit_sdl::X11WindowSize(int *w, int *h) {
+    using GetGeometry = Status (*)(Display *, Drawable, Window *, int *, int *, unsigned *, unsigned *, unsigned *,
+                                   unsigned *);
+    static auto get = (GetGeometry)dlsym(RTLD_DEFAULT, "XGetGeometry");
+    if (!xWindow || !xDisplay || !get) return false;
+    Window root;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!get(xDisplay, xWindow, &root, &x, &y, &width, &height, &border, &depth)) return false;
+    *w = (int)width;
+    *h = (int)height;
+    return true;
+}
+
+void kit_sdl::X11ResizeWindow(int w, int h) {
+    using Resize = int (*)(Display *, Window, unsigned, unsigned);
+    using Flush = int (*)(Display *);
+    static auto resize = (Resize)dlsym(RTLD_DEFAULT, "XResizeWindow");
+    static auto flush = (Flush)dlsym(RTLD_DEFAULT, "XFlush");
+    if (!xWindow || !xDisplay || !resize || !flush) return;
+    resize(xDisplay, xWindow, (unsigned)w, (unsigned)h);
+    flush(xDisplay);
+}
 
 // Under X11 with no window manager running nobody answers SDL's fullscreen
 // request, and SDL believes it anyway; there the window is laid over the display itself.

@@ -1,0 +1,90 @@
+# The simulator's outputs in the real window, on a virtual X display: Ctrl+C
+# (SIGINT) during a recording closes it as closing the window does, so it
+# replays to its end, frame for frame; a window sized from outside beyond what
+# the renderer takes is sized back and the game plays on.
+set -u
+sim="$YISHEN_BIN/yishen-sim"
+work=$(mktemp -d)
+xvfb=""
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2> /dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
+
+if ! command -v Xvfb > /dev/null; then
+    echo "SKIP: Xvfb is not installed, the real window cannot be tried"
+    exit 0
+fi
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.err" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2> /dev/null || break
+    sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+    echo "SKIP: Xvfb cannot run here: $(tail -n 3 "$work/xvfb.err" | tr '\n' ' ')"
+    exit 0
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# start ARGS...: the simulator in the window, in the background, with SIGINT
+# heard as at a terminal (a background job's is ignored from the start).
+start() {
+    perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- "$sim" --window "$@" > /dev/null 2> "$work/err" &
+    pid=$!
+}
+window() { # the game's window id, once mapped
+    local id
+    for _ in $(seq 600); do
+        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.05
+    done
+}
+ended() { # ended SECONDS: waits that long at most; the status in $status
+    for _ in $(seq $(($1 * 20))); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.05
+    done
+    { wait "$pid"; } 2> /dev/null
+    status=$?
+    pid=""
+}
+
+# Ctrl+C mid-fight while recording.
+start --seed 9 --from RunOperation2 --record "$work/op2.txt" --trace "$work/recorded.jsonl"
+id=$(window)
+xdotool windowfocus --sync "$id"
+xdotool keydown Left
+sleep 0.3
+xdotool keyup Left
+sleep 0.5
+kill -INT "$pid"
+ended 10
+check "Ctrl+C: the status of SIGINT" test "$status" -eq 130
+check "Ctrl+C: the recording ends with where to stop" bash -c "tail -n 2 '$work/op2.txt' | grep -q '^#! max-frames [0-9]'"
+timeout 60 "$sim" --replay "$work/op2.txt" --trace "$work/replayed.jsonl" > /dev/null 2>&1
+check "Ctrl+C: the recording replays to its end" test $? -eq 0
+check "Ctrl+C: replayed headless, the same frame lines" cmp -s <(grep '^{"op":' "$work/recorded.jsonl") \
+    <(grep '^{"op":' "$work/replayed.jsonl")
+
+# Sized from outside far beyond the renderer's textures (Mesa's software path aborted in xcb).
+start --seed 1 --from RunOperation2 --damage-base 0 --max-ms 4000 --trace "$work/huge.jsonl"
+id=$(window)
+xdotool windowsize "$id" 32767 32767
+sleep 1
+width=$(xwininfo -id "$id" 2> /dev/null | awk '/Width:/ { print $2 }')
+check "a 32767 x 32767 window: sized back within the renderer's limit (now ${width:-gone})" \
+    test "${width:-32767}" -lt 32767
+ended 60
+check "a 32767 x 32767 window: the run ends as asked (status 0)" test "$status" -eq 0
+check "a 32767 x 32767 window: the fight went on" bash -c "test \$(grep -c '^{\"op\":' '$work/huge.jsonl') -gt 5"
+
+echo "$passes passed, $failures failed"
+test "$failures" -eq 0
