@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     }
     LoadSettings(DefaultSettingsPath(), true);
     ParseArguments(argc, argv);
-    // The window's size and place are saved as the game ends; a fullscreen switch at once.
-    KitSetPlacementListener(SaveSettings);
+    // The window's size and place are saved as the game ends; a fullscreen or look switch at once.
+    KitSetSettingsListener(SaveSettings);
     std::atexit(SaveSettings);
     KeepRecords(DefaultRecordsPath());
     KitSelectBackend(KitBackend::Window);

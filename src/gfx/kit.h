@@ -183,8 +183,9 @@ struct KitPlacement {
 };
 void KitSetPlacement(const KitPlacement& p);
 KitPlacement KitCurrentPlacement();
-// Called when the player switches fullscreen (nullptr: nobody listens).
-void KitSetPlacementListener(void (*changed)());
+// Called when the player changes a setting with the window's own keys:
+// fullscreen (Alt+Enter, F11) or the look (F2). nullptr: nobody listens.
+void KitSetSettingsListener(void (*changed)());
 
 // ---- the trace's file (kit_outputs.cpp) --------------------------------------------
 // Cuts an open file back to its first bytes: the whole lines before a write the disk refused part of.

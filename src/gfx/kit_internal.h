@@ -49,6 +49,8 @@ void PushMouse(unsigned kind, int x, int y);
 const KitHooks& Hooks();
 // The window backend's news of where the window now is; byPlayer: a fullscreen switch.
 void NotePlacement(const KitPlacement& p, bool byPlayer);
+// The player changed a setting with a window key (see KitSetSettingsListener).
+void NoteSettingChanged();
 
 // The backend in force (KitSelectBackend).
 const Backend& Current();

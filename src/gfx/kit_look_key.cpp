@@ -22,6 +22,7 @@ void PresentFrame() {
     int64_t now = ClockCounter();
     if (down && !keyWasDown) {
         SetLook(ClearLook() ? Look::Classic : Look::Clear);
+        NoteSettingChanged();
         noteUntil = now + ClockFrequency() * 3 / 2;
     }
     keyWasDown = down;

@@ -8,11 +8,14 @@ void (*Listener)() = nullptr;
 
 void KitSetPlacement(const KitPlacement& p) { Kept = p; }
 KitPlacement KitCurrentPlacement() { return Kept; }
-void KitSetPlacementListener(void (*changed)()) { Listener = changed; }
+void KitSetSettingsListener(void (*changed)()) { Listener = changed; }
 
 namespace kit_internal {
 void NotePlacement(const KitPlacement& p, bool byPlayer) {
     Kept = p;
-    if (byPlayer && Listener) Listener();
+    if (byPlayer) NoteSettingChanged();
+}
+void NoteSettingChanged() {
+    if (Listener) Listener();
 }
 } // namespace kit_internal
