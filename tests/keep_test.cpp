@@ -16,6 +16,7 @@
 #include "classic_look.h"
 #include "audio/audio.h"
 #include "flow/records.h"
+#include "flow/replays.h"
 #include "flow/settings.h"
 #include "operation/operation.h"
 #include "gfx/host.h"
@@ -305,6 +306,26 @@ TEST(Records, ABadRecordsFileIsSetAsideAndANewOneBegun) {
     EXPECT_NE(said.find("kept as "), std::string::npos) << said;
     EXPECT_TRUE(RecordWin(2, 4, 1, 1, 1).first);
     EXPECT_EQ(KitListFolder(dir.path).size(), 3u) << "records.toml, its lock and the bad one";
+}
+
+// The last 50 replays are kept, and every record-setter besides them.
+TEST(Replays, TheLastFiftyAndEveryRecordSetterAreKept) {
+    Folder dir;
+    for (int n = 0; n < 70; ++n) {
+        bool record = n == 3 || n == 10;
+        KeepReplay(dir.path, "attempt " + std::to_string(n) + "\n", 2, 4, record, record);
+    }
+    std::vector<std::string> kept = KeptReplays(dir.path);
+    ASSERT_EQ(kept.size(), 52u);
+    std::string all;
+    for (const std::string& name : kept)
+        all += dir.Read(name);
+    for (int n : {3, 10, 20, 69})
+        EXPECT_NE(all.find("attempt " + std::to_string(n) + "\n"), std::string::npos) << n;
+    for (int n : {0, 11, 19})
+        EXPECT_EQ(all.find("attempt " + std::to_string(n) + "\n"), std::string::npos) << n;
+    EXPECT_EQ(dir.Read(kept[0]), "attempt 69\n") << "newest first";
+    EXPECT_NE(ReplaysTable(dir.path).find("  1  " + kept[0]), std::string::npos);
 }
 
 // The results screen with records kept: the records under the tally, marked when new.

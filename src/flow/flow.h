@@ -12,3 +12,7 @@ void SeedRandom(); // srand with the calendar time, or the override
 extern void (*AfterStartUp)();
 // Called at the end of every WaitFrame when set (the simulator's frame events and stops).
 extern void (*AfterWaitFrame)();
+// Called as an operation begins, before its first attempt, and as each attempt
+// ends, won or lost, when set (the replays the game keeps).
+extern void (*OperationBegins)();
+extern void (*AttemptEnds)(bool won);

@@ -35,6 +35,7 @@ struct Table {
 std::string Path;
 bool Kept = false;
 bool Practice = false;
+bool LastSetRecord = false;
 Table Records;
 
 // The better of two records of the same operation: each value on its own.
@@ -147,6 +148,7 @@ void KeepRecords(const std::string& path) {
 }
 
 bool RecordsKept() { return Kept; }
+bool LastWinSetRecord() { return LastSetRecord; }
 void SetPracticeRecords(bool practice) { Practice = practice; }
 
 RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int seconds) {
@@ -169,6 +171,7 @@ RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int
         now = Better(before, now);
     }
     Records.wins[key] = now;
+    LastSetRecord = standing.first || standing.newScore || standing.newHits || standing.newTime;
     standing.bestScore = now.score;
     standing.fewestHits = now.hits;
     standing.fastestSeconds = now.seconds;

@@ -23,6 +23,8 @@ struct RecordStanding {
 };
 // Counts a won attempt and saves the records at once.
 RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int seconds);
+// Whether the last win counted set any record (its replay is kept until deleted).
+bool LastWinSetRecord();
 // Counts a finished pass; true when its total is a new best.
 bool RecordPass(int difficulty, int total);
 // The whole table as text for the terminal (yishen --records).

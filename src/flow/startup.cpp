@@ -10,6 +10,8 @@
 
 long long SeedOverride = -1;
 void (*AfterStartUp)() = nullptr;
+void (*OperationBegins)() = nullptr;
+void (*AttemptEnds)(bool won) = nullptr;
 
 void SeedRandom() { crt::srand(SeedOverride >= 0 ? (unsigned)SeedOverride : (unsigned)CalendarTime()); }
 

@@ -5,12 +5,18 @@
 #include "../gfx/host.h"
 #include "../flow/player_options.h"
 #include "../flow/records.h"
+#include "../flow/replays.h"
 #include "../flow/settings.h"
+#include "../gfx/kit_files.h"
+#include "../operation/game_state.h"
 #include "game.h"
+#include "sim.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +34,8 @@ const GameOption GameOptions[] = {
     {"--version", nullptr, "the game's version"},
     {"--records", nullptr, "the best score, fewest hits and fastest win of each operation"},
     {"--practice", "K", "play operation K (1 .. 4) alone; its records are kept apart"},
+    {"--replays", nullptr, "the kept replays of finished attempts, newest first"},
+    {"--watch", "N", "play the N-th kept replay (1: the newest) in a window"},
 };
 
 [[noreturn]] void BadArguments(const std::string& why) {
@@ -83,7 +91,33 @@ void ParseArguments(int argc, char** argv) {
     }
 }
 
+// Every finished attempt's replay, marked when the win set a record.
+void KeepAttempt(const std::string& text, bool won) {
+    KeepReplay(DefaultReplaysFolder(), text, Game.OperationNumber, Game.Difficulty, won, won && LastWinSetRecord());
+}
+
+// yishen --watch N: the simulator beside the game plays it back in a window.
+int Watch(const char* number) {
+    std::vector<std::string> names = KeptReplays(DefaultReplaysFolder());
+    char* end = nullptr;
+    long n = std::strtol(number, &end, 10);
+    if (!*number || *end || n < 1 || n > (long)names.size()) {
+        std::fprintf(stderr, "yishen: --watch takes a number from yishen --replays (%zu kept)\n", names.size());
+        return 2;
+    }
+    std::string path = DefaultReplaysFolder() + "/" + names[n - 1];
+    int status = KitRunBeside("yishen-sim", {"--replay", path, "--window"});
+    if (status < 0) std::fprintf(stderr, "yishen: cannot start yishen-sim beside the game to play %s\n", path.c_str());
+    return status < 0 ? 1 : status;
+}
+
 } // namespace
+
+// The recorder's files are the simulator's; the game's replays go through KeepReplay instead.
+[[noreturn]] void OutputFailed(const std::string& what, const std::string& why) {
+    std::fprintf(stderr, "yishen: cannot write %s: %s\n", what.c_str(), why.c_str());
+    std::exit(1);
+}
 
 int main(int argc, char** argv) {
     // Started with 0, 1 or 2 closed (yishen <&-): the X connection must not become standard input.
@@ -99,6 +133,12 @@ int main(int argc, char** argv) {
             std::printf("%s", RecordsTable().c_str());
             return 0;
         }
+        if (arg == "--replays") {
+            std::printf("%s", ReplaysTable(DefaultReplaysFolder()).c_str());
+            return 0;
+        }
+        if (arg == "--watch") return Watch(i + 1 < argc ? argv[i + 1] : "");
+        if (arg.rfind("--watch=", 0) == 0) return Watch(argv[i] + 8);
     }
     LoadSettings(DefaultSettingsPath(), true);
     ParseArguments(argc, argv);
@@ -106,6 +146,15 @@ int main(int argc, char** argv) {
     KitSetSettingsListener(SaveSettings);
     std::atexit(SaveSettings);
     KeepRecords(DefaultRecordsPath());
+    // The game runs as a recording does, so each attempt can be played back exactly.
+    // Its clock is then the paced virtual one, whose calendar would seed every game alike.
+    SeedOverride = (long long)(std::time(nullptr) & 0x7FFFFFFF);
+    KeepAttemptRecordings(KeepAttempt);
+    KitHooks hooks;
+    hooks.onFlush = RecordStep;
+    hooks.onPoll = RecordStep;
+    KitSetHooks(hooks);
+    AfterWaitFrame = RecordStep;
     KitSelectBackend(KitBackend::Window);
     // Once the window is there: a machine without a display says so alone.
     AfterStartUp = StartSound;

@@ -32,6 +32,10 @@ void KitInjectPadClick(unsigned kind, int x, int y);
 // ---- the clock -----------------------------------------------------------------------
 // Headless virtual clock, in microseconds since start.
 int64_t KitVirtualMicros();
+// Moves the virtual clock on to micros, never back (a kept replay starts where its operation began).
+void KitAdvanceVirtualClock(int64_t micros);
+// The C runtime generator's state: crt::srand with it goes on with the same numbers.
+uint32_t KitRandomState();
 // The window backend runs on the headless virtual clock, paced to the wall
 // clock: a run recorded or replayed in the window meets the very clock a
 // headless replay of it does. Before initgraph.

@@ -82,6 +82,12 @@ void PacedSleep(unsigned ms) {
 
 void KitPaceVirtualClock(bool on) { paced = on; }
 int64_t KitVirtualMicros() { return virtualMicros; }
+void KitAdvanceVirtualClock(int64_t micros) {
+    if (micros <= virtualMicros) return;
+    // A jump, not time to wait out: the pacing goes on from here.
+    paceVirtual += micros - virtualMicros;
+    virtualMicros = micros;
+}
 
 namespace kit_internal {
 

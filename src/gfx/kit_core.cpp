@@ -1,5 +1,6 @@
 // The kit's shared core: drawing state, input state, hooks, backend dispatch,
 // the C runtime generator, the console and UTF helpers.
+#include "host.h"
 #include "kit_internal.h"
 
 #include <algorithm>
@@ -214,6 +215,7 @@ int rand() {
     return (int)((holdrand >> 16) & 0x7FFF);
 }
 } // namespace crt
+uint32_t KitRandomState() { return crt::holdrand; }
 
 // ---- console --------------------------------------------------------------------------
 

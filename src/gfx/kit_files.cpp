@@ -11,9 +11,11 @@
 #include <ctime>
 
 #ifdef _WIN32
+#include <process.h>
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -188,6 +190,24 @@ std::vector<std::string> KitListFolder(const std::string& folder) {
 
 bool KitRemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
+int KitRunBeside(const std::string& program, const std::vector<std::string>& args) {
+    wchar_t self[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return -1;
+    std::wstring path(self, n);
+    path = path.substr(0, path.find_last_of(L"\\/") + 1) + Wide(program) + L".exe";
+    // The C runtime joins the words with spaces: each one quoted, so a path with spaces stays one.
+    std::vector<std::wstring> words = {L"\"" + path + L"\""};
+    for (const std::string& a : args)
+        words.push_back(L"\"" + Wide(a) + L"\"");
+    std::vector<const wchar_t*> argv;
+    for (const std::wstring& w : words)
+        argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+    intptr_t status = _wspawnv(_P_WAIT, path.c_str(), argv.data());
+    return status < 0 ? -1 : (int)status;
+}
+
 #else
 
 std::string KitSettingsFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
@@ -297,6 +317,30 @@ std::vector<std::string> KitListFolder(const std::string& folder) {
 }
 
 bool KitRemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+int KitRunBeside(const std::string& program, const std::vector<std::string>& args) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return -1;
+    std::string path = Parent(std::string(self, (size_t)n)) + "/" + program;
+    std::vector<std::string> words = {path};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        execv(path.c_str(), argv.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) != 127 ? WEXITSTATUS(status) : -1;
+}
 
 #endif
 

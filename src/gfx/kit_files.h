@@ -35,5 +35,8 @@ void KitUnlockFile(int lock);
 // The names (not paths) of the regular files in a folder, sorted.
 std::vector<std::string> KitListFolder(const std::string& folder);
 bool KitRemoveFile(const std::string& path);
+// Runs the program of that name from the running program's own folder with
+// args, waits for it and returns its exit status; -1 when it cannot be started.
+int KitRunBeside(const std::string& program, const std::vector<std::string>& args);
 // The local date and time now, YYYYMMDD-HHMMSS.
 std::string KitLocalStamp();

@@ -189,6 +189,7 @@ void RunOperation(const OperationScript &script) {
     Game.OperationNumber = script.number;
     Game.AttemptNumber = 0;
     Game.OperationDone = 0;
+    if (OperationBegins) OperationBegins();
     const int initial = script.initialStrength;
     for (;;) {
         Game.AttemptNumber += 1;
@@ -217,6 +218,7 @@ void RunOperation(const OperationScript &script) {
             Game.Strength -= 1;
             if (Game.OperationDone == 1) {
                 EndSlash();
+                if (AttemptEnds) AttemptEnds(true);
                 return;
             }
         }
@@ -227,6 +229,7 @@ void RunOperation(const OperationScript &script) {
         ClearBullets();
         SwellingDisc(Game.Actors[0].x, Game.Actors[0].y, BLACK);
         EndSlash();
+        if (AttemptEnds) AttemptEnds(false);
         TraceRun("DefeatScene", DefeatScene);
     }
 }

@@ -9,6 +9,7 @@
 // the same polls with the same keys and reaches the same trace.
 #include "sim.h"
 
+#include "flow/flow.h"
 #include "gfx/host.h"
 #include "operation/game_state.h"
 
@@ -18,6 +19,8 @@
 #include <cstring>
 #include <deque>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,12 @@ struct Held {
 
 FILE *Recording = nullptr;
 std::string RecordingPath;
+// The real game's kept replays: the lines handed on since the operation began,
+// the directives that start a replay there, and the keys then held.
+void (*Keep)(const std::string &text, bool won) = nullptr;
+std::vector<std::string> Session;
+std::string EntryLines;
+bool KeyHeld[256] = {};
 std::deque<Held> Pending;
 long long LastFrame = -1;
 int64_t LastMicros = -1;
@@ -91,7 +100,60 @@ void Hand(ScriptEvent e, bool byFrame, long long when) {
     e.byFrame = byFrame;
     e.when = when;
     ApplyScriptEvent(e);
-    WriteOrFail(ScriptLine(e) + "\n");
+    if (e.action == ScriptAction::Down || e.action == ScriptAction::Up) KeyHeld[e.key] = e.action == ScriptAction::Down;
+    if (Keep) Session.push_back(ScriptLine(e));
+    if (Recording) WriteOrFail(ScriptLine(e) + "\n");
+}
+
+// The console answers that give this game's window size and difficulty.
+std::string AnswersNow() {
+    static const int sizes[4][2] = {{800, 900}, {720, 810}, {640, 720}, {560, 630}};
+    for (int k = 0; k < 4; ++k)
+        if (Game.WindowWidth == sizes[k][0] && Game.WindowHeight == sizes[k][1])
+            return std::to_string(k + 1) + " " + std::to_string(Game.Difficulty);
+    return "5 " + std::to_string(Game.Difficulty) + " " + std::to_string(Game.WindowWidth) + " " +
+           std::to_string(Game.WindowHeight);
+}
+
+// An operation begins: what a replay from StartUp needs to stand where the game now stands.
+void AtOperationBegin() {
+    Session.clear();
+    std::string levels;
+    for (int v = 0; v < 9; ++v)
+        levels += (v ? "," : "") + std::to_string(Game.SkillLevels[v]);
+    const ReplayDirective directives[] = {
+        {"seed", "1"},
+        {"answers", AnswersNow()},
+        {"from", "RunOperation" + std::to_string(Game.OperationNumber)},
+        {"skills", levels},
+        {"rand-state", std::to_string(KitRandomState())},
+        {"score", std::to_string(Game.Score)},
+        {"frame-count", std::to_string(Game.FrameCount)},
+        {"clock-us", std::to_string(KitVirtualMicros())},
+    };
+    EntryLines.clear();
+    for (const ReplayDirective &d : directives)
+        EntryLines += "#! " + d.name + " " + d.value + "\n";
+    // Keys held into the operation are held from its first poll.
+    for (int vk = 0; vk < 256; ++vk)
+        if (KeyHeld[vk]) {
+            ScriptEvent e;
+            e.when = Game.FrameCount;
+            e.key = vk;
+            EntryLines += ScriptLine(e) + "\n";
+        }
+}
+
+// The attempt's replay: the operation from its start to the frame after this attempt ends.
+void AtAttemptEnd(bool won) {
+    std::string text = "# yishen replay: operation " + std::to_string(Game.OperationNumber) + ", attempt " +
+                       std::to_string(Game.AttemptNumber) + (won ? ", won" : ", lost") + " at frame " +
+                       std::to_string(Game.FrameCount) +
+                       "\n# watch it with yishen --watch N, or yishen-sim --replay FILE --window\n";
+    text += "#! max-frames " + std::to_string(Game.FrameCount + 1) + "\n" + EntryLines;
+    for (const std::string &line : Session)
+        text += line + "\n";
+    Keep(text, won);
 }
 
 void Ignore(const KitInputEvent &) {}
@@ -141,8 +203,16 @@ std::string EndRecording() {
     return why.empty() ? "" : "cannot write the recording " + RecordingPath + ": " + why;
 }
 
+void KeepAttemptRecordings(void (*keep)(const std::string &text, bool won)) {
+    Keep = keep;
+    OperationBegins = AtOperationBegin;
+    AttemptEnds = AtAttemptEnd;
+    KitPaceVirtualClock(true);
+    KitSetInputTap(Tap);
+}
+
 void RecordStep() {
-    if (!Recording) return;
+    if (!Recording && !Keep) return;
     int64_t now = KitVirtualMicros();
     bool frameStarts = Game.FrameCount != LastFrame;
     // The first step past a whole millisecond: no earlier step of a replay reads that time.

@@ -61,6 +61,9 @@ struct SimSettings {
     bool replaying = false;     // --replay
     std::string audioPath;      // --audio
     std::string cuesPath;       // --audio-cues
+    // Where a kept replay's operation began in the game (-1: not given).
+    long long randState = -1, score = 0, frameCount = -1, clockMicros = -1;
+    bool scoreGiven = false;
     std::string frameTimesPath; // --frame-times
 };
 SimSettings Settings;
@@ -212,6 +215,19 @@ std::string SetMaxFrames(const char *v) {
                ? ""
                : "--max-frames takes a whole number of frames";
 }
+std::string SetRandState(const char *v) {
+    return Number(v, 0, 4294967295LL, &Settings.randState) ? "" : "--rand-state takes a whole number from 0 to 4294967295";
+}
+std::string SetScore(const char *v) {
+    Settings.scoreGiven = Number(v, -2147483648LL, 2147483647LL, &Settings.score);
+    return Settings.scoreGiven ? "" : "--score takes a whole number";
+}
+std::string SetFrameCount(const char *v) {
+    return Number(v, 0, 2147483647LL, &Settings.frameCount) ? "" : "--frame-count takes a whole number";
+}
+std::string SetClockMicros(const char *v) {
+    return Number(v, 0, 1LL << 50, &Settings.clockMicros) ? "" : "--clock-us takes a whole number of microseconds";
+}
 std::string SetMaxMs(const char *v) {
     return Number(v, 0, kLastScriptMs, &Settings.maxMs) ? ""
                                                         : "--max-ms takes a whole number of milliseconds";
@@ -288,6 +304,10 @@ const Option Options[] = {
      "with --window: write what the player does as a replay (seed and answers at its top)", SetRecord},
     {"--replay", "FILE", "play a recording back, headless or with --window; later options override its own",
      SetReplay},
+    {"--rand-state", "N", "after StartUp: the random generator's state (kept replays)", SetRandState},
+    {"--score", "N", "after StartUp: the score (kept replays)", SetScore},
+    {"--frame-count", "N", "after StartUp: FrameCount (kept replays)", SetFrameCount},
+    {"--clock-us", "N", "after StartUp: the clock moved on to N microseconds (kept replays)", SetClockMicros},
     {"--memory-report", "N:FILE", "heap bytes in use and resident set at the end of each pass; stop after N",
      SetMemoryReport},
     {"--audio", "FILE.wav", "the sound of the run, rendered on the virtual clock (headless only)", SetAudio},
@@ -305,8 +325,9 @@ const Option Options[] = {
 
 std::string SetReplay(const char *v) {
     // What a recording carries: the options that decide the run, not where its output goes.
-    static const char *const carried[] = {"seed",        "answers",    "from",  "skills",
-                                          "damage-base", "max-frames", "max-ms"};
+    static const char *const carried[] = {"seed",       "answers",    "from",   "skills",
+                                          "damage-base", "max-frames", "max-ms", "rand-state",
+                                          "score",      "frame-count", "clock-us"};
     std::string fault = SetInput("--replay", v);
     if (!fault.empty()) return fault;
     Settings.replaying = true;
@@ -621,6 +642,10 @@ void ApplyOverrides() {
             for (int k = 0; k < Settings.skills[v]; ++k)
                 AcquireSkill(v);
     if (Settings.damageBase >= 0) Game.DamageBase = (int)Settings.damageBase;
+    if (Settings.randState >= 0) crt::srand((unsigned)Settings.randState);
+    if (Settings.scoreGiven) Game.Score = (int)Settings.score;
+    if (Settings.frameCount >= 0) Game.FrameCount = (int)Settings.frameCount;
+    if (Settings.clockMicros >= 0) KitAdvanceVirtualClock(Settings.clockMicros);
 }
 
 } // namespace

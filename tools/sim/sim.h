@@ -49,6 +49,10 @@ std::string BeginRecording(const std::string &path, const std::vector<ReplayDire
 // Closes the recording; while the window is still open (closed by the player,
 // or a stop request) it first writes where the replay is to stop. "" or the write's fault.
 std::string EndRecording();
+// The real game's kept replays: input held back and handed on as a recording
+// does, and at the end of every attempt the replay of its operation from the
+// start to that attempt's end handed to keep. Before the window opens.
+void KeepAttemptRecordings(void (*keep)(const std::string &text, bool won));
 // Hands the recorded input to the game where a replay will; first thing in every step.
 void RecordStep();
 // A replay in the real window hears no real input but the window's own keys.

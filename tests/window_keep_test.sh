@@ -1,0 +1,109 @@
+# What the real game keeps, in a real window on a virtual X display:
+# yishen --practice 2 played with keys through the X server, every finished
+# attempt kept as a replay that the simulator plays back to the very frame the
+# attempt was lost in, yishen --replays listing them and yishen --watch playing
+# one in a window, and the settings file written as the window is closed.
+set -u
+bin="$YISHEN_BIN"
+work=$(mktemp -d)
+xvfb=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+replays="$work/data/yishen/replays"
+
+if ! command -v Xvfb > /dev/null; then
+    echo "SKIP: Xvfb is not installed, the real window cannot be tried"
+    exit 0
+fi
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.err" &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2> /dev/null || break
+    sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+    echo "SKIP: Xvfb cannot run here: $(tail -n 3 "$work/xvfb.err" | tr '\n' ' ')"
+    exit 0
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+window() { # the game's window id, once mapped
+    local id
+    for _ in $(seq 600); do
+        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.05
+    done
+}
+
+# ---- practice: two attempts lost, each kept ----------------------------------------
+
+# Difficulty 1000000: the first hit ends an attempt.
+printf '1\n1000000\n' > "$work/answers"
+"$bin/yishen" --practice 2 < "$work/answers" > "$work/game.out" 2> "$work/game.err" &
+game_pid=$!
+id=$(window)
+check "the practice window opens" test -n "$id"
+# Moves and shots through the X server, so the replays have input to get right.
+if [ -n "$id" ]; then
+    xdotool keydown --window "$id" Left
+    sleep 0.4
+    xdotool keyup --window "$id" Left keydown --window "$id" z
+    sleep 0.6
+    xdotool keyup --window "$id" z keydown --window "$id" Right
+    sleep 0.3
+    xdotool keyup --window "$id" Right
+fi
+for _ in $(seq 1200); do # two lost attempts: about 45 s of play on the paced clock
+    [ "$(ls "$replays" 2> /dev/null | wc -l)" -ge 2 ] && break
+    kill -0 "$game_pid" 2> /dev/null || break
+    sleep 0.05
+done
+[ -n "$id" ] && xdotool windowclose "$id" 2> /dev/null
+for _ in $(seq 100); do
+    kill -0 "$game_pid" 2> /dev/null || break
+    sleep 0.05
+done
+wait "$game_pid" 2> /dev/null
+game_pid=""
+ls "$replays" > "$work/kept" 2> /dev/null
+check "both lost attempts are kept ($(wc -l < "$work/kept"))" test "$(wc -l < "$work/kept")" -ge 2
+check "kept replays are named for their operation, difficulty and outcome" \
+    grep -qE '^[0-9]{8}-[0-9]{6}-[0-9]{3}-op2-d1000000-lost\.txt$' "$work/kept"
+check "the moves were recorded" bash -c "cat '$replays'/* | grep -q ' down Left'"
+
+for name in $(cat "$work/kept"); do
+    lost=$(sed -n 's/^# yishen replay: operation 2, attempt [0-9]*, lost at frame \([0-9]*\)$/\1/p' "$replays/$name")
+    "$bin/yishen-sim" --replay "$replays/$name" --trace "$work/replay.jsonl" > /dev/null 2> "$work/replay.err"
+    status=$?
+    check "$name plays back (status $status)" test "$status" -eq 0
+    check "$name is lost again at frame $lost, as in the game" \
+        grep -qxF "{\"enter\":\"DefeatScene\",\"frame\":$lost}" "$work/replay.jsonl"
+done
+
+# ---- the lists, watching, the settings --------------------------------------------
+
+"$bin/yishen" --replays > "$work/list" 2>&1
+check "--replays numbers them newest first" bash -c \
+    "grep -qE '^ +1  $(tail -n 1 "$work/kept")$' '$work/list' && grep -qE '^ +2  $(tail -n 2 "$work/kept" | head -n 1)$' '$work/list'"
+# The oldest, attempt 1 (a few seconds), in a window; it ends where the attempt did.
+oldest=$(grep -c . "$work/kept")
+timeout 60 "$bin/yishen" --watch "$oldest" > "$work/watch.out" 2> "$work/watch.err"
+status=$?
+check "--watch $oldest plays in a window and ends (status $status)" test "$status" -eq 0
+"$bin/yishen" --watch 99 > /dev/null 2> "$work/watch99.err"
+check "--watch 99 says what it takes" grep -q 'takes a number from yishen --replays' "$work/watch99.err"
+# Never moved by hand (no window manager here): the system places it next time too.
+check "the settings are written as the window closes" grep -qxF 'position = []' "$work/config/yishen/settings.toml"
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
