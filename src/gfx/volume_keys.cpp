@@ -3,13 +3,15 @@
 
 #include "../audio/audio.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-Clock::time_point changed;
-bool everChanged = false;
+// When the last change was made (the clock's ticks; 0: never): the Windows
+// window paints from a thread of its own.
+std::atomic<int64_t> changed{0};
 constexpr int Step = 10; // percent
 
 } // namespace
@@ -28,8 +30,7 @@ void KitVolumeKey(VolumeKey key) {
         break;
     }
     }
-    changed = Clock::now();
-    everChanged = true;
+    changed = Clock::now().time_since_epoch().count() | 1;
 }
 
 bool KitVolumeVirtualKey(int vk) {
@@ -51,10 +52,31 @@ bool KitVolumeVirtualKey(int vk) {
 }
 
 bool KitVolumeShown(int* percent, bool* muted) {
-    if (!everChanged || Clock::now() - changed > std::chrono::milliseconds(1500)) return false;
+    const int64_t at = changed.load();
+    if (!at || Clock::now() - Clock::time_point(Clock::duration(at)) > std::chrono::milliseconds(1500)) return false;
     *percent = AudioMasterVolume();
     *muted = AudioMuted();
     return true;
 }
 
 void KitVolumeFocus(bool focused) { AudioSetBackground(!focused); }
+
+int KitVolumeRects(int x, int y, int w, int h, VolumeRect out[11]) {
+    int percent = 0;
+    bool muted = false;
+    if (!KitVolumeShown(&percent, &muted)) return 0;
+    const int unit = h / 90 > 1 ? h / 90 : 1; // 10 pixels of a 900-high picture
+    const int plateW = 10 * 2 * unit + 3 * unit, plateH = 5 * unit;
+    const int left = x + w - plateW - 2 * unit, top = y + 2 * unit;
+    out[0] = {left, top, plateW, plateH, 20, 16, 16};
+    for (int s = 0; s < 10; ++s) {
+        const bool lit = s < percent / 10;
+        const int barH = unit + (3 * unit * (s + 1)) / 10;
+        VolumeRect& bar = out[1 + s];
+        bar = {left + 2 * unit + 2 * unit * s, top + plateH - unit - barH, unit + (unit > 1 ? unit / 2 : 0), barH, 70, 70, 70};
+        // Muted: red; otherwise the lit steps gold.
+        if (muted) bar.r = lit ? 200 : 70, bar.g = bar.b = 40;
+        else if (lit) bar.r = 232, bar.g = 200, bar.b = 90;
+    }
+    return 11;
+}

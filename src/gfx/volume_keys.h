@@ -9,5 +9,14 @@ bool KitVolumeVirtualKey(int vk);
 // While a change is recent (about a second and a half): true, with what to
 // show over the picture.
 bool KitVolumeShown(int* percent, bool* muted);
+
+// What a window draws over its picture (at x, y, w x h in its pixels) while the
+// change shows: a backing plate and ten bars, each a filled rectangle. Returns
+// how many rectangles are in out (0 when nothing shows).
+struct VolumeRect {
+    int x, y, w, h;
+    unsigned char r, g, b;
+};
+int KitVolumeRects(int x, int y, int w, int h, VolumeRect out[11]);
 // The window went to the background (true) or came back.
 void KitVolumeFocus(bool focused);

@@ -226,25 +226,12 @@ void DrawPointer(const KitFit &fit) {
 // A moment after a sound key: ten steps of volume in the picture's top right
 // corner, red when muted; over the picture, never in the back buffer.
 void DrawVolume(const KitFit &fit) {
-    int percent = 0;
-    bool muted = false;
-    if (!KitVolumeShown(&percent, &muted)) return;
-    const int unit = std::max(1, fit.h / 90); // 10 pixels of a 900-high picture
-    const int w = 10 * 2 * unit + 3 * unit, h = 5 * unit;
-    const int x = fit.x + fit.w - w - 2 * unit, y = fit.y + 2 * unit;
-    SDL_SetRenderDrawColor(renderer, 20, 16, 16, 255);
-    SDL_Rect back{x, y, w, h};
-    SDL_RenderFillRect(renderer, &back);
-    for (int s = 0; s < 10; ++s) {
-        const bool lit = s < percent / 10;
-        if (muted)
-            SDL_SetRenderDrawColor(renderer, lit ? 200 : 70, 40, 40, 255);
-        else
-            SDL_SetRenderDrawColor(renderer, lit ? 232 : 70, lit ? 200 : 70, lit ? 90 : 70, 255);
-        const int barH = unit + (3 * unit * (s + 1)) / 10;
-        SDL_Rect bar{x + 2 * unit + 2 * unit * s, y + h - unit - barH, unit + (unit > 1 ? unit / 2 : 0),
-                     barH};
-        SDL_RenderFillRect(renderer, &bar);
+    VolumeRect rects[11];
+    const int n = KitVolumeRects(fit.x, fit.y, fit.w, fit.h, rects);
+    for (int i = 0; i < n; ++i) {
+        SDL_SetRenderDrawColor(renderer, rects[i].r, rects[i].g, rects[i].b, 255);
+        SDL_Rect r{rects[i].x, rects[i].y, rects[i].w, rects[i].h};
+        SDL_RenderFillRect(renderer, &r);
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
 }

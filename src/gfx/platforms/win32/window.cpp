@@ -15,6 +15,7 @@
 
 #include "gfx/kit_fit.h"
 #include "gfx/platform.h"
+#include "gfx/volume_keys.h"
 #include "win32.h"
 
 #include <cstdio>
@@ -96,6 +97,15 @@ void Paint(HDC dc, const Shared &s) {
         SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(dc, fit.x, fit.y, fit.w, fit.h, 0, 0, s.frameW, s.frameH, s.frame, &bmi, DIB_RGB_COLORS,
                       SRCCOPY);
+    }
+    // A sound key's change, for a moment, in the picture's corner.
+    VolumeRect rects[11];
+    const int n = fit.w > 0 ? KitVolumeRects(fit.x, fit.y, fit.w, fit.h, rects) : 0;
+    for (int i = 0; i < n; ++i) {
+        HBRUSH brush = CreateSolidBrush(RGB(rects[i].r, rects[i].g, rects[i].b));
+        RECT r{rects[i].x, rects[i].y, rects[i].x + rects[i].w, rects[i].y + rects[i].h};
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
     }
     const int w = s.clientW, h = s.clientH;
     // The bars: left, right, then above and below the picture.
