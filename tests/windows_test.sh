@@ -263,6 +263,15 @@ closes() {
     check "$name: status 0 once the window is closed" test "$status" -eq 0
 }
 
+# ended NAME TENTHS: waits up to TENTHS tenths of a second for the program to end.
+ended() {
+    for _ in $(seq $(($2 * 2))); do
+        [ -s "$1.exit" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 printf '2\n4\n' > game.in
 start game "$stage/yishen.exe"
 id=$(window game)
@@ -315,10 +324,7 @@ if [ -n "$id" ]; then
     xdotool mousemove --window "$id" 480 770
     sleep 1 # the button lights up
     xdotool click 1
-    for _ in $(seq 100); do
-        [ -s mouse.exit ] && break
-        sleep 0.05
-    done
+    ended mouse 50
     check "mouse: a click on the button starts the game" grep -q '"leave":"StartScreen"' mouse.jsonl
     [ -s mouse.exit ] || closes mouse "$id"
 fi
@@ -336,10 +342,7 @@ if [ -n "$id" ]; then
     xdotool keydown Right
     sleep 0.5
     xdotool keyup Right
-    for _ in $(seq 200); do
-        [ -s record.exit ] && break
-        sleep 0.05
-    done
+    ended record 100
     check "record: the run ends at its frame limit" test -s record.exit
     check "record: Right was recorded as a key" bash -c "grep -q ' down Right' rec.txt && grep -q ' up Right' rec.txt"
     "$host_bin/yishen-sim" --replay rec.txt --trace rec_l.jsonl > /dev/null 2>&1
@@ -393,10 +396,7 @@ if [ -n "$id" ]; then
     xdotool mousemove --window "$id" 704 665
     sleep 1 # the button lights up
     xdotool click 1
-    for _ in $(seq 100); do
-        [ -s comfort.exit ] && break
-        sleep 0.05
-    done
+    ended comfort 50
     check "resized: a click on the button's place in the picture starts the game" \
         grep -q '"leave":"StartScreen"' comfort.jsonl
     [ -s comfort.exit ] || closes comfort "$id"
@@ -412,10 +412,7 @@ if [ -n "$id" ]; then
     xdotool windowfocus --sync "$id"
     sleep 0.5
     xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id/ { print $4 }')"
-    for _ in $(seq 200); do
-        [ -s focus.exit ] && break
-        sleep 0.05
-    done
+    ended focus 100
     check "focus lost mid-fight: the pause screen opens" grep -q '^{"enter":"PauseScreen"' focus.jsonl
     [ -s focus.exit ] || closes focus "$id"
 fi

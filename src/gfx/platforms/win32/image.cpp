@@ -1,12 +1,6 @@
 // PNG reading and writing through the Windows Imaging Component, and the few
 // file look-ups the data path needs, with wide paths so any folder name works.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "windows_api.h"
 // after windows.h, which they build on
 #include <objbase.h>
 #include <wincodec.h>

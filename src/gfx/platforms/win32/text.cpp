@@ -2,13 +2,7 @@
 // found by name or character set among the installed ones, glyphs rendered
 // with grey anti-aliasing by GetGlyphOutline, the grey being the coverage the
 // kit blends with.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "windows_api.h"
 
 #include "gfx/platform.h"
 

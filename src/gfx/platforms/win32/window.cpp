@@ -2,13 +2,7 @@
 // answers while the game sleeps or loads) and paints the flushed back buffer
 // with GDI. Mouse messages and focus changes wait in a locked queue until the
 // game thread's pump hands them to the kit.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "windows_api.h"
 // after windows.h, which they build on
 #include <mmsystem.h>
 #include <windowsx.h>
