@@ -135,6 +135,7 @@ TEST_F(KitSharp, TilesAreTheLineAtTheWindowsPixels) {
             kit_internal::TextRun scaled = *run;
             scaled.before = run->after;
             scaled.text.clear();
+            scaled.opaque = false;
             std::vector<uint32_t> blur;
             int bx, by, bw2, bh2;
             ASSERT_TRUE(SharpTextTile(scaled, win.fit, &blur, &bx, &by, &bw2, &bh2));

@@ -60,6 +60,7 @@ void SharpTextBegin(int x, int y, int width, const char16_t* text) {
     r->color = st.textColor;
     r->background = st.bkColor;
     r->opaque = st.bkMode == OPAQUE;
+    r->advance = width;
     // Room for glyphs that reach past their cell (a handwriting face's strokes).
     int pad = 2 + r->height / 8;
     const Canvas& cv = TheCanvas();
@@ -137,7 +138,18 @@ bool SharpTextTile(const TextRun& run, const KitFit& fit, std::vector<uint32_t>*
     style.width = run.width;
     style.color = run.color;
     style.background = run.background;
-    style.opaque = run.opaque;
+    // An opaque line's cell covered what was under it in the buffer: it is
+    // filled as the buffer's was, whatever width the line takes at this size.
+    if (run.opaque) {
+        int cx0 = std::max(0, (int)std::lround(fit.x + run.x * sx) - x0);
+        int cx1 = std::min(tw, (int)std::lround(fit.x + (run.x + run.advance) * sx) - x0);
+        int cy0 = std::max(0, (int)std::lround(fit.y + run.y * sy) - y0);
+        int cy1 = std::min(th, (int)std::lround(fit.y + (run.y + run.height) * sy) - y0);
+        for (int ty = cy0; ty < cy1; ++ty)
+            std::fill(tile->data() + (size_t)ty * tw + cx0, tile->data() + (size_t)ty * tw + std::max(cx0, cx1),
+                      KitToPixel(run.background));
+    }
+    style.opaque = false;
     style.scaleX = sx;
     style.scaleY = sy;
     DrawTextOn(on, fit.x + run.x * sx - x0, fit.y + run.y * sy - y0, style, run.text.c_str(), true);

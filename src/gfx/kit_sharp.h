@@ -19,6 +19,7 @@ struct TextRun {
     std::u16string text;
     std::u16string face;
     int height = 16, width = 0; // as settextstyle had them
+    int advance = 0;            // the line's width in the buffer
     COLORREF color = 0, background = 0;
     bool opaque = false;
     int left = 0, top = 0, right = 0, bottom = 0; // the box kept, clipped to the buffer, right and bottom excluded

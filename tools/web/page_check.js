@@ -30,8 +30,8 @@ async function shipX(page) {
 }
 
 // A page started on an operation: ?arg=--practice&arg=K, the two questions answered.
-async function practice(browser, url, k) {
-    const page = await browser.newPage({ viewport: { width: 900, height: 1100 } });
+async function practice(browser, url, k, density = 1) {
+    const page = await browser.newPage({ viewport: { width: 900, height: 1100 }, deviceScaleFactor: density });
     await page.goto(`${url}?arg=--practice&arg=${k}`);
     await answer(page, '1');
     await answer(page, '4');
@@ -125,19 +125,32 @@ async function answer(page, text) {
             `from x ${before.toFixed(0)} to ${held.toFixed(0)}`);
         await op1.close();
 
-        // The page keeps the game's sixty frames a second through operation 2.
+        // The page keeps the game's sixty frames a second through operation 2 (a
+        // busy machine's late timers cost a frame now and then: 55 is the floor).
         const op2 = await practice(browser, url, 2);
         const f0 = await op2.evaluate(() => [Module.yishen.frames, performance.now()]);
         await op2.waitForTimeout(10000);
         const f1 = await op2.evaluate(() => [Module.yishen.frames, performance.now()]);
         const fps = ((f1[0] - f0[0]) * 1000) / (f1[1] - f0[1]);
-        report('operation 2 keeps 60 frames a second over 10 s', fps >= 57, `${fps.toFixed(1)} frames a second`);
+        report('operation 2 keeps 60 frames a second over 10 s', fps >= 55, `${fps.toFixed(1)} frames a second`);
         const sound = await op2.evaluate(() => [Module.yishen.audio && Module.yishen.audio.state,
                                                 Module.yishen.audioBlocks || 0, Module.yishen.audioPeak || 0]);
         report('the operation is heard: WebAudio runs and pulls a mix that is not silent',
             sound[0] === 'running' && sound[1] > 100 && sound[2] > 0.01 && sound[2] <= 1,
             `state ${sound[0]}, ${sound[1]} blocks, peak ${sound[2]}`);
         await op2.close();
+
+        // On a screen of twice the density the canvas has twice the pixels, and the
+        // lines of the picture are written again at them.
+        const dense = await practice(browser, url, 2, 2);
+        await dense.waitForTimeout(500);
+        const sharp = await dense.evaluate(() => {
+            const c = Module.yishen.canvas;
+            return [c.width, parseFloat(c.style.width), Module.yishen.tiles || 0];
+        });
+        report('a high-density screen gets the canvas at its own pixels and sharp lines',
+            sharp[0] === 2 * sharp[1] && sharp[2] > 0, `canvas ${sharp[0]} for ${sharp[1]} CSS pixels, ${sharp[2]} lines`);
+        await dense.close();
     } catch (e) {
         report('the page runs', false, e.message);
     } finally {

@@ -26,8 +26,15 @@ EM_JS(int, WebTextLine, (uint32_t *pixels, int cw, int ch, double x, double y, i
     const em = Math.max(1, Math.round(cell * (kai ? 0.62 : 1.0)));
     const base = Math.round(cell * (kai ? 0.81 : 0.88));
     const sx = stretch > 0 ? stretch / em : 1;
-    ctx.font = Module.yishen.fontFor(faceName, em);
-    const width = Math.round(ctx.measureText(str).width * sx);
+    const widths = Module.yishen.widths || (Module.yishen.widths = new Map());
+    const measured = faceName + '|' + cell + '|' + stretch + '|' + str;
+    let width = widths.get(measured);
+    if (width === undefined) {
+        ctx.font = Module.yishen.fontFor(faceName, em);
+        width = Math.round(ctx.measureText(str).width * sx);
+        if (widths.size >= 4096) widths.clear();
+        widths.set(measured, width);
+    }
     const left = Math.round(x), top = Math.round(y);
     if (!draw || top >= ch || top + cell <= 0 || left >= cw || left + width <= 0) return width;
     if (opaque) {
@@ -36,18 +43,26 @@ EM_JS(int, WebTextLine, (uint32_t *pixels, int cw, int ch, double x, double y, i
     }
     const pad = Math.ceil(em / 2);
     const bw = width + 2 * pad, bh = cell + 2 * pad;
-    if (ctx.canvas.width < bw || ctx.canvas.height < bh) {
-        ctx.canvas.width = Math.max(ctx.canvas.width, bw);
-        ctx.canvas.height = Math.max(ctx.canvas.height, bh);
+    // The coverage of a line is kept: the screens write the same lines frame after frame.
+    const key = faceName + '|' + cell + '|' + stretch + '|' + (x - left).toFixed(3) + '|' + (y - top).toFixed(3) + '|' + str;
+    const cache = Module.yishen.coverage || (Module.yishen.coverage = new Map());
+    let cover = cache.get(key);
+    if (!cover) {
+        if (ctx.canvas.width < bw || ctx.canvas.height < bh) {
+            ctx.canvas.width = Math.max(ctx.canvas.width, bw);
+            ctx.canvas.height = Math.max(ctx.canvas.height, bh);
+        }
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.clearRect(0, 0, bw, bh);
+        ctx.font = Module.yishen.fontFor(faceName, em);
+        ctx.fillStyle = '#fff';
+        ctx.textBaseline = 'alphabetic';
+        ctx.setTransform(sx, 0, 0, 1, pad + (x - left), 0);
+        ctx.fillText(str, 0, pad + base + (y - top));
+        cover = ctx.getImageData(0, 0, bw, bh).data;
+        if (cache.size >= 512) cache.clear();
+        cache.set(key, cover);
     }
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, bw, bh);
-    ctx.font = Module.yishen.fontFor(faceName, em);
-    ctx.fillStyle = '#fff';
-    ctx.textBaseline = 'alphabetic';
-    ctx.setTransform(sx, 0, 0, 1, pad + (x - left), 0);
-    ctx.fillText(str, 0, pad + base + (y - top));
-    const cover = ctx.getImageData(0, 0, bw, bh).data;
     const r = (color >> 16) & 255, g = (color >> 8) & 255, b = color & 255;
     for (let j = 0; j < bh; ++j) {
         const py = top - pad + j;

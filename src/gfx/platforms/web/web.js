@@ -293,6 +293,16 @@ yishen.present = function (pixels, w, h, picW, picH) {
     yishen.frames = (yishen.frames || 0) + 1;
 };
 
+yishen.tile = function (pixels, x, y, w, h) {
+    const image = yishen.ctx.createImageData(w, h), out = new Uint32Array(image.data.buffer);
+    for (let i = 0; i < out.length; ++i) {
+        const p = pixels[i];
+        out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >> 16) & 0xff);
+    }
+    yishen.ctx.putImageData(image, x, y);
+    yishen.tiles = (yishen.tiles || 0) + 1;
+};
+
 yishen.draw = function () {
     const ctx = yishen.ctx;
     ctx.imageSmoothingEnabled = true;

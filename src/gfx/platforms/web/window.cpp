@@ -4,11 +4,14 @@
 // game at every pump; performance.now() as the counter; sleeps and the
 // prompt's waits through Asyncify (the kit's clock naps here), so the game's own loops run unchanged.
 #include "gfx/kit_internal.h"
+#include "gfx/kit_sharp.h"
 #include "gfx/kit_tap.h"
 
 #include <emscripten.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace kit_internal;
 
@@ -21,6 +24,16 @@ EM_JS(void, WebOpen, (int w, int h), { Module.yishen.open(w, h); });
 EM_JS(void, WebClose, (), { Module.yishen.close(); });
 EM_JS(void, WebPresent, (const uint32_t *pixels, int w, int h, double picW, double picH), {
     Module.yishen.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), w, h, picW, picH);
+});
+// The canvas's own pixels (its CSS size times the screen's density).
+EM_JS(void, WebCanvasSize, (int *w, int *h), {
+    const c = Module.yishen.canvas;
+    HEAP32[w >> 2] = c ? c.width : 0;
+    HEAP32[h >> 2] = c ? c.height : 0;
+});
+// One line of the picture written again at the canvas's pixels, over the scaled picture.
+EM_JS(void, WebSharpTile, (const uint32_t *pixels, int x, int y, int w, int h), {
+    Module.yishen.tile(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), x, y, w, h);
 });
 // One queued event: its kind (1 key, 2 mouse, 3 focus) and three numbers; 0 when none.
 EM_JS(int, WebNextEvent, (int *a, int *b, int *c), {
@@ -51,13 +64,32 @@ EM_ASYNC_JS(void, WebNap, (int micros), {
 });
 // clang-format on
 
+// The last picture's lines at the canvas's pixels: a line written again the
+// same way in the next picture (most screens redraw every frame) is not made again.
+struct Tile {
+    std::shared_ptr<const TextRun> run;
+    int canvasW = 0, canvasH = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+};
+std::vector<Tile> tiles;
+
+bool SameLine(const TextRun &a, const TextRun &b) {
+    return a.x == b.x && a.y == b.y && a.text == b.text && a.face == b.face && a.height == b.height &&
+           a.width == b.width && a.color == b.color && a.opaque == b.opaque && a.background == b.background &&
+           a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.before == b.before;
+}
+
 void Open(int w, int h) {
     gameW = w < 1 ? 1 : w;
     gameH = h < 1 ? 1 : h;
     WebOpen(gameW, gameH);
+    SharpTextEnable(true);
 }
 
 void Close() {
+    SharpTextEnable(false);
+    tiles.clear();
     WebClose();
     for (bool &k : Input().keys)
         k = false;
@@ -75,8 +107,35 @@ void Pump() {
     }
 }
 
+// The picture scaled onto the canvas, then its lines sharp at the canvas's own
+// pixels (a large or high-density screen), as the desktop window does.
 void Present(const uint32_t *pixels, float xs, float ys) {
     WebPresent(pixels, KIT_LOGICAL_W, KIT_LOGICAL_H, KIT_LOGICAL_W * (double)xs, KIT_LOGICAL_H * (double)ys);
+    if (SharpTextRecording()) {
+        auto runs = SharpTextShown(pixels);
+        int cw = 0, ch = 0;
+        WebCanvasSize(&cw, &ch);
+        if (cw > 0 && ch > 0 && (cw != KIT_LOGICAL_W || ch != KIT_LOGICAL_H)) {
+            std::vector<Tile> made;
+            for (const auto &run : runs) {
+                Tile t;
+                const Tile *same = nullptr;
+                for (const Tile &old : tiles)
+                    if (old.canvasW == cw && old.canvasH == ch && SameLine(*old.run, *run)) same = &old;
+                if (same) {
+                    t = *same;
+                } else if (!SharpTextTile(*run, KitFit{0, 0, cw, ch}, &t.pixels, &t.x, &t.y, &t.w, &t.h)) {
+                    continue;
+                }
+                t.run = run;
+                t.canvasW = cw;
+                t.canvasH = ch;
+                WebSharpTile(t.pixels.data(), t.x, t.y, t.w, t.h);
+                made.push_back(std::move(t));
+            }
+            tiles = std::move(made);
+        }
+    }
     Pump();
 }
 
