@@ -182,24 +182,11 @@ cd "$work" || exit 1
 
 # ---- the real game in a window ---------------------------------------------------
 
-if ! command -v Xvfb > /dev/null; then
-    echo "SKIP: Xvfb is not installed, the window is not tried"
+. "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+if ! start_virtual_display; then
     [ "$failures" -eq 0 ] || exit 1
     exit 0
 fi
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.err" &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2> /dev/null || break
-    sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-    echo "SKIP: Xvfb cannot run here: $(tail -n 3 "$work/xvfb.err" | tr '\n' ' ')"
-    [ "$failures" -eq 0 ] || exit 1
-    exit 0
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
 # A wine server started by the headless runs keeps a desktop without a display;
 # the window needs one started on this display.
 wineserver -k 2> /dev/null

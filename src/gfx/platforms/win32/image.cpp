@@ -49,6 +49,31 @@ IWICImagingFactory *Factory() {
 
 namespace kit_win32 {
 
+std::string FileIdentity(const char *utf8Path, bool *plain) {
+    *plain = false;
+    // Backup semantics: a folder opens too, for the folder of a file not made yet.
+    HANDLE h = CreateFileW(Wide(utf8Path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION info;
+    bool known = GetFileInformationByHandle(h, &info) != 0;
+    DWORD type = GetFileType(h);
+    CloseHandle(h);
+    if (!known) return {};
+    *plain = type == FILE_TYPE_DISK && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + ":" +
+           std::to_string(info.nFileIndexLow);
+}
+
+bool CanRead(const std::string &utf8Path) {
+    HANDLE h = CreateFileW(Wide(utf8Path.c_str()).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
 bool IsFile(const std::string &utf8Path) {
     DWORD attributes = GetFileAttributesW(Wide(utf8Path.c_str()).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -53,7 +53,7 @@ std::string ExeDir(); // folder of the running executable, '/' separated
 bool PngRead(const char *utf8Path, int *w, int *h, std::vector<uint32_t> *pixels);
 bool PngWrite(const char *utf8Path, const uint32_t *pixels, int w, int h);
 
-// ---- files and stop requests (files.cpp) --------------------------------
+// ---- files (image.cpp) and stop requests (stop.cpp) ------------------------
 // Volume and file index of what the path names ("" when it cannot be opened);
 // *plain is set when it is a file on a disk (no device, pipe or folder).
 std::string FileIdentity(const char *utf8Path, bool *plain);
