@@ -150,19 +150,19 @@ void Disc(int x, int y, int r, COLORREF ink) {
     solidcircle(x, y, r);
 }
 
-// Side, nose, side (and the long tail of a kite) of a dart of size s.
-int DartPoints(float x, float y, double angle, int s, bool tail, POINT *p) {
-    double a = Radians(angle), l = Radians(angle - 90), r = Radians(angle + 90);
-    p[0] = {(int)(x + s * std::cos(l)), (int)(y + s * std::sin(l))};
-    p[1] = {(int)(x + 2 * s * std::cos(a)), (int)(y + 2 * s * std::sin(a))};
-    p[2] = {(int)(x + s * std::cos(r)), (int)(y + s * std::sin(r))};
+// Side, nose, side (and the long tail of a kite) of a dart of size s heading
+// along (c, s) = (cos, sin) of its angle; the sides are a quarter turn off it.
+int DartPoints(float x, float y, double c, double sn, int s, bool tail, POINT *p) {
+    p[0] = {(int)(x + s * sn), (int)(y - s * c)};
+    p[1] = {(int)(x + 2 * s * c), (int)(y + 2 * s * sn)};
+    p[2] = {(int)(x - s * sn), (int)(y + s * c)};
     if (!tail) return 3;
-    p[3] = {(int)(x - 4 * s * std::cos(a)), (int)(y - 4 * s * std::sin(a))};
+    p[3] = {(int)(x - 4 * s * c), (int)(y - 4 * s * sn)};
     return 4;
 }
 
-// One bullet's body grown by grow pixels, in one ink.
-void Body(const Bullet &b, int grow, COLORREF ink) {
+// One bullet's body grown by grow pixels, in one ink; (c, s): its heading.
+void Body(const Bullet &b, double c, double s, int grow, COLORREF ink) {
     int x = (int)b.x, y = (int)b.y, r = b.size;
     POINT p[4];
     switch (b.shape) {
@@ -175,7 +175,7 @@ void Body(const Bullet &b, int grow, COLORREF ink) {
         solidrectangle(x - r - grow, y - r - grow, x + r + grow, y + r + grow);
         break;
     case Triangle:
-        Polygon(p, DartPoints(b.x, b.y, b.angle, r + 1 + grow, false, p), ink);
+        Polygon(p, DartPoints(b.x, b.y, c, s, r + 1 + grow, false, p), ink);
         break;
     case Fan: {
         double a = Radians(b.angle);
@@ -186,7 +186,7 @@ void Body(const Bullet &b, int grow, COLORREF ink) {
         break;
     }
     case Dart:
-        Polygon(p, DartPoints(b.x, b.y, b.angle, r + 1 + grow, true, p), ink);
+        Polygon(p, DartPoints(b.x, b.y, c, s, r + 1 + grow, true, p), ink);
         break;
     default:
         break;
@@ -373,27 +373,25 @@ void DrawClearBullet(const Bullet &b) {
     ClearFieldBackground();
     const Inks &k = InksFor((COLORREF)b.colour);
     const COLORREF c = (COLORREF)b.colour;
+    const double a = Radians(b.angle), ca = std::cos(a), sa = std::sin(a);
     if (b.shape == Ball) {
         // The classic ring three pixels out, over a rim that keeps it apart from the disc.
         Disc((int)b.x, (int)b.y, b.size + 4, k.rim);
         ThickCircle((int)b.x, (int)b.y, b.size + 3, 1, c);
     } else {
-        Body(b, 2, k.rim);
+        Body(b, ca, sa, 2, k.rim);
     }
     if (b.shape == Comet) {
-        double a = Radians(b.angle);
         setlinecolor(c);
         moveto((int)b.x, (int)b.y);
-        linerel((int)(-10 * b.speed * std::cos(a)), (int)(-10 * b.speed * std::sin(a)));
+        linerel((int)(-10 * b.speed * ca), (int)(-10 * b.speed * sa));
     }
-    Body(b, 0, c);
+    Body(b, ca, sa, 0, c);
     if (k.core) {
         int s = std::max(1, b.size / 2);
         if (b.shape == Triangle) {
             // The dart's middle lies ahead of its base.
-            double a = Radians(b.angle);
-            Disc((int)(b.x + 0.7 * (b.size + 1) * std::cos(a)), (int)(b.y + 0.7 * (b.size + 1) * std::sin(a)),
-                 std::max(1, s / 2), k.rim);
+            Disc((int)(b.x + 0.7 * (b.size + 1) * ca), (int)(b.y + 0.7 * (b.size + 1) * sa), std::max(1, s / 2), k.rim);
         } else {
             Disc((int)b.x, (int)b.y, s, k.rim);
         }
