@@ -20,6 +20,7 @@
 #include "flow/settings.h"
 #include "operation/operation.h"
 #include "gfx/host.h"
+#include "gfx/kit_internal.h"
 #include "gfx/kit_files.h"
 #include "gfx/look.h"
 
@@ -94,6 +95,43 @@ TEST(Settings, ReadAppliedAndWrittenBackWithWhatThisVersionDoesNotKnow) {
     EXPECT_EQ(AudioMusicVolume(), 55);
     EXPECT_EQ(AudioMasterVolume(), 40);
     EXPECT_EQ(SettingsText(), saved);
+}
+
+// The player's keys: bound in the file, written back, and mapped before the game hears them.
+TEST(Settings, KeysAreBoundTwoToAnActionAndMappedToTheGamesOwn) {
+    Folder dir;
+    const int fire[2] = {'Z', 0}, look[2] = {'X', 0};
+    KitBindKeys('Z', fire);
+    KitBindKeys('X', look);
+    dir.Write("settings.toml", "[keys]\nfire = [\"J\", \"K\"]\nlook = [\"Z\"]\nup = [\"M\"]\nkick = [\"L\"]\n");
+    std::string said = Load(dir.path + "/settings.toml", true);
+    EXPECT_NE(said.find("keys.up names a key that cannot be bound"), std::string::npos) << said;
+    int keys[2];
+    KitBoundKeys('Z', keys);
+    EXPECT_EQ(keys[0], 'J');
+    EXPECT_EQ(keys[1], 'K');
+    KitBoundKeys(VK_UP, keys);
+    EXPECT_EQ(keys[0], VK_UP) << "the default kept";
+    std::string text = SettingsText();
+    for (const char* line : {"fire = [\"J\", \"K\"]\n", "look = [\"Z\"]\n", "up = [\"Up\"]\n", "kick = [ 'L' ]\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+
+    // Keys as the window hears them, and the game keys they hold.
+    static std::string heard;
+    heard.clear();
+    auto set = [](int game, bool held) { heard += (char)game + std::string(held ? "+" : "-") + " "; };
+    kit_internal::KeyFromKeyboard('J', true, set);
+    kit_internal::KeyFromKeyboard('K', true, set);
+    kit_internal::KeyFromKeyboard('J', false, set); // K still holds fire
+    kit_internal::KeyFromKeyboard('K', false, set);
+    kit_internal::KeyFromKeyboard('Z', true, set); // now the look key
+    kit_internal::KeyFromKeyboard('Z', false, set);
+    kit_internal::KeyFromKeyboard('X', true, set); // bound to nothing now: silent
+    kit_internal::KeyFromKeyboard('P', true, set); // no game key: itself
+    EXPECT_EQ(heard, "Z+ Z+ Z+ Z- X+ X- P+ ");
+    kit_internal::ForgetKeyboard();
+    KitBindKeys('Z', fire);
+    KitBindKeys('X', look);
 }
 
 TEST(Settings, AWrongValueKeepsItsDefaultAndSaysWhich) {

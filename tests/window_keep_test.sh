@@ -47,6 +47,9 @@ window() { # the game's window id, once mapped
 
 # ---- practice: two attempts lost, each kept ----------------------------------------
 
+# Fire bound to J as well as Z, in the settings file: the replays hear Z.
+mkdir -p "$work/config/yishen"
+printf '[keys]\nfire = ["Z", "J"]\n' > "$work/config/yishen/settings.toml"
 # Difficulty 1000000: the first hit ends an attempt.
 printf '1\n1000000\n' > "$work/answers"
 "$bin/yishen" --practice 2 < "$work/answers" > "$work/game.out" 2> "$work/game.err" &
@@ -57,9 +60,9 @@ check "the practice window opens" test -n "$id"
 if [ -n "$id" ]; then
     xdotool keydown --window "$id" Left
     sleep 0.4
-    xdotool keyup --window "$id" Left keydown --window "$id" z
+    xdotool keyup --window "$id" Left keydown --window "$id" j
     sleep 0.6
-    xdotool keyup --window "$id" z keydown --window "$id" Right
+    xdotool keyup --window "$id" j keydown --window "$id" Right
     sleep 0.3
     xdotool keyup --window "$id" Right
 fi
@@ -80,6 +83,7 @@ check "both lost attempts are kept ($(wc -l < "$work/kept"))" test "$(wc -l < "$
 check "kept replays are named for their operation, difficulty and outcome" \
     grep -qE '^[0-9]{8}-[0-9]{6}-[0-9]{3}-op2-d1000000-lost\.txt$' "$work/kept"
 check "the moves were recorded" bash -c "cat '$replays'/* | grep -q ' down Left'"
+check "J, bound to fire, was heard as Z" bash -c "cat '$replays'/* | grep -q ' down Z'"
 
 for name in $(cat "$work/kept"); do
     lost=$(sed -n 's/^# yishen replay: operation 2, attempt [0-9]*, lost at frame \([0-9]*\)$/\1/p' "$replays/$name")
@@ -103,7 +107,9 @@ check "--watch $oldest plays in a window and ends (status $status)" test "$statu
 "$bin/yishen" --watch 99 > /dev/null 2> "$work/watch99.err"
 check "--watch 99 says what it takes" grep -q 'takes a number from yishen --replays' "$work/watch99.err"
 # Never moved by hand (no window manager here): the system places it next time too.
-check "the settings are written as the window closes" grep -qxF 'position = []' "$work/config/yishen/settings.toml"
+check "the settings are written as the window closes, the binding kept" bash -c \
+    "grep -qxF 'position = []' '$work/config/yishen/settings.toml' &&
+     grep -qxF 'fire = [\"Z\", \"J\"]' '$work/config/yishen/settings.toml'"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -143,7 +143,38 @@ const Key Keys[] = {
      }},
 };
 
-const char* const Sections[] = {"look", "sound", "window"};
+const char* const Sections[] = {"look", "sound", "window", "keys"};
+
+// keys.ACTION = ["KEY", "KEY"]: one or two keys for each of the game's keys.
+std::string ReadBinding(const KitAction& action, const toml::node& value) {
+    const toml::array* names = value.as_array();
+    int keys[KIT_KEYS_PER_ACTION] = {};
+    if (!names || names->empty() || names->size() > KIT_KEYS_PER_ACTION)
+        return "takes one or two key names, such as [\"Z\", \"J\"]";
+    for (size_t k = 0; k < names->size(); ++k) {
+        std::optional<std::string> name = (*names)[k].value_exact<std::string>();
+        keys[k] = name ? KitKeyNamed(name->c_str()) : 0;
+        if (!keys[k]) return "names a key that cannot be bound (letters but M, digits, arrows, Space, Enter, Esc, "
+                             "Shift, Ctrl, Tab, Backspace)";
+    }
+    KitBindKeys(action.vk, keys);
+    return "";
+}
+
+std::string BindingText(const KitAction& action) {
+    int keys[KIT_KEYS_PER_ACTION];
+    KitBoundKeys(action.vk, keys);
+    std::string text = "[";
+    for (int key : keys)
+        if (key) text += std::string(text.size() > 1 ? ", " : "") + "\"" + KitKeyName(key) + "\"";
+    return text + "]";
+}
+
+const KitAction* FindAction(const std::string& name) {
+    for (int a = 0; a < KitActionCount; ++a)
+        if (name == KitActions[a].name) return &KitActions[a];
+    return nullptr;
+}
 
 const Key* FindKey(const std::string& section, const std::string& name) {
     for (const Key& k : Keys)
@@ -191,6 +222,13 @@ void Apply(toml::table& file) {
         for (auto&& [nameKey, value] : *table) {
             std::string name(nameKey.str());
             const Key* key = FindKey(section, name);
+            const KitAction* action = section == "keys" ? FindAction(name) : nullptr;
+            if (action) {
+                std::string fault = ReadBinding(*action, value);
+                if (!fault.empty())
+                    KeepSay(Path + ": keys." + name + " " + fault + "; the default is used");
+                continue;
+            }
             if (!key) {
                 if (!Unknown[section].is_table()) Unknown.insert_or_assign(section, toml::table{});
                 Unknown[section].as_table()->insert_or_assign(nameKey, value);
@@ -248,6 +286,12 @@ std::string SettingsText() {
             if (section != std::string(k.section)) continue;
             if (*k.comment) text += std::string("# ") + k.comment + "\n";
             text += std::string(k.name) + " = " + k.write() + "\n";
+        }
+        if (section == std::string("keys")) {
+            text += "# one or two keys for each of the game's keys: fire (Z), look (X, the gauges and the slash's\n"
+                    "# charge), focus (Shift, precise movement), answer (Space), pause (Esc)\n";
+            for (int a = 0; a < KitActionCount; ++a)
+                text += std::string(KitActions[a].name) + " = " + BindingText(KitActions[a]) + "\n";
         }
         if (const toml::table* kept = Unknown[section].as_table())
             for (auto&& [name, value] : *kept)

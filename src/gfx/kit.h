@@ -171,6 +171,25 @@ void KitAudioClose();
 // poll sees it, and regaining focus before that poll forgets it.
 void KitSetFocusPauseActive(bool active);
 
+// ---- the player's keys ---------------------------------------------------------------
+// Each game key answers to up to two keyboard keys, as the settings bind them
+// (by default itself alone). The window maps them before the game or a
+// recording hears anything, so play only ever sees the game's own keys.
+constexpr int KIT_KEYS_PER_ACTION = 2;
+constexpr int KIT_VK_BACK = 0x08, KIT_VK_TAB = 0x09, KIT_VK_CONTROL = 0x11;
+struct KitAction {
+    const char* name; // as the settings file names it
+    int vk;           // the key the game polls
+};
+extern const KitAction KitActions[];
+extern const int KitActionCount;
+// keys: virtual keys of the keyboard, 0 for none; a key that cannot be bound counts as none.
+void KitBindKeys(int gameVk, const int keys[KIT_KEYS_PER_ACTION]);
+void KitBoundKeys(int gameVk, int keys[KIT_KEYS_PER_ACTION]);
+// "Left", "Z", "Space", ...; nullptr for a key that cannot be bound (the window's own among them).
+const char* KitKeyName(int vk);
+int KitKeyNamed(const char* name); // 0 when no key has that name
+
 // ---- the window as the player left it ------------------------------------------
 // Kept in the settings: set before initgraph to open it so; read back as it is
 // now (or was when last open). Only the real window heeds it; the picture and
@@ -184,7 +203,7 @@ struct KitPlacement {
 void KitSetPlacement(const KitPlacement& p);
 KitPlacement KitCurrentPlacement();
 // Called when the player changes a setting with the window's own keys:
-// fullscreen (Alt+Enter, F11) or the look (F2). nullptr: nobody listens.
+// fullscreen (Alt+Enter, F11), the look (F2) or the sound (M, -, =). nullptr: nobody listens.
 void KitSetSettingsListener(void (*changed)());
 
 // ---- the trace's file (kit_outputs.cpp) --------------------------------------------

@@ -174,7 +174,7 @@ short GetAsyncKeyState(int vk) {
     Polled();
     if (vk < 0 || vk >= 256) return 0;
     if (Input().keys[vk]) return (short)0x8000;
-    return Current().keyState ? Current().keyState(vk) : 0;
+    return Current().keyState ? BoundKeyState(vk, Current().keyState) : 0;
 }
 
 // ---- time -------------------------------------------------------------------------

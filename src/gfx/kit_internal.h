@@ -49,6 +49,13 @@ void PushMouse(unsigned kind, int x, int y);
 const KitHooks& Hooks();
 // The window backend's news of where the window now is; byPlayer: a fullscreen switch.
 void NotePlacement(const KitPlacement& p, bool byPlayer);
+// A keyboard key went down or up: set hears each game key it drives, with
+// whether that key is now held (a key bound to nothing is itself).
+void KeyFromKeyboard(int vk, bool down, void (*set)(int gameVk, bool held));
+void ForgetKeyboard();
+// GetAsyncKeyState over a platform that polls its keys: a game key is held
+// while any key bound to it is.
+short BoundKeyState(int vk, short (*state)(int vk));
 // The player changed a setting with a window key (see KitSetSettingsListener).
 void NoteSettingChanged();
 

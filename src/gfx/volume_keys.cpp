@@ -2,6 +2,7 @@
 #include "volume_keys.h"
 
 #include "../audio/audio.h"
+#include "kit_internal.h"
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +32,7 @@ void KitVolumeKey(VolumeKey key) {
     }
     }
     changed = Clock::now().time_since_epoch().count() | 1;
+    kit_internal::NoteSettingChanged();
 }
 
 bool KitVolumeVirtualKey(int vk) {

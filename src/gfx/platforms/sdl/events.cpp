@@ -48,6 +48,7 @@ void kit_sdl::SyncKey(int vk) {
 
 void kit_sdl::ForgetHeldKeys() {
     leftShift = rightShift = false;
+    ForgetKeyboard();
     for (int vk = 0; vk < 256; ++vk)
         keyboardHeld[vk] = shownHeld[vk] = false;
     ForgetPadKeys();
@@ -123,6 +124,13 @@ int VirtualKey(SDL_Scancode sc) {
         return VK_RETURN;
     case SDL_SCANCODE_F2:
         return VK_F2;
+    case SDL_SCANCODE_TAB:
+        return KIT_VK_TAB;
+    case SDL_SCANCODE_BACKSPACE:
+        return KIT_VK_BACK;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+        return KIT_VK_CONTROL;
     default:
         break;
     }
@@ -148,16 +156,18 @@ void Key(const SDL_KeyboardEvent &k, bool down) {
                                                                                    : VolumeKey::Up);
         return;
     }
+    int vk = VirtualKey(sc);
     if (sc == SDL_SCANCODE_LSHIFT || sc == SDL_SCANCODE_RSHIFT) {
         (sc == SDL_SCANCODE_LSHIFT ? leftShift : rightShift) = down;
-        keyboardHeld[VK_SHIFT] = leftShift || rightShift;
-        SyncKey(VK_SHIFT);
-        return;
+        vk = VK_SHIFT;
+        down = leftShift || rightShift;
     }
-    int vk = VirtualKey(sc);
     if (vk < 0) return;
-    keyboardHeld[vk] = down;
-    SyncKey(vk);
+    // Through the player's bindings to the game's own keys.
+    KeyFromKeyboard(vk, down, [](int game, bool held) {
+        keyboardHeld[game] = held;
+        SyncKey(game);
+    });
 }
 
 // ---- events ------------------------------------------------------------------------------

@@ -99,7 +99,7 @@ void Pump() {
     int a = 0, b = 0, c = 0;
     for (int kind; (kind = WebNextEvent(&a, &b, &c)) != 0;) {
         if (kind == 1 && a > 0 && a < 256)
-            DeliverKey(a, b != 0);
+            KeyFromKeyboard(a, b != 0, DeliverKey);
         else if (kind == 2)
             DeliverMouse((unsigned)a, b, c);
         else if (kind == 3)

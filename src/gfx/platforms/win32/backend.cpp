@@ -40,7 +40,7 @@ void Pump() {
                 for (int vk = 0; vk < 256 && !e.x; ++vk)
                     if (recordedDown[vk]) {
                         recordedDown[vk] = false;
-                        if (InputTapped()) DeliverKey(vk, false);
+                        if (InputTapped()) KeyFromKeyboard(vk, false, DeliverKey);
                     }
                 KitVolumeFocus(e.x != 0);
                 DeliverFocus(e.x != 0);
@@ -52,7 +52,7 @@ void Pump() {
                 if (down && KitVolumeVirtualKey(e.x)) continue;
                 if (!InputTapped() || e.x < 0 || e.x >= 256 || recordedDown[e.x] == down) continue;
                 recordedDown[e.x] = down;
-                DeliverKey(e.x, down);
+                KeyFromKeyboard(e.x, down, DeliverKey);
                 continue;
             }
             // Window pixels as the game reckons them: the picture's, clamped at its bars.

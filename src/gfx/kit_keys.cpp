@@ -1,0 +1,116 @@
+// The player's keys: each game key answers to the keyboard keys bound to it,
+// mapped before the game or a recording hears them.
+#include "kit_internal.h"
+
+#include <cstring>
+
+namespace {
+
+struct Name {
+    const char* name;
+    int vk;
+};
+// Keys a player may bind. M, -, =, F1, F2 and F11 belong to the window (sound, look, fullscreen).
+const Name Names[] = {
+    {"Up", VK_UP},       {"Down", VK_DOWN},      {"Left", VK_LEFT}, {"Right", VK_RIGHT},      {"Space", VK_SPACE},
+    {"Enter", VK_RETURN}, {"Esc", VK_ESCAPE},    {"Shift", VK_SHIFT}, {"Ctrl", KIT_VK_CONTROL}, {"Tab", KIT_VK_TAB},
+    {"Backspace", KIT_VK_BACK},
+    {"A", 'A'}, {"B", 'B'}, {"C", 'C'}, {"D", 'D'}, {"E", 'E'}, {"F", 'F'}, {"G", 'G'}, {"H", 'H'}, {"I", 'I'},
+    {"J", 'J'}, {"K", 'K'}, {"L", 'L'}, {"N", 'N'}, {"O", 'O'}, {"P", 'P'}, {"Q", 'Q'}, {"R", 'R'}, {"S", 'S'},
+    {"T", 'T'}, {"U", 'U'}, {"V", 'V'}, {"W", 'W'}, {"X", 'X'}, {"Y", 'Y'}, {"Z", 'Z'},
+    {"0", '0'}, {"1", '1'}, {"2", '2'}, {"3", '3'}, {"4", '4'}, {"5", '5'}, {"6", '6'}, {"7", '7'}, {"8", '8'},
+    {"9", '9'},
+};
+
+int Bound[256][KIT_KEYS_PER_ACTION];
+bool BoundReady = false;
+bool KeyboardHeld[256] = {};
+
+void Ready() {
+    if (BoundReady) return;
+    BoundReady = true;
+    for (int a = 0; a < KitActionCount; ++a)
+        Bound[KitActions[a].vk][0] = KitActions[a].vk;
+}
+
+bool IsAction(int vk) {
+    for (int a = 0; a < KitActionCount; ++a)
+        if (KitActions[a].vk == vk) return true;
+    return false;
+}
+
+} // namespace
+
+const KitAction KitActions[] = {
+    {"up", VK_UP},       {"down", VK_DOWN},  {"left", VK_LEFT},   {"right", VK_RIGHT}, {"fire", 'Z'},
+    {"look", 'X'},       {"focus", VK_SHIFT}, {"answer", VK_SPACE}, {"pause", VK_ESCAPE},
+};
+const int KitActionCount = sizeof KitActions / sizeof KitActions[0];
+
+void KitBindKeys(int gameVk, const int keys[KIT_KEYS_PER_ACTION]) {
+    Ready();
+    if (!IsAction(gameVk)) return;
+    for (int k = 0; k < KIT_KEYS_PER_ACTION; ++k)
+        Bound[gameVk][k] = KitKeyName(keys[k]) ? keys[k] : 0;
+}
+
+void KitBoundKeys(int gameVk, int keys[KIT_KEYS_PER_ACTION]) {
+    Ready();
+    for (int k = 0; k < KIT_KEYS_PER_ACTION; ++k)
+        keys[k] = gameVk >= 0 && gameVk < 256 ? Bound[gameVk][k] : 0;
+}
+
+const char* KitKeyName(int vk) {
+    for (const Name& n : Names)
+        if (n.vk == vk) return n.name;
+    return nullptr;
+}
+
+int KitKeyNamed(const char* name) {
+    for (const Name& n : Names)
+        if (std::strcmp(n.name, name) == 0) return n.vk;
+    return 0;
+}
+
+namespace kit_internal {
+
+void KeyFromKeyboard(int vk, bool down, void (*set)(int gameVk, bool held)) {
+    if (vk < 0 || vk >= 256) return;
+    Ready();
+    KeyboardHeld[vk] = down;
+    bool bound = false;
+    for (int a = 0; a < KitActionCount; ++a) {
+        const int game = KitActions[a].vk;
+        bool mine = false, held = false;
+        for (int key : Bound[game]) {
+            mine = mine || (key && key == vk);
+            held = held || (key && KeyboardHeld[key]);
+        }
+        if (!mine) continue;
+        bound = true;
+        set(game, held);
+    }
+    // A game key bound elsewhere now does nothing of its own; any other key is itself.
+    if (!bound && !IsAction(vk)) set(vk, down);
+}
+
+void ForgetKeyboard() {
+    for (bool& k : KeyboardHeld)
+        k = false;
+}
+
+short BoundKeyState(int vk, short (*state)(int vk)) {
+    Ready();
+    if (!IsAction(vk)) {
+        for (int a = 0; a < KitActionCount; ++a)
+            for (int key : Bound[KitActions[a].vk])
+                if (key == vk) return 0; // bound to an action: heard only as that action
+        return state(vk);
+    }
+    short held = 0;
+    for (int key : Bound[vk])
+        if (key) held |= state(key);
+    return held < 0 ? (short)0x8000 : 0;
+}
+
+} // namespace kit_internal
