@@ -112,6 +112,8 @@ expect 2 "$same" --replay "$work/r.txt" --shot 5:"$work/r.link"
 expect 2 "$same" --script "$work/left.txt" --memory-report 1:"$work/./left.txt"
 expect 2 "$same" --max-frames 5 --trace "$work/new.jsonl" --shot 3:"$work/sub/../new.jsonl"
 expect 2 "$same" --max-frames 5 --shot 1:"$work/a.png" --shot 3:"$work/a.png"
+printf '[look]\nname = "classic"\n' > "$work/settings.toml"
+expect 2 "$same" --settings "$work/settings.toml" --max-frames 5 --trace "$work/settings.toml"
 check "refused: the replay is untouched" cmp -s "$work/r.txt" "$work/r.copy"
 check "refused: no output made" test ! -e "$work/new.jsonl" -a ! -e "$work/a.png"
 run --max-frames 5 --trace /dev/null --shot 3:/dev/null

@@ -49,6 +49,7 @@ struct SimSettings {
     long long damageBase = -1;
     std::string scriptPath; // --script or --replay
     std::string scriptText; // read once, so a pipe works
+    std::vector<std::string> settingsPaths; // --settings, read only
     std::string tracePath;
     bool bullets = false;
     std::vector<Shot> shots;
@@ -270,6 +271,7 @@ std::string SetVolume(const char *v) { return ApplyPlayerOption("--volume", v); 
 // Read only: the simulator never writes the player's files, and reads none unless told.
 std::string SetSettingsFile(const char *v) {
     LoadSettings(v, false);
+    Settings.settingsPaths.push_back(v);
     return "";
 }
 std::string SetReplay(const char *v); // applies the replay's directives through this table
@@ -382,6 +384,8 @@ void RefuseSharedFiles() {
     std::vector<Named> files;
     if (!Settings.scriptPath.empty())
         files.push_back({Settings.replaying ? "--replay" : "--script", Settings.scriptPath, false});
+    for (const std::string &path : Settings.settingsPaths)
+        files.push_back({"--settings", path, false});
     if (!Settings.tracePath.empty()) files.push_back({"--trace", Settings.tracePath, true});
     if (!Settings.recordPath.empty()) files.push_back({"--record", Settings.recordPath, true});
     if (!MemoryReportPath().empty()) files.push_back({"--memory-report", MemoryReportPath(), true});
