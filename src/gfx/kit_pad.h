@@ -24,3 +24,40 @@ constexpr double KitPointerCrossSeconds = 1.2;
 void KitPadKeys(const KitPadControls &c, bool held[256]);
 // The pointer's speed in game window pixels a second.
 void KitPadPointerVelocity(const KitPadControls &c, int gameW, double *vx, double *vy);
+
+// ---- the window's pads (inside the kit) --------------------------------------------------
+// What a window platform reports of its pads, written once for every platform:
+// the keys they hold, A's clicks under the pads' pointer, and that pointer
+// moved by the right sticks over time. A pad is known by the platform's id.
+namespace kit_internal {
+
+// Where the platform takes what comes of the pads.
+struct PadSinks {
+    void (*key)(int vk) = nullptr; // PadHolds(vk) changed
+    void (*pointer)(bool padClick, unsigned kind, int x, int y) = nullptr; // a click or a move
+    void (*redraw)() = nullptr; // the pointer appeared or went
+};
+void SetPadSinks(const PadSinks &sinks);
+
+void PadPlugged(int id);
+void PadUnplugged(int id); // lets go of everything it held
+KitPadControls *PadControls(int id); // nullptr when no such pad
+void PadsChanged(); // after a pad's controls changed: keys and A's clicks
+bool AnyPad();
+bool PadHolds(int vk);
+
+// The pads' pointer, in game window pixels; shown from a pad's click or move
+// until the mouse moves.
+struct PadPointerState {
+    double x = 400, y = 450;
+    bool shown = false;
+};
+PadPointerState &PadPointer();
+// Moves the pointer by the right sticks for the time since the last call, in
+// a gameW x gameH window, sending a move at most every few milliseconds.
+void MovePadPointer(int gameW, int gameH);
+
+void ForgetPadKeys(); // the window closed: nothing stays held
+void RegainPads(); // a window opened again: held buttons hold their keys again, A clicks only anew
+
+} // namespace kit_internal

@@ -2,6 +2,7 @@
 // combined, the mouse in the game's pixels, and the pump that reads them all.
 #include "gfx/kit_fit.h"
 #include "gfx/kit_internal.h"
+#include "gfx/kit_pad.h"
 #include "gfx/kit_tap.h"
 #include "gfx/volume_keys.h"
 #include "sdl.h"
@@ -40,7 +41,7 @@ std::vector<PointerMessage> laterPointer;
 // ---- keys: the keyboard and the pads, combined ------------------------------------
 
 void kit_sdl::SyncKey(int vk) {
-    bool held = keyboardHeld[vk] || padHeld[vk];
+    bool held = keyboardHeld[vk] || PadHolds(vk);
     if (held == shownHeld[vk]) return;
     shownHeld[vk] = held;
     DeliverKey(vk, held);
@@ -94,12 +95,13 @@ void MouseMessage(unsigned kind, int ex, int ey) {
     int gx = 0, gy = 0;
     ToGame(ex, ey, &gx, &gy);
     // The mouse takes over from the pads' pointer, which goes on from here.
-    if (pointerShown) {
-        pointerShown = false;
+    PadPointerState &pointer = PadPointer();
+    if (pointer.shown) {
+        pointer.shown = false;
         Draw();
     }
-    pointerX = gx;
-    pointerY = gy;
+    pointer.x = gx;
+    pointer.y = gy;
     Pointer(false, kind, gx, gy);
 }
 
@@ -248,6 +250,6 @@ void kit_sdl::Pump() {
             break;
         }
     }
-    MovePointer();
+    MovePadPointer(gameW, gameH);
     pumpAfterPresent = false;
 }

@@ -41,18 +41,10 @@ void HoldPointerMessages(); // after a present; see events.cpp
 void ForgetPointerMessages();
 void Pump();
 
-// ---- gamepads (pads.cpp) -------------------------------------------------------------
-extern bool padHeld[256]; // the keys the pads hold
-// The pads' pointer, in game window pixels; drawn only while a pad moves it.
-extern double pointerX, pointerY;
-extern bool pointerShown;
-bool AnyPad();
+// ---- gamepads (pads.cpp): SDL's controllers into the kit's pads (gfx/kit_pad.h) ----
 void PlugPad(int deviceIndex);
 void UnplugPad(SDL_JoystickID id);
 void PadButton(SDL_JoystickID id, int button, bool down);
 void PadAxis(SDL_JoystickID id, int axis, int value);
-void MovePointer();
-void ForgetPadKeys();
-void RegainPads(); // a window opened again: held buttons hold their keys again
 
 } // namespace kit_sdl

@@ -4,6 +4,7 @@
 // Events: events.cpp; gamepads: pads.cpp; X11's own ways: x11.cpp.
 #include "gfx/kit_fit.h"
 #include "gfx/kit_internal.h"
+#include "gfx/kit_pad.h"
 #include "gfx/kit_sharp.h"
 #include "gfx/volume_keys.h"
 #include "sdl.h"
@@ -163,9 +164,12 @@ void Open(int w, int h) {
     gameH = h;
     pictureW = w;
     pictureH = h;
-    pointerX = w / 2.0;
-    pointerY = h / 2.0;
-    pointerShown = false;
+    PadPointer() = PadPointerState{w / 2.0, h / 2.0, false};
+    PadSinks sinks;
+    sinks.key = SyncKey;
+    sinks.pointer = Pointer;
+    sinks.redraw = Draw;
+    SetPadSinks(sinks);
     // High density: the window's pixels are drawn into directly, not blown up from its points.
     window = SDL_CreateWindow("疫病之上有医神", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -205,7 +209,7 @@ void Open(int w, int h) {
 // A small white arrow with a black rim, over the picture, never in the back buffer.
 void DrawPointer(const KitFit &fit) {
     int px = 0, py = 0;
-    KitFromGamePixels(fit, gameW, gameH, pointerX, pointerY, &px, &py);
+    KitFromGamePixels(fit, gameW, gameH, PadPointer().x, PadPointer().y, &px, &py);
     // As large in points as anywhere: a high-density window has more pixels to each.
     int winW = 1, winH = 1, outW = 1, outH = 1;
     SDL_GetWindowSize(window, &winW, &winH);
@@ -271,7 +275,7 @@ void kit_sdl::Draw() {
         SDL_RenderCopy(renderer, texture, nullptr, &dest);
         DrawSharpText(fit);
     }
-    if (pointerShown && AnyPad()) DrawPointer(fit);
+    if (PadPointer().shown && AnyPad()) DrawPointer(fit);
     DrawVolume(fit);
     SDL_RenderPresent(renderer);
 }
