@@ -32,6 +32,12 @@ async function shipX(page) {
 // A page started on an operation: ?arg=--practice&arg=K, the two questions answered.
 async function practice(browser, url, k, density = 1) {
     const page = await browser.newPage({ viewport: { width: 900, height: 1100 }, deviceScaleFactor: density });
+    // A gamepad of the standard layout the test holds buttons of, as a player would.
+    await page.addInitScript(() => {
+        window.testPad = { connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                           buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+        navigator.getGamepads = () => [window.testPad];
+    });
     await page.goto(`${url}?arg=--practice&arg=${k}`);
     await answer(page, '1');
     await answer(page, '4');
@@ -123,6 +129,14 @@ async function answer(page, text) {
         await op1.keyboard.up('ArrowLeft');
         report('a held Left key moves the ship left in operation 1', before > 0 && held >= 0 && held < before - 60,
             `from x ${before.toFixed(0)} to ${held.toFixed(0)}`);
+        // The gamepad's d-pad does the same.
+        const padBefore = await shipX(op1);
+        await op1.evaluate(() => { window.testPad.buttons[15].pressed = true; });
+        await op1.waitForTimeout(150);
+        const padHeld = await shipX(op1);
+        await op1.evaluate(() => { window.testPad.buttons[15].pressed = false; });
+        report("a gamepad's held d-pad right moves the ship right", padBefore >= 0 && padHeld > padBefore + 60,
+            `from x ${padBefore.toFixed(0)} to ${padHeld.toFixed(0)}`);
         await op1.close();
 
         // The page keeps the game's sixty frames a second through operation 2 (a

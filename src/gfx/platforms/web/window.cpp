@@ -4,6 +4,7 @@
 // game at every pump; performance.now() as the counter; sleeps and the
 // prompt's waits through Asyncify (the kit's clock naps here), so the game's own loops run unchanged.
 #include "gfx/kit_internal.h"
+#include "gfx/kit_pad.h"
 #include "gfx/kit_sharp.h"
 #include "gfx/kit_tap.h"
 
@@ -62,7 +63,50 @@ EM_ASYNC_JS(void, WebNap, (int micros), {
         channel.port2.postMessage(0);
     });
 });
+// The Gamepad API's pads with the standard layout, as the desktop's controllers:
+// up to four, fourteen numbers each (the buttons as 0 or 1, then the sticks'
+// four axes in -32768 .. 32767, y downwards). Returns how many were read.
+EM_JS(int, WebPads, (int *out, int max), {
+    if (typeof navigator === 'undefined' || !navigator.getGamepads) return 0;
+    let n = 0;
+    for (const pad of navigator.getGamepads()) {
+        if (!pad || !pad.connected || n >= max) continue;
+        const b = function (i) { return pad.buttons[i] && pad.buttons[i].pressed ? 1 : 0; };
+        const axis = function (i) { return Math.round(Math.max(-1, Math.min(1, pad.axes[i] || 0)) * 32767); };
+        const at = (out >> 2) + n * 14;
+        // d-pad up, down, left, right; A, B, Y, Start; the shoulders; the sticks
+        [b(12), b(13), b(14), b(15), b(0), b(1), b(3), b(9), b(4), b(5), axis(0), axis(1), axis(2), axis(3)]
+            .forEach(function (v, i) { HEAP32[at + i] = v; });
+        ++n;
+    }
+    return n;
+});
 // clang-format on
+
+// A key is held for the game while its key or a pad's control holds it.
+bool keyboardHeld[256] = {};
+bool shownHeld[256] = {};
+
+void SyncKeys() {
+    int numbers[4 * 14];
+    int count = WebPads(numbers, 4);
+    bool held[256] = {};
+    for (int p = 0; p < count; ++p) {
+        const int *v = numbers + p * 14;
+        KitPadControls c;
+        c.dpadUp = v[0], c.dpadDown = v[1], c.dpadLeft = v[2], c.dpadRight = v[3];
+        c.a = v[4], c.b = v[5], c.y = v[6], c.start = v[7];
+        c.leftShoulder = v[8], c.rightShoulder = v[9];
+        c.leftX = v[10], c.leftY = v[11], c.rightX = v[12], c.rightY = v[13];
+        KitPadKeys(c, held);
+    }
+    for (int vk = 1; vk < 256; ++vk) {
+        bool on = held[vk] || keyboardHeld[vk];
+        if (on == shownHeld[vk]) continue;
+        shownHeld[vk] = on;
+        DeliverKey(vk, on);
+    }
+}
 
 // The last picture's lines at the canvas's pixels: a line written again the
 // same way in the next picture (most screens redraw every frame) is not made again.
@@ -91,6 +135,8 @@ void Close() {
     SharpTextEnable(false);
     tiles.clear();
     WebClose();
+    for (int vk = 0; vk < 256; ++vk)
+        keyboardHeld[vk] = shownHeld[vk] = false;
     for (bool &k : Input().keys)
         k = false;
 }
@@ -99,12 +145,15 @@ void Pump() {
     int a = 0, b = 0, c = 0;
     for (int kind; (kind = WebNextEvent(&a, &b, &c)) != 0;) {
         if (kind == 1 && a > 0 && a < 256)
-            KeyFromKeyboard(a, b != 0, DeliverKey);
+            // Through the player's key bindings, then beside the pads' keys.
+            KeyFromKeyboard(a, b != 0, [](int vk, bool held) { keyboardHeld[vk] = held; });
         else if (kind == 2)
             DeliverMouse((unsigned)a, b, c);
         else if (kind == 3)
             DeliverFocus(a != 0);
+        SyncKeys();
     }
+    SyncKeys();
 }
 
 // The picture scaled onto the canvas, then its lines sharp at the canvas's own
