@@ -135,6 +135,7 @@ void Close() {
     SharpTextEnable(false);
     tiles.clear();
     WebClose();
+    ForgetKeyboard();
     for (int vk = 0; vk < 256; ++vk)
         keyboardHeld[vk] = shownHeld[vk] = false;
     for (bool &k : Input().keys)
