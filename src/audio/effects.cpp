@@ -47,9 +47,10 @@ constexpr Weight Dense = Weight::Dense, Normal = Weight::Normal, Important = Wei
 
 // kind, t0, dur, f0, f1, attack, decay, gain, pan0, pan1, q
 const Recipe Recipes[] = {
-    // A soft puff: it repeats for minutes, so it stays low and dull.
-    {Sfx::Volley, -21, 2, 0, Dense,
-     {{Nl, 0, .07f, 2200, 800, .002f, .018f, 1, 0, 0, .7f}, {Si, 0, .06f, 520, 380, .002f, .02f, .6f}}},
+    // A soft puff: it repeats for minutes, so it stays low and dull, yet just
+    // above the music's own rhythm (a little under it the shots went unheard).
+    {Sfx::Volley, -18, 2, 0, Dense,
+     {{Nl, 0, .07f, 2200, 800, .004f, .018f, 1, 0, 0, .7f}, {Si, 0, .06f, 520, 380, .004f, .02f, .6f}}},
     {Sfx::ShotHit, -20, 3, 45, Dense,
      {{Sq, 0, .05f, 1650, 1500, .001f, .012f, .4f},
       {Nb, 0, .04f, 3500, 3000, .001f, .01f, .8f, 0, 0, 4},
