@@ -29,7 +29,7 @@ runs="appraisal_kinds|3000ms|--from OrbAppraisal --seed 1 --max-ms 3100
 appraisal_button|4200ms|--from OrbAppraisal --seed 1 --script $work/button.txt --max-ms 4300
 appraisal_hover|7000ms|--from OrbAppraisal --seed 3 --script $work/hover.txt --max-ms 7100
 pause|3500ms|--replay $root/tests/replays/op2_pause.txt --skills 1,2,1,0,3,1,1,0,2 --max-ms 3600
-results|223600ms|--from RunOperation4 --seed 1 --autopilot --damage-base 0 --max-ms 223700
+results|231500ms|--from RunOperation4 --seed 1 --autopilot --damage-base 0 --max-ms 231600
 prologue|17000ms|--from TitleSequence --seed 1 --max-ms 17100
 scene1_clinic|200|--from SceneOne --seed 1 --max-frames 201
 scene2_temple|200|--from SceneTwo --seed 1 --max-frames 201
