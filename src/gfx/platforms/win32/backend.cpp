@@ -4,6 +4,7 @@
 // drawing state and the input queue.
 #include "gfx/kit_fit.h"
 #include "gfx/kit_internal.h"
+#include "gfx/kit_pad.h"
 #include "gfx/kit_tap.h"
 #include "gfx/volume_keys.h"
 #include "win32.h"
@@ -23,6 +24,17 @@ int gameW = 1, gameH = 1;
 double pictureW = KIT_LOGICAL_W, pictureH = KIT_LOGICAL_H;
 // Keys a recording has heard go down, so a focus loss can let them go.
 bool recordedDown[256] = {};
+
+// The pads' pointer as the window should show it.
+void ShowPointer() {
+    const PadPointerState &p = PadPointer();
+    kit_win32::WindowPointer(p.shown && AnyPad(), p.x, p.y, gameW, gameH);
+}
+
+void PadKey(int vk) { DeliverKey(vk, PadHolds(vk)); }
+void PadPointerMessage(bool padClick, unsigned kind, int x, int y) {
+    padClick ? DeliverPadClick(kind, x, y) : DeliverMouse(kind, x, y);
+}
 
 // Closing the window ends the game at once.
 void Pump() {
@@ -60,8 +72,19 @@ void Pump() {
             kit_win32::WindowClientSize(&clientW, &clientH);
             KitToGamePixels(KitFitPicture(clientW, clientH, pictureW, pictureH), gameW, gameH, e.x + 0.5, e.y + 0.5,
                             &gx, &gy);
+            // The mouse takes over from the pads' pointer, which goes on from here.
+            PadPointerState &pointer = PadPointer();
+            if (pointer.shown) {
+                pointer.shown = false;
+                ShowPointer();
+            }
+            pointer.x = gx;
+            pointer.y = gy;
             DeliverMouse(e.kind, gx, gy);
         }
+    kit_win32::PollPads();
+    MovePadPointer(gameW, gameH);
+    ShowPointer();
 }
 
 void Open(int w, int h) {
@@ -76,9 +99,22 @@ void Open(int w, int h) {
         std::fprintf(stderr, "yishen: cannot open a window\n");
         std::exit(1);
     }
+    PadPointer() = PadPointerState{w / 2.0, h / 2.0, false};
+    PadSinks sinks;
+    sinks.key = PadKey;
+    sinks.pointer = PadPointerMessage;
+    sinks.redraw = ShowPointer;
+    SetPadSinks(sinks);
+    RegainPads();
 }
 
-void Close() { kit_win32::WindowClose(); }
+void Close() {
+    kit_win32::WindowClose();
+    // Releases made while no window was open never arrive: nothing the pads held stays held.
+    for (int vk = 0; vk < 256; ++vk)
+        if (PadHolds(vk)) DeliverKey(vk, false);
+    ForgetPadKeys();
+}
 
 // The picture keeps the game's aspect ratio, as large as fits, with black bars
 // (none at the sizes the game opens its window with).

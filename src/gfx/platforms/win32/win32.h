@@ -36,8 +36,15 @@ struct WindowEvent {
     int x; // client pixels; a key's virtual key; for focus, 1 when the window gained it
     int y;
 };
+// The pads' pointer over the picture, at (gx, gy) of the game's gameW x gameH
+// pixels; drawn again only when it changes.
+void WindowPointer(bool shown, double gx, double gy, int gameW, int gameH);
 // Takes up to max queued events, oldest first; returns how many.
 int WindowTakeEvents(WindowEvent *out, int max);
+
+// ---- gamepads (pads.cpp) ----------------------------------------------------
+// Reads the XInput pads into the kit's pads (plugged, pulled out, changed).
+void PollPads();
 
 // ---- system services (window.cpp) ---------------------------------
 short KeyState(int vk); // GetAsyncKeyState

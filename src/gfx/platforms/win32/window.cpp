@@ -13,6 +13,7 @@
 #include "win32.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -41,6 +42,10 @@ struct Shared {
     int frameW = 0, frameH = 0;
     double pictureW = 0, pictureH = 0; // its shape as the game's aspect ratio stretches it
     int clientW = 0, clientH = 0;       // the window's client, as it is now
+    // The pads' pointer, in the game's pixels.
+    bool pointerShown = false;
+    double pointerX = 0, pointerY = 0;
+    int gameW = 1, gameH = 1;
 };
 Shared *shared = nullptr;
 
@@ -76,6 +81,16 @@ void Queue(unsigned kind, int x, int y) {
     LeaveCriticalSection(&s.lock);
 }
 
+// The system's pixels to a point (96 a inch), for a window sized in points.
+double PixelsPerPoint() {
+    using GetDpi = UINT(WINAPI *)();
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    auto get = user ? reinterpret_cast<GetDpi>(reinterpret_cast<void *>(GetProcAddress(user, "GetDpiForSystem")))
+                    : nullptr;
+    UINT dpi = get ? get() : 96;
+    return dpi >= 96 ? dpi / 96.0 : 1.0;
+}
+
 // The picture as large as fits with its shape kept, black bars around it.
 void Paint(HDC dc, const Shared &s) {
     KitFit fit;
@@ -91,6 +106,20 @@ void Paint(HDC dc, const Shared &s) {
         SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(dc, fit.x, fit.y, fit.w, fit.h, 0, 0, s.frameW, s.frameH, s.frame, &bmi, DIB_RGB_COLORS,
                       SRCCOPY);
+    }
+    // The pads' pointer: a small white arrow with a black rim, as large in points as anywhere.
+    if (s.pointerShown && fit.w > 0) {
+        int px = 0, py = 0;
+        KitFromGamePixels(fit, s.gameW, s.gameH, s.pointerX, s.pointerY, &px, &py);
+        const int unit = std::max(1, (int)std::lround(PixelsPerPoint()));
+        for (int pass = 0; pass < 2; ++pass) {
+            const int rim = pass == 0 ? unit : 0; // black first, a unit wider all round
+            HBRUSH brush = (HBRUSH)GetStockObject(pass == 0 ? BLACK_BRUSH : WHITE_BRUSH);
+            for (int row = 0; row < 14 * unit; ++row) {
+                RECT r{px - rim, py + row - rim, px + row / 2 + 1 + rim, py + row + 1 + rim};
+                FillRect(dc, &r, brush);
+            }
+        }
     }
     // A sound key's change, for a moment, in the picture's corner.
     VolumeRect rects[11];
@@ -246,16 +275,6 @@ void BeDpiAware() {
     if (set) set(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4)));
 }
 
-// The system's pixels to a point (96 a inch), for a window sized in points.
-double PixelsPerPoint() {
-    using GetDpi = UINT(WINAPI *)();
-    HMODULE user = GetModuleHandleW(L"user32.dll");
-    auto get = user ? reinterpret_cast<GetDpi>(reinterpret_cast<void *>(GetProcAddress(user, "GetDpiForSystem")))
-                    : nullptr;
-    UINT dpi = get ? get() : 96;
-    return dpi >= 96 ? dpi / 96.0 : 1.0;
-}
-
 DWORD WINAPI WindowThread(LPVOID) {
     HWND hwnd = nullptr;
     BeDpiAware();
@@ -372,6 +391,19 @@ void WindowPresent(const uint32_t *pixels, int w, int h, double pictureW, double
     // that, as a flush costs a blit on Windows: drawn from this thread, a picture
     // could be lost while wine is still mapping the window.
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void WindowPointer(bool shown, double gx, double gy, int gameW, int gameH) {
+    Shared &s = TheShared();
+    EnterCriticalSection(&s.lock);
+    bool changed = s.pointerShown != shown || (shown && (s.pointerX != gx || s.pointerY != gy));
+    s.pointerShown = shown;
+    s.pointerX = gx;
+    s.pointerY = gy;
+    s.gameW = gameW;
+    s.gameH = gameH;
+    LeaveCriticalSection(&s.lock);
+    if (changed && window) InvalidateRect(window, nullptr, FALSE);
 }
 
 void WindowClientSize(int *w, int *h) {
