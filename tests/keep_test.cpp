@@ -19,6 +19,8 @@
 #include "flow/replays.h"
 #include "flow/settings.h"
 #include "operation/operation.h"
+
+#include <vector>
 #include "gfx/host.h"
 #include "gfx/kit_internal.h"
 #include "gfx/kit_files.h"
@@ -132,6 +134,52 @@ TEST(Settings, KeysAreBoundTwoToAnActionAndMappedToTheGamesOwn) {
     kit_internal::ForgetKeyboard();
     KitBindKeys('Z', fire);
     KitBindKeys('X', look);
+}
+
+// The F1 screen: clicks change the levels and the look, each saved at once; 返回 puts the picture back.
+std::vector<uint32_t> ScreenShown;
+int Flushes = 0;
+void OnScreenFlush() {
+    ++Flushes;
+    if (Flushes == 1) {
+        KitInjectMouse(WM_LBUTTONDOWN, 600 * 720 / 800, 190 * 810 / 900); // volume: the right half adds
+        KitInjectMouse(WM_LBUTTONDOWN, 300 * 720 / 800, 224 * 810 / 900); // music: the left half takes away
+        KitInjectMouse(WM_LBUTTONDOWN, 500 * 720 / 800, 326 * 810 / 900); // the look
+    }
+    if (Flushes != 2) return;
+    ScreenShown.assign(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+    KitInjectMouse(WM_LBUTTONDOWN, 400 * 720 / 800, 696 * 810 / 900); // 返回
+}
+
+TEST(Settings, TheF1ScreenChangesAndSavesAndPutsThePictureBack) {
+    Folder dir;
+    DefaultLevels();
+    Load(dir.path + "/settings.toml", true);
+    KitSelectBackend(KitBackend::Headless);
+    initgraph(720, 810);
+    ResetGameState();
+    Game.WindowWidth = 720;
+    Game.WindowHeight = 810;
+    setbkcolor(0x123456);
+    cleardevice();
+    FlushBatchDraw();
+    std::vector<uint32_t> before(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+    AudioSetMasterVolume(50);
+    Flushes = 0;
+    KitSetHooks(KitHooks{OnScreenFlush, nullptr});
+    SettingsScreen();
+    KitSetHooks(KitHooks{});
+    EXPECT_EQ(AudioMasterVolume(), 60);
+    EXPECT_EQ(AudioMusicVolume(), 70);
+    EXPECT_EQ(CurrentLook(), Look::Clear);
+    std::string saved = dir.Read("settings.toml");
+    EXPECT_NE(saved.find("music = 70"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("look = \"clear\""), std::string::npos) << saved;
+    EXPECT_NE(ScreenShown, before) << "the screen was drawn";
+    EXPECT_EQ(std::vector<uint32_t>(KitBackBuffer(), KitBackBuffer() + 800 * 900), before) << "and taken away";
+    if (const char* shot = std::getenv("YISHEN_SETTINGS_SHOT")) KitWritePng(shot, ScreenShown.data(), 800, 900);
+    closegraph();
+    DefaultLevels();
 }
 
 TEST(Settings, AWrongValueKeepsItsDefaultAndSaysWhich) {

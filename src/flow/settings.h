@@ -15,5 +15,8 @@ void LoadSettings(const std::string& path, bool saving);
 // Writes what the game now uses, keeping keys this version does not know. A
 // folder that cannot be written is said once; the values still hold for this run.
 void SaveSettings();
+// The settings screen over the picture as it stands (F1 on the start and pause
+// screens): returns with the picture put back. Changes are saved at once.
+void SettingsScreen();
 // The text SaveSettings writes, for the tests.
 std::string SettingsText();

@@ -190,6 +190,12 @@ void KitBoundKeys(int gameVk, int keys[KIT_KEYS_PER_ACTION]);
 const char* KitKeyName(int vk);
 int KitKeyNamed(const char* name); // 0 when no key has that name
 
+// F1 in the window asks for the settings screen; the screens that offer it take
+// the request here (reading it polls nothing, so play never changes).
+bool KitTakeSettingsRequest();
+// The last keyboard key that went down since the previous call, 0 if none (rebinding).
+int KitTakeKeyboardKey();
+
 // ---- the window as the player left it ------------------------------------------
 // Kept in the settings: set before initgraph to open it so; read back as it is
 // now (or was when last open). Only the real window heeds it; the picture and

@@ -23,6 +23,8 @@ const Name Names[] = {
 };
 
 int Bound[256][KIT_KEYS_PER_ACTION];
+bool SettingsAsked = false;
+int LastKeyDown = 0;
 bool BoundReady = false;
 bool KeyboardHeld[256] = {};
 
@@ -66,6 +68,18 @@ const char* KitKeyName(int vk) {
     return nullptr;
 }
 
+bool KitTakeSettingsRequest() {
+    bool asked = SettingsAsked;
+    SettingsAsked = false;
+    return asked;
+}
+
+int KitTakeKeyboardKey() {
+    int key = LastKeyDown;
+    LastKeyDown = 0;
+    return key;
+}
+
 int KitKeyNamed(const char* name) {
     for (const Name& n : Names)
         if (std::strcmp(n.name, name) == 0) return n.vk;
@@ -78,6 +92,7 @@ void KeyFromKeyboard(int vk, bool down, void (*set)(int gameVk, bool held)) {
     if (vk < 0 || vk >= 256) return;
     Ready();
     KeyboardHeld[vk] = down;
+    if (down) LastKeyDown = vk;
     bool bound = false;
     for (int a = 0; a < KitActionCount; ++a) {
         const int game = KitActions[a].vk;
@@ -93,6 +108,8 @@ void KeyFromKeyboard(int vk, bool down, void (*set)(int gameVk, bool held)) {
     // A game key bound elsewhere now does nothing of its own; any other key is itself.
     if (!bound && !IsAction(vk)) set(vk, down);
 }
+
+void AskForSettings() { SettingsAsked = true; }
 
 void ForgetKeyboard() {
     for (bool& k : KeyboardHeld)

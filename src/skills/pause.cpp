@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "../audio/sound.h"
+#include "../flow/settings.h"
 #include "../gfx/kit_blend.h"
 #include "../gfx/look.h"
 #include "../gfx/panels.h"
@@ -131,6 +132,7 @@ static void DrawStatusPanel(int w) {
 // Polls without pacing; only a press made on this screen, over the button, counts.
 static void WaitForContinueButton() {
     for (;;) {
+        if (KitTakeSettingsRequest()) SettingsScreen();
         Game.LastMouseMsg.uMsg = WM_LBUTTONUP;
         setbkcolor(BLACK);
         settextcolor(WHITE);

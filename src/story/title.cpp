@@ -4,6 +4,7 @@
 
 #include "../audio/sound.h"
 #include "../flow/flow.h"
+#include "../flow/settings.h"
 #include "../gfx/look.h"
 #include "../operation/game_state.h"
 #include "story_text.h"
@@ -237,6 +238,7 @@ void StartScreen() {
     const double w = Game.WindowWidth;
     const double h = Game.WindowHeight;
     for (;;) {
+        if (KitTakeSettingsRequest()) SettingsScreen();
         if (MouseHit()) {
             TakeMouseMessages();
             double x = Game.LastMouseMsg.x;

@@ -150,6 +150,10 @@ void Key(const SDL_KeyboardEvent &k, bool down) {
         if (!k.repeat) ToggleFullscreen();
         return; // the game never hears the toggle's Enter
     }
+    if (sc == SDL_SCANCODE_F1) {
+        if (down && !k.repeat) AskForSettings();
+        return;
+    }
     if (sc == SDL_SCANCODE_M || sc == SDL_SCANCODE_MINUS || sc == SDL_SCANCODE_KP_MINUS ||
         sc == SDL_SCANCODE_EQUALS || sc == SDL_SCANCODE_KP_PLUS) {
         if (down && !k.repeat)

@@ -62,6 +62,10 @@ void Pump() {
                 // Only a recording hears keys as events; the game polls them.
                 bool down = e.kind == kit_win32::kKeyDownEvent;
                 if (down && KitVolumeVirtualKey(e.x)) continue;
+                if (e.x == 0x70) { // F1: the settings screen, never a game key
+                    if (down) AskForSettings();
+                    continue;
+                }
                 if (!InputTapped() || e.x < 0 || e.x >= 256 || recordedDown[e.x] == down) continue;
                 recordedDown[e.x] = down;
                 KeyFromKeyboard(e.x, down, DeliverKey);
