@@ -46,7 +46,9 @@ struct FightFxRecord {
     const IMAGE *fieldFrom = nullptr;
     int fieldOperation = -1, fieldAttempt = -1;
     COLORREF fieldMean = 0;
-    Inks inkCache[64];
+    // Direct-mapped by colour, with enough slots that a pool of many colours does
+    // not thrash it: every miss costs a handful of contrast sums.
+    Inks inkCache[1024];
 
     MaskedSprite ship; // the player's sheet in the ship's colour
     int shipFromWidth = 0;
@@ -121,7 +123,7 @@ void MakeField() {
 // The rim a colour needs on this field: dark round a colour that stands out on
 // its own, light (and a light core) round one that does not.
 const Inks &InksFor(COLORREF c) {
-    Inks &slot = Fx.inkCache[(c ^ (c >> 7) ^ (c >> 15)) % 64];
+    Inks &slot = Fx.inkCache[(c ^ (c >> 7) ^ (c >> 15)) % 1024];
     if (slot.valid && slot.colour == c) return slot;
     slot.colour = c;
     slot.valid = true;
@@ -373,7 +375,9 @@ void DrawClearBullet(const Bullet &b) {
     ClearFieldBackground();
     const Inks &k = InksFor((COLORREF)b.colour);
     const COLORREF c = (COLORREF)b.colour;
-    const double a = Radians(b.angle), ca = std::cos(a), sa = std::sin(a);
+    // Only the comet's tail and the pointed shapes need the heading's sine and cosine.
+    const bool heading = b.shape == Comet || b.shape == Triangle || b.shape == Dart;
+    const double a = heading ? Radians(b.angle) : 0, ca = heading ? std::cos(a) : 1, sa = heading ? std::sin(a) : 0;
     if (b.shape == Ball) {
         // The classic ring three pixels out, over a rim that keeps it apart from the disc.
         Disc((int)b.x, (int)b.y, b.size + 4, k.rim);
