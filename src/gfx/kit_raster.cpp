@@ -416,6 +416,50 @@ constexpr int64_t kShortRow = 6;
     if (nb > 0) SweepRun(row, r, cut.b0, cut.b1, za, zb, px);
 }
 
+// Circles of the sizes the game draws (every bullet, the gauges, the chance
+// ring): the walker's half-width on each row from the centre, worked out once
+// per doubled radius R (odd: a circle about a pixel centre grown or shrunk by
+// half a pixel), so such a circle costs only its fills. Row dy from the centre
+// reaches out to HalfWidths(R)[|dy|] pixels either side, for |dy| <= (R - 1) / 2.
+constexpr int64_t kKeptRadius2 = 511;
+
+const int16_t *HalfWidths(int64_t R) {
+    static std::vector<int16_t> kept[kKeptRadius2 / 2 + 1];
+    std::vector<int16_t> &rows = kept[R / 2];
+    if (rows.empty()) {
+        const Ellipse2 centred{0, 0, R - 1, R - 1};
+        SpanWalker walker(centred, R, R);
+        for (int64_t dy = 0; dy <= (R - 1) / 2; ++dy) {
+            int64_t x0, x1;
+            rows.push_back(walker.Next(dy, &x0, &x1) ? (int16_t)x1 : (int16_t)-1);
+        }
+    }
+    return rows.data();
+}
+
+// The rows of a ring about a pixel centre from the kept half-widths: pixels
+// inside doubled radius outer and outside inner (no hole when inner <= 0);
+// false when the ellipse is no such circle or too large to keep.
+template <class RowFn> bool KeptCircleRows(const Surface &s, const Ellipse2 &e, int64_t outer, int64_t inner, RowFn fn) {
+    if (e.rx2 != e.ry2 || (e.rx2 & 1) || (e.cx2 & 1) || (e.cy2 & 1) || outer > kKeptRadius2 || outer <= 0)
+        return false;
+    const int64_t cx = e.cx2 / 2, cy = e.cy2 / 2, reach = (outer - 1) / 2, hole = inner > 0 ? (inner - 1) / 2 : -1;
+    const int16_t *out = HalfWidths(outer);
+    const int16_t *in = inner > 0 ? HalfWidths(inner) : nullptr;
+    int64_t y0 = std::max<int64_t>(cy - reach, 0), y1 = std::min<int64_t>(cy + reach, s.h - 1);
+    for (int64_t y = y0; y <= y1; ++y) {
+        int64_t dy = y > cy ? y - cy : cy - y;
+        int64_t o = out[dy], i = dy <= hole ? in[dy] : -1;
+        RowSpans row;
+        if (i >= 0)
+            row = RowSpans{cx - o, cx - i - 1, cx + i + 1, cx + o};
+        else
+            row.a0 = cx - o, row.a1 = cx + o;
+        fn(y, row);
+    }
+    return true;
+}
+
 // Each visible row of an ellipse once with its spans; a row and its mirror
 // about the centre (v negated) have the same spans, worked out once.
 template <class SpansFn, class RowFn>
@@ -440,6 +484,7 @@ void EllipseRows(const Surface &s, const Ellipse2 &e, SpansFn spans, RowFn fn) {
 // together the pixels inside the largest grown by half a pixel and outside the
 // ellipse shrunk by half a pixel: one band, walked once (grown: 2n, doubled).
 template <class RowFn> void EllipseRing(const Surface &s, const Ellipse2 &e, RowFn fn, int64_t grown = 0) {
+    if (KeptCircleRows(s, e, e.rx2 + grown + 1, e.rx2 - 1, fn)) return;
     const Ellipse2 largest{e.cx2, e.cy2, e.rx2 + grown, e.ry2 + grown};
     SpanWalker outer(e, largest.rx2 + 1, largest.ry2 + 1), inner(e, e.rx2 - 1, e.ry2 - 1);
     EllipseRows(
@@ -459,6 +504,7 @@ template <class RowFn> void EllipseRing(const Surface &s, const Ellipse2 &e, Row
 }
 
 template <class RowFn> void EllipseDisc(const Surface &s, const Ellipse2 &e, RowFn fn) {
+    if (KeptCircleRows(s, e, e.rx2 + 1, 0, fn)) return;
     SpanWalker outer(e, e.rx2 + 1, e.ry2 + 1);
     EllipseRows(
         s, e,
