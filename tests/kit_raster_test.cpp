@@ -69,7 +69,9 @@ TEST(KitRaster, CirclesMatchTheRoundedDistanceRule) {
     struct Case {
         int cx, cy, r;
     } cases[] = {{400, 450, 0}, {400, 450, 1},  {400, 450, 2},  {401, 300, 37},
-                 {0, 0, 50},    {799, 899, 20}, {-30, 450, 45}, {400, 1200, 500}};
+                 {0, 0, 50},    {799, 899, 20}, {-30, 450, 45}, {400, 1200, 500},
+                 // either side of the largest circle whose rows the kit keeps
+                 {400, 450, 255}, {10, 880, 256}};
     for (const Case &c : cases) {
         Fresh();
         circle(c.cx, c.cy, c.r);
