@@ -33,16 +33,18 @@ namespace kit_internal {
 
 // Where the platform takes what comes of the pads.
 struct PadSinks {
-    void (*key)(int vk) = nullptr; // PadHolds(vk) changed
+    void (*key)(int vk) = nullptr;                                         // PadHolds(vk) changed
     void (*pointer)(bool padClick, unsigned kind, int x, int y) = nullptr; // a click or a move
-    void (*redraw)() = nullptr; // the pointer appeared or went
+    void (*redraw)() = nullptr;                                            // the pointer appeared or went
 };
-void SetPadSinks(const PadSinks &sinks);
+// A window opened gameW x gameH: the pointer in its middle, hidden, and where
+// the pads' keys and pointer messages go from now on.
+void StartPads(int gameW, int gameH, const PadSinks &sinks);
 
 void PadPlugged(int id);
-void PadUnplugged(int id); // lets go of everything it held
+void PadUnplugged(int id);           // lets go of everything it held
 KitPadControls *PadControls(int id); // nullptr when no such pad
-void PadsChanged(); // after a pad's controls changed: keys and A's clicks
+void PadsChanged();                  // after a pad's controls changed: keys and A's clicks
 bool AnyPad();
 bool PadHolds(int vk);
 
@@ -53,11 +55,13 @@ struct PadPointerState {
     bool shown = false;
 };
 PadPointerState &PadPointer();
+// The mouse at (gx, gy): it takes over from the pads' pointer, which goes on from there.
+void MouseTakesPointer(int gx, int gy);
 // Moves the pointer by the right sticks for the time since the last call, in
 // a gameW x gameH window, sending a move at most every few milliseconds.
 void MovePadPointer(int gameW, int gameH);
 
 void ForgetPadKeys(); // the window closed: nothing stays held
-void RegainPads(); // a window opened again: held buttons hold their keys again, A clicks only anew
+void RegainPads();    // a window opened again: held buttons hold their keys again, A clicks only anew
 
 } // namespace kit_internal

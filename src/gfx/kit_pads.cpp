@@ -30,7 +30,19 @@ void Redraw() {
 
 namespace kit_internal {
 
-void SetPadSinks(const PadSinks &s) { sinks = s; }
+void StartPads(int gameW, int gameH, const PadSinks &s) {
+    pointer = PadPointerState{gameW / 2.0, gameH / 2.0, false};
+    sinks = s;
+}
+
+void MouseTakesPointer(int gx, int gy) {
+    if (pointer.shown) {
+        pointer.shown = false;
+        Redraw();
+    }
+    pointer.x = gx;
+    pointer.y = gy;
+}
 
 void PadPlugged(int id) {
     if (PadControls(id)) return;

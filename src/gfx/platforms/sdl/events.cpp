@@ -94,14 +94,7 @@ namespace {
 void MouseMessage(unsigned kind, int ex, int ey) {
     int gx = 0, gy = 0;
     ToGame(ex, ey, &gx, &gy);
-    // The mouse takes over from the pads' pointer, which goes on from here.
-    PadPointerState &pointer = PadPointer();
-    if (pointer.shown) {
-        pointer.shown = false;
-        Draw();
-    }
-    pointer.x = gx;
-    pointer.y = gy;
+    MouseTakesPointer(gx, gy);
     Pointer(false, kind, gx, gy);
 }
 

@@ -164,12 +164,11 @@ void Open(int w, int h) {
     gameH = h;
     pictureW = w;
     pictureH = h;
-    PadPointer() = PadPointerState{w / 2.0, h / 2.0, false};
     PadSinks sinks;
     sinks.key = SyncKey;
     sinks.pointer = Pointer;
     sinks.redraw = Draw;
-    SetPadSinks(sinks);
+    StartPads(w, h, sinks);
     // High density: the window's pixels are drawn into directly, not blown up from its points.
     window = SDL_CreateWindow("疫病之上有医神", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

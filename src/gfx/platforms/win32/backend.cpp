@@ -76,14 +76,7 @@ void Pump() {
             kit_win32::WindowClientSize(&clientW, &clientH);
             KitToGamePixels(KitFitPicture(clientW, clientH, pictureW, pictureH), gameW, gameH, e.x + 0.5, e.y + 0.5,
                             &gx, &gy);
-            // The mouse takes over from the pads' pointer, which goes on from here.
-            PadPointerState &pointer = PadPointer();
-            if (pointer.shown) {
-                pointer.shown = false;
-                ShowPointer();
-            }
-            pointer.x = gx;
-            pointer.y = gy;
+            MouseTakesPointer(gx, gy);
             DeliverMouse(e.kind, gx, gy);
         }
     kit_win32::PollPads();
@@ -103,12 +96,11 @@ void Open(int w, int h) {
         std::fprintf(stderr, "yishen: cannot open a window\n");
         std::exit(1);
     }
-    PadPointer() = PadPointerState{w / 2.0, h / 2.0, false};
     PadSinks sinks;
     sinks.key = PadKey;
     sinks.pointer = PadPointerMessage;
     sinks.redraw = ShowPointer;
-    SetPadSinks(sinks);
+    StartPads(w, h, sinks);
     RegainPads();
 }
 

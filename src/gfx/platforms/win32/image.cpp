@@ -12,14 +12,6 @@ namespace {
 // Bigger pictures than this are taken for corrupt headers (as on Linux).
 constexpr UINT kMaxSide = 16384;
 
-std::wstring Wide(const char *utf8) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring out((size_t)n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), n);
-    out.resize((size_t)n - 1);
-    return out;
-}
 
 // Released at the end of the scope, like the libpng structures on Linux.
 template <class T> struct Com {
@@ -48,6 +40,16 @@ IWICImagingFactory *Factory() {
 } // namespace
 
 namespace kit_win32 {
+
+std::wstring Wide(const char *utf8) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    if (n <= 0) return {};
+    std::wstring out((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), n);
+    out.resize((size_t)n - 1);
+    return out;
+}
+
 
 std::string FileIdentity(const char *utf8Path, bool *plain) {
     *plain = false;

@@ -5,6 +5,7 @@
 #include "windows_api.h"
 
 #include "gfx/platform.h"
+#include "win32.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,19 +120,11 @@ HFONT FontFor(int face, int h, int w) {
     return font;
 }
 
-std::wstring Wide(const char *utf8) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    if (n <= 1) return {};
-    std::wstring out((size_t)n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), n);
-    out.resize((size_t)n - 1);
-    return out;
-}
 
 } // namespace
 
 int kit_platform::FaceNamed(const char *family) {
-    std::wstring name = Wide(family);
+    std::wstring name = kit_win32::Wide(family);
     return name.empty() ? -1 : Handle(Installed(name.c_str()));
 }
 

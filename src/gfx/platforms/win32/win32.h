@@ -55,6 +55,7 @@ void ConsoleWriteUtf8(const char *utf8);
 
 // ---- files and pictures (image.cpp) ------------------------------------
 bool IsFile(const std::string &utf8Path);
+std::wstring Wide(const char *utf8); // UTF-8 to UTF-16, "" when it is not UTF-8
 std::string ExeDir(); // folder of the running executable, '/' separated
 // PNG through the Windows Imaging Component; XRGB pixels.
 bool PngRead(const char *utf8Path, int *w, int *h, std::vector<uint32_t> *pixels);
