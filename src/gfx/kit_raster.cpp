@@ -308,7 +308,7 @@ struct SweepPlan {
     double invRightB, invLeftB, invFlatB;
 };
 
-SweepPlan MakeSweepPlan(double st, double en) {
+SweepPlan WorkOutSweepPlan(double st, double en) {
     SweepPlan p{};
     p.s = MakeSweep(st, en);
     const Sweep &s = p.s;
@@ -322,6 +322,24 @@ SweepPlan MakeSweepPlan(double st, double en) {
     p.invLeftB = 1 / (s.vy - k);
     p.invFlatB = 1 / (std::fabs(s.vy) - k);
     return p;
+}
+
+// A bullet keeps its heading from frame to frame, so a fan asks for the same
+// plan every frame: plans are kept by their two angles' bits, and a kept one
+// saves the four trig calls and the divisions.
+SweepPlan MakeSweepPlan(double st, double en) {
+    struct Kept {
+        uint64_t st, en;
+        bool known;
+        SweepPlan plan;
+    };
+    static Kept kept[512];
+    uint64_t a, b;
+    std::memcpy(&a, &st, sizeof a);
+    std::memcpy(&b, &en, sizeof b);
+    Kept &k = kept[((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full)) >> 55];
+    if (!k.known || k.st != a || k.en != b) k = Kept{a, b, true, WorkOutSweepPlan(st, en)};
+    return k.plan;
 }
 
 struct Band {
