@@ -4,7 +4,9 @@
 # protocol, opens the page from a local server, answers the two questions in
 # the page's console panel and shows the white first picture and the title
 # card as the simulator draws them; a missing data file warns as on Linux; a
-# key held moves the ship in operation 1; operation 2 keeps 60 frames a second.
+# key held moves the ship in operation 1; operation 2 keeps 60 frames a second;
+# the mouse lights and clicks the start screen's button and the pause screen's
+# continue strip on a scaled canvas between black bars, at twice the density too.
 set -u
 bin="$YISHEN_BIN"
 src="$YISHEN_SOURCE"
@@ -49,7 +51,14 @@ done
 # ---- the page in chromium ---------------------------------------------------------
 
 "$bin/yishen-sim" --answers "1 4" --shot 0:"$work/white.png" --shot 17:"$work/card.png" --max-frames 18 > /dev/null 2>&1
-convert "$work/white.png" "rgb:$work/white.rgb" && convert "$work/card.png" "rgb:$work/card.rgb"
+# The start screen reached with Space held, its button lit under the pointer, and
+# the first scene after its click.
+printf '0ms down Space\n7000ms up Space\n8500ms move 400 815\n10000ms press 400 815\n10030ms release 400 815\n' > "$work/start.txt"
+"$bin/yishen-sim" --answers "1 4" --script "$work/start.txt" --shot 8000ms:"$work/start.png" \
+    --shot 9500ms:"$work/lit.png" --shot 12000ms:"$work/scene.png" --max-ms 12100 > /dev/null 2>&1
+for picture in white card start lit scene; do
+    convert "$work/$picture.png" "rgb:$work/$picture.rgb"
+done
 
 # A plain static server on the loopback only, on a port the system picks.
 (cd "$web" && exec python3 -u -m http.server 0 --bind 127.0.0.1 > "$work/server.log" 2>&1) &
@@ -63,7 +72,7 @@ done
 check "the page's server starts" test -n "$port"
 if [ -n "$port" ]; then
     timeout 180 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/index.html" \
-        "$work/white.rgb" "$work/card.rgb" > "$work/page.log" 2>&1
+        "$work/white.rgb" "$work/card.rgb" "$work/start.rgb" "$work/lit.rgb" "$work/scene.rgb" > "$work/page.log" 2>&1
     cat "$work/page.log"
     while IFS= read -r line; do
         case "$line" in

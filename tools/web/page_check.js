@@ -1,11 +1,13 @@
 // Drives Debian's chromium (headless) through the web build's page, one check a
 // line on standard output as "ok NAME" or "FAIL NAME: why".
-// Usage: node page_check.js URL WHITE.rgb CARD.rgb   (800 x 900 RGB references)
+// Usage: node page_check.js URL WHITE.rgb CARD.rgb START.rgb LIT.rgb SCENE.rgb
+// (800 x 900 RGB references: the first picture, the title card, the start screen,
+// its button lit under the pointer, the first scene after the button's click)
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require(path.join(__dirname, 'node_modules', 'playwright-core'));
 
-const [url, whiteFile, cardFile] = process.argv.slice(2);
+const [url, whiteFile, cardFile, startFile, litFile, sceneFile] = process.argv.slice(2);
 let failed = 0;
 function report(name, ok, why) {
     console.log(ok ? `ok ${name}` : `FAIL ${name}: ${why}`);
@@ -46,26 +48,56 @@ async function practice(browser, url, k, density = 1) {
 }
 
 // How far the page's picture is from a reference: the mean difference of all
-// channels, 0 .. 255, computed in the page.
-async function distance(page, rgb) {
-    return page.evaluate((b64) => {
+// channels, 0 .. 255, computed in the page; over the whole picture or the
+// rectangle [x, y, w, h] of it.
+async function distance(page, rgb, rect = [0, 0, 800, 900]) {
+    return page.evaluate(([b64, [x0, y0, w, h]]) => {
         const y = Module.yishen;
         if (!y || !y.frames) return 255;
         const ref = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-        const got = y.bufferCtx.getImageData(0, 0, 800, 900).data;
+        const got = y.bufferCtx.getImageData(x0, y0, w, h).data;
         let sum = 0;
-        for (let i = 0, j = 0; j < ref.length; i += 4, j += 3)
+        for (let i = 0; i < got.length; i += 4) {
+            const p = i / 4, j = ((y0 + Math.floor(p / w)) * 800 + x0 + (p % w)) * 3;
             sum += Math.abs(got[i] - ref[j]) + Math.abs(got[i + 1] - ref[j + 1]) + Math.abs(got[i + 2] - ref[j + 2]);
-        return sum / ref.length;
-    }, rgb.toString('base64'));
+        }
+        return sum / (w * h * 3);
+    }, [rgb.toString('base64'), rect]);
 }
 
-async function waitFor(page, rgb, limitMs) {
+// A signature of the picture's rectangle [x, y, w, h]: the same while the picture holds still.
+async function still(page, rect) {
+    return page.evaluate(([x, y, w, h]) => {
+        const px = Module.yishen.bufferCtx.getImageData(x, y, w, h).data;
+        let a = 0;
+        for (let i = 0; i < px.length; ++i) a = (a * 31 + px[i]) | 0;
+        return a;
+    }, rect);
+}
+
+// The mouse moved to the game's logical pixel (x, y): the canvas's CSS box, however
+// scaled and wherever its black bars put it, mapped back.
+async function moveTo(page, x, y) {
+    const r = await page.evaluate(() => {
+        const b = Module.yishen.canvas.getBoundingClientRect();
+        return [b.left, b.top, b.width, b.height];
+    });
+    await page.mouse.move(r[0] + ((x + 0.5) * r[2]) / 800, r[1] + ((y + 0.5) * r[3]) / 900);
+}
+
+async function clickAt(page, x, y) {
+    await moveTo(page, x, y);
+    await page.mouse.down();
+    await page.waitForTimeout(30);
+    await page.mouse.up();
+}
+
+async function waitFor(page, rgb, limitMs, rect, near = 2) {
     const end = Date.now() + limitMs;
     let best = 255;
     while (Date.now() < end) {
-        best = Math.min(best, await distance(page, rgb));
-        if (best < 2) return best;
+        best = Math.min(best, await distance(page, rgb, rect));
+        if (best < near) return best;
         await page.waitForTimeout(50);
     }
     return best;
@@ -137,6 +169,26 @@ async function answer(page, text) {
         await op1.evaluate(() => { window.testPad.buttons[15].pressed = false; });
         report("a gamepad's held d-pad right moves the ship right", padBefore >= 0 && padHeld > padBefore + 60,
             `from x ${padBefore.toFixed(0)} to ${padHeld.toFixed(0)}`);
+        // Esc opens the pause screen; on this page, taller than the picture, black
+        // bars lie above and below the canvas. A press just above the bottom tenth
+        // leaves the fight paused, one just inside it goes on, as in the window.
+        const fight = [0, 0, 800, 800];
+        const holds = async (ms) => {
+            const a = await still(op1, fight);
+            await op1.waitForTimeout(ms);
+            return a === (await still(op1, fight));
+        };
+        const moving = !(await holds(300));
+        await op1.keyboard.press('Escape');
+        let paused = false;
+        for (let n = 0; n < 12 && !paused; ++n) paused = await holds(300);
+        await clickAt(op1, 400, 805);
+        const above = await holds(800);
+        await clickAt(op1, 400, 816);
+        await op1.waitForTimeout(100);
+        const resumed = !(await holds(300));
+        report('Esc pauses the fight and only a click inside the continue strip goes on',
+            moving && paused && above && resumed, `moving ${moving}, paused ${paused}, still after the press above ${above}, on after the press inside ${resumed}`);
         await op1.close();
 
         // The page keeps the game's sixty frames a second through operation 2 (a
@@ -165,6 +217,35 @@ async function answer(page, text) {
         report('a high-density screen gets the canvas at its own pixels and sharp lines',
             sharp[0] === 2 * sharp[1] && sharp[2] > 0, `canvas ${sharp[0]} for ${sharp[1]} CSS pixels, ${sharp[2]} lines`);
         await dense.close();
+
+        // The start screen's button by mouse, on a wide page of twice the density:
+        // the canvas scaled, with black bars left and right. The title passes with
+        // Space held, as in the window.
+        const start = await browser.newPage({ viewport: { width: 1300, height: 1000 }, deviceScaleFactor: 2 });
+        await start.goto(url);
+        await answer(start, '1');
+        await answer(start, '4');
+        await start.waitForFunction(() => Module.yishen.frames > 0, null, { timeout: 15000 });
+        await start.keyboard.down('Space');
+        const button = [266, 765, 278, 100];
+        const [startRef, litRef, sceneRef] = [startFile, litFile, sceneFile].map((f) => fs.readFileSync(f));
+        const shown = await waitFor(start, startRef, 20000, button, 4);
+        await start.keyboard.up('Space');
+        report("the start screen's button comes with Space held", shown < 4, `mean difference ${shown.toFixed(2)}`);
+        // Just left of the button's edge it stays dark; just inside, it lights.
+        await moveTo(start, 262, 815);
+        await start.waitForTimeout(500);
+        const dark = await distance(start, startRef, button);
+        await moveTo(start, 271, 815);
+        const lit = await waitFor(start, litRef, 3000, button, 4);
+        report('the pointer lights the button only inside its edge', dark < 4 && lit < 4,
+            `outside ${dark.toFixed(2)} from the dark button, inside ${lit.toFixed(2)} from the lit one`);
+        await start.mouse.down();
+        await start.waitForTimeout(30);
+        await start.mouse.up();
+        const scene = await waitFor(start, sceneRef, 8000, [560, 0, 240, 300], 4);
+        report('a click on the button starts the first scene', scene < 4, `mean difference ${scene.toFixed(2)}`);
+        await start.close();
     } catch (e) {
         report('the page runs', false, e.message);
     } finally {
