@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit_blend.h"
+#include "palette.h"
 
 const char16_t* const ScreenFace = u"问藏书房";
 
@@ -25,8 +26,7 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
     std::u16string all = text;
     size_t open = all.find(u'['), close = all.find(u']');
     std::u16string label = open != std::u16string::npos && close > open ? all.substr(open + 1, close - open - 1) : all;
-    const COLORREF gold = 0x5AC8E8; // 0x00BBGGRR: a warm gold
-    DrawPanel(10, top + 6, 790, bottom - 6, lit ? 0xE8F4FF : 0x201810, lit ? 235 : 210, lit ? 0xFFFFFF : gold);
+    DrawPanel(10, top + 6, 790, bottom - 6, lit ? 0xE8F4FF : 0x201810, lit ? 235 : 210, lit ? WHITE : GOLD);
     settextstyle(48, 0, ScreenFace);
     setbkmode(TRANSPARENT);
     settextcolor(lit ? 0x202020 : 0xF0F4F8);
@@ -34,7 +34,7 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
     int x = 400 - w / 2, y = (top + bottom) / 2 - h / 2;
     outtextxy(x, y, label.c_str());
     // The dash runs either side, as rules.
-    setlinecolor(lit ? 0x404040 : gold);
+    setlinecolor(lit ? 0x404040 : GOLD);
     int mid = (top + bottom) / 2;
     line(60, mid, x - 40, mid);
     line(x + w + 40, mid, 740, mid);
