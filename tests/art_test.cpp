@@ -126,8 +126,12 @@ TEST_P(ImageSet, DecodesAndFitsItsSlot) {
     const Entry &e = GetParam();
     const IMAGE &img = Load(e.path);
     ASSERT_GT(img.width, 0) << e.path << " is missing or does not decode";
-    if (e.exactW) EXPECT_EQ(img.width, e.exactW) << e.path;
-    if (e.exactH) EXPECT_EQ(img.height, e.exactH) << e.path;
+    if (e.exactW) {
+        EXPECT_EQ(img.width, e.exactW) << e.path;
+    }
+    if (e.exactH) {
+        EXPECT_EQ(img.height, e.exactH) << e.path;
+    }
     EXPECT_GE(img.width, e.minW) << e.path;
     EXPECT_GE(img.height, e.minH) << e.path;
     // A sheet whose width does not divide by its frames loses columns.

@@ -152,7 +152,9 @@ TEST_F(ClearFight, AParryFlashesARingThatWidensAndFades) {
         int age = f + 1, radius = 26 + 8 * age;
         green.push_back(age < 14 ? (int)((At(400 + radius - 2, 600) >> 8) & 0xFF) : -1);
         if (const char *shot = std::getenv("YISHEN_PARRY_SHOT"); shot && f == 2) KitWritePng(shot, KitBackBuffer(), 800, 900);
-        if (age >= 14) EXPECT_EQ(At(400 + radius - 2, 600), field) << "frame " << f;
+        if (age >= 14) {
+            EXPECT_EQ(At(400 + radius - 2, 600), field) << "frame " << f;
+        }
     }
     for (int f = 3; f < 13; ++f)
         EXPECT_LT(green[f], green[f - 1]) << "frame " << f; // fading as it widens

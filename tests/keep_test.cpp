@@ -235,7 +235,9 @@ TEST(Settings, ABadFileIsSetAsideAndTheDefaultsUsed) {
         struct stat st;
         EXPECT_EQ(lstat((dir.path + "/" + aside.str()).c_str(), &st), 0);
         EXPECT_NE(lstat(path.c_str(), &st), 0) << "the bad file moved away";
-        if (!c.fifo && !c.folder) EXPECT_EQ(dir.Read(aside.str()), c.contents);
+        if (!c.fifo && !c.folder) {
+            EXPECT_EQ(dir.Read(aside.str()), c.contents);
+        }
         // The next save writes a good file in its place; the bad one stays.
         SaveSettings();
         EXPECT_NE(dir.Read("settings.toml").find("volume = 70"), std::string::npos);

@@ -117,9 +117,10 @@ TEST(KitRaster, ArcAndPieSweepCounterClockwiseOnScreen) {
                 bool edge = false;
                 bool want =
                     std::hypot(x - 400, y - 450) < 100.5 && InSweepRef(x - 400, y - 450, a[0], a[1], &edge);
-                if (!edge)
+                if (!edge) {
                     ASSERT_EQ(Lit(x, y, kFill), want)
                         << "pie " << a[0] << ".." << a[1] << " at " << x << "," << y;
+                }
             }
         Fresh();
         arc(300, 350, 500, 550, a[0], a[1]);
@@ -128,8 +129,9 @@ TEST(KitRaster, ArcAndPieSweepCounterClockwiseOnScreen) {
                 bool edge = false;
                 bool want =
                     OnCircle(x - 400, y - 450, 100) && InSweepRef(x - 400, y - 450, a[0], a[1], &edge);
-                if (!edge)
+                if (!edge) {
                     ASSERT_EQ(Lit(x, y), want) << "arc " << a[0] << ".." << a[1] << " at " << x << "," << y;
+                }
             }
     }
 }
@@ -176,7 +178,9 @@ TEST(KitRaster, EllipseArcFollowsTheBox) {
     EXPECT_FALSE(Lit(200, 230));
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            if (x < 100 || x > 300 || y < 200 || y > 260) ASSERT_FALSE(Lit(x, y)) << x << "," << y;
+            if (x < 100 || x > 300 || y < 200 || y > 260) {
+                ASSERT_FALSE(Lit(x, y)) << x << "," << y;
+            }
 }
 
 TEST(KitRaster, LinesStepOnePixelPerMajorStepNearTheIdealLine) {
@@ -268,7 +272,9 @@ TEST(KitRaster, RoundRectCutsItsCorners) {
     EXPECT_TRUE(Lit(150, 125, kFill));
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            if (x < 100 || x > 200 || y < 100 || y > 150) ASSERT_FALSE(Lit(x, y, kFill));
+            if (x < 100 || x > 200 || y < 100 || y > 150) {
+                ASSERT_FALSE(Lit(x, y, kFill));
+            }
     // Corner sizes of zero, or a box thinner than the corners, still fill.
     Fresh();
     solidroundrect(60, 12, 60, 18, 5, 5);

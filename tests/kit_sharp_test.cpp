@@ -139,7 +139,9 @@ TEST_F(KitSharp, TilesAreTheLineAtTheWindowsPixels) {
             std::vector<uint32_t> blur;
             int bx, by, bw2, bh2;
             ASSERT_TRUE(SharpTextTile(scaled, win.fit, &blur, &bx, &by, &bw2, &bh2));
-            if (win.scale > 1) EXPECT_LT(MidTones(tile) * 4, MidTones(blur) * 3);
+            if (win.scale > 1) {
+                EXPECT_LT(MidTones(tile) * 4, MidTones(blur) * 3);
+            }
             // The corners are the paper the line was written on.
             EXPECT_EQ(tile[0], KitToPixel(kPaper));
             EXPECT_EQ(tile.back(), KitToPixel(kPaper));

@@ -18,23 +18,8 @@ trap cleanup EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 replays="$work/data/yishen/replays"
 
-if ! command -v Xvfb > /dev/null; then
-    echo "SKIP: Xvfb is not installed, the real window cannot be tried"
-    exit 0
-fi
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.err" &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2> /dev/null || break
-    sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-    echo "SKIP: Xvfb cannot run here: $(tail -n 3 "$work/xvfb.err" | tr '\n' ' ')"
-    exit 0
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+. "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+start_virtual_display || exit 0
 
 window() { # the game's window id, once mapped
     local id

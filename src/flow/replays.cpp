@@ -34,7 +34,7 @@ void KeepReplay(const std::string& folder, const std::string& text, int operatio
     int count = 0;
     for (const std::string& name : names)
         if (name.rfind(stamp + "-", 0) == 0) count = std::max(count, std::atoi(name.c_str() + stamp.size() + 1) + 1);
-    char number[8];
+    char number[12];
     std::snprintf(number, sizeof number, "%03d", std::min(count, 999));
     std::string path = folder + "/" + stamp + "-" + number + "-op" + std::to_string(operation) + "-d" +
                        std::to_string(difficulty) + (won ? "-won" : "-lost") + (record ? "-record" : "") + ".txt";

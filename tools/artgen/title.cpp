@@ -252,22 +252,6 @@ void EmitSheets(std::vector<Picture> &out, const char *first, const char *second
     }
 }
 
-std::string TitlePrefix(size_t count) {
-    std::u32string all = Utf16To32(GameTitleText);
-    std::string utf8;
-    for (size_t i = 0; i < all.size() && i < count; i++) {
-        char32_t c = all[i];
-        if (c < 0x80)
-            utf8 += (char)c;
-        else if (c < 0x800)
-            utf8 += (char)(0xC0 | (c >> 6)), utf8 += (char)(0x80 | (c & 0x3F));
-        else
-            utf8 += (char)(0xE0 | (c >> 12)), utf8 += (char)(0x80 | ((c >> 6) & 0x3F)),
-                utf8 += (char)(0x80 | (c & 0x3F));
-    }
-    return utf8;
-}
-
 // Clinical paper: warm white, a whisper of projection grid.
 void PaperBackground(Canvas &c, uint32_t seed) {
     FillCanvas(c, [&](float x, float y) {

@@ -134,7 +134,7 @@ int CountBullets(const char *path) {
         if (line.rfind("{\"op\":", 0) != 0) continue;
         int n = 0;
         for (const auto &v : Arrays(line, "bullets"))
-            if (v.size() >= 7 && v[4] != PlayerShot) ++n;
+            if (v.size() >= 7 && (int)v[4] != PlayerShot) ++n;
         std::printf("%ld %ld %d\n", Field(line, "frame", -1), Field(line, "second", -1), n);
     }
     return 0;
@@ -187,7 +187,7 @@ int main(int argc, char **argv) {
         }
         Frame fr;
         for (const auto &v : Arrays(line, "bullets"))
-            if (v.size() >= 7 && v[4] != PlayerShot) {
+            if (v.size() >= 7 && (int)v[4] != PlayerShot) {
                 fr.bullets.push_back({v[0], v[1], (int)v[4], (int)v[5], (COLORREF)v[6]});
                 byName[NearestName((COLORREF)v[6])];
             }
