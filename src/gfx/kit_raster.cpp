@@ -14,29 +14,6 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// Four pixels at a time: -O2 leaves plain loops with unknown length scalar.
-typedef uint32_t Quad __attribute__((vector_size(16)));
-
-// n pixels from p on. Runs up to sixteen take a fixed few stores whose places
-// overlap, rather than a loop whose length changes from row to row.
-inline void Fill(uint32_t *__restrict p, int64_t n, uint32_t px) {
-    if (n <= 0) return;
-    if (n < 4) {
-        p[0] = px;
-        p[n >> 1] = px;
-        p[n - 1] = px;
-        return;
-    }
-    Quad q = {px, px, px, px};
-    std::memcpy(p, &q, 16);
-    std::memcpy(p + n - 4, &q, 16);
-    if (n <= 8) return;
-    std::memcpy(p + 4, &q, 16);
-    std::memcpy(p + n - 8, &q, 16);
-    for (int64_t i = 8; i < n - 8; i += 4)
-        std::memcpy(p + i, &q, 16);
-}
-
 // The back buffer, looked up once per primitive.
 struct Surface {
     uint32_t *pixels;
