@@ -181,6 +181,41 @@ TEST_F(ClearFight, TheClearedPoolFadesFromACopyWhileThePoolStaysEmpty) {
     EXPECT_LT(yellow[7], 60);
 }
 
+// Bullets are laid down from kept stamps: one of another heading, or one that
+// needs a core where the last did not, must not be given the other's.
+TEST_F(ClearFight, EachBulletGetsItsOwnHeadingAndCoreFromTheKeptStamps) {
+    FlatField();
+    auto picture = [&](int shape, double angle, int colour) {
+        putimage(0, 0, &ClearFieldBackground());
+        Bullet b;
+        b.x = 300;
+        b.y = 400;
+        b.shape = shape;
+        b.size = 7;
+        b.angle = angle;
+        b.colour = colour;
+        DrawClearBullet(b);
+        return std::vector<uint32_t>(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+    };
+    std::vector<uint32_t> east = picture(Fan, 0, 0xFFFFFF), south = picture(Fan, 90, 0xFFFFFF);
+    EXPECT_FALSE(east == south);
+    EXPECT_TRUE(picture(Fan, 0, 0xFFFFFF) == east);
+    // The fan opens towards its heading: east of the centre, not west.
+    EXPECT_EQ(east[400 * 800 + 300 + 12], 0xFFFFFFu);
+    EXPECT_NE(east[400 * 800 + 300 - 12], 0xFFFFFFu);
+    for (int shape : {Ball, Comet, Square}) {
+        // Black on the dark field takes a light core; white takes none, in either order.
+        for (bool blackFirst : {true, false}) {
+            std::vector<uint32_t> black, white;
+            if (blackFirst) black = picture(shape, 0, 0x000000);
+            white = picture(shape, 0, 0xFFFFFF);
+            if (!blackFirst) black = picture(shape, 0, 0x000000);
+            EXPECT_EQ(white[400 * 800 + 300], 0xFFFFFFu) << "shape " << shape;
+            EXPECT_NE(black[400 * 800 + 300], 0u) << "shape " << shape;
+        }
+    }
+}
+
 TEST_F(ClearFight, TheVictoryBurstIsAsLongAsTheDiscAndEndsWhite) {
     Field(4);
     DrawOperationFrame();

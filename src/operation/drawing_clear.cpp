@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "../gfx/kit_blend.h"
+#include "../gfx/kit_stamps.h"
 #include "geometry.h"
 #include "operation.h"
 
@@ -370,36 +372,108 @@ const IMAGE &ClearFieldBackground() {
     return Fx.field;
 }
 
-void DrawClearBullet(const Bullet &b) {
-    if (b.shape < Ball || b.shape > Dart) return; // player shots are drawn as in the classic look
-    ClearFieldBackground();
-    const Inks &k = InksFor((COLORREF)b.colour);
-    const COLORREF c = (COLORREF)b.colour;
-    // Only the comet's tail and the pointed shapes need the heading's sine and cosine.
-    const bool heading = b.shape == Comet || b.shape == Triangle || b.shape == Dart;
-    const double a = heading ? Radians(b.angle) : 0, ca = heading ? std::cos(a) : 1, sa = heading ? std::sin(a) : 0;
+namespace {
+
+// What a bullet is drawn in: its rim, its colour, and its core (the rim's ink).
+struct BulletInks {
+    COLORREF rim, colour, core;
+    bool withCore;
+};
+
+// The rim, under everything else of the bullet (the comet's tail goes over it).
+void BulletRim(const Bullet &b, double ca, double sa, const BulletInks &k) {
     if (b.shape == Ball) {
         // The classic ring three pixels out, over a rim that keeps it apart from the disc.
         Disc((int)b.x, (int)b.y, b.size + 4, k.rim);
-        ThickCircle((int)b.x, (int)b.y, b.size + 3, 1, c);
+        ThickCircle((int)b.x, (int)b.y, b.size + 3, 1, k.colour);
     } else {
         Body(b, ca, sa, 2, k.rim);
     }
+}
+
+// The body in its colour, and the core on it.
+void BulletBody(const Bullet &b, double ca, double sa, const BulletInks &k) {
+    Body(b, ca, sa, 0, k.colour);
+    if (!k.withCore) return;
+    int s = std::max(1, b.size / 2);
+    if (b.shape == Triangle) {
+        // The dart's middle lies ahead of its base.
+        Disc((int)(b.x + 0.7 * (b.size + 1) * ca), (int)(b.y + 0.7 * (b.size + 1) * sa), std::max(1, s / 2), k.core);
+    } else {
+        Disc((int)b.x, (int)b.y, s, k.core);
+    }
+}
+
+void CometTail(const Bullet &b, double ca, double sa) {
+    if (b.shape != Comet) return;
+    setlinecolor((COLORREF)b.colour);
+    moveto((int)b.x, (int)b.y);
+    linerel((int)(-10 * b.speed * ca), (int)(-10 * b.speed * sa));
+}
+
+// How far from its centre a shape drawn about a pixel centre reaches; -1 for the
+// pointed shapes, whose corners follow the bullet's position to the fraction.
+int StampReach(const Bullet &b) {
+    switch (b.shape) {
+    case Ball:
+        return b.size + 4;
+    case Comet:
+    case Square:
+        return b.size + 2;
+    case Fan:
+        return 2 * b.size + 2;
+    default:
+        return -1;
+    }
+}
+
+// The round and square shapes, and the fan, are the same pixels wherever their
+// centre lies: each is drawn once per size (and heading, for the fan) into a kept
+// stamp, and laid down from it. The comet's tail still goes between the rim and the rest.
+bool StampedBullet(const Bullet &b, const BulletInks &k) {
+    int reach = StampReach(b);
+    if (reach < 0 || b.size > 60) return false;
+    uint64_t kind = (uint64_t)b.shape | (uint64_t)k.withCore << 8 | (uint64_t)(uint32_t)b.size << 16;
+    uint64_t detail = 0;
+    if (b.shape == Fan) std::memcpy(&detail, &b.angle, sizeof detail);
+    const KitStamp *stamp = KitFindStamp(kind, detail);
+    if (!stamp) {
+        int cx, cy;
+        if (!KitBeginStamp(reach, &cx, &cy)) return false;
+        Bullet at = b;
+        at.x = (float)cx;
+        at.y = (float)cy;
+        const BulletInks stand = {KitStampInk(1), KitStampInk(2), KitStampInk(3), k.withCore};
+        BulletRim(at, 1, 0, stand);
+        BulletBody(at, 1, 0, stand);
+        stamp = KitEndStamp(kind, detail);
+    }
+    const COLORREF inks[3] = {k.rim, k.colour, k.core};
     if (b.shape == Comet) {
-        setlinecolor(c);
-        moveto((int)b.x, (int)b.y);
-        linerel((int)(-10 * b.speed * ca), (int)(-10 * b.speed * sa));
+        KitPutStamp(stamp, (int)b.x, (int)b.y, inks, 1);
+        const double a = Radians(b.angle);
+        CometTail(b, std::cos(a), std::sin(a));
+        KitPutStamp(stamp, (int)b.x, (int)b.y, inks, 2 | 4);
+    } else {
+        KitPutStamp(stamp, (int)b.x, (int)b.y, inks, 1 | 2 | 4);
     }
-    Body(b, ca, sa, 0, c);
-    if (k.core) {
-        int s = std::max(1, b.size / 2);
-        if (b.shape == Triangle) {
-            // The dart's middle lies ahead of its base.
-            Disc((int)(b.x + 0.7 * (b.size + 1) * ca), (int)(b.y + 0.7 * (b.size + 1) * sa), std::max(1, s / 2), k.rim);
-        } else {
-            Disc((int)b.x, (int)b.y, s, k.rim);
-        }
-    }
+    return true;
+}
+
+} // namespace
+
+void DrawClearBullet(const Bullet &b) {
+    if (b.shape < Ball || b.shape > Dart) return; // player shots are drawn as in the classic look
+    ClearFieldBackground();
+    const Inks &ink = InksFor((COLORREF)b.colour);
+    const BulletInks k = {ink.rim, (COLORREF)b.colour, ink.rim, ink.core};
+    if (StampedBullet(b, k)) return;
+    // Only the comet's tail and the pointed shapes need the heading's sine and cosine.
+    const bool heading = b.shape == Comet || b.shape == Triangle || b.shape == Dart;
+    const double a = heading ? Radians(b.angle) : 0, ca = heading ? std::cos(a) : 1, sa = heading ? std::sin(a) : 0;
+    BulletRim(b, ca, sa, k);
+    CometTail(b, ca, sa);
+    BulletBody(b, ca, sa, k);
 }
 
 void DrawClearShip(Actor &player) {

@@ -1,0 +1,135 @@
+#include "kit_stamps.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kit_internal.h"
+
+using namespace kit_internal;
+
+// One run of a row, at offsets from the centre.
+struct StampRun {
+    int16_t dy, dx, n;
+    uint8_t ink; // 1 .. 3
+};
+
+struct KitStamp {
+    uint64_t kind = 0, detail = 0;
+    bool used = false;
+    std::vector<StampRun> runs; // row by row, left to right
+    int16_t left = 0, right = 0, top = 0, bottom = 0; // the runs' extent
+};
+
+namespace {
+
+constexpr int MaxReach = 64;
+// Open addressing, at most half full: a frame's shapes all stay kept.
+constexpr size_t Slots = 4096, MaxKept = Slots / 2;
+
+struct Kept {
+    KitStamp slots[Slots];
+    size_t count = 0;
+};
+
+Kept &Stamps() {
+    static Kept *kept = new Kept;
+    return *kept;
+}
+
+size_t SlotOf(uint64_t kind, uint64_t detail) {
+    uint64_t h = kind * 0x9E3779B97F4A7C15ull ^ detail * 0xC2B2AE3D27D4EB4Full;
+    return (size_t)(h ^ (h >> 29)) & (Slots - 1);
+}
+
+// The scratch square and the back buffer it stands in for while a stamp is drawn.
+struct Recording {
+    bool on = false;
+    int reach = 0;
+    Canvas saved;
+    std::vector<uint32_t> square;
+};
+Recording Rec;
+
+} // namespace
+
+const KitStamp *KitFindStamp(uint64_t kind, uint64_t detail) {
+    Kept &k = Stamps();
+    for (size_t i = SlotOf(kind, detail);; i = (i + 1) & (Slots - 1)) {
+        const KitStamp &s = k.slots[i];
+        if (!s.used) return nullptr;
+        if (s.kind == kind && s.detail == detail) return &s;
+    }
+}
+
+bool KitBeginStamp(int reach, int *cx, int *cy) {
+    if (Rec.on || reach < 0 || reach > MaxReach) return false;
+    int side = 2 * reach + 1;
+    Rec.on = true;
+    Rec.reach = reach;
+    Rec.square.assign((size_t)side * side, 0);
+    Canvas &c = TheCanvas();
+    Rec.saved = c;
+    c.pixels = Rec.square.data();
+    c.w = c.h = side;
+    *cx = *cy = reach;
+    return true;
+}
+
+const KitStamp *KitEndStamp(uint64_t kind, uint64_t detail) {
+    if (!Rec.on) return nullptr;
+    TheCanvas() = Rec.saved;
+    Rec.on = false;
+    Kept &k = Stamps();
+    if (k.count >= MaxKept) {
+        for (KitStamp &s : k.slots)
+            s = KitStamp{};
+        k.count = 0;
+    }
+    size_t i = SlotOf(kind, detail);
+    while (k.slots[i].used && !(k.slots[i].kind == kind && k.slots[i].detail == detail))
+        i = (i + 1) & (Slots - 1);
+    KitStamp &s = k.slots[i];
+    if (!s.used) ++k.count;
+    s = KitStamp{kind, detail, true, {}, MaxReach, -MaxReach, MaxReach, -MaxReach};
+    const int reach = Rec.reach, side = 2 * reach + 1;
+    for (int y = 0; y < side; ++y) {
+        const uint32_t *row = Rec.square.data() + (size_t)y * side;
+        for (int x = 0; x < side;) {
+            uint32_t ink = KitToColorref(row[x]);
+            int end = x + 1;
+            while (end < side && row[end] == row[x])
+                ++end;
+            // Only the stand-in inks are kept; the blank (0) is left as it lies.
+            if (ink >= 1 && ink <= 3) {
+                s.runs.push_back({(int16_t)(y - reach), (int16_t)(x - reach), (int16_t)(end - x), (uint8_t)ink});
+                s.left = std::min<int16_t>(s.left, (int16_t)(x - reach));
+                s.right = std::max<int16_t>(s.right, (int16_t)(end - 1 - reach));
+                s.top = std::min<int16_t>(s.top, (int16_t)(y - reach));
+                s.bottom = std::max<int16_t>(s.bottom, (int16_t)(y - reach));
+            }
+            x = end;
+        }
+    }
+    return &s;
+}
+
+void KitPutStamp(const KitStamp *stamp, int x, int y, const COLORREF inks[3], unsigned which) {
+    if (!stamp || stamp->runs.empty()) return;
+    const Canvas &c = TheCanvas();
+    const uint32_t px[4] = {0, KitToPixel(inks[0]), KitToPixel(inks[1]), KitToPixel(inks[2])};
+    const int64_t cx = x, cy = y;
+    if (cx + stamp->left >= 0 && cx + stamp->right < c.w && cy + stamp->top >= 0 && cy + stamp->bottom < c.h) {
+        // Wholly on the buffer, as nearly every bullet is.
+        uint32_t *centre = c.pixels + cy * c.w + cx;
+        for (const StampRun &r : stamp->runs)
+            if ((which >> (r.ink - 1)) & 1) Fill(centre + (int64_t)r.dy * c.w + r.dx, r.n, px[r.ink]);
+        return;
+    }
+    for (const StampRun &r : stamp->runs) {
+        if (!((which >> (r.ink - 1)) & 1)) continue;
+        int64_t row = cy + r.dy;
+        if (row < 0 || row >= c.h) continue;
+        int64_t x0 = std::max<int64_t>(cx + r.dx, 0), x1 = std::min<int64_t>(cx + r.dx + r.n - 1, c.w - 1);
+        if (x0 <= x1) Fill(c.pixels + row * c.w + x0, x1 - x0 + 1, px[r.ink]);
+    }
+}
