@@ -1,6 +1,8 @@
 #include "kit_blend.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "kit_internal.h"
 
@@ -15,6 +17,52 @@ uint32_t Blend(uint32_t p, int cr, int cg, int cb, int alpha) {
     b += (cb - b) * alpha / 255;
     return (uint32_t)(r << 16 | g << 8 | b);
 }
+
+// A run of pixels blended: over a large area by a table a channel, worked out
+// once from the same sums (three loads a pixel instead of three divisions).
+class Blender {
+  public:
+    Blender(COLORREF colour, int alpha, long long area) : alpha_(alpha) {
+        const uint32_t px = KitToPixel(colour);
+        c_[0] = (px >> 16) & 0xFF;
+        c_[1] = (px >> 8) & 0xFF;
+        c_[2] = px & 0xFF;
+        tabled_ = area >= 4096;
+        if (!tabled_) return;
+        for (int k = 0; k < 3; ++k)
+            for (int v = 0; v < 256; ++v)
+                table_[k][v] = (uint8_t)(v + (c_[k] - v) * alpha / 255);
+    }
+
+    void Run(uint32_t *row, int x0, int x1) const {
+        if (!tabled_) {
+            for (int x = x0; x <= x1; ++x)
+                row[x] = Blend(row[x], c_[0], c_[1], c_[2], alpha_);
+            return;
+        }
+        for (int x = x0; x <= x1; ++x) {
+            uint32_t p = row[x];
+            row[x] = (uint32_t)table_[0][(p >> 16) & 0xFF] << 16 | (uint32_t)table_[1][(p >> 8) & 0xFF] << 8 |
+                     table_[2][p & 0xFF];
+        }
+    }
+
+  private:
+    int alpha_;
+    int c_[3];
+    bool tabled_;
+    uint8_t table_[3][256];
+};
+
+// The largest d with d * d <= n, for n >= 0.
+long long FloorSqrt(long long n) {
+    long long d = (long long)std::sqrt((double)n);
+    while (d * d > n)
+        --d;
+    while ((d + 1) * (d + 1) <= n)
+        ++d;
+    return d;
+}
 } // namespace
 
 void KitBlendRoundRect(int left, int top, int right, int bottom, int radius, COLORREF colour, int alpha) {
@@ -23,9 +71,8 @@ void KitBlendRoundRect(int left, int top, int right, int bottom, int radius, COL
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     radius = std::clamp(radius, 0, std::min(right - left, bottom - top) / 2);
-    const uint32_t px = KitToPixel(colour);
-    const int cr = (px >> 16) & 0xFF, cg = (px >> 8) & 0xFF, cb = px & 0xFF;
     const int y0 = std::max(top, 0), y1 = std::min(bottom, c.h - 1);
+    const Blender blend(colour, alpha, (long long)(right - left + 1) * (y1 - y0 + 1));
     for (int y = y0; y <= y1; ++y) {
         // Inset of this row at a rounded corner.
         int inset = 0;
@@ -37,10 +84,7 @@ void KitBlendRoundRect(int left, int top, int right, int bottom, int radius, COL
             inset = dx;
         }
         const int x0 = std::max(left + inset, 0), x1 = std::min(right - inset, c.w - 1);
-        uint32_t *row = c.pixels + (size_t)y * c.w;
-        for (int x = x0; x <= x1; ++x) {
-            row[x] = Blend(row[x], cr, cg, cb, alpha);
-        }
+        blend.Run(c.pixels + (size_t)y * c.w, x0, x1);
     }
 }
 
@@ -49,18 +93,25 @@ void KitBlendRing(int cx, int cy, int inner, int outer, COLORREF colour, int alp
     alpha = std::clamp(alpha, 0, 255);
     if (outer < 0 || alpha == 0) return;
     inner = std::max(inner, 0);
-    const uint32_t px = KitToPixel(colour);
-    const int cr = (px >> 16) & 0xFF, cg = (px >> 8) & 0xFF, cb = px & 0xFF;
     const long long in2 = (long long)inner * inner, out2 = (long long)outer * outer;
     const int y0 = std::max(cy - outer, 0), y1 = std::min(cy + outer, c.h - 1);
+    const Blender blend(colour, alpha, 3 * out2);
     for (int y = y0; y <= y1; ++y) {
+        // The row's pixels with in2 <= dx^2 + dy^2 <= out2: out to o either side,
+        // less the hole of those with dx^2 < in2 - dy^2.
         const long long dy2 = (long long)(y - cy) * (y - cy);
+        const long long o = FloorSqrt(out2 - dy2), h = in2 - dy2 > 0 ? FloorSqrt(in2 - dy2 - 1) : -1;
         uint32_t *row = c.pixels + (size_t)y * c.w;
-        const int x0 = std::max(cx - outer, 0), x1 = std::min(cx + outer, c.w - 1);
-        for (int x = x0; x <= x1; ++x) {
-            const long long d2 = dy2 + (long long)(x - cx) * (x - cx);
-            if (d2 > out2 || d2 < in2) continue;
-            row[x] = Blend(row[x], cr, cg, cb, alpha);
+        auto run = [&](long long a, long long b) {
+            a = std::max(a, 0LL);
+            b = std::min(b, (long long)c.w - 1);
+            if (a <= b) blend.Run(row, (int)a, (int)b);
+        };
+        if (h < 0) {
+            run(cx - o, cx + o);
+        } else if (h < o) {
+            run(cx - o, cx - h - 1);
+            run(cx + h + 1, cx + o);
         }
     }
 }
