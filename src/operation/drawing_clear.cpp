@@ -54,6 +54,9 @@ struct FightFxRecord {
 
     MaskedSprite ship; // the player's sheet in the ship's colour
     int shipFromWidth = 0;
+    // Per frame of the sheet, its mask ANDed at every offset of the dark outline:
+    // one blit in place of eight.
+    std::vector<IMAGE> outlines;
 };
 FightFxRecord Fx;
 
@@ -204,12 +207,39 @@ void MakeShip() {
     Fx.ship.mask = from.mask;
     Fx.ship.picture = from.picture;
     Fx.shipFromWidth = from.picture.width;
+    Fx.outlines.clear();
     // Cyan becomes magenta, white stays white, the dark rings turn plum.
     for (uint32_t &p : Fx.ship.picture.pixels) {
         uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
         uint32_t nr = std::max({r, g, b}), ng = r, nb = (g + b) * 9 / 20;
         p = nr << 16 | ng << 8 | nb;
     }
+}
+
+// The dark outline: the mask's silhouette, two pixels out all round.
+constexpr int OutlineReach = 2;
+const int OutlineOffsets[][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+
+// Frame f's window of the mask (fw x h from f * fw), ANDed into a picture larger by
+// the outline's reach all round at each offset; white where no window reaches.
+const IMAGE &ShipOutline(int f, int fw, int h) {
+    static const IMAGE None;
+    if (f < 0) return None; // a window left of the sheet: nothing
+    if (Fx.outlines.size() <= (size_t)f) Fx.outlines.resize((size_t)f + 1);
+    IMAGE &out = Fx.outlines[(size_t)f];
+    if (out.width == fw + 2 * OutlineReach && out.height == h + 2 * OutlineReach) return out;
+    const IMAGE &mask = Fx.ship.mask;
+    out.width = fw + 2 * OutlineReach;
+    out.height = h + 2 * OutlineReach;
+    out.pixels.assign((size_t)out.width * out.height, 0xFFFFFFFFu);
+    // As putimage cuts the window to the mask.
+    const int sx = f * fw, u0 = std::max(0, -sx), u1 = std::min(fw, mask.width - sx), v1 = std::min(h, mask.height);
+    for (const auto &o : OutlineOffsets)
+        for (int v = 0; v < v1; ++v)
+            for (int u = u0; u < u1; ++u)
+                out.pixels[(size_t)(v + OutlineReach + o[1]) * out.width + (u + OutlineReach + o[0])] &=
+                    mask.pixels[(size_t)v * mask.width + sx + u];
+    return out;
 }
 
 bool ShipShown() {
@@ -495,10 +525,7 @@ void DrawClearShip(Actor &player) {
     int fw = pic.width / s.frameCount, h = pic.height;
     int left = (int)(player.x - (float)(fw / 2)), top = (int)(player.y - (float)(h / 2));
     int sx = (s.currentFrame - 1) * fw;
-    // The dark outline: the mask's silhouette, two pixels out all round.
-    static const int Offsets[][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    for (const auto &o : Offsets)
-        putimage(left + o[0], top + o[1], fw, h, &Fx.ship.mask, sx, 0, SRCAND);
+    putimage(left - OutlineReach, top - OutlineReach, &ShipOutline(s.currentFrame - 1, fw, h), SRCAND);
     DrawMaskedWindow(Fx.ship, left, top, fw, h, sx, 0);
 }
 
