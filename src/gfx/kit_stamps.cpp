@@ -16,7 +16,11 @@ struct StampRun {
 struct KitStamp {
     uint64_t kind = 0, detail = 0;
     bool used = false;
-    std::vector<StampRun> runs; // row by row, left to right
+    std::vector<StampRun> runs; // row by row, left to right, one a pixel
+    // The same pixels in fewer runs laid one over another, in order: for laying
+    // every ink at once.
+    std::vector<StampRun> layered;
+    unsigned inks = 0;                                // the stand-in inks' bits
     int16_t left = 0, right = 0, top = 0, bottom = 0; // the runs' extent
 };
 
@@ -39,6 +43,32 @@ Kept &Stamps() {
 size_t SlotOf(uint64_t kind, uint64_t detail) {
     uint64_t h = kind * 0x9E3779B97F4A7C15ull ^ detail * 0xC2B2AE3D27D4EB4Full;
     return (size_t)(h ^ (h >> 29)) & (Slots - 1);
+}
+
+// The runs from..to of one row, side by side, as layers: where the first and the
+// last share an ink, one run of it under the whole stretch and what lies between
+// laid over it; otherwise the first as it is, and the rest after it.
+void Layer(const StampRun *from, const StampRun *to, std::vector<StampRun> &out) {
+    while (from <= to) {
+        if (from == to || from->ink != to->ink) {
+            out.push_back(*from++);
+            continue;
+        }
+        out.push_back({from->dy, from->dx, (int16_t)(to->dx + to->n - from->dx), from->ink});
+        const uint8_t under = from->ink;
+        for (const StampRun *r = from + 1; r < to;) {
+            if (r->ink == under) {
+                ++r;
+                continue;
+            }
+            const StampRun *end = r;
+            while (end + 1 < to && end[1].ink != under)
+                ++end;
+            Layer(r, end, out);
+            r = end + 1;
+        }
+        return;
+    }
 }
 
 // The scratch square and the back buffer it stands in for while a stamp is drawn.
@@ -90,7 +120,12 @@ const KitStamp *KitEndStamp(uint64_t kind, uint64_t detail) {
         i = (i + 1) & (Slots - 1);
     KitStamp &s = k.slots[i];
     if (!s.used) ++k.count;
-    s = KitStamp{kind, detail, true, {}, MaxReach, -MaxReach, MaxReach, -MaxReach};
+    s = KitStamp{};
+    s.kind = kind;
+    s.detail = detail;
+    s.used = true;
+    s.left = s.top = MaxReach;
+    s.right = s.bottom = -MaxReach;
     const int reach = Rec.reach, side = 2 * reach + 1;
     for (int y = 0; y < side; ++y) {
         const uint32_t *row = Rec.square.data() + (size_t)y * side;
@@ -110,6 +145,17 @@ const KitStamp *KitEndStamp(uint64_t kind, uint64_t detail) {
             x = end;
         }
     }
+    // Layered stretch by stretch: runs that touch, with no blank between.
+    for (size_t a = 0; a < s.runs.size();) {
+        size_t b = a;
+        while (b + 1 < s.runs.size() && s.runs[b + 1].dy == s.runs[a].dy &&
+               s.runs[b + 1].dx == s.runs[b].dx + s.runs[b].n)
+            ++b;
+        Layer(&s.runs[a], &s.runs[b], s.layered);
+        a = b + 1;
+    }
+    for (const StampRun &r : s.runs)
+        s.inks |= 1u << (r.ink - 1);
     return &s;
 }
 
@@ -121,8 +167,13 @@ void KitPutStamp(const KitStamp *stamp, int x, int y, const COLORREF inks[3], un
     if (cx + stamp->left >= 0 && cx + stamp->right < c.w && cy + stamp->top >= 0 && cy + stamp->bottom < c.h) {
         // Wholly on the buffer, as nearly every bullet is.
         uint32_t *centre = c.pixels + cy * c.w + cx;
-        for (const StampRun &r : stamp->runs)
-            if ((which >> (r.ink - 1)) & 1) Fill(centre + (int64_t)r.dy * c.w + r.dx, r.n, px[r.ink]);
+        if ((which & stamp->inks) == stamp->inks) {
+            for (const StampRun &r : stamp->layered)
+                Fill(centre + (int64_t)r.dy * c.w + r.dx, r.n, px[r.ink]);
+        } else {
+            for (const StampRun &r : stamp->runs)
+                if ((which >> (r.ink - 1)) & 1) Fill(centre + (int64_t)r.dy * c.w + r.dx, r.n, px[r.ink]);
+        }
         return;
     }
     for (const StampRun &r : stamp->runs) {
