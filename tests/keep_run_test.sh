@@ -43,6 +43,17 @@ picture "$work/given.png" --settings "$work/given.toml"
 HOME="$work" picture "$work/home.png"
 check "frame lines are there" test "$(wc -l < "$work/plain.lines")" -gt 100
 check "a settings file changes no frame line" cmp -s "$work/plain.lines" "$work/given.lines"
+# The tutorial names the keys as bound, and its lines are in the trace (their length, their frame):
+# with every key it names moved, through both of its prompts, the whole trace is the same.
+printf '[keys]\nfocus = ["C"]\nlook = ["Ctrl"]\nfire = ["J"]\nanswer = ["Enter"]\nleft = ["A"]\nright = ["D"]\n' > "$work/moved.toml"
+tutorial() {
+    "$sim" --seed 3 --from RunOperation1 --autopilot --max-frames 7300 --trace "$1" "${@:2}" > /dev/null 2>&1
+}
+tutorial "$work/tutorial.jsonl"
+tutorial "$work/moved.jsonl" --settings "$work/moved.toml"
+check "the tutorial's lines and both prompts are in the trace" bash -c \
+    "test \$(grep -c '\"present\"' '$work/tutorial.jsonl') -ge 39 && grep -q '\"strength\":2299,' '$work/tutorial.jsonl'"
+check "keys moved from those the tutorial names change no trace line" cmp -s "$work/tutorial.jsonl" "$work/moved.jsonl"
 check "the game's own settings file is not read by the simulator" cmp -s "$work/plain.png" "$work/home.png"
 check "--settings FILE is read (its look is drawn)" bash -c "! cmp -s '$work/plain.png' '$work/given.png'"
 check "--settings FILE is never written" cmp -s "$work/given.toml" "$work/given.before"

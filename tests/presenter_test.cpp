@@ -9,6 +9,7 @@
 #include "gfx/host.h"
 #include "present_probe.h"
 #include "story/story.h"
+#include "story/story_text.h"
 
 namespace {
 
@@ -228,6 +229,96 @@ TEST_F(Presenter, OneTraceLinePerCall) {
     }
     EXPECT_EQ(calls[0].frame, 500) << "written at the start of the call";
     EXPECT_EQ(calls[1].frame, second);
+}
+
+// Every game key back on its own key alone, as a game without settings has them.
+void DefaultKeys() {
+    for (int a = 0; a < KitActionCount; ++a) {
+        const int keys[KIT_KEYS_PER_ACTION] = {KitActions[a].vk, 0};
+        KitBindKeys(KitActions[a].vk, keys);
+    }
+}
+
+void Bind(int action, int first, int second = 0) {
+    const int keys[KIT_KEYS_PER_ACTION] = {first, second};
+    KitBindKeys(action, keys);
+}
+
+// With the default keys every line of the game is shown as written, character for character.
+TEST(KeyWords, DefaultKeysLeaveEveryLineAsWritten) {
+    DefaultKeys();
+    Bind(VK_SHIFT, VK_SHIFT, 'C'); // a second key changes nothing: the first is named
+    const struct {
+        const StoryLine *lines;
+        int count;
+    } tables[] = {{SceneOneLines, SceneOneCount},         {SceneTwoLines, SceneTwoCount},
+                  {SceneThreeLines, SceneThreeCount},     {SceneFourLines, SceneFourCount},
+                  {SceneFiveLines, SceneFiveCount},       {SceneSixLines, SceneSixCount},
+                  {SceneSevenLines, SceneSevenCount},     {TutorialBlockA, TutorialBlockACount},
+                  {TutorialBlockB, TutorialBlockBCount},  {TutorialBlockC, TutorialBlockCCount},
+                  {TutorialBlockD, TutorialBlockDCount},  {TutorialBlockEFullHp, TutorialBlockEFullHpCount},
+                  {TutorialBlockEHurt, TutorialBlockEHurtCount}, {TutorialBlockF, TutorialBlockFCount},
+                  {TutorialBlockG, TutorialBlockGCount},  {TutorialBlockR, TutorialBlockRCount}};
+    for (const auto &table : tables)
+        for (int i = 0; i < table.count; ++i)
+            EXPECT_EQ(WithBoundKeys(table.lines[i].text), std::u16string(table.lines[i].text));
+    for (const char16_t *prompt : {u"按下方向键以调整投影位置", u"按下【Z】键以发射子弹"})
+        EXPECT_EQ(WithBoundKeys(prompt), std::u16string(prompt));
+    DefaultKeys();
+}
+
+// A key moved elsewhere is named by the first key now bound to its action, as a player reads it.
+TEST(KeyWords, AMovedKeyIsNamedByItsFirstBoundKey) {
+    struct Case {
+        int action, first, second;
+        const char16_t *written, *shown;
+    } cases[] = {
+        {VK_SHIFT, 'C', 0, u"青囊：别吝惜耐力，按住Shift进入精确慢速模式。", u"青囊：别吝惜耐力，按住C进入精确慢速模式。"},
+        {VK_SHIFT, KIT_VK_CONTROL, VK_SHIFT, u"按住Shift进入", u"按住Ctrl进入"},
+        {'X', 'C', 'X', u"青囊：按住X，近看体力和耐力，同时蓄力。", u"青囊：按住C，近看体力和耐力，同时蓄力。"},
+        {'Z', 'J', 'Z', u"青囊：按下Z键，可以加速疫病的瓦解。", u"青囊：按下J键，可以加速疫病的瓦解。"},
+        {'Z', VK_SPACE, 0, u"按下【Z】键以发射子弹", u"按下【空格】键以发射子弹"},
+        {VK_SPACE, VK_RETURN, 0, u"青囊：空格键还有另一个用处。", u"青囊：回车键还有另一个用处。"},
+        {VK_SPACE, 'K', 0, u"青囊：看准时机按空格，能以一半体力复苏。", u"青囊：看准时机按K，能以一半体力复苏。"},
+        {VK_LEFT, 'A', 0, u"青囊：先找找手感，用方向键移动你的投影。", u"青囊：先找找手感，用↑/A/↓/→键移动你的投影。"},
+        {VK_LEFT, 'A', 0, u"青囊：再按向外的方向键，就能穿到对面。", u"青囊：再按向外的A/→键，就能穿到对面。"},
+        // Up is no outward key: the crossing's line stays as written.
+        {VK_UP, 'W', 0, u"青囊：再按向外的方向键，就能穿到对面。", u"青囊：再按向外的方向键，就能穿到对面。"},
+        // A letter inside a Latin word is no key.
+        {'X', 'C', 0, u"是XZ，不是Intensify Chance。", u"是XZ，不是Intensify Chance。"},
+    };
+    for (const Case &c : cases) {
+        DefaultKeys();
+        Bind(c.action, c.first, c.second);
+        EXPECT_EQ(WithBoundKeys(c.written), std::u16string(c.shown)) << KitKeyName(c.first);
+    }
+    // Every direction moved: the movement prompt names all four.
+    Bind(VK_UP, 'W');
+    Bind(VK_LEFT, 'A');
+    Bind(VK_DOWN, 'S');
+    Bind(VK_RIGHT, 'D');
+    EXPECT_EQ(WithBoundKeys(u"按下方向键以调整投影位置"), std::u16string(u"按下W/A/S/D键以调整投影位置"));
+    DefaultKeys();
+}
+
+// Only the picture names the bound key: the line keeps its time and its trace line as written.
+TEST_F(Presenter, ABoundKeyIsDrawnAndTheLineKeepsItsTime) {
+    const char16_t *written = u"青囊：别吝惜耐力，按住Shift进入精确慢速模式。";
+    DefaultKeys();
+    probe::StartTrace();
+    Seen = probe::Flushes{};
+    Seen.keep = {30};
+    const int flushes = Run(Kind::Portrait, written);
+    ExpectTextFrame(30, 0, Kind::Portrait, written);
+    Bind(VK_SHIFT, 'C');
+    Seen = probe::Flushes{};
+    Seen.keep = {30};
+    EXPECT_EQ(Run(Kind::Portrait, written), flushes);
+    ExpectTextFrame(30, 0, Kind::Portrait, u"青囊：别吝惜耐力，按住C进入精确慢速模式。");
+    DefaultKeys();
+    auto calls = probe::ReadPresentCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].units, calls[0].units);
 }
 
 // A table plays each line with the presenter of its speaker.

@@ -5,6 +5,8 @@
 #include "../story/story.h"
 #include "../story/story_text.h"
 
+#include <algorithm>
+
 // The tutorial's blocks and prompts come at exact strengths.
 static bool At(float strength) { return Game.Strength == strength; }
 
@@ -18,7 +20,14 @@ static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
     settextcolor(BLACK);
     settextstyle(60, 50, u"问藏书房");
     setbkmode(TRANSPARENT);
-    outtextxy(x, 450, text);
+    // Keys the player has moved are named as bound, the caption kept where the written one stands.
+    const std::u16string shown = WithBoundKeys(text);
+    if (shown != text) {
+        const int written = textwidth(text), width = textwidth(shown.c_str());
+        if (width > 780) settextstyle(60, 50 * 780 / width, u"问藏书房");
+        x = std::max(10, x + (written - textwidth(shown.c_str())) / 2);
+    }
+    outtextxy(x, 450, shown.c_str());
     FlushBatchDraw();
     for (;;) {
         for (int i = 0; i < keyCount; ++i)

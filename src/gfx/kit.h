@@ -189,6 +189,8 @@ void KitBoundKeys(int gameVk, int keys[KIT_KEYS_PER_ACTION]);
 // "Left", "Z", "Space", ...; nullptr for a key that cannot be bound (the window's own among them).
 const char* KitKeyName(int vk);
 int KitKeyNamed(const char* name); // 0 when no key has that name
+// A key as a player reads it on the screen: "空格", "回车", "↑", "Z", "Ctrl", ...; "" for none.
+std::u16string KitKeyShownName(int vk);
 
 // F1 in the window asks for the settings screen; the screens that offer it take
 // the request here (reading it polls nothing, so play never changes).

@@ -22,6 +22,15 @@ const Name Names[] = {
     {"9", '9'},
 };
 
+// How the keys whose file names are not what a player reads are shown on the screen.
+const struct {
+    int vk;
+    const char16_t* shown;
+} ShownNames[] = {
+    {VK_UP, u"↑"},       {VK_DOWN, u"↓"},     {VK_LEFT, u"←"}, {VK_RIGHT, u"→"},
+    {VK_SPACE, u"空格"}, {VK_RETURN, u"回车"}, {KIT_VK_BACK, u"退格"},
+};
+
 int Bound[256][KIT_KEYS_PER_ACTION];
 bool SettingsAsked = false;
 int LastKeyDown = 0;
@@ -78,6 +87,14 @@ int KitTakeKeyboardKey() {
     int key = LastKeyDown;
     LastKeyDown = 0;
     return key;
+}
+
+std::u16string KitKeyShownName(int vk) {
+    for (const auto& n : ShownNames)
+        if (n.vk == vk) return n.shown;
+    const char* name = KitKeyName(vk);
+    // The rest are ASCII: letters, digits, Esc, Shift, Ctrl, Tab.
+    return name ? std::u16string(name, name + std::strlen(name)) : std::u16string();
 }
 
 int KitKeyNamed(const char* name) {

@@ -104,11 +104,13 @@ void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const
 // The three presenters differ only in colours and whether a portrait goes with the line.
 void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLORREF textColour,
              COLORREF lineColour) {
+    // The line's time is the line as written; only what is drawn names the player's keys.
     const int hold = HoldFrames(text);
+    const std::u16string shown = WithBoundKeys(text);
     const bool clear = ClearLook();
     const MaskedSprite *face = portrait ? &FaceFor(*portrait, mood) : nullptr;
     DialogueLayout layout;
-    if (clear) layout = LayOutDialogue(text);
+    if (clear) layout = LayOutDialogue(shown.c_str());
     settextstyle(30, 0, u"问藏书房");
     settextcolor(textColour);
     setbkmode(OPAQUE);
@@ -131,7 +133,7 @@ void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLO
         if (clear) {
             DrawClearLine(face, portrait, layout, t, hold, textColour == WHITE);
         } else {
-            outtextxy(TextX - t, TextY, text);
+            outtextxy(TextX - t, TextY, shown.c_str());
             // after the text, so the figure covers it where they meet
             if (portrait) DrawMasked(*portrait, 0, PortraitY + t);
         }
