@@ -63,7 +63,13 @@ check "the simulator made no folder of its own" test ! -e "$work/data"
 mkdir -p "$work/data/yishen"
 printf 'version = 1\n[[win]]\nkind = "story"\noperation = 2\ndifficulty = 4\nscore = 123456\nhits = 3\nseconds = 95\n[[pass]]\ndifficulty = 4\ntotal = 654321\n' \
     > "$work/data/yishen/records.toml"
+# Saves cut short beside it: a game that is gone and this shell, which is running.
+gone=$(sh -c 'echo $$')
+echo half > "$work/data/yishen/records.toml.tmp-$gone"
+echo half > "$work/data/yishen/records.toml.tmp-$$"
 "$game" --records > "$work/records" 2>&1 < /dev/null
+check "the records' first use clears a gone game's temporary file, not a running one's" bash -c \
+    "test ! -e '$work/data/yishen/records.toml.tmp-$gone' -a -e '$work/data/yishen/records.toml.tmp-$$'"
 check "--records prints the operation's row" grep -qE '^ +2 +4 +123456 +3 +95 s$' "$work/records"
 check "--records prints the pass's best total" grep -qE '^ +4 +654321$' "$work/records"
 rm -rf "$work/data"

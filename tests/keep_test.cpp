@@ -3,6 +3,7 @@
 // and saves killed at random moments that leave every file whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -320,7 +321,66 @@ TEST(AtomicSave, KilledAtRandomMomentsEveryFileIsWhole) {
         ASSERT_EQ(std::sscanf(text.c_str(), "v%d %zu", &n, &size), 2) << "round " << round;
         ASSERT_EQ(text, version(n)) << "round " << round << ": a torn file";
     }
-    // The killed writers' temporary files may be left; the file itself is all there is to read.
+    // The killed writers' temporary files are left beside it; the next start clears them.
+    auto temporaries = [&] {
+        int n = 0;
+        for (const std::string& name : KitListFolder(dir.path))
+            n += name.find(".tmp-") != std::string::npos;
+        return n;
+    };
+    EXPECT_GT(temporaries(), 0) << "no save was cut short";
+    Load(dir.path + "/settings.toml", true);
+    EXPECT_EQ(temporaries(), 0) << "a stale temporary file survived the next start";
+    std::string last;
+    int n = -1;
+    size_t size = 0;
+    ASSERT_EQ(KitReadWholeFile(path, 1 << 20, &last), KitRead::Ok);
+    ASSERT_EQ(std::sscanf(last.c_str(), "v%d %zu", &n, &size), 2);
+    EXPECT_EQ(last, version(n)) << "the file itself is as the last save left it";
+}
+
+// A process number that no process has now: a child's, once it has ended and been waited for.
+pid_t GonePid() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// At a folder's first use in a run, the temporary files of saves cut short go;
+// one of a game still running (here this one) stays, and so does every other file.
+TEST(StaleTemporaries, OnlyThoseOfProcessesGoneAreRemovedAtFirstUse) {
+    const std::string gone = std::to_string(GonePid()), live = std::to_string(getpid());
+    const std::string replay = "20261218-010203-000-op2-d4-won.txt";
+    struct Case {
+        const char* what;
+        void (*start)(const std::string& folder);
+        bool clears;
+    } cases[] = {
+        {"the game's settings", [](const std::string& f) { Load(f + "/settings.toml", true); }, true},
+        {"the records", [](const std::string& f) { KeepRecords(f + "/records.toml"); }, true},
+        {"the replays' list", [](const std::string& f) { KeptReplays(f); }, true},
+        {"the simulator's --settings", [](const std::string& f) { Load(f + "/settings.toml", false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        const std::vector<std::string> stale = {"settings.toml.tmp-" + gone, "records.toml.tmp-" + gone,
+                                                replay + ".tmp-" + gone};
+        const std::vector<std::string> kept = {"settings.toml.tmp-" + live, "settings.toml.bad-20261218-101010",
+                                               replay, "records.toml.lock", "notes.tmp-" + gone + "x",
+                                               "notes.tmp-0" + gone, "notes.tmp-", "notes.txt"};
+        for (const std::string& name : stale)
+            dir.Write(name, "half a save");
+        for (const std::string& name : kept)
+            dir.Write(name, "keep me");
+        c.start(dir.path);
+        std::vector<std::string> want = kept;
+        if (!c.clears) want.insert(want.end(), stale.begin(), stale.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(KitListFolder(dir.path), want);
+    }
 }
 
 TEST(Records, EachValueKeepsItsOwnBestAndPracticeIsApart) {

@@ -1,9 +1,12 @@
 #include "keep.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 bool SaidCannotWrite = false;
+std::vector<std::string> Cleared; // the folders already cleared this run
 
 const char* ReadFault(KitRead read) {
     switch (read) {
@@ -51,3 +54,11 @@ bool KeepWrite(const std::string& path, const std::string& text) {
     SaidCannotWrite = true;
     return false;
 }
+
+void KeepClearStale(const std::string& folder) {
+    if (std::find(Cleared.begin(), Cleared.end(), folder) != Cleared.end()) return;
+    Cleared.push_back(folder);
+    KitRemoveStaleTemporaries(folder);
+}
+
+void KeepClearStaleBeside(const std::string& path) { KeepClearStale(Folder(path)); }

@@ -14,3 +14,8 @@ void KeepFileUnreadable(const std::string& path, KitRead read, const std::string
 // The folder made, then path replaced atomically. A failure is said once a
 // run (a read-only home says so once, not at every save); false then.
 bool KeepWrite(const std::string& path, const std::string& text);
+// The temporary files of saves cut short in folder removed, at its first use in
+// a run (settings, records, replays); never one of a game still running.
+void KeepClearStale(const std::string& folder);
+// The same for the folder a file of ours is in.
+void KeepClearStaleBeside(const std::string& path);

@@ -144,6 +144,7 @@ std::string DefaultRecordsPath() { return KitDataFolder() + "/records.toml"; }
 void KeepRecords(const std::string& path) {
     Path = path;
     Kept = true;
+    KeepClearStaleBeside(path);
     Records = ReadFile();
 }
 

@@ -18,6 +18,7 @@ bool SetRecord(const std::string& name) { return name.find("-record.txt") != std
 std::string DefaultReplaysFolder() { return KitDataFolder() + "/replays"; }
 
 std::vector<std::string> KeptReplays(const std::string& folder) {
+    KeepClearStale(folder);
     std::vector<std::string> names;
     for (const std::string& name : KitListFolder(folder))
         if (IsReplay(name)) names.push_back(name);
@@ -30,6 +31,7 @@ void KeepReplay(const std::string& folder, const std::string& text, int operatio
                 bool record) {
     // The date, the time and a count within the second: names sort as the attempts ended.
     std::string stamp = KitLocalStamp();
+    KeepClearStale(folder);
     std::vector<std::string> names = KitListFolder(folder);
     int count = 0;
     for (const std::string& name : names)

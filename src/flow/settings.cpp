@@ -248,6 +248,8 @@ std::string DefaultSettingsPath() { return KitSettingsFolder() + "/settings.toml
 void LoadSettings(const std::string& path, bool saving) {
     Path = path;
     Saving = saving;
+    // A file only read (the simulator's) never has its folder touched.
+    if (saving) KeepClearStaleBeside(path);
     Unknown = toml::table{};
     OnDisk.clear();
     std::string text;

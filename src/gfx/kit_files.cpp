@@ -59,6 +59,16 @@ bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_st
 
 std::string LastError() { return "Windows error " + std::to_string((unsigned long)GetLastError()); }
 
+bool ProcessGone(unsigned long pid) {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, (DWORD)pid);
+    // Refused (another user's game) is a process that is there.
+    if (!h) return GetLastError() == ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    bool gone = GetExitCodeProcess(h, &code) && code != STILL_ACTIVE;
+    CloseHandle(h);
+    return gone;
+}
+
 #else
 
 std::string XdgFolder(const char* variable, const char* fallback) {
@@ -73,6 +83,9 @@ bool Exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
+
+// Only "no such process": one of another user's answers EPERM and is there.
+bool ProcessGone(unsigned long pid) { return kill((pid_t)pid, 0) != 0 && errno == ESRCH; }
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -355,6 +368,21 @@ std::string KitLocalStamp() {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     return stamp;
+}
+
+int KitRemoveStaleTemporaries(const std::string& folder) {
+    int removed = 0;
+    for (const std::string& name : KitListFolder(folder)) {
+        // NAME.tmp-PID as KitWriteFileAtomic writes it: a process number of our own digits, never 0.
+        size_t mark = name.rfind(".tmp-");
+        if (mark == std::string::npos || mark == 0) continue;
+        std::string digits = name.substr(mark + 5);
+        if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (ProcessGone(std::stoul(digits)) && KitRemoveFile(folder + "/" + name)) ++removed;
+    }
+    return removed;
 }
 
 std::string KitSetAside(const std::string& path) {

@@ -32,6 +32,11 @@ std::string KitSetAside(const std::string& path);
 int KitLockFile(const std::string& path);
 void KitUnlockFile(int lock);
 
+// Removes the temporary files (NAME.tmp-PID) that saves cut short by a kill or a
+// crash left in folder, each only once its process is gone: another game running
+// now may be saving through its own. Nothing else is touched. How many went.
+int KitRemoveStaleTemporaries(const std::string& folder);
+
 // The names (not paths) of the regular files in a folder, sorted.
 std::vector<std::string> KitListFolder(const std::string& folder);
 bool KitRemoveFile(const std::string& path);
