@@ -1,0 +1,197 @@
+# What the player keeps, with the Windows build under wine in a prefix of the
+# test's own (so %APPDATA% is a fresh folder inside it): yishen.exe --version,
+# --help, --records and --replays print in the wine console; a settings file in
+# %APPDATA%\yishen that binds fire to J alone is read (J held fires, and the
+# attempt's kept replay hears Z) and written back with what it does not know;
+# a gone game's temporary file is cleared and a running one's kept; F1 on the
+# start screen opens the settings screen, and a click there is saved at once.
+set -u
+source_dir="$YISHEN_SOURCE"
+host_bin="$YISHEN_BIN"
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+    local pid
+    for pid in $(cat "$work"/*.pid 2> /dev/null); do kill "$pid" 2> /dev/null; done
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    # Only this test's prefix and its wine server.
+    [ -d "$work/prefix" ] && WINEPREFIX="$work/prefix" wineserver -k 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/windows_build.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+
+cross_build
+case $? in
+2) exit 0 ;;
+1) exit 1 ;;
+esac
+cd "$work" || exit 1
+
+# The window's display first, so the prefix's one wine server has it from the start.
+windows=true
+start_virtual_display || { windows=false; unset DISPLAY; }
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml="
+win() { LC_ALL=zh_CN.UTF-8 wine "$@"; }
+# Windows' console lines end in CR LF.
+console() { win "$stage/yishen.exe" "$@" < /dev/null 2>&1 | tr -d '\r'; }
+started=$(date +%s%N)
+appdata=$(win cmd /c echo %APPDATA% 2> /dev/null | tr -d '\r')
+echo "fresh prefix: $((($(date +%s%N) - started) / 1000000)) ms; %APPDATA% is $appdata"
+folder="$(wine winepath.exe -u "$appdata" 2> /dev/null | tr -d '\r')/yishen"
+check "%APPDATA% is inside the fresh prefix ($folder)" bash -c "[[ '$folder' == '$WINEPREFIX'/* ]]"
+
+# ---- the console -----------------------------------------------------------------
+
+console --version > version
+check "--version: one line" grep -qxE 'yishen [0-9]+\.[0-9]+' version
+console --help > help
+check "--help lists the options and names %APPDATA%\\yishen\\settings.toml" bash -c \
+    "grep -q -- '--records' help && grep -q -- '--practice K' help &&
+     grep -qiF 'Settings: ${appdata//\\//}/yishen/settings.toml' help"
+check "--help and --version touch no file" test ! -e "$folder"
+console --replays > replays
+check "--replays with none yet says so" grep -q '^No replays yet' replays
+console --records > records
+check "--records with none yet says so" grep -q 'No records yet' records
+mkdir -p "$folder"
+printf 'version = 1\n[[win]]\nkind = "story"\noperation = 2\ndifficulty = 4\nscore = 123456\nhits = 3\nseconds = 95\n' \
+    > "$folder/records.toml"
+# A save of a game long gone, cut short: no wine process has a number this large.
+echo half > "$folder/records.toml.tmp-999996"
+console --records > records
+check "--records prints the table of the records file" grep -qE '^ +2 +4 +123456 +3 +95 s$' records
+check "the records' first use clears a gone game's temporary file" test ! -e "$folder/records.toml.tmp-999996"
+
+if ! $windows; then
+    echo "$passes checks passed, $failures failed"
+    [ "$failures" -eq 0 ]
+    exit
+fi
+
+# ---- the real game in a window ---------------------------------------------------
+
+for tool in xdotool xwininfo convert g++; do
+    command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
+done
+probe="$work/window_probe"
+g++ -O2 -std=c++17 -o "$probe" "$source_dir/tests/window_probe.cpp" -lX11 || {
+    echo "FAIL: the window probe does not build"
+    exit 1
+}
+
+# start NAME ARGS...: yishen.exe in the background, NAME.in on its standard
+# input; when it ends, NAME.exit holds its status.
+start() {
+    local name=$1
+    shift
+    (
+        LC_ALL=zh_CN.UTF-8 wine "$stage/yishen.exe" "$@" < "$name.in" > "$name.out" 2> "$name.err" &
+        echo $! > "$name.pid"
+        wait $!
+        echo "$?" > "$name.exit"
+    ) &
+}
+window() { # the game's window id once mapped, empty after 30 s
+    local id
+    for _ in $(seq 600); do
+        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return; }
+        [ -s "$1.exit" ] && return
+        sleep 0.05
+    done
+}
+# closes NAME WINDOW: the close button ends the game with status 0 within 10 s.
+closes() {
+    "$probe" close "$2"
+    for _ in $(seq 200); do
+        [ -s "$1.exit" ] && break
+        sleep 0.05
+    done
+    check "$1: status 0 once the window is closed ($(cat "$1.exit" 2> /dev/null))" \
+        test "$(cat "$1.exit" 2> /dev/null)" = 0
+}
+# The game's own process number in wine, from the debugger's list of processes.
+game_pid() {
+    local hex
+    hex=$(wine winedbg --command "info proc" 2> /dev/null | tr -d '\r' | awk "/'yishen.exe'/ { print \$1; exit }")
+    [ -n "$hex" ] && echo $((16#${hex#=}))
+}
+# The settings file as the player might leave it: fire on J alone, and what
+# this version does not know, in a section of its own and in one of ours.
+printf '[keys]\nfire = ["J"]\n[sound]\ncolour = "red"\n[extra]\nnote = "kept"\n' > "$folder/settings.toml"
+
+# Operation 2 alone, the first hit ending the attempt (difficulty 1000000):
+# standing still it is not hit for a long while; firing, within seconds.
+printf '2\n1000000\n' > practice.in
+start practice --practice 2
+id=$(window practice)
+check "practice: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    xdotool windowfocus --sync "$id"
+    xdotool keydown j
+    for _ in $(seq 400); do # 20 s
+        ls "$folder/replays/"*-op2-*.txt > /dev/null 2>&1 && break
+        sleep 0.05
+    done
+    xdotool keyup j
+    kept=$(ls "$folder/replays/"*-op2-d1000000-lost.txt 2> /dev/null | head -n 1)
+    check "practice: J held fires, and the lost attempt is kept as a replay" test -n "$kept"
+    check "practice: the replay hears J as the game's fire key, Z" grep -q ' down Z$' "${kept:-/dev/null}"
+    # Two games at once: the running one's temporary file stays while another game clears the folder.
+    pid=$(game_pid)
+    check "practice: the game's process is listed ($pid)" test -n "$pid"
+    echo half > "$folder/records.toml.tmp-${pid:-0}"
+    echo half > "$folder/records.toml.tmp-999996"
+    console --records > /dev/null
+    check "a running game's temporary file stays, a gone one's goes" bash -c \
+        "test -e '$folder/records.toml.tmp-${pid:-0}' -a ! -e '$folder/records.toml.tmp-999996'"
+    rm -f "$folder/records.toml.tmp-${pid:-0}"
+    console --replays > replays
+    check "--replays lists the kept replay" grep -qF "$(basename "${kept:-none}")" replays
+    closes practice "$id"
+fi
+tr -d '\r' < "$folder/settings.toml" > settings.lf 2> /dev/null
+written_back() { # toml++ writes the strings it keeps in single quotes
+    grep -qx 'version = 1' settings.lf && grep -qxF 'fire = ["J"]' settings.lf &&
+        grep -qxE "colour = (\"red\"|'red')" settings.lf && grep -qxE "note = (\"kept\"|'kept')" settings.lf &&
+        grep -qxF 'position = []' settings.lf
+}
+check "the settings file is written back as the game ends, J kept, the unknown keys too" written_back
+
+# F1 over the start screen. Its picture, reached with Space held through the
+# title's stages, as the simulator draws it at the window's size (choice 2: 720 x 810).
+echo '0ms down Space' > space.script
+"$host_bin/yishen-sim" --answers "2 4" --script space.script --shot 12000ms:start.png --max-ms 12100 > /dev/null 2>&1
+convert start.png -filter Point -resize '720x810!' start.ppm
+printf '2\n4\n' > start.in
+start start
+id=$(window start)
+check "start: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    xdotool windowfocus --sync "$id"
+    xdotool keydown space # through the title's stages
+    check "start: the start screen is reached" "$probe" wait "$id" start.ppm 30 25000
+    xdotool keyup space
+    xdotool key F1
+    check "start: F1 opens the settings screen over it" "$probe" wait "$id" start.ppm 150 5000 differ
+    # The master volume's row, left half (logical 200, 197; the picture is 0.9 of it): 10 % less.
+    xdotool mousemove --window "$id" 180 177 click 1
+    for _ in $(seq 60); do
+        tr -d '\r' < "$folder/settings.toml" | grep -qx 'volume = 90' && break
+        sleep 0.05
+    done
+    check "start: the change is saved at once into %APPDATA%\\yishen\\settings.toml" bash -c \
+        "tr -d '\r' < '$folder/settings.toml' | grep -qx 'volume = 90'"
+    xdotool key F1
+    check "start: F1 again gives the start screen back" "$probe" wait "$id" start.ppm 30 5000
+    closes start "$id"
+fi
+check "no warnings from the game" bash -c "! cat practice.err start.err | grep -v '^yishen: no sound' | grep -q '^yishen'"
+
+echo "$passes checks passed, $failures failed"
+[ "$failures" -eq 0 ]
