@@ -65,11 +65,14 @@ id=$(window)
 xdotool windowsize "$id" 32767 32767
 sleep 1
 width=$(xwininfo -id "$id" 2> /dev/null | awk '/Width:/ { print $2 }')
+# A frame of 16384 x 16384 takes the software renderer about a second: count on frames, not a rate.
+before=$(grep -c '^{"op":' "$work/huge.jsonl")
 check "a 32767 x 32767 window: sized back within the renderer's limit (now ${width:-gone})" \
     test "${width:-32767}" -lt 32767
 ended 60
 check "a 32767 x 32767 window: the run ends as asked (status 0)" test "$status" -eq 0
-check "a 32767 x 32767 window: the fight went on" bash -c "test \$(grep -c '^{\"op\":' '$work/huge.jsonl') -gt 5"
+check "a 32767 x 32767 window: the fight went on at that size" \
+    bash -c "test \$(grep -c '^{\"op\":' '$work/huge.jsonl') -gt $before"
 
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0
