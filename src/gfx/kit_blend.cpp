@@ -27,7 +27,7 @@ class Blender {
         c_[0] = (px >> 16) & 0xFF;
         c_[1] = (px >> 8) & 0xFF;
         c_[2] = px & 0xFF;
-        tabled_ = area >= 4096;
+        tabled_ = area >= 512; // past some 300 pixels the tables pay for themselves
         if (!tabled_) return;
         for (int k = 0; k < 3; ++k)
             for (int v = 0; v < 256; ++v)
