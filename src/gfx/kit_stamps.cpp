@@ -20,6 +20,8 @@ struct KitStamp {
     // The same pixels in fewer runs laid one over another, in order: for laying
     // every ink at once.
     std::vector<StampRun> layered;
+    // Each layered run's place from the centre in a back buffer's row width.
+    std::vector<int32_t> layeredAt;
     unsigned inks = 0;                                // the stand-in inks' bits
     int16_t left = 0, right = 0, top = 0, bottom = 0; // the runs' extent
 };
@@ -154,6 +156,8 @@ const KitStamp *KitEndStamp(uint64_t kind, uint64_t detail) {
         Layer(&s.runs[a], &s.runs[b], s.layered);
         a = b + 1;
     }
+    for (const StampRun &r : s.layered)
+        s.layeredAt.push_back(r.dy * KIT_LOGICAL_W + r.dx);
     for (const StampRun &r : s.runs)
         s.inks |= 1u << (r.ink - 1);
     return &s;
@@ -167,7 +171,12 @@ void KitPutStamp(const KitStamp *stamp, int x, int y, const COLORREF inks[3], un
     if (cx + stamp->left >= 0 && cx + stamp->right < c.w && cy + stamp->top >= 0 && cy + stamp->bottom < c.h) {
         // Wholly on the buffer, as nearly every bullet is.
         uint32_t *centre = c.pixels + cy * c.w + cx;
-        if ((which & stamp->inks) == stamp->inks) {
+        if ((which & stamp->inks) == stamp->inks && c.w == KIT_LOGICAL_W) {
+            const int32_t *at = stamp->layeredAt.data();
+            const StampRun *r = stamp->layered.data();
+            for (size_t i = 0, n = stamp->layered.size(); i < n; ++i)
+                Fill(centre + at[i], r[i].n, px[r[i].ink]);
+        } else if ((which & stamp->inks) == stamp->inks) {
             for (const StampRun &r : stamp->layered)
                 Fill(centre + (int64_t)r.dy * c.w + r.dx, r.n, px[r.ink]);
         } else {
