@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -443,6 +444,27 @@ void CometTail(const Bullet &b, double ca, double sa) {
     linerel((int)(-10 * b.speed * ca), (int)(-10 * b.speed * sa));
 }
 
+// The cosine and sine of a heading in degrees. A bullet keeps its heading from
+// frame to frame, so they are kept by the heading's bits: a look-up, not two calls.
+struct Heading {
+    uint64_t bits;
+    double c, s;
+};
+
+const Heading &HeadingOf(double angle) {
+    static Heading kept[1024];
+    static bool known[1024];
+    uint64_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    size_t i = (bits * 0x9E3779B97F4A7C15ull) >> 54;
+    if (!known[i] || kept[i].bits != bits) {
+        const double a = Radians(angle);
+        kept[i] = Heading{bits, std::cos(a), std::sin(a)};
+        known[i] = true;
+    }
+    return kept[i];
+}
+
 // How far from its centre a shape drawn about a pixel centre reaches; -1 for the
 // pointed shapes, whose corners follow the bullet's position to the fraction.
 int StampReach(const Bullet &b) {
@@ -483,8 +505,8 @@ bool StampedBullet(const Bullet &b, const BulletInks &k) {
     const COLORREF inks[3] = {k.rim, k.colour, k.core};
     if (b.shape == Comet) {
         KitPutStamp(stamp, (int)b.x, (int)b.y, inks, 1);
-        const double a = Radians(b.angle);
-        CometTail(b, std::cos(a), std::sin(a));
+        const Heading &h = HeadingOf(b.angle);
+        CometTail(b, h.c, h.s);
         KitPutStamp(stamp, (int)b.x, (int)b.y, inks, 2 | 4);
     } else {
         KitPutStamp(stamp, (int)b.x, (int)b.y, inks, 1 | 2 | 4);
@@ -502,7 +524,8 @@ void DrawClearBullet(const Bullet &b) {
     if (StampedBullet(b, k)) return;
     // Only the comet's tail and the pointed shapes need the heading's sine and cosine.
     const bool heading = b.shape == Comet || b.shape == Triangle || b.shape == Dart;
-    const double a = heading ? Radians(b.angle) : 0, ca = heading ? std::cos(a) : 1, sa = heading ? std::sin(a) : 0;
+    const Heading h = heading ? HeadingOf(b.angle) : Heading{0, 1, 0};
+    const double ca = h.c, sa = h.s;
     BulletRim(b, ca, sa, k);
     CometTail(b, ca, sa);
     BulletBody(b, ca, sa, k);
