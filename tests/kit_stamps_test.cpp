@@ -98,6 +98,22 @@ TEST(KitStamps, KeptByTheirKeyAndRefusedWhenTooLarge) {
     EXPECT_NE(a, b);
     EXPECT_EQ(KitFindStamp(5, 0), nullptr);
     EXPECT_EQ(Stamp(5, 0.25), a);
+    // More than are kept at once: the early ones are let go, the latest found.
+    for (uint64_t k = 0; k < 2100; ++k) {
+        int x, y;
+        ASSERT_TRUE(KitBeginStamp(1, &x, &y));
+        setfillcolor(KitStampInk(1 + k % 3));
+        solidrectangle(x, y, x + (int)(k % 2), y);
+        KitEndStamp(1000, k);
+    }
+    EXPECT_EQ(KitFindStamp(1000, 0), nullptr);
+    const KitStamp *last = KitFindStamp(1000, 2099);
+    ASSERT_NE(last, nullptr);
+    Fresh();
+    KitPutStamp(last, 300, 300, Inks, 1 | 2 | 4);
+    EXPECT_EQ(KitBackBuffer()[300 * W + 300], KitToPixel(Inks[2099 % 3]));
+    EXPECT_EQ(KitBackBuffer()[300 * W + 301], KitToPixel(Inks[2099 % 3]));
+    EXPECT_EQ(KitBackBuffer()[300 * W + 302], KitToPixel(RGB(40, 0, 40)));
     int cx, cy;
     EXPECT_FALSE(KitBeginStamp(65, &cx, &cy));
     EXPECT_FALSE(KitBeginStamp(-1, &cx, &cy));

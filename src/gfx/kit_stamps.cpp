@@ -14,8 +14,6 @@ struct StampRun {
 };
 
 struct KitStamp {
-    uint64_t kind = 0, detail = 0;
-    bool used = false;
     std::vector<StampRun> runs; // row by row, left to right, one a pixel
     // The same pixels in fewer runs laid one over another, in order: for laying
     // every ink at once.
@@ -32,9 +30,16 @@ constexpr int MaxReach = 64;
 // Open addressing, at most half full: a frame's shapes all stay kept.
 constexpr size_t Slots = 4096, MaxKept = Slots / 2;
 
+// The keys apart from the stamps, so a look-up reads a few small slots.
+struct Slot {
+    uint64_t kind = 0, detail = 0;
+    int32_t stamp = -1; // into stamps; -1: free
+};
+
 struct Kept {
-    KitStamp slots[Slots];
-    size_t count = 0;
+    Slot slots[Slots];
+    std::vector<KitStamp> stamps; // never more than MaxKept: a kept stamp stays put
+    Kept() { stamps.reserve(MaxKept); }
 };
 
 Kept &Stamps() {
@@ -87,9 +92,9 @@ Recording Rec;
 const KitStamp *KitFindStamp(uint64_t kind, uint64_t detail) {
     Kept &k = Stamps();
     for (size_t i = SlotOf(kind, detail);; i = (i + 1) & (Slots - 1)) {
-        const KitStamp &s = k.slots[i];
-        if (!s.used) return nullptr;
-        if (s.kind == kind && s.detail == detail) return &s;
+        const Slot &s = k.slots[i];
+        if (s.stamp < 0) return nullptr;
+        if (s.kind == kind && s.detail == detail) return &k.stamps[(size_t)s.stamp];
     }
 }
 
@@ -112,20 +117,21 @@ const KitStamp *KitEndStamp(uint64_t kind, uint64_t detail) {
     TheCanvas() = Rec.saved;
     Rec.on = false;
     Kept &k = Stamps();
-    if (k.count >= MaxKept) {
-        for (KitStamp &s : k.slots)
-            s = KitStamp{};
-        k.count = 0;
+    if (k.stamps.size() >= MaxKept) {
+        for (Slot &s : k.slots)
+            s = Slot{};
+        k.stamps.clear();
     }
     size_t i = SlotOf(kind, detail);
-    while (k.slots[i].used && !(k.slots[i].kind == kind && k.slots[i].detail == detail))
+    while (k.slots[i].stamp >= 0 && !(k.slots[i].kind == kind && k.slots[i].detail == detail))
         i = (i + 1) & (Slots - 1);
-    KitStamp &s = k.slots[i];
-    if (!s.used) ++k.count;
+    Slot &slot = k.slots[i];
+    if (slot.stamp < 0) {
+        slot = Slot{kind, detail, (int32_t)k.stamps.size()};
+        k.stamps.emplace_back();
+    }
+    KitStamp &s = k.stamps[(size_t)slot.stamp];
     s = KitStamp{};
-    s.kind = kind;
-    s.detail = detail;
-    s.used = true;
     s.left = s.top = MaxReach;
     s.right = s.bottom = -MaxReach;
     const int reach = Rec.reach, side = 2 * reach + 1;
