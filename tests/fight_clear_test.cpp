@@ -246,15 +246,26 @@ TEST_F(ClearFight, TheRescueWindowSaysSpace) {
     Field(2);
     Game.Actors[0].x = 400;
     Game.Actors[0].y = 600;
-    DrawOperationFrame();
-    DrawClearRescueFrame(300);
-    long yellow = 0;
-    for (int y = 380; y < 500; ++y)
-        for (int x = 250; x < 550; ++x) {
-            COLORREF p = At(x, y);
-            yellow += (p & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && ((p >> 16) & 0xFF) < 120;
-        }
+    auto yellowInPrompt = [] {
+        DrawOperationFrame();
+        DrawClearRescueFrame(300);
+        long yellow = 0;
+        for (int y = 380; y < 500; ++y)
+            for (int x = 250; x < 550; ++x) {
+                COLORREF p = At(x, y);
+                yellow += (p & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && ((p >> 16) & 0xFF) < 120;
+            }
+        return yellow;
+    };
+    long yellow = yellowInPrompt();
     EXPECT_GT(yellow, 1500); // 空格！ at 96 pixels, above the ship
+    // The rescue bound to C: the prompt names C, two strokes where 空格 has many.
+    const int c[KIT_KEYS_PER_ACTION] = {'C'}, space[KIT_KEYS_PER_ACTION] = {VK_SPACE};
+    KitBindKeys(VK_SPACE, c);
+    long bound = yellowInPrompt();
+    KitBindKeys(VK_SPACE, space);
+    EXPECT_GT(bound, 200);
+    EXPECT_LT(bound * 2, yellow);
     // The closing edge: red just inside the black.
     COLORREF edge = At(400 + 300 - 2, 600);
     EXPECT_GT(edge & 0xFF, 200);

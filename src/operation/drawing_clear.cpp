@@ -11,6 +11,7 @@
 
 #include "../gfx/kit_blend.h"
 #include "../gfx/kit_stamps.h"
+#include "../story/story.h"
 #include "geometry.h"
 #include "operation.h"
 
@@ -603,7 +604,9 @@ void DrawClearRescueFrame(int radius) {
         ThickCircle(x, y, radius - 3, 4, RGB(255, 60, 60));
         ThickCircle(x, y, radius - 7, 4, White);
     }
-    const char16_t *text = u"空格！";
+    // Named as the player bound the rescue's key.
+    const std::u16string shown = WithBoundKeys(u"空格！");
+    const char16_t *text = shown.c_str();
     settextstyle(96, 0, u"黑体");
     int w = textwidth(text), h = textheight(text);
     int tx = std::clamp(x - w / 2, 20, 780 - w);
