@@ -2,6 +2,7 @@
 // the way back for mouse positions, the gamepad's keys and pointer (the
 // mapping, and a virtual pad through the window backend on SDL's dummy
 // display), the focus pause and the recording tap.
+#include "audio/audio.h"
 #include "gfx/host.h"
 #include "gfx/kit_fit.h"
 #include "gfx/kit_pad.h"
@@ -106,6 +107,7 @@ TEST(Pad, ControlsHoldTheirKeys) {
          {'Z', 'X', VK_SPACE, VK_ESCAPE}},
         {"either shoulder", with([](KitPadControls &c) { c.rightShoulder = true; }), {VK_SHIFT}},
         {"left shoulder", with([](KitPadControls &c) { c.leftShoulder = true; }), {VK_SHIFT}},
+        {"Back holds no key (it mutes)", with([](KitPadControls &c) { c.back = true; }), {}},
     };
     for (const Case &c : cases) {
         bool held[256] = {};
@@ -301,6 +303,28 @@ TEST_F(WindowPad, AnUnpluggedPadReleasesItsKeys) {
     Settle();
     Set([](KitPadControls &c) { c.y = true; });
     EXPECT_TRUE(Held(VK_SPACE));
+}
+
+// Back mutes as M does, once a press; a recording never hears it, as it never hears M.
+TEST_F(WindowPad, BackMutesOncePerPress) {
+    AudioSetMuted(false);
+    Tapped.clear();
+    KitSetInputTap(Collect);
+    Set([](KitPadControls &c) { c.back = true; });
+    EXPECT_TRUE(AudioMuted());
+    Set([](KitPadControls &c) { c.back = true, c.b = true; });
+    EXPECT_TRUE(AudioMuted()) << "held: still the one press";
+    Set([](KitPadControls &) {});
+    EXPECT_TRUE(AudioMuted()) << "the release changes nothing";
+    // Held through a reopened window, it is not pressed again.
+    Set([](KitPadControls &c) { c.back = true; });
+    EXPECT_FALSE(AudioMuted());
+    closegraph();
+    initgraph(800, 900);
+    Settle(5);
+    EXPECT_FALSE(AudioMuted());
+    for (const KitInputEvent &e : Tapped)
+        EXPECT_FALSE(e.kind == KitInputEvent::Key && e.vk != 'X') << "key " << e.vk << " reached the recorder";
 }
 
 // The main sequence closes and reopens the window: a button held through it is still held.

@@ -5,7 +5,9 @@
 # virtual X display, draws the white first picture and the title card, and
 # ends with status 0 when its window is closed; Alt+Enter and F11 cover the
 # display and give the window back, a resized window keeps the picture between
-# black bars with clicks mapped into it, and a focus loss mid-fight pauses.
+# black bars with clicks mapped into it, and a focus loss mid-fight pauses; a
+# gamepad moves the ship, clicks with A under its pointer, mutes with Back and
+# lets go when pulled out; a recording of pads and a focus loss plays back on Linux.
 set -u
 source_dir="$YISHEN_SOURCE"
 host_bin="$YISHEN_BIN"
@@ -316,25 +318,101 @@ if [ -n "$id" ]; then
     [ -s mouse.exit ] || closes mouse "$id"
 fi
 
-# A recording in the Windows window (keys as window events through the
-# recording tap, the paced virtual clock) plays back on Linux to the very
-# trace the window run wrote.
+# Gamepads: wine shows no XInput device on a virtual display, so the kit's
+# virtual pad (a slot the same XInput poll reads, KitPlugTestPad) drives the
+# same code, plugged in and played by the simulator's --test-pad script. The
+# right stick takes the pointer down to the window's edge, then slowly up across
+# the start button, A pressed every few frames: a press starts the game only
+# under the pointer on the button (where the pointer starts, it misses).
+{
+    echo "f0 test-pad"
+    echo "f2 test-pad ry=32767"
+    echo "f60 test-pad ry=-20000"
+    for k in $(seq 62 4 118); do
+        echo "f$k test-pad ry=-20000 a"
+        echo "f$((k + 2)) test-pad ry=-20000"
+    done
+    echo "f124 test-pad"
+} > start_pad.txt
+start pads "$stage/yishen-sim.exe" --window --answers "2 4" --from StartScreen --trace pads.jsonl \
+    --test-pad start_pad.txt --max-frames 600
+id=$(window pads)
+check "pads: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    ended pads 150
+    check "pads: A under the right stick's pointer on the button starts the game" \
+        grep -q '"leave":"StartScreen"' pads.jsonl
+    check "pads: the virtual pad was plugged in" bash -c "! grep -q 'no virtual pad' pads.err"
+    [ -s pads.exit ] || closes pads "$id"
+fi
+
+# A recording in the Windows window (keys and the pad's buttons as window
+# events through the recording tap, the paced virtual clock) plays back on
+# Linux to the very trace the window run wrote. The virtual pad moves the ship
+# down with its d-pad and up with its left stick, mutes with Back (red bars in
+# the picture's corner) and is pulled out holding the stick: the ship stops.
+# Then a focus loss pauses the fight, a click on the continue strip goes on,
+# and Right is held on the keyboard.
+cat > rec_pad.txt << 'SCRIPT'
+f0 test-pad
+f20 test-pad down
+f30 test-pad ly=-30000
+f44 test-pad ly=-30000 back
+f46 test-pad-out
+SCRIPT
+# appears FILE TEXT TENTHS: waits up to TENTHS tenths of a second for TEXT in FILE
+# (the recording and the trace are written a whole line at a time).
+appears() {
+    for _ in $(seq $(($3 * 2))); do
+        grep -qF -- "$2" "$1" 2> /dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
 start record "$stage/yishen-sim.exe" --window --seed 1 --from RunOperation2 --damage-base 0 --record rec.txt \
-    --trace rec_w.jsonl --max-frames 200
+    --trace rec_w.jsonl --max-frames 200 --test-pad rec_pad.txt
 id=$(window record)
 check "record: the window appears" test -n "$id"
 if [ -n "$id" ]; then
-    sleep 1
     xdotool windowfocus --sync "$id"
+    check "record: the pad's d-pad and stick were recorded as keys, let go when it was pulled out" \
+        appears rec.txt " up Up" 100
+    "$probe" grab "$id" muted.ppm
+    # Muted, the lit steps of the bars are red (200, 40, 40).
+    red=$(convert muted.ppm -crop 223x50+557+20 +repage txt:- | grep -c '#C82828')
+    check "record: Back muted the sound ($red red pixels in the corner)" test "$red" -gt 100
+    xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id/ { print $4 }')"
+    check "record: the focus loss was recorded" appears rec.txt " blur" 50
+    xdotool windowfocus --sync "$id"
+    xdotool mousemove --window "$id" 400 870 click 1
+    check "record: the click on the continue strip was recorded" appears rec.txt " press 400 870" 50
+    # The pause screen's strip folds away before the fight's frames go on.
+    paused=$(awk '$2 == "blur" { print substr($1, 2) }' rec.txt)
+    check "record: the fight goes on after the pause" appears rec_w.jsonl "\"frame\":$((paused + 1))," 50
     xdotool keydown Right
     sleep 0.5
     xdotool keyup Right
     ended record 100
     check "record: the run ends at its frame limit" test -s record.exit
     check "record: Right was recorded as a key" bash -c "grep -q ' down Right' rec.txt && grep -q ' up Right' rec.txt"
+    # Down held first, Up (let go by the pull-out) last.
+    check "record: the pad's keys in order: Down, then Up" bash -c \
+        "grep -E ' (down|up) (Down|Up)$' rec.txt | cut -d' ' -f2- | sed -n '1p;\$p' | tr '\n' , | grep -qx 'down Down,up Up,' &&
+         test \$(grep -c -E ' (down|up) (Down|Up)$' rec.txt) -eq 4"
     "$host_bin/yishen-sim" --replay rec.txt --trace rec_l.jsonl > /dev/null 2>&1
     check "record: the Linux replay gives the window run's trace" cmp -s rec_w.jsonl rec_l.jsonl
-    check "record: the player moved right in it" grep -q '"player":\[4[2-9][0-9],700\]' rec_l.jsonl
+    check "record: the pause screen opened and the fight went on to its end" bash -c \
+        "grep -q '\"enter\":\"PauseScreen\"' rec_l.jsonl && grep -q '\"leave\":\"PauseScreen\"' rec_l.jsonl &&
+         grep -q '^{\"op\":2,.*\"frame\":199,' rec_l.jsonl"
+    check "record: the player moved right in it" grep -q '"player":\[4[2-9][0-9],[0-9]*\]' rec_l.jsonl
+    # The ship's heights: down past its start, up above it, then still once the pad is gone.
+    heights=$(grep -o '"frame":[0-9]*,.*"player":\[[0-9]*,[0-9]*\]' rec_l.jsonl |
+        sed -E 's/"frame":([0-9]+),.*"player":\[[0-9]+,([0-9]+)\]/\1 \2/')
+    check "record: the d-pad moved the ship down" awk '$2 > 760 { found = 1 } END { exit !found }' <<< "$heights"
+    check "record: the stick moved it up" awk '$2 < 640 { found = 1 } END { exit !found }' <<< "$heights"
+    out=$(awk '$2 == "up" && $3 == "Up" { print substr($1, 2) }' rec.txt)
+    check "record: pulled out, the pad let go: the ship stays at one height" \
+        test "$(awk -v out="$out" '$1 > out { print $2 }' <<< "$heights" | sort -u | wc -l)" -eq 1
 fi
 
 # ---- the window's comforts, as on Linux ----------------------------------------

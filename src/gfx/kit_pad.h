@@ -6,6 +6,7 @@
 struct KitPadControls {
     bool dpadUp = false, dpadDown = false, dpadLeft = false, dpadRight = false;
     bool a = false, b = false, y = false, start = false;
+    bool back = false; // holds no key: its press mutes and unmutes, as M does
     bool leftShoulder = false, rightShoulder = false;
     int leftX = 0, leftY = 0, rightX = 0, rightY = 0; // -32768 .. 32767, y downwards
 };
@@ -44,7 +45,7 @@ void StartPads(int gameW, int gameH, const PadSinks &sinks);
 void PadPlugged(int id);
 void PadUnplugged(int id);           // lets go of everything it held
 KitPadControls *PadControls(int id); // nullptr when no such pad
-void PadsChanged();                  // after a pad's controls changed: keys and A's clicks
+void PadsChanged();                  // after a pad's controls changed: keys, A's clicks, Back's mute
 bool AnyPad();
 bool PadHolds(int vk);
 

@@ -1,6 +1,7 @@
 // The window's pads, whatever the platform reads them from (kit_pad.h).
 #include "kit_internal.h"
 #include "kit_pad.h"
+#include "volume_keys.h"
 
 #include <cmath>
 #include <vector>
@@ -16,7 +17,8 @@ struct Pad {
 std::vector<Pad> pads;
 PadSinks sinks;
 bool padHeld[256] = {};
-bool padA = false; // A of any pad, for its clicks
+bool padA = false;    // A of any pad, for its clicks
+bool padBack = false; // Back of any pad, for its mute
 PadPointerState pointer;
 int pointerSentX = -1, pointerSentY = -1;
 int64_t pointerTick = 0;
@@ -61,14 +63,18 @@ bool AnyPad() { return !pads.empty(); }
 bool PadHolds(int vk) { return vk >= 0 && vk < 256 && padHeld[vk]; }
 PadPointerState &PadPointer() { return pointer; }
 
-// The pads' keys and A's clicks from what every pad now holds.
+// The pads' keys, A's clicks and Back's mute from what every pad now holds.
 void PadsChanged() {
     bool held[256] = {};
-    bool a = false;
+    bool a = false, back = false;
     for (const Pad &p : pads) {
         KitPadKeys(p.controls, held);
         a = a || p.controls.a;
+        back = back || p.controls.back;
     }
+    // A press, never the release, as a key's; held through a reopened window it stays one press.
+    if (back && !padBack) KitVolumeKey(VolumeKey::Mute);
+    padBack = back;
     for (int vk = 0; vk < 256; ++vk) {
         if (held[vk] == padHeld[vk]) continue;
         padHeld[vk] = held[vk];

@@ -3,6 +3,9 @@
 //   3500ms press 400 450   when the clock reaches 3.5 s
 //   f300 pad-press 400 870   the gamepad pointer's click (the left button not held)
 //   f400 blur          the window loses focus (focus: gains it)
+// A test pad's script (--test-pad) drives a virtual pad the window hears as a real one:
+//   f60 test-pad right a rx=32767   it holds these from now on, and nothing else
+//   f90 test-pad-out                pulled out
 #include "sim.h"
 
 #include "gfx/host.h"
@@ -25,6 +28,30 @@ const KeyName KeyNames[] = {
     {"Z", 'Z'},        {"X", 'X'},        {"Shift", VK_SHIFT}, {"Space", VK_SPACE}, {"Up", VK_UP},
     {"Down", VK_DOWN}, {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Esc", VK_ESCAPE},
     {"F2", VK_F2},
+};
+
+// A test pad's buttons, and its sticks' axes as NAME=VALUE.
+struct PadButtonName {
+    const char *name;
+    bool KitPadControls::*control;
+};
+const PadButtonName PadButtons[] = {
+    {"up", &KitPadControls::dpadUp},       {"down", &KitPadControls::dpadDown},
+    {"left", &KitPadControls::dpadLeft},   {"right", &KitPadControls::dpadRight},
+    {"a", &KitPadControls::a},             {"b", &KitPadControls::b},
+    {"y", &KitPadControls::y},             {"start", &KitPadControls::start},
+    {"back", &KitPadControls::back},       {"lb", &KitPadControls::leftShoulder},
+    {"rb", &KitPadControls::rightShoulder},
+};
+struct PadAxisName {
+    const char *name;
+    int KitPadControls::*axis;
+};
+const PadAxisName PadAxes[] = {
+    {"lx", &KitPadControls::leftX},
+    {"ly", &KitPadControls::leftY},
+    {"rx", &KitPadControls::rightX},
+    {"ry", &KitPadControls::rightY},
 };
 
 bool WholeNumber(const std::string &s, long long *out) {
@@ -59,6 +86,25 @@ bool ParseCoordinate(const std::string &s, int *out) {
     return true;
 }
 
+// One control of a test-pad line: a button held, or an axis at a value.
+std::string ParsePadControl(const std::string &word, KitPadControls *c) {
+    for (const PadButtonName &b : PadButtons)
+        if (strcasecmp(b.name, word.c_str()) == 0) {
+            c->*b.control = true;
+            return "";
+        }
+    size_t eq = word.find('=');
+    for (const PadAxisName &a : PadAxes)
+        if (eq != std::string::npos && strcasecmp(a.name, word.substr(0, eq).c_str()) == 0) {
+            return ParseCoordinate(word.substr(eq + 1), &(c->*a.axis))
+                       ? ""
+                       : std::string(a.name) + " takes a whole number from -32768 to 32767";
+        }
+    return "unknown pad control '" + word + "' (up down left right a b y start back lb rb, lx= ly= rx= ry=)";
+}
+
+bool TestPadAction(ScriptAction a) { return a == ScriptAction::TestPad || a == ScriptAction::TestPadOut; }
+
 // Empty string when the line is sound, else what is wrong with it.
 std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
     if (std::string fault = ParseWhen(words[0], e); !fault.empty()) return fault;
@@ -73,6 +119,16 @@ std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
                 return "";
             }
         return "unknown key '" + words[2] + "' (Z X Shift Space Up Down Left Right Esc F2)";
+    }
+    if (action == "test-pad-out") {
+        e->action = ScriptAction::TestPadOut;
+        return words.size() == 2 ? "" : action + " takes nothing after it";
+    }
+    if (action == "test-pad") {
+        e->action = ScriptAction::TestPad;
+        for (size_t i = 2; i < words.size(); ++i)
+            if (std::string fault = ParsePadControl(words[i], &e->pad); !fault.empty()) return fault;
+        return "";
     }
     if (action == "blur" || action == "focus") {
         e->action = action == "blur" ? ScriptAction::Blur : ScriptAction::Focus;
@@ -90,7 +146,7 @@ std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
         e->action = ScriptAction::PadRelease;
     else
         return "unknown action '" + action +
-               "' (down up move press release pad-press pad-release blur focus)";
+               "' (down up move press release pad-press pad-release blur focus test-pad test-pad-out)";
     if (words.size() != 4) return action + " takes two numbers, X and Y";
     if (!ParseCoordinate(words[2], &e->x) || !ParseCoordinate(words[3], &e->y))
         return action + " takes two whole numbers, X and Y";
@@ -150,7 +206,8 @@ std::string Printable(const std::string &text) {
     return out;
 }
 
-bool ParseScript(const std::string &name, const std::string &text, std::vector<ScriptEvent> *events) {
+bool ParseScript(const std::string &name, const std::string &text, std::vector<ScriptEvent> *events,
+                 bool testPad) {
     std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -163,6 +220,9 @@ bool ParseScript(const std::string &name, const std::string &text, std::vector<S
         if (words.empty()) continue;
         ScriptEvent e;
         std::string fault = ParseLine(words, &e);
+        if (fault.empty() && TestPadAction(e.action) != testPad)
+            fault = testPad ? "a --test-pad script holds only test-pad and test-pad-out lines"
+                            : "test-pad lines go in a --test-pad script";
         if (!fault.empty()) {
             std::fprintf(stderr, "yishen-sim: %s\n",
                          Printable(name + ":" + std::to_string(number) + ": " + fault).c_str());
@@ -184,7 +244,21 @@ bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events) {
 }
 
 void ApplyScriptEvent(const ScriptEvent &e) {
+    static int testPad = -1;
     switch (e.action) {
+    case ScriptAction::TestPad:
+        if (testPad < 0) testPad = KitPlugTestPad();
+        if (testPad < 0) {
+            static bool told = false;
+            if (!told) std::fprintf(stderr, "yishen-sim: no virtual pad can be plugged in here\n");
+            told = true;
+        }
+        KitSetTestPad(testPad, e.pad);
+        break;
+    case ScriptAction::TestPadOut:
+        KitUnplugTestPad(testPad);
+        testPad = -1;
+        break;
     case ScriptAction::Down:
         KitInjectKey(e.key, true);
         break;
@@ -253,6 +327,16 @@ std::string ScriptLine(const ScriptEvent &e) {
         break;
     case ScriptAction::Focus:
         line += " focus";
+        break;
+    case ScriptAction::TestPad:
+        line += " test-pad";
+        for (const PadButtonName &b : PadButtons)
+            if (e.pad.*b.control) line += std::string(" ") + b.name;
+        for (const PadAxisName &a : PadAxes)
+            if (e.pad.*a.axis) line += std::string(" ") + a.name + "=" + std::to_string(e.pad.*a.axis);
+        break;
+    case ScriptAction::TestPadOut:
+        line += " test-pad-out";
         break;
     }
     return line;

@@ -49,6 +49,7 @@ struct SimSettings {
     long long damageBase = -1;
     std::string scriptPath; // --script or --replay
     std::string scriptText; // read once, so a pipe works
+    std::string testPadPath, testPadText; // --test-pad
     std::vector<std::string> settingsPaths; // --settings, read only
     std::string tracePath;
     bool bullets = false;
@@ -189,6 +190,14 @@ std::string SetInput(const char *option, const char *v) {
     return "";
 }
 std::string SetScript(const char *v) { return SetInput("--script", v); }
+std::string SetTestPad(const char *v) {
+    std::string fault = FileName("--test-pad", v, Settings.testPadPath);
+    if (!fault.empty()) return fault;
+    fault = ReadTextFile(v, &Settings.testPadText);
+    if (!fault.empty()) return std::string("cannot read the test pad's script ") + v + ": " + fault;
+    Settings.testPadPath = v;
+    return "";
+}
 std::string SetTrace(const char *v) {
     std::string fault = FileName("--trace", v, Settings.tracePath);
     if (fault.empty()) Settings.tracePath = v;
@@ -300,6 +309,10 @@ const Option Options[] = {
     {"--max-frames", "N", "stop with status 0 when FrameCount reaches N", SetMaxFrames},
     {"--max-ms", "N", "stop with status 0 when the clock reaches N milliseconds", SetMaxMs},
     {"--window", nullptr, "the real window, clock and keyboard instead of headless (no --script)", SetWindow},
+    {"--test-pad", "FILE",
+     "with --window: a virtual pad the window hears as a real one, driven by FILE (fN|Nms test-pad "
+     "CONTROL... or test-pad-out)",
+     SetTestPad},
     {"--autopilot", nullptr, "a built-in player: start, story, appraisals, and the operations played",
      SetAutopilot},
     {"--record", "FILE",
@@ -384,6 +397,7 @@ void RefuseSharedFiles() {
     std::vector<Named> files;
     if (!Settings.scriptPath.empty())
         files.push_back({Settings.replaying ? "--replay" : "--script", Settings.scriptPath, false});
+    if (!Settings.testPadPath.empty()) files.push_back({"--test-pad", Settings.testPadPath, false});
     for (const std::string &path : Settings.settingsPaths)
         files.push_back({"--settings", path, false});
     if (!Settings.tracePath.empty()) files.push_back({"--trace", Settings.tracePath, true});
@@ -434,6 +448,9 @@ void ParseArguments(int argc, char **argv) {
         (!Settings.window || !Settings.scriptPath.empty() || Settings.autopilot))
         BadArguments(
             "--record takes the real window's input: --window, and no --script, --replay or --autopilot");
+    // The pad plays as the player's own: it goes with the window's real input, so also with --record.
+    if (!Settings.testPadPath.empty() && (!Settings.window || Settings.replaying))
+        BadArguments("--test-pad plays in the real window: --window, and no --replay");
     if (!Settings.cuesPath.empty() && Settings.audioPath.empty())
         BadArguments("--audio-cues goes with --audio");
     if (Settings.window && !Settings.audioPath.empty())
@@ -670,6 +687,9 @@ int main(int argc, char **argv) {
 
     std::vector<ScriptEvent> events;
     if (!Settings.scriptPath.empty() && !ParseScript(Settings.scriptPath, Settings.scriptText, &events))
+        return 2;
+    if (!Settings.testPadPath.empty() &&
+        !ParseScript(Settings.testPadPath, Settings.testPadText, &events, true))
         return 2;
     for (const ScriptEvent &e : events)
         (e.byFrame ? FrameEvents : TimeEvents).push_back(e);

@@ -2,19 +2,23 @@
 // window), driven by console answers, an input script and stop conditions.
 #pragma once
 
+#include "gfx/kit_pad.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 // One line of an input script: WHEN ACTION [ARGS].
 // pad-press / pad-release: the gamepad pointer's clicks; blur / focus: the window's focus.
-enum class ScriptAction { Down, Up, Move, Press, Release, PadPress, PadRelease, Blur, Focus };
+// test-pad / test-pad-out (--test-pad files only): a virtual pad's controls, and its pulling out.
+enum class ScriptAction { Down, Up, Move, Press, Release, PadPress, PadRelease, Blur, Focus, TestPad, TestPadOut };
 struct ScriptEvent {
     bool byFrame = true; // fN: when FrameCount reaches N; Nms: virtual milliseconds
     long long when = 0;  // N
     ScriptAction action = ScriptAction::Down;
     int key = 0;      // virtual key of down / up
     int x = 0, y = 0; // window pixels of move / press / release
+    KitPadControls pad; // test-pad: everything the pad holds from now on
 };
 
 // The latest a script, --max-frames or --max-ms may name.
@@ -26,7 +30,9 @@ std::string ReadTextFile(const std::string &path, std::string *text);
 // Text for a message: control bytes and broken UTF-8 written as \xNN, so none reaches the terminal raw.
 std::string Printable(const std::string &text);
 // Reads a script's text (name for messages); on a fault prints one line naming the file and line and returns false.
-bool ParseScript(const std::string &name, const std::string &text, std::vector<ScriptEvent> *events);
+// A test pad's script (testPad) holds only test-pad lines, any other script none.
+bool ParseScript(const std::string &name, const std::string &text, std::vector<ScriptEvent> *events,
+                 bool testPad = false);
 // ReadTextFile, then ParseScript.
 bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events);
 void ApplyScriptEvent(const ScriptEvent &e);

@@ -3,7 +3,6 @@
 // keys and move the pads' pointer (gfx/kit_pad.h).
 #include "gfx/kit_internal.h"
 #include "gfx/kit_pad.h"
-#include "gfx/volume_keys.h"
 #include "sdl.h"
 
 #include <SDL.h>
@@ -71,7 +70,7 @@ void kit_sdl::PadButton(SDL_JoystickID id, int button, bool down) {
         c.y = down;
         break;
     case SDL_CONTROLLER_BUTTON_BACK:
-        if (down) KitVolumeKey(VolumeKey::Mute);
+        c.back = down;
         break;
     case SDL_CONTROLLER_BUTTON_START:
         c.start = down;

@@ -51,6 +51,7 @@ void KitSetTestPad(int handle, const KitPadControls &c) {
         {SDL_CONTROLLER_BUTTON_B, c.b},
         {SDL_CONTROLLER_BUTTON_Y, c.y},
         {SDL_CONTROLLER_BUTTON_START, c.start},
+        {SDL_CONTROLLER_BUTTON_BACK, c.back},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, c.leftShoulder},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, c.rightShoulder},
         {SDL_CONTROLLER_BUTTON_DPAD_UP, c.dpadUp},

@@ -156,5 +156,9 @@ bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h, std::st
     return ok;
 }
 
+int KitPlugTestPad() { return kit_win32::PlugTestPad(); }
+void KitSetTestPad(int handle, const KitPadControls &c) { kit_win32::SetTestPad(handle, c); }
+void KitUnplugTestPad(int handle) { kit_win32::UnplugTestPad(handle); }
+
 // The present floor is measured by the benchmarks on the build host only.
 bool KitBarePresent(const uint32_t *, int, int) { return false; }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/kit_pad.h"
+
 namespace kit_win32 {
 
 // ---- the window (window.cpp) -------------------------------------
@@ -45,6 +47,11 @@ int WindowTakeEvents(WindowEvent *out, int max);
 // ---- gamepads (pads.cpp) ----------------------------------------------------
 // Reads the XInput pads into the kit's pads (plugged, pulled out, changed).
 void PollPads();
+// Tests: a virtual pad in a slot of its own, read by PollPads as an XInput
+// pad's state (host.h's KitPlugTestPad). -1 when every such slot is taken.
+int PlugTestPad();
+void SetTestPad(int handle, const KitPadControls &c);
+void UnplugTestPad(int handle);
 
 // ---- system services (window.cpp) ---------------------------------
 short KeyState(int vk); // GetAsyncKeyState
