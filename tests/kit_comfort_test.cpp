@@ -305,6 +305,21 @@ TEST_F(WindowPad, AnUnpluggedPadReleasesItsKeys) {
     EXPECT_TRUE(Held(VK_SPACE));
 }
 
+// A pad plugged in with a button held holds its key from the first poll, as on Windows.
+TEST_F(WindowPad, HeldWhilePluggedIn) {
+    KitUnplugTestPad(pad);
+    Settle(5);
+    pad = KitPlugTestPad();
+    ASSERT_GE(pad, 0);
+    KitPadControls c;
+    c.b = true;
+    c.leftX = -30000;
+    KitSetTestPad(pad, c);
+    Settle();
+    EXPECT_TRUE(Held('X'));
+    EXPECT_TRUE(Held(VK_LEFT));
+}
+
 // Back mutes as M does, once a press; a recording never hears it, as it never hears M.
 TEST_F(WindowPad, BackMutesOncePerPress) {
     AudioSetMuted(false);

@@ -99,5 +99,17 @@ for line in "f1 blur now" "f1 pad-press 400" "f1 focus 1 2"; do
     check "'$line' refused, line 1 named" bash -c "test $status -eq 2 && grep -qF 'bad.txt:1:' '$work/err'"
 done
 
+# A test pad's script holds its own lines only, checked before any window opens.
+for line in "f1 test-pad a lx=40000" "f1 test-pad select" "f1 test-pad-out now" "f1 down Z"; do
+    printf '%s\n' "$line" > "$work/bad.txt"
+    run --window --test-pad "$work/bad.txt"
+    check "test pad: '$line' refused, line 1 named" bash -c "test $status -eq 2 && grep -qF 'bad.txt:1:' '$work/err'"
+done
+printf 'f1 test-pad a\n' > "$work/pad.txt"
+run --script "$work/pad.txt"
+check "test pad: its lines refused in an input script" bash -c "test $status -eq 2 && grep -qF 'pad.txt:1:' '$work/err'"
+run --test-pad "$work/pad.txt"
+check "test pad: refused without the window" bash -c "test $status -eq 2 && grep -qF -- '--test-pad plays in the real window' '$work/err'"
+
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0

@@ -325,8 +325,7 @@ fi
 # the start button, A pressed every few frames: a press starts the game only
 # under the pointer on the button (where the pointer starts, it misses).
 {
-    echo "f0 test-pad"
-    echo "f2 test-pad ry=32767"
+    echo "f0 test-pad ry=32767"
     echo "f60 test-pad ry=-20000"
     for k in $(seq 62 4 118); do
         echo "f$k test-pad ry=-20000 a"
@@ -352,7 +351,7 @@ fi
 # down with its d-pad and up with its left stick, mutes with Back (red bars in
 # the picture's corner) and is pulled out holding the stick: the ship stops.
 # Then a focus loss pauses the fight, a click on the continue strip goes on,
-# and Right is held on the keyboard.
+# Right is held on the keyboard and M sounds again.
 cat > rec_pad.txt << 'SCRIPT'
 f0 test-pad
 f20 test-pad down
@@ -392,6 +391,12 @@ if [ -n "$id" ]; then
     xdotool keydown Right
     sleep 0.5
     xdotool keyup Right
+    # M, a window key the recording never hears, sounds again what Back muted: gold steps.
+    xdotool key m
+    sleep 0.2
+    "$probe" grab "$id" unmuted.ppm
+    gold=$(convert unmuted.ppm -crop 223x50+557+20 +repage txt:- | grep -c '#E8C85A')
+    check "record: M unmuted it ($gold gold pixels in the corner)" test "$gold" -gt 100
     ended record 100
     check "record: the run ends at its frame limit" test -s record.exit
     check "record: Right was recorded as a key" bash -c "grep -q ' down Right' rec.txt && grep -q ' up Right' rec.txt"
@@ -460,8 +465,13 @@ if [ -n "$id" ]; then
     check "resized: the start screen still waits" bash -c "! grep -q '\"leave\":\"StartScreen\"' comfort.jsonl"
     xdotool mousemove --window "$id" 704 665
     sleep 1 # the button lights up
-    xdotool click 1
-    ended comfort 50
+    # Its flicker (30 unpaced frames, slow when GDI stretches the picture under a
+    # loaded wine) may outlast that second, and a click during it is dropped:
+    # then one more, still on the same spot.
+    for _ in 1 2 3; do
+        xdotool click 1
+        ended comfort 20 && break
+    done
     check "resized: a click on the button's place in the picture starts the game" \
         grep -q '"leave":"StartScreen"' comfort.jsonl
     [ -s comfort.exit ] || closes comfort "$id"

@@ -31,6 +31,12 @@ void kit_sdl::PlugPad(int deviceIndex) {
     }
     controllers.push_back({c, id});
     PadPlugged(id);
+    // What it holds already counts, as XInput's first reading does on Windows: a
+    // stick off its centre, a button held through the plugging in.
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (SDL_GameControllerGetButton(c, (SDL_GameControllerButton)b)) PadButton(id, b, true);
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+        if (int v = SDL_GameControllerGetAxis(c, (SDL_GameControllerAxis)a)) PadAxis(id, a, v);
 }
 
 void kit_sdl::UnplugPad(SDL_JoystickID id) {
