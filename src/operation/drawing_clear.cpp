@@ -11,8 +11,8 @@
 
 #include "../gfx/kit_blend.h"
 #include "../gfx/kit_stamps.h"
-#include "../story/story.h"
 #include "geometry.h"
+#include "key_words.h"
 #include "operation.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../gfx/sprites.h"
+#include "../operation/key_words.h"
 #include "../operation/screens.h"
 
 // ---- dialogue presenter ----
@@ -41,10 +42,6 @@ struct StoryLine {
 };
 // PresentPortraitLine with the face the line is spoken with.
 void PresentPortraitLine(const MaskedSprite& portrait, Mood mood, const char16_t* text);
-
-// A line as it is drawn: the keys it names (Shift, X, Z, 空格, 方向键) as the
-// player has bound them; with the default keys the line itself.
-std::u16string WithBoundKeys(const char16_t* text);
 
 // Presents each line with the presenter its speaker uses.
 void PresentLines(const StoryLine* lines, int count);

@@ -2,7 +2,9 @@
 // default keys a line is shown exactly as written; a key moved elsewhere is
 // named by the first key now bound to its action. Only what is drawn changes:
 // a line's reading time and its trace count the line as written.
-#include "story.h"
+#include "key_words.h"
+
+#include "../gfx/kit.h"
 
 namespace {
 
