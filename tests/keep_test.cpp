@@ -149,7 +149,7 @@ void OnScreenFlush() {
     }
     if (Flushes != 2) return;
     ScreenShown.assign(KitBackBuffer(), KitBackBuffer() + 800 * 900);
-    KitInjectMouse(WM_LBUTTONDOWN, 400 * 720 / 800, 696 * 810 / 900); // 返回
+    KitInjectMouse(WM_LBUTTONDOWN, 400 * 720 / 800, 780 * 810 / 900); // 返回
 }
 
 TEST(Settings, TheF1ScreenChangesAndSavesAndPutsThePictureBack) {

@@ -143,7 +143,7 @@ const Key Keys[] = {
      }},
 };
 
-const char* const Sections[] = {"look", "sound", "window", "keys"};
+const char* const Sections[] = {"look", "sound", "window", "keys", "pad"};
 
 // keys.ACTION = ["KEY", "KEY"]: one or two keys for each of the game's keys.
 std::string ReadBinding(const KitAction& action, const toml::node& value) {
@@ -168,6 +168,25 @@ std::string BindingText(const KitAction& action) {
     for (int key : keys)
         if (key) text += std::string(text.size() > 1 ? ", " : "") + "\"" + KitKeyName(key) + "\"";
     return text + "]";
+}
+
+// pad.BUTTON = "ACTION": what a pad button does, by the action's name, "mute" or "none".
+std::string PadJobName(int does) {
+    if (does == KIT_PAD_MUTE) return "mute";
+    for (int a = 0; a < KitActionCount; ++a)
+        if (KitActions[a].vk == does) return KitActions[a].name;
+    return "none";
+}
+
+std::string ReadPadButton(int button, const toml::node& value) {
+    std::optional<std::string> name = value.value_exact<std::string>();
+    for (int a = -2; name && a < KitActionCount; ++a) {
+        int does = a == -2 ? 0 : a == -1 ? KIT_PAD_MUTE : KitActions[a].vk;
+        if (*name != PadJobName(does)) continue;
+        KitBindPadButton(button, does);
+        return "";
+    }
+    return "takes one of the game's keys (such as \"fire\"), \"mute\" or \"none\"";
 }
 
 const KitAction* FindAction(const std::string& name) {
@@ -227,6 +246,12 @@ void Apply(toml::table& file) {
                 std::string fault = ReadBinding(*action, value);
                 if (!fault.empty())
                     KeepSay(Path + ": keys." + name + " " + fault + "; the default is used");
+                continue;
+            }
+            const int button = section == "pad" ? KitPadButtonNamed(name.c_str()) : -1;
+            if (button >= 0) {
+                std::string fault = ReadPadButton(button, value);
+                if (!fault.empty()) KeepSay(Path + ": pad." + name + " " + fault + "; the default is used");
                 continue;
             }
             if (!key) {
@@ -294,6 +319,12 @@ std::string SettingsText() {
                     "# charge), focus (Shift, precise movement), answer (Space), pause (Esc)\n";
             for (int a = 0; a < KitActionCount; ++a)
                 text += std::string(KitActions[a].name) + " = " + BindingText(KitActions[a]) + "\n";
+        }
+        if (section == std::string("pad")) {
+            text += "# what each button of a pad does: one of the game's keys above, \"mute\" (sound off and on)\n"
+                    "# or \"none\"; the d-pad and the left stick are the arrows, the right stick the pointer\n";
+            for (int b = 0; b < KIT_PAD_BUTTONS; ++b)
+                text += std::string(KitPadButtonName(b)) + " = \"" + PadJobName(KitPadButtonDoes(b)) + "\"\n";
         }
         if (const toml::table* kept = Unknown[section].as_table())
             for (auto&& [name, value] : *kept)

@@ -192,11 +192,33 @@ int KitKeyNamed(const char* name); // 0 when no key has that name
 // A key as a player reads it on the screen: "空格", "回车", "↑", "Z", "Ctrl", ...; "" for none.
 std::u16string KitKeyShownName(int vk);
 
+// The pads' buttons: each does one of the game's keys (as its vk), sounds off
+// and on (KIT_PAD_MUTE) or nothing (0); by default A 'Z', B 'X', Y Space,
+// either shoulder Shift, Start Esc, Back mute and X nothing. The d-pad and the
+// left stick are always the arrows. Mapped in the kit, so play hears the game's keys.
+enum KitPadButton { KIT_PAD_A, KIT_PAD_B, KIT_PAD_X, KIT_PAD_Y, KIT_PAD_LB, KIT_PAD_RB, KIT_PAD_START, KIT_PAD_BACK };
+constexpr int KIT_PAD_BUTTONS = 8;
+constexpr int KIT_PAD_MUTE = 0x100;
+// A job no button may take (not a game key, not mute) leaves the binding as it was.
+void KitBindPadButton(int button, int does);
+int KitPadButtonDoes(int button); // 0 for a button out of range
+// "A", "B", "X", "Y", "LB", "RB", "Start", "Back"; nullptr out of range.
+const char* KitPadButtonName(int button);
+int KitPadButtonNamed(const char* name); // -1 when no button has that name
+// The last pad button that went down since the previous call, -1 if none (rebinding).
+int KitTakePadButton();
+// While on, a pad button bound to mute only reports its press (it is being rebound).
+void KitPadCapture(bool on);
+
 // F1 in the window asks for the settings screen; the screens that offer it take
 // the request here (reading it polls nothing, so play never changes).
 bool KitTakeSettingsRequest();
-// The last keyboard key that went down since the previous call, 0 if none (rebinding).
+// The keyboard keys that went down (not their repeats), one a call, oldest
+// first; 0 when none is left (the settings screen: moving and rebinding).
 int KitTakeKeyboardKey();
+// Borderless fullscreen and back, as Alt+Enter and F11 do; where the window
+// cannot switch now (no window), the kept value changes for the next start.
+void KitToggleFullscreen();
 
 // ---- the window as the player left it ------------------------------------------
 // Kept in the settings: set before initgraph to open it so; read back as it is

@@ -3,6 +3,7 @@
 #include "kit_internal.h"
 
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -33,7 +34,8 @@ const struct {
 
 int Bound[256][KIT_KEYS_PER_ACTION];
 bool SettingsAsked = false;
-int LastKeyDown = 0;
+// Presses the settings screen has not taken yet; a few are plenty between its looks.
+std::deque<int> KeysDown;
 bool BoundReady = false;
 bool KeyboardHeld[256] = {};
 
@@ -84,8 +86,9 @@ bool KitTakeSettingsRequest() {
 }
 
 int KitTakeKeyboardKey() {
-    int key = LastKeyDown;
-    LastKeyDown = 0;
+    if (KeysDown.empty()) return 0;
+    int key = KeysDown.front();
+    KeysDown.pop_front();
     return key;
 }
 
@@ -108,8 +111,11 @@ namespace kit_internal {
 void KeyFromKeyboard(int vk, bool down, void (*set)(int gameVk, bool held)) {
     if (vk < 0 || vk >= 256) return;
     Ready();
+    if (down && !KeyboardHeld[vk]) {
+        if (KeysDown.size() >= 16) KeysDown.pop_front();
+        KeysDown.push_back(vk);
+    }
     KeyboardHeld[vk] = down;
-    if (down) LastKeyDown = vk;
     bool bound = false;
     for (int a = 0; a < KitActionCount; ++a) {
         const int game = KitActions[a].vk;

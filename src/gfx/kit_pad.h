@@ -5,8 +5,7 @@
 
 struct KitPadControls {
     bool dpadUp = false, dpadDown = false, dpadLeft = false, dpadRight = false;
-    bool a = false, b = false, y = false, start = false;
-    bool back = false; // holds no key: its press mutes and unmutes, as M does
+    bool a = false, b = false, x = false, y = false, start = false, back = false;
     bool leftShoulder = false, rightShoulder = false;
     int leftX = 0, leftY = 0, rightX = 0, rightY = 0; // -32768 .. 32767, y downwards
 };
@@ -20,9 +19,12 @@ constexpr int KitStickPointerZone = 8000;
 constexpr double KitPointerCrossSeconds = 1.2;
 
 // Sets held[vk] for every key the pad holds: d-pad and left stick the arrows,
-// A 'Z', B 'X', either shoulder Shift, Y Space, Start Esc. Keys it does not
+// each button the game key it is bound to (kit.h: KitBindPadButton; by default
+// A 'Z', B 'X', either shoulder Shift, Y Space, Start Esc). Keys it does not
 // hold are left as they were, so several pads add up.
 void KitPadKeys(const KitPadControls &c, bool held[256]);
+// Whether the pad holds that button (a KitPadButton).
+bool KitPadButtonHeld(const KitPadControls &c, int button);
 // The pointer's speed in game window pixels a second.
 void KitPadPointerVelocity(const KitPadControls &c, int gameW, double *vx, double *vy);
 

@@ -17,8 +17,12 @@ struct Pad {
 std::vector<Pad> pads;
 PadSinks sinks;
 bool padHeld[256] = {};
-bool padA = false;    // A of any pad, for its clicks
-bool padBack = false; // Back of any pad, for its mute
+bool padA = false; // A of any pad, for its clicks
+// A button of any pad, for its presses: a press, never the release, as a key's;
+// held through a reopened window it stays one press.
+bool buttonHeld[KIT_PAD_BUTTONS] = {};
+int lastPressed = -1;
+bool capturing = false;
 PadPointerState pointer;
 int pointerSentX = -1, pointerSentY = -1;
 int64_t pointerTick = 0;
@@ -63,18 +67,25 @@ bool AnyPad() { return !pads.empty(); }
 bool PadHolds(int vk) { return vk >= 0 && vk < 256 && padHeld[vk]; }
 PadPointerState &PadPointer() { return pointer; }
 
-// The pads' keys, A's clicks and Back's mute from what every pad now holds.
+// The pads' keys, A's clicks and their buttons' presses (the mute's, and the
+// settings screen's rebinding) from what every pad now holds.
 void PadsChanged() {
     bool held[256] = {};
-    bool a = false, back = false;
+    bool a = false;
     for (const Pad &p : pads) {
         KitPadKeys(p.controls, held);
         a = a || p.controls.a;
-        back = back || p.controls.back;
     }
-    // A press, never the release, as a key's; held through a reopened window it stays one press.
-    if (back && !padBack) KitVolumeKey(VolumeKey::Mute);
-    padBack = back;
+    for (int b = 0; b < KIT_PAD_BUTTONS; ++b) {
+        bool on = false;
+        for (const Pad &p : pads)
+            on = on || KitPadButtonHeld(p.controls, b);
+        if (on && !buttonHeld[b]) {
+            lastPressed = b;
+            if (KitPadButtonDoes(b) == KIT_PAD_MUTE && !capturing) KitVolumeKey(VolumeKey::Mute);
+        }
+        buttonHeld[b] = on;
+    }
     for (int vk = 0; vk < 256; ++vk) {
         if (held[vk] == padHeld[vk]) continue;
         padHeld[vk] = held[vk];
@@ -144,3 +155,11 @@ void RegainPads() {
 }
 
 } // namespace kit_internal
+
+int KitTakePadButton() {
+    int b = lastPressed;
+    lastPressed = -1;
+    return b;
+}
+
+void KitPadCapture(bool on) { capturing = on; }

@@ -15,6 +15,7 @@ struct Backend {
     void (*present)(const uint32_t *pixels, float xs, float ys);
     void (*pump)();                      // process pending platform events (window close, keys, mouse)
     short (*keyState)(int vk) = nullptr; // the platform's own key state (Windows), beside injected keys
+    void (*toggleFullscreen)() = nullptr; // as Alt+Enter and F11 do; noting the placement itself
 };
 const Backend &WindowBackend();
 const Backend &HeadlessBackend();

@@ -75,8 +75,11 @@ void kit_sdl::PadButton(SDL_JoystickID id, int button, bool down) {
     case SDL_CONTROLLER_BUTTON_Y:
         c.y = down;
         break;
+    case SDL_CONTROLLER_BUTTON_X:
+        c.x = down;
+        break;
     case SDL_CONTROLLER_BUTTON_BACK:
-        c.back = down;
+        c.back = down; // mute by default, in PadsChanged
         break;
     case SDL_CONTROLLER_BUTTON_START:
         c.start = down;

@@ -340,7 +340,7 @@ void kit_sdl::ToggleFullscreen() {
 }
 
 const Backend &kit_internal::WindowBackend() {
-    static const Backend b{Open, Close, Present, Pump};
+    static const Backend b{Open, Close, Present, Pump, nullptr, ToggleFullscreen};
     return b;
 }
 

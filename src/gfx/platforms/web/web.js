@@ -170,7 +170,7 @@ if (typeof yishenPage !== 'undefined') yishen.readLine = yishenPage.readLine;
 yishen.virtualKey = function (code) {
     const named = {ArrowUp: 0x26, ArrowDown: 0x28, ArrowLeft: 0x25, ArrowRight: 0x27, Space: 0x20,
                    Escape: 0x1b, Enter: 0x0d, NumpadEnter: 0x0d, ShiftLeft: 0x10, ShiftRight: 0x10,
-                   F2: 0x71}; // F2: the look switch, which the kit answers itself
+                   F1: 0x70, F2: 0x71}; // F1: the settings screen; F2: the look switch (the kit answers both)
     if (code in named) return named[code];
     if (/^Key[A-Z]$/.test(code)) return code.charCodeAt(3);
     if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);

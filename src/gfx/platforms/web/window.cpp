@@ -64,22 +64,29 @@ EM_ASYNC_JS(void, WebNap, (int micros), {
     });
 });
 // The Gamepad API's pads with the standard layout, as the desktop's controllers:
-// up to four, fourteen numbers each (the buttons as 0 or 1, then the sticks'
-// four axes in -32768 .. 32767, y downwards). Returns how many were read.
-EM_JS(int, WebPads, (int *out, int max), {
-    if (typeof navigator === 'undefined' || !navigator.getGamepads) return 0;
-    let n = 0;
-    for (const pad of navigator.getGamepads()) {
-        if (!pad || !pad.connected || n >= max) continue;
+// four slots of seventeen numbers (whether a pad is there, its buttons as 0 or
+// 1, then the sticks' four axes in -32768 .. 32767, y downwards).
+EM_JS(void, WebPads, (int *out), {
+    const pads = typeof navigator !== 'undefined' && navigator.getGamepads ? navigator.getGamepads() : [];
+    for (let n = 0; n < 4; ++n) {
+        const pad = pads[n];
+        const at = (out >> 2) + n * 17;
+        HEAP32[at] = pad && pad.connected ? 1 : 0;
+        if (!HEAP32[at]) continue;
         const b = function (i) { return pad.buttons[i] && pad.buttons[i].pressed ? 1 : 0; };
         const axis = function (i) { return Math.round(Math.max(-1, Math.min(1, pad.axes[i] || 0)) * 32767); };
-        const at = (out >> 2) + n * 14;
-        // d-pad up, down, left, right; A, B, Y, Start; the shoulders; the sticks
-        [b(12), b(13), b(14), b(15), b(0), b(1), b(3), b(9), b(4), b(5), axis(0), axis(1), axis(2), axis(3)]
-            .forEach(function (v, i) { HEAP32[at + i] = v; });
-        ++n;
+        // d-pad up, down, left, right; A, B, X, Y, Start, Back; the shoulders; the sticks
+        [b(12), b(13), b(14), b(15), b(0), b(1), b(2), b(3), b(9), b(8), b(4), b(5), axis(0), axis(1), axis(2), axis(3)]
+            .forEach(function (v, i) { HEAP32[at + 1 + i] = v; });
     }
-    return n;
+});
+// Fullscreen asked of the page (it may refuse without a recent key or click);
+// returns whether the page is going fullscreen.
+EM_JS(int, WebToggleFullscreen, (), {
+    if (typeof document === 'undefined' || !Module.yishen.toggleFullscreen) return -1;
+    const going = !document.fullscreenElement;
+    Module.yishen.toggleFullscreen();
+    return going ? 1 : 0;
 });
 // clang-format on
 
@@ -87,25 +94,40 @@ EM_JS(int, WebPads, (int *out, int max), {
 bool keyboardHeld[256] = {};
 bool shownHeld[256] = {};
 
+// The pads read into the kit's pads (the player's button bindings, Back's mute), then
+// every key the keyboard or a pad holds handed on.
 void SyncKeys() {
-    int numbers[4 * 14];
-    int count = WebPads(numbers, 4);
-    bool held[256] = {};
-    for (int p = 0; p < count; ++p) {
-        const int *v = numbers + p * 14;
+    int numbers[4 * 17];
+    WebPads(numbers);
+    for (int p = 0; p < 4; ++p) {
+        const int *v = numbers + p * 17;
+        if (!v[0]) {
+            if (PadControls(p)) PadUnplugged(p);
+            continue;
+        }
+        PadPlugged(p);
         KitPadControls c;
-        c.dpadUp = v[0], c.dpadDown = v[1], c.dpadLeft = v[2], c.dpadRight = v[3];
-        c.a = v[4], c.b = v[5], c.y = v[6], c.start = v[7];
-        c.leftShoulder = v[8], c.rightShoulder = v[9];
-        c.leftX = v[10], c.leftY = v[11], c.rightX = v[12], c.rightY = v[13];
-        KitPadKeys(c, held);
+        c.dpadUp = v[1], c.dpadDown = v[2], c.dpadLeft = v[3], c.dpadRight = v[4];
+        c.a = v[5], c.b = v[6], c.x = v[7], c.y = v[8], c.start = v[9], c.back = v[10];
+        c.leftShoulder = v[11], c.rightShoulder = v[12];
+        c.leftX = v[13], c.leftY = v[14], c.rightX = v[15], c.rightY = v[16];
+        *PadControls(p) = c;
     }
+    PadsChanged();
     for (int vk = 1; vk < 256; ++vk) {
-        bool on = held[vk] || keyboardHeld[vk];
+        bool on = PadHolds(vk) || keyboardHeld[vk];
         if (on == shownHeld[vk]) continue;
         shownHeld[vk] = on;
         DeliverKey(vk, on);
     }
+}
+
+void ToggleFullscreen() {
+    int going = WebToggleFullscreen();
+    if (going < 0) return;
+    KitPlacement p = KitCurrentPlacement();
+    p.fullscreen = going != 0;
+    NotePlacement(p, true);
 }
 
 // The last picture's lines at the canvas's pixels: a line written again the
@@ -128,6 +150,7 @@ void Open(int w, int h) {
     gameW = w < 1 ? 1 : w;
     gameH = h < 1 ? 1 : h;
     WebOpen(gameW, gameH);
+    RegainPads();
     SharpTextEnable(true);
 }
 
@@ -136,6 +159,7 @@ void Close() {
     tiles.clear();
     WebClose();
     ForgetKeyboard();
+    ForgetPadKeys();
     for (int vk = 0; vk < 256; ++vk)
         keyboardHeld[vk] = shownHeld[vk] = false;
     for (bool &k : Input().keys)
@@ -145,7 +169,9 @@ void Close() {
 void Pump() {
     int a = 0, b = 0, c = 0;
     for (int kind; (kind = WebNextEvent(&a, &b, &c)) != 0;) {
-        if (kind == 1 && a > 0 && a < 256)
+        if (kind == 1 && a == 0x70) { // F1: the settings screen, never a game key
+            if (b) AskForSettings();
+        } else if (kind == 1 && a > 0 && a < 256)
             // Through the player's key bindings, then beside the pads' keys.
             KeyFromKeyboard(a, b != 0, [](int vk, bool held) { keyboardHeld[vk] = held; });
         else if (kind == 2)
@@ -192,7 +218,7 @@ void Present(const uint32_t *pixels, float xs, float ys) {
 } // namespace
 
 const Backend &kit_internal::WindowBackend() {
-    static const Backend b{Open, Close, Present, Pump};
+    static const Backend b{Open, Close, Present, Pump, nullptr, ToggleFullscreen};
     return b;
 }
 
