@@ -21,10 +21,10 @@ check "--help and --version touch no file" test ! -e "$work/config" -a ! -e "$wo
 # The game's own settings file, where the simulator must not look; it asks for
 # the look that is not the default, so reading it would show.
 mkdir -p "$work/config/yishen"
-printf '[look]\nlook = "classic"\n[sound]\nvolume = 10\n[keys]\nfire = ["J"]\nup = ["W", "K"]\n' > "$work/config/yishen/settings.toml"
+printf '[look]\nlook = "classic"\n[sound]\nvolume = 10\n[keys]\nfire = ["J"]\nup = ["W", "K"]\n[pad]\nA = "look"\nB = "fire"\nStart = "none"\nX = "pause"\n' > "$work/config/yishen/settings.toml"
 cp "$work/config/yishen/settings.toml" "$work/given.toml"
 cp "$work/given.toml" "$work/given.before"
-# Keys the bindings above would move: a script's keys are the game's own and stay as they are.
+# Keys the bindings above would move (the pad's too): a script's keys are the game's own and stay as they are.
 printf 'f20 down Z\nf90 up Z\nf100 down Up\nf160 up Up\nf170 down Left\nf230 up Left\n' > "$work/keys.txt"
 frames() { # the frame lines of operation 2 under the given options
     "$sim" --seed 5 --from RunOperation2 --max-frames 400 --bullets --script "$work/keys.txt" \

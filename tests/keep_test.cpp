@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +26,7 @@
 #include "gfx/host.h"
 #include "gfx/kit_internal.h"
 #include "gfx/kit_files.h"
+#include "gfx/kit_pad.h"
 #include "gfx/look.h"
 
 namespace {
@@ -180,6 +182,194 @@ TEST(Settings, TheF1ScreenChangesAndSavesAndPutsThePictureBack) {
     EXPECT_EQ(std::vector<uint32_t>(KitBackBuffer(), KitBackBuffer() + 800 * 900), before) << "and taken away";
     if (const char* shot = std::getenv("YISHEN_SETTINGS_SHOT")) KitWritePng(shot, ScreenShown.data(), 800, 900);
     closegraph();
+    DefaultLevels();
+}
+
+// The F1 screen from the keyboard and the pads: each flush of the screen takes
+// the next step's presses ("Down", "Enter", "J", "pad:A", ...), as the window would.
+std::vector<std::string> Steps;
+size_t StepAt = 0;
+bool ClosedByF1 = false;
+std::vector<std::vector<uint32_t>> StepsShown;
+void OnStepFlush() {
+    StepsShown.emplace_back(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+    if (StepAt >= Steps.size()) {
+        // F1: a screen still open a flush after the last step closes.
+        if (StepAt++ > Steps.size()) {
+            ClosedByF1 = true;
+            kit_internal::AskForSettings();
+        }
+        return;
+    }
+    std::istringstream presses(Steps[StepAt++]);
+    for (std::string press; presses >> press;) {
+        if (press.rfind("pad:", 0) == 0) {
+            int button = KitPadButtonNamed(press.c_str() + 4);
+            kit_internal::PadPlugged(7);
+            const bool KitPadControls::*const held[] = {&KitPadControls::a,  &KitPadControls::b,
+                                                       &KitPadControls::x,  &KitPadControls::y,
+                                                       &KitPadControls::leftShoulder, &KitPadControls::rightShoulder,
+                                                       &KitPadControls::start, &KitPadControls::back};
+            KitPadControls* c = kit_internal::PadControls(7);
+            const_cast<bool&>(c->*held[button]) = true;
+            kit_internal::PadsChanged();
+            const_cast<bool&>(c->*held[button]) = false;
+            kit_internal::PadsChanged();
+            continue;
+        }
+        const int vk = press == "Enter" ? VK_RETURN : KitKeyNamed(press.c_str());
+        ASSERT_NE(vk, 0) << press;
+        kit_internal::KeyFromKeyboard(vk, true, [](int, bool) {});
+        kit_internal::KeyFromKeyboard(vk, false, [](int, bool) {});
+    }
+}
+
+// Runs the screen over a plain picture with the steps; the settings file is saved in dir.
+void RunScreen(const Folder& dir, std::vector<std::string> steps) {
+    LoadSettings(dir.path + "/settings.toml", true);
+    KitSelectBackend(KitBackend::Headless);
+    initgraph(800, 900);
+    ResetGameState();
+    Game.WindowWidth = 800;
+    Game.WindowHeight = 900;
+    Steps = std::move(steps);
+    StepAt = 0;
+    ClosedByF1 = false;
+    StepsShown.clear();
+    KitSetHooks(KitHooks{OnStepFlush, nullptr});
+    SettingsScreen();
+    KitSetHooks(KitHooks{});
+    closegraph();
+    kit_internal::PadUnplugged(7);
+    KitTakeSettingsRequest();
+}
+
+void DefaultBindings() {
+    for (int a = 0; a < KitActionCount; ++a) {
+        const int keys[2] = {KitActions[a].vk, 0};
+        KitBindKeys(KitActions[a].vk, keys);
+    }
+    const int pad[KIT_PAD_BUTTONS] = {'Z', 'X', 0, VK_SPACE, VK_SHIFT, VK_SHIFT, VK_ESCAPE, KIT_PAD_MUTE};
+    for (int b = 0; b < KIT_PAD_BUTTONS; ++b)
+        KitBindPadButton(b, pad[b]);
+}
+
+std::vector<int> Bound(int vk) {
+    int keys[2];
+    KitBoundKeys(vk, keys);
+    return {keys[0], keys[1]};
+}
+
+TEST(Settings, TheF1ScreenFromTheKeyboardMovesALitRowAndSavesAtOnce) {
+    Folder dir;
+    DefaultLevels();
+    DefaultBindings();
+    // Down to the music, a step down; down to fullscreen, switched; closed with Esc.
+    RunScreen(dir, {"", "Down", "Left", "Down Down Down Down Enter", "Esc"});
+    EXPECT_EQ(AudioMusicVolume(), 70);
+    EXPECT_TRUE(KitCurrentPlacement().fullscreen);
+    std::string saved = dir.Read("settings.toml");
+    EXPECT_NE(saved.find("music = 70\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("fullscreen = true\n"), std::string::npos) << saved;
+    EXPECT_FALSE(ClosedByF1) << "Esc closed it";
+    // The lit row's band: behind the volume first, then behind the music.
+    ASSERT_GE(StepsShown.size(), 3u);
+    auto at = [](const std::vector<uint32_t>& p, int y) { return p[y * 800 + 100]; };
+    EXPECT_NE(at(StepsShown[1], 192), at(StepsShown[1], 226));
+    EXPECT_EQ(at(StepsShown[2], 192), at(StepsShown[1], 226)) << "the volume's row as the music's was";
+    EXPECT_EQ(at(StepsShown[2], 226), at(StepsShown[1], 192));
+    DefaultLevels();
+}
+
+// Rebinding from the keyboard: Enter on a key's column, then the key; Esc while
+// waiting leaves the old key; a key another action has swaps with this one's.
+TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndEscCancels) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> steps;
+        int action;                 // a game key, checked after
+        std::vector<int> keys;      // its keys then
+        int otherAction;            // another game key, or 0
+        std::vector<int> otherKeys; // its keys then
+    };
+    // From the top: 10 rows down is fire, 11 look, 15 the pad's mute button; Right moves a column.
+    const std::string toFire = "Down Down Down Down Down Down Down Down Down Down";
+    const Case cases[] = {
+        {"Esc while waiting keeps the old key", {toFire, "Enter", "Esc", "J", "Esc"}, 'Z', {'Z', 0}, 0, {}},
+        {"a free key first, the old first second", {toFire, "Enter", "J", "Esc"}, 'Z', {'J', 'Z'}, 0, {}},
+        {"the second column", {toFire + " Right", "Enter", "K", "Esc"}, 'Z', {'Z', 'K'}, 0, {}},
+        {"a key of another action swaps", {toFire, "Enter", "X", "Esc"}, 'Z', {'X', 0}, 'X', {'Z', 0}},
+        {"Enter is a key to bind too", {toFire, "Enter", "Enter", "Esc"}, 'Z', {VK_RETURN, 'Z'}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        DefaultLevels();
+        DefaultBindings();
+        RunScreen(dir, c.steps);
+        EXPECT_EQ(Bound(c.action), c.keys);
+        if (c.otherAction) EXPECT_EQ(Bound(c.otherAction), c.otherKeys);
+        EXPECT_FALSE(ClosedByF1) << "closed by the last Esc";
+        Load(dir.path + "/settings.toml", false); // saved as shown
+        EXPECT_EQ(Bound(c.action), c.keys);
+    }
+
+    // The pad's column: A, fire's button, pressed for look swaps with B; Back
+    // pressed for fire while waiting swaps too (B now mutes) and mutes nothing itself.
+    Folder dir;
+    DefaultLevels();
+    DefaultBindings();
+    RunScreen(dir, {toFire + " Down Right Right", "Enter", "pad:A", "Up Enter", "pad:Back", "Esc"});
+    EXPECT_EQ(KitPadButtonDoes(KIT_PAD_A), 'X');
+    EXPECT_EQ(KitPadButtonDoes(KIT_PAD_B), KIT_PAD_MUTE) << "fire's, then Back's job";
+    EXPECT_EQ(KitPadButtonDoes(KIT_PAD_BACK), 'Z');
+    EXPECT_EQ(KitPadButtonDoes(KIT_PAD_X), 0);
+    EXPECT_FALSE(AudioMuted());
+    std::string saved = dir.Read("settings.toml");
+    for (const char* line : {"A = \"look\"\n", "B = \"mute\"\n", "Back = \"fire\"\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+    DefaultBindings();
+    DefaultLevels();
+}
+
+// [pad] in the file: each button the game key it names, kept through the kit's pads on every platform.
+TEST(Settings, ThePadsButtonsAreMappedFromTheFile) {
+    Folder dir;
+    DefaultLevels();
+    DefaultBindings();
+    dir.Write("settings.toml", "[pad]\nB = \"fire\"\nX = \"look\"\nStart = \"mute\"\nBack = \"none\"\nA = \"dance\"\nZ = 1\n");
+    std::string said = Load(dir.path + "/settings.toml", true);
+    EXPECT_NE(said.find("pad.A takes one of the game's keys"), std::string::npos) << said;
+    auto holds = [](bool KitPadControls::*button) {
+        KitPadControls c;
+        c.*button = true;
+        bool held[256] = {};
+        KitPadKeys(c, held);
+        std::string keys;
+        for (int vk = 0; vk < 256; ++vk)
+            if (held[vk]) keys += (char)vk;
+        return keys;
+    };
+    EXPECT_EQ(holds(&KitPadControls::b), "Z");
+    EXPECT_EQ(holds(&KitPadControls::x), "X");
+    EXPECT_EQ(holds(&KitPadControls::a), "Z") << "the default kept";
+    EXPECT_EQ(holds(&KitPadControls::start), "") << "mute holds no key";
+    EXPECT_EQ(holds(&KitPadControls::back), "");
+    // Start now mutes through the window's pads, once a press; Back does nothing more.
+    kit_internal::PadPlugged(9);
+    for (bool KitPadControls::*button : {&KitPadControls::start, &KitPadControls::back}) {
+        kit_internal::PadControls(9)->*button = true;
+        kit_internal::PadsChanged();
+        kit_internal::PadsChanged();
+        kit_internal::PadControls(9)->*button = false;
+        kit_internal::PadsChanged();
+    }
+    kit_internal::PadUnplugged(9);
+    EXPECT_TRUE(AudioMuted()) << "Start muted, Back did not unmute";
+    std::string text = SettingsText();
+    for (const char* line : {"B = \"fire\"\n", "Start = \"mute\"\n", "Back = \"none\"\n", "A = \"fire\"\n", "Z = 1\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    DefaultBindings();
     DefaultLevels();
 }
 

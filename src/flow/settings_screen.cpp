@@ -190,11 +190,11 @@ void Draw(const Screen& s) {
     outtextxy(400 - textwidth(u"返 回") / 2, RowY(BackRow) + 8, u"返 回");
 }
 
-void StartCapture(Screen* s, int row, int slot) {
+// clicked: only a press made after the click counts (the keys read after it may be older).
+void StartCapture(Screen* s, int row, int slot, bool clicked) {
     s->capturing = row;
     s->capturingSlot = slot;
-    // Only a press made from now on counts.
-    while (KitTakeKeyboardKey()) {
+    while (clicked && KitTakeKeyboardKey()) {
     }
     KitTakePadButton();
     KitPadCapture(slot == PadSlot);
@@ -227,7 +227,7 @@ bool Click(Screen* s, int x, int y) {
     }
     int slot = row == MuteButtonRow ? PadSlot : x >= SlotX[2] ? 2 : x >= SlotX[1] ? 1 : 0;
     if (row != MuteButtonRow) s->slot = slot;
-    StartCapture(s, row, slot);
+    StartCapture(s, row, slot, true);
     return false;
 }
 
@@ -259,7 +259,7 @@ bool Key(Screen* s, int key) {
     }
     case VK_RETURN:
         if (s->lit == BackRow) return true;
-        if (SlotRow(s->lit)) StartCapture(s, s->lit, s->lit == MuteButtonRow ? PadSlot : s->slot);
+        if (SlotRow(s->lit)) StartCapture(s, s->lit, s->lit == MuteButtonRow ? PadSlot : s->slot, false);
         else if (s->lit >= 3) Change(s->lit, 1);
         return false;
     default:
