@@ -2,7 +2,9 @@
 # yishen --practice 2 played with keys through the X server, every finished
 # attempt kept as a replay that the simulator plays back to the very frame the
 # attempt was lost in, yishen --replays listing them and yishen --watch playing
-# one in a window, and the settings file written as the window is closed.
+# one in a window, and the settings file written as the window is closed; the
+# F1 screen over the pause screen used from the keyboard, fullscreen and a key
+# changed there and saved at once.
 set -u
 bin="$YISHEN_BIN"
 work=$(mktemp -d)
@@ -95,6 +97,50 @@ check "--watch 99 says what it takes" grep -q 'takes a number from yishen --repl
 check "the settings are written as the window closes, the binding kept" bash -c \
     "grep -qxF 'position = []' '$work/config/yishen/settings.toml' &&
      grep -qxF 'fire = [\"Z\", \"J\"]' '$work/config/yishen/settings.toml'"
+
+# ---- the F1 screen over the pause screen, from the keyboard --------------------------
+
+# Esc pauses the practice; F1 opens the settings; five rows down is fullscreen,
+# switched with Enter; five more is fire, given J with Enter then J; Esc closes.
+printf '1\n4\n' > "$work/answers"
+"$bin/yishen" --practice 1 < "$work/answers" > "$work/f1.out" 2> "$work/f1.err" &
+game_pid=$!
+id=$(window)
+check "the practice window opens again" test -n "$id"
+size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+keys() { # presses, each let go, a moment apart
+    for key in "$@"; do
+        xdotool keydown --window "$id" "$key" keyup --window "$id" "$key"
+        sleep 0.15
+    done
+}
+if [ -n "$id" ]; then
+    sleep 2
+    keys Escape
+    sleep 1.5
+    keys F1
+    sleep 0.5
+    before=$(size "$id")
+    keys Down Down Down Down Down Return
+    sleep 1
+    check "the fullscreen row covers the display ($before, then $(size "$id"))" test "$(size "$id")" = 1280x1024
+    check "and is saved at once" grep -qxF 'fullscreen = true' "$work/config/yishen/settings.toml"
+    keys Down Down Down Down Down Return j
+    sleep 0.5
+    check "fire rebound from the keyboard, saved at once" grep -qxF 'fire = ["J", "Z"]' "$work/config/yishen/settings.toml"
+    [ -n "${YISHEN_SETTINGS_WINDOW_SHOT:-}" ] && xwd -silent -id "$id" | convert xwd:- "$YISHEN_SETTINGS_WINDOW_SHOT"
+    keys Escape
+    sleep 0.5
+    xdotool windowclose "$id" 2> /dev/null
+fi
+for _ in $(seq 100); do
+    kill -0 "$game_pid" 2> /dev/null || break
+    sleep 0.05
+done
+wait "$game_pid" 2> /dev/null
+status=$?
+game_pid=""
+check "the game ends after the settings screen (status $status)" test "$status" -eq 0
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -19,7 +19,8 @@ namespace {
 // Rows: three levels, mute, the look, fullscreen; then a caption line, the
 // game's keys, the pad's mute button, and 返回 last.
 constexpr int FirstAction = 6, MuteButtonRow = FirstAction + 9, BackRow = MuteButtonRow + 1, Rows = BackRow + 1;
-constexpr int Left = 80, Right = 720, Top = 100, RowTop = 180, Pitch = 34, Caption = 24;
+// Clear of the pause screen's strip (from 810 down) with every row.
+constexpr int Left = 80, Right = 720, Top = 60, RowTop = 150, Pitch = 34, Caption = 24;
 // Where a row's value starts; the key rows' three columns: first key, second key, the pad's buttons.
 constexpr int ValueX = 400, SlotX[3] = {300, 430, 560}, SlotRight = 700;
 constexpr int PadSlot = 2;
@@ -119,7 +120,7 @@ void Draw(const Screen& s) {
     outtextxy(Left + 30, Top + 24, u"设置");
     settextstyle(20, 0, u"问藏书房");
     settextcolor(0xD8D8D8);
-    outtextxy(Left + 130, Top + 16, u"↑↓ 选择　←→ 调整或选格　Enter 改键　Esc 或 F1 返回");
+    outtextxy(Left + 130, Top + 16, u"↑↓ 选择　←→ 调整　Enter 改键　Esc 或 F1 返回");
     if (s.capturing >= 0) {
         settextcolor(0x33DDFF);
         std::u16string what = s.capturing == MuteButtonRow ? u"静音" : ActionLabels[s.capturing - FirstAction];
