@@ -182,6 +182,39 @@ async function answer(page, text) {
         await op1.keyboard.press('Escape');
         let paused = false;
         for (let n = 0; n < 12 && !paused; ++n) paused = await holds(300);
+        // F1 on the pause screen opens the settings in the page too (the browser's
+        // help never takes it); Down lights the next row; Esc puts the pause screen back.
+        const mean = (rect) => op1.evaluate(([x, y, w, h]) => {
+            const px = Module.yishen.bufferCtx.getImageData(x, y, w, h).data;
+            let sum = 0;
+            for (let i = 0; i < px.length; i += 4) sum += px[i] + px[i + 1] + px[i + 2];
+            return sum / (px.length / 4) / 3;
+        }, rect);
+        const pausedPicture = await still(op1, fight);
+        await op1.evaluate(() => window.addEventListener('keydown', (e) => {
+            setTimeout(() => { window.lastKey = e.code + ' ' + e.defaultPrevented; });
+        }));
+        await op1.keyboard.press('F1');
+        await op1.waitForTimeout(100);
+        const f1Prevented = await op1.evaluate(() => window.lastKey);
+        let panel = false;
+        for (let n = 0; n < 20 && !panel; ++n) {
+            await op1.waitForTimeout(100);
+            panel = (await still(op1, fight)) !== pausedPicture && Math.abs((await mean([84, 300, 8, 300])) - 27) < 12;
+        }
+        const rowsUnlit = [await mean([100, 160, 8, 8]), await mean([100, 194, 8, 8])];
+        await op1.keyboard.press('ArrowDown');
+        await op1.waitForTimeout(300);
+        const rowsLit = [await mean([100, 160, 8, 8]), await mean([100, 194, 8, 8])];
+        await op1.keyboard.press('Escape');
+        let back = false;
+        for (let n = 0; n < 20 && !back; ++n) {
+            await op1.waitForTimeout(100);
+            back = (await still(op1, fight)) === pausedPicture;
+        }
+        report('F1 opens the settings over the pause screen, Down lights the next row and Esc closes it',
+            f1Prevented === 'F1 true' && panel && rowsUnlit[0] > rowsUnlit[1] + 10 && rowsLit[1] > rowsLit[0] + 10 && back,
+            `F1 kept from the browser: ${f1Prevented}, the panel ${panel}, lit rows ${rowsUnlit} then ${rowsLit}, back ${back}`);
         await clickAt(op1, 400, 805);
         const above = await holds(800);
         await clickAt(op1, 400, 816);
