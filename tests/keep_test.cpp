@@ -308,8 +308,11 @@ TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndEscCancels) {
         DefaultBindings();
         RunScreen(dir, c.steps);
         EXPECT_EQ(Bound(c.action), c.keys);
-        if (c.otherAction) EXPECT_EQ(Bound(c.otherAction), c.otherKeys);
+        if (c.otherAction) {
+            EXPECT_EQ(Bound(c.otherAction), c.otherKeys);
+        }
         EXPECT_FALSE(ClosedByF1) << "closed by the last Esc";
+        DefaultBindings();
         Load(dir.path + "/settings.toml", false); // saved as shown
         EXPECT_EQ(Bound(c.action), c.keys);
     }
