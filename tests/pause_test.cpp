@@ -6,6 +6,7 @@
 
 #include "classic_look.h"
 #include "gfx/host.h"
+#include "gfx/kit_internal.h"
 #include "operation/game_state.h"
 #include "skills/skills.h"
 
@@ -98,7 +99,9 @@ void OnFlush() {
     for (const Script &s : Mouse)
         if (s.atFlush == Flushes) KitInjectMouse(s.kind, 400, s.y);
     // never hang: a press on the button long after anything expected
-    if (Flushes == RevealDone + 500) KitInjectMouse(WM_LBUTTONDOWN, 400, 890);
+    // (and F1 first, closing a settings screen that should not be there)
+    if (Flushes == RevealDone + 500) kit_internal::AskForSettings();
+    if (Flushes == RevealDone + 550) KitInjectMouse(WM_LBUTTONDOWN, 400, 890);
 }
 
 class Pause : public ::testing::Test {
@@ -178,6 +181,14 @@ TEST_F(Pause, SevenSkillsListTheFirstSix) {
     // levels at x = 140: [无伤] shows its level, [超回复力] none
     EXPECT_GT(CountIn(0x0000AA, 140, 160, 763, 777), 0);
     EXPECT_EQ(CountIn(0x555555, 140, 160, 783, 797), 0);
+}
+
+// F1 pressed during the fight is not kept for the pause screen: no settings screen comes up.
+TEST_F(Pause, AnF1FromTheFightOpensNoSettings) {
+    kit_internal::AskForSettings();
+    Mouse = {{RevealDone + 3, WM_LBUTTONDOWN, 880}};
+    PauseScreen();
+    EXPECT_EQ(Flushes, RevealDone + 3 + 40);
 }
 
 // Only a press made on this screen, in the bottom tenth of the window, continues.

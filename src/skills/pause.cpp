@@ -159,6 +159,8 @@ void PauseScreen() {
     PlaySfx(Sfx::PauseOpen);
     SoundSetHushed(true);
     FlushMouseMsgBuffer();
+    // F1 pressed during the fight asked for nothing: only one pressed here opens the settings.
+    KitTakeSettingsRequest();
     const bool clear = ClearLook();
     if (clear) KitCopyBackBuffer(&Game.PauseUnder);
     setfillcolor(BLACK);
