@@ -145,9 +145,9 @@ int Flushes = 0;
 void OnScreenFlush() {
     ++Flushes;
     if (Flushes == 1) {
-        KitInjectMouse(WM_LBUTTONDOWN, 600 * 720 / 800, 160 * 810 / 900); // volume: the right half adds
-        KitInjectMouse(WM_LBUTTONDOWN, 300 * 720 / 800, 194 * 810 / 900); // music: the left half takes away
-        KitInjectMouse(WM_LBUTTONDOWN, 500 * 720 / 800, 296 * 810 / 900); // the look
+        KitInjectMouse(WM_LBUTTONDOWN, 600 * 720 / 800, 190 * 810 / 900); // volume: the right half adds
+        KitInjectMouse(WM_LBUTTONDOWN, 300 * 720 / 800, 224 * 810 / 900); // music: the left half takes away
+        KitInjectMouse(WM_LBUTTONDOWN, 500 * 720 / 800, 326 * 810 / 900); // the look
     }
     if (Flushes != 2) return;
     ScreenShown.assign(KitBackBuffer(), KitBackBuffer() + 800 * 900);
@@ -275,9 +275,9 @@ TEST(Settings, TheF1ScreenFromTheKeyboardMovesALitRowAndSavesAtOnce) {
     // The lit row's band: behind the volume first, then behind the music.
     ASSERT_GE(StepsShown.size(), 3u);
     auto at = [](const std::vector<uint32_t>& p, int y) { return p[y * 800 + 100]; };
-    EXPECT_NE(at(StepsShown[1], 162), at(StepsShown[1], 196));
-    EXPECT_EQ(at(StepsShown[2], 162), at(StepsShown[1], 196)) << "the volume's row as the music's was";
-    EXPECT_EQ(at(StepsShown[2], 196), at(StepsShown[1], 162));
+    EXPECT_NE(at(StepsShown[1], 192), at(StepsShown[1], 226));
+    EXPECT_EQ(at(StepsShown[2], 192), at(StepsShown[1], 226)) << "the volume's row as the music's was";
+    EXPECT_EQ(at(StepsShown[2], 226), at(StepsShown[1], 192));
     DefaultLevels();
 }
 

@@ -19,8 +19,8 @@ namespace {
 // Rows: three levels, mute, the look, fullscreen; then a caption line, the
 // game's keys, the pad's mute button, and 返回 last.
 constexpr int FirstAction = 6, MuteButtonRow = FirstAction + 9, BackRow = MuteButtonRow + 1, Rows = BackRow + 1;
-// Clear of the pause screen's strip (from 810 down) with every row.
-constexpr int Left = 80, Right = 720, Top = 60, RowTop = 150, Pitch = 34, Caption = 24;
+// The first rows where they always were; the last clear of the pause screen's strip (from 810 down).
+constexpr int Left = 80, Right = 720, Top = 100, RowTop = 180, Pitch = 32, Caption = 24;
 // Where a row's value starts; the key rows' three columns: first key, second key, the pad's buttons.
 constexpr int ValueX = 400, SlotX[3] = {300, 430, 560}, SlotRight = 700;
 constexpr int PadSlot = 2;

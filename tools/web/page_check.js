@@ -202,10 +202,10 @@ async function answer(page, text) {
             await op1.waitForTimeout(100);
             panel = (await still(op1, fight)) !== pausedPicture && Math.abs((await mean([84, 300, 8, 300])) - 27) < 12;
         }
-        const rowsUnlit = [await mean([100, 160, 8, 8]), await mean([100, 194, 8, 8])];
+        const rowsUnlit = [await mean([100, 188, 8, 8]), await mean([100, 220, 8, 8])];
         await op1.keyboard.press('ArrowDown');
         await op1.waitForTimeout(300);
-        const rowsLit = [await mean([100, 160, 8, 8]), await mean([100, 194, 8, 8])];
+        const rowsLit = [await mean([100, 188, 8, 8]), await mean([100, 220, 8, 8])];
         await op1.keyboard.press('Escape');
         let back = false;
         for (let n = 0; n < 20 && !back; ++n) {
