@@ -39,7 +39,8 @@ const PadButtonName PadButtons[] = {
     {"up", &KitPadControls::dpadUp},       {"down", &KitPadControls::dpadDown},
     {"left", &KitPadControls::dpadLeft},   {"right", &KitPadControls::dpadRight},
     {"a", &KitPadControls::a},             {"b", &KitPadControls::b},
-    {"y", &KitPadControls::y},             {"start", &KitPadControls::start},
+    {"x", &KitPadControls::x},             {"y", &KitPadControls::y},
+    {"start", &KitPadControls::start},
     {"back", &KitPadControls::back},       {"lb", &KitPadControls::leftShoulder},
     {"rb", &KitPadControls::rightShoulder},
 };
@@ -100,7 +101,7 @@ std::string ParsePadControl(const std::string &word, KitPadControls *c) {
                        ? ""
                        : std::string(a.name) + " takes a whole number from -32768 to 32767";
         }
-    return "unknown pad control '" + word + "' (up down left right a b y start back lb rb, lx= ly= rx= ry=)";
+    return "unknown pad control '" + word + "' (up down left right a b x y start back lb rb, lx= ly= rx= ry=)";
 }
 
 bool TestPadAction(ScriptAction a) { return a == ScriptAction::TestPad || a == ScriptAction::TestPadOut; }

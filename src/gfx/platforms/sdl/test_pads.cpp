@@ -51,7 +51,6 @@ void KitSetTestPad(int handle, const KitPadControls &c) {
         {SDL_CONTROLLER_BUTTON_B, c.b},
         {SDL_CONTROLLER_BUTTON_X, c.x},
         {SDL_CONTROLLER_BUTTON_Y, c.y},
-        {SDL_CONTROLLER_BUTTON_BACK, c.back},
         {SDL_CONTROLLER_BUTTON_START, c.start},
         {SDL_CONTROLLER_BUTTON_BACK, c.back},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, c.leftShoulder},
