@@ -169,60 +169,67 @@ async function answer(page, text) {
         await op1.evaluate(() => { window.testPad.buttons[15].pressed = false; });
         report("a gamepad's held d-pad right moves the ship right", padBefore >= 0 && padHeld > padBefore + 60,
             `from x ${padBefore.toFixed(0)} to ${padHeld.toFixed(0)}`);
-        // Esc opens the pause screen; on this page, taller than the picture, black
-        // bars lie above and below the canvas. A press just above the bottom tenth
-        // leaves the fight paused, one just inside it goes on, as in the window.
+        await op1.close();
+        // Esc opens the pause screen, in operation 2: operation 1's lessons come at
+        // moments a loaded machine moves, and a lesson on screen takes no Esc.
+        const fightPage = await practice(browser, url, 2);
+        // On this page, taller than the picture, black bars lie above and below the
+        // canvas. A press just above the bottom tenth leaves the fight paused, one
+        // just inside it goes on, as in the window.
         const fight = [0, 0, 800, 800];
         const holds = async (ms) => {
-            const a = await still(op1, fight);
-            await op1.waitForTimeout(ms);
-            return a === (await still(op1, fight));
+            const a = await still(fightPage, fight);
+            await fightPage.waitForTimeout(ms);
+            return a === (await still(fightPage, fight));
         };
         const moving = !(await holds(300));
-        await op1.keyboard.press('Escape');
+        // Held as a player holds it: the fight reads Esc once a frame.
+        await fightPage.keyboard.down('Escape');
+        await fightPage.waitForTimeout(120);
+        await fightPage.keyboard.up('Escape');
         let paused = false;
         for (let n = 0; n < 12 && !paused; ++n) paused = await holds(300);
         // F1 on the pause screen opens the settings in the page too (the browser's
         // help never takes it); Down lights the next row; Esc puts the pause screen back.
-        const mean = (rect) => op1.evaluate(([x, y, w, h]) => {
+        const mean = (rect) => fightPage.evaluate(([x, y, w, h]) => {
             const px = Module.yishen.bufferCtx.getImageData(x, y, w, h).data;
             let sum = 0;
             for (let i = 0; i < px.length; i += 4) sum += px[i] + px[i + 1] + px[i + 2];
             return sum / (px.length / 4) / 3;
         }, rect);
-        const pausedPicture = await still(op1, fight);
-        await op1.evaluate(() => window.addEventListener('keydown', (e) => {
+        const pausedPicture = await still(fightPage, fight);
+        await fightPage.evaluate(() => window.addEventListener('keydown', (e) => {
             setTimeout(() => { window.lastKey = e.code + ' ' + e.defaultPrevented; });
         }));
-        await op1.keyboard.press('F1');
-        await op1.waitForTimeout(100);
-        const f1Prevented = await op1.evaluate(() => window.lastKey);
+        await fightPage.keyboard.press('F1');
+        await fightPage.waitForTimeout(100);
+        const f1Prevented = await fightPage.evaluate(() => window.lastKey);
         let panel = false;
         for (let n = 0; n < 20 && !panel; ++n) {
-            await op1.waitForTimeout(100);
-            panel = (await still(op1, fight)) !== pausedPicture && Math.abs((await mean([84, 300, 8, 300])) - 27) < 12;
+            await fightPage.waitForTimeout(100);
+            panel = (await still(fightPage, fight)) !== pausedPicture && Math.abs((await mean([84, 300, 8, 300])) - 27) < 12;
         }
         const rowsUnlit = [await mean([100, 188, 8, 8]), await mean([100, 220, 8, 8])];
-        await op1.keyboard.press('ArrowDown');
-        await op1.waitForTimeout(300);
+        await fightPage.keyboard.press('ArrowDown');
+        await fightPage.waitForTimeout(300);
         const rowsLit = [await mean([100, 188, 8, 8]), await mean([100, 220, 8, 8])];
-        await op1.keyboard.press('Escape');
+        await fightPage.keyboard.press('Escape');
         let back = false;
         for (let n = 0; n < 20 && !back; ++n) {
-            await op1.waitForTimeout(100);
-            back = (await still(op1, fight)) === pausedPicture;
+            await fightPage.waitForTimeout(100);
+            back = (await still(fightPage, fight)) === pausedPicture;
         }
         report('F1 opens the settings over the pause screen, Down lights the next row and Esc closes it',
             f1Prevented === 'F1 true' && panel && rowsUnlit[0] > rowsUnlit[1] + 10 && rowsLit[1] > rowsLit[0] + 10 && back,
             `F1 kept from the browser: ${f1Prevented}, the panel ${panel}, lit rows ${rowsUnlit} then ${rowsLit}, back ${back}`);
-        await clickAt(op1, 400, 805);
+        await clickAt(fightPage, 400, 805);
         const above = await holds(800);
-        await clickAt(op1, 400, 816);
-        await op1.waitForTimeout(100);
+        await clickAt(fightPage, 400, 816);
+        await fightPage.waitForTimeout(100);
         const resumed = !(await holds(300));
         report('Esc pauses the fight and only a click inside the continue strip goes on',
             moving && paused && above && resumed, `moving ${moving}, paused ${paused}, still after the press above ${above}, on after the press inside ${resumed}`);
-        await op1.close();
+        await fightPage.close();
 
         // The page keeps the game's sixty frames a second through operation 2 (a
         // busy machine's late timers cost a frame now and then: 55 is the floor).
