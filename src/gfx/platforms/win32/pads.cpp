@@ -63,6 +63,7 @@ const ButtonBit Buttons[] = {
     {&KitPadControls::dpadRight, XINPUT_GAMEPAD_DPAD_RIGHT},
     {&KitPadControls::a, XINPUT_GAMEPAD_A},
     {&KitPadControls::b, XINPUT_GAMEPAD_B},
+    {&KitPadControls::x, XINPUT_GAMEPAD_X},
     {&KitPadControls::y, XINPUT_GAMEPAD_Y},
     {&KitPadControls::start, XINPUT_GAMEPAD_START},
     {&KitPadControls::back, XINPUT_GAMEPAD_BACK},
