@@ -840,30 +840,80 @@ void putimage(int x, int y, const IMAGE *img, uint32_t rop) {
     putimage(x, y, img->width, img->height, img, 0, 0, rop);
 }
 
-void putimage(int x, int y, int w, int h, const IMAGE *img, int sx, int sy, uint32_t rop) {
-    if (!img || img->width <= 0 || img->height <= 0 || w <= 0 || h <= 0) return;
-    if (img->pixels.size() < (size_t)img->width * img->height) return;
-    const Surface s = Target();
+namespace {
+
+// A blit's window cut to its source and to the buffer: source pixels s0..s1
+// (half-open) land at source + off.
+struct BlitWindow {
+    int64_t s0x, s0y, s1x, s1y, offX, offY;
+};
+
+bool CutBlit(const Surface &s, int x, int y, int w, int h, const IMAGE *img, int sx, int sy, BlitWindow *out) {
+    if (!img || img->width <= 0 || img->height <= 0 || w <= 0 || h <= 0) return false;
+    if (img->pixels.size() < (size_t)img->width * img->height) return false;
     // The window in source coordinates, then cut to the source and the buffer;
     // destination = (x, y) + (source - (sx, sy)).
-    int64_t s0x = sx, s0y = sy, s1x = (int64_t)sx + w, s1y = (int64_t)sy + h; // half-open
-    int64_t offX = (int64_t)x - sx, offY = (int64_t)y - sy;
-    s0x = std::max<int64_t>({s0x, 0, -offX});
-    s0y = std::max<int64_t>({s0y, 0, -offY});
-    s1x = std::min<int64_t>({s1x, img->width, s.w - offX});
-    s1y = std::min<int64_t>({s1y, img->height, s.h - offY});
-    if (s0x >= s1x || s0y >= s1y) return;
-    int n = (int)(s1x - s0x);
-    int dx = (int)(s0x + offX);
-    for (int64_t row = s0y; row < s1y; ++row) {
-        const uint32_t *src = img->pixels.data() + (size_t)row * img->width + s0x;
-        uint32_t *dst = s.Row(row + offY) + dx;
+    BlitWindow b;
+    b.offX = (int64_t)x - sx;
+    b.offY = (int64_t)y - sy;
+    b.s0x = std::max<int64_t>({sx, 0, -b.offX});
+    b.s0y = std::max<int64_t>({sy, 0, -b.offY});
+    b.s1x = std::min<int64_t>({(int64_t)sx + w, img->width, s.w - b.offX});
+    b.s1y = std::min<int64_t>({(int64_t)sy + h, img->height, s.h - b.offY});
+    *out = b;
+    return b.s0x < b.s1x && b.s0y < b.s1y;
+}
+
+// One source row of a cut window into the buffer.
+void CopyRow(const Surface &s, const IMAGE *img, const BlitWindow &b, int64_t row) {
+    std::memcpy(s.Row(row + b.offY) + b.s0x + b.offX, img->pixels.data() + (size_t)row * img->width + b.s0x,
+                (size_t)(b.s1x - b.s0x) * sizeof(uint32_t));
+}
+
+} // namespace
+
+void putimage(int x, int y, int w, int h, const IMAGE *img, int sx, int sy, uint32_t rop) {
+    const Surface s = Target();
+    BlitWindow b;
+    if (!CutBlit(s, x, y, w, h, img, sx, sy, &b)) return;
+    int n = (int)(b.s1x - b.s0x);
+    for (int64_t row = b.s0y; row < b.s1y; ++row) {
+        const uint32_t *src = img->pixels.data() + (size_t)row * img->width + b.s0x;
+        uint32_t *dst = s.Row(row + b.offY) + b.s0x + b.offX;
         if (rop == SRCAND) {
             BlendRow(dst, src, n, [](auto d, auto s) { return d & s; });
         } else if (rop == SRCPAINT) {
             BlendRow(dst, src, n, [](auto d, auto s) { return d | s; });
         } else {
-            std::memcpy(dst, src, (size_t)n * sizeof(uint32_t));
+            CopyRow(s, img, b, row);
         }
+    }
+}
+
+void KitPutImageTiles(const IMAGE *img, const POINT *at, int n) {
+    if (!img || !at || n <= 0) return;
+    const Surface s = Target();
+    // The game tiles its background with six copies; more are drawn in turns of six.
+    constexpr int kTiles = 6;
+    for (int first = 0; first < n; first += kTiles) {
+        BlitWindow tiles[kTiles];
+        int count = 0;
+        int64_t top = s.h, bottom = -1; // buffer rows any tile reaches
+        for (int i = first; i < std::min(n, first + kTiles); ++i) {
+            BlitWindow &b = tiles[count];
+            if (!CutBlit(s, at[i].x, at[i].y, img->width, img->height, img, 0, 0, &b)) continue;
+            top = std::min(top, b.s0y + b.offY);
+            bottom = std::max(bottom, b.s1y - 1 + b.offY);
+            ++count;
+        }
+        // Buffer row by buffer row, the tiles in their order (the last to reach a
+        // pixel still wins): the buffer streams through once, where tile by tile
+        // it is walked in narrow strided columns the prefetch keeps up with badly.
+        for (int64_t y = top; y <= bottom; ++y)
+            for (int k = 0; k < count; ++k) {
+                const BlitWindow &b = tiles[k];
+                int64_t row = y - b.offY;
+                if (row >= b.s0y && row < b.s1y) CopyRow(s, img, b, row);
+            }
     }
 }

@@ -16,9 +16,12 @@ static void DrawBackground(float px, float py, const IMAGE &bg) {
     int s = h > 0 ? Game.BackgroundScroll % h : 0;
     float left[2] = {px / 3.0f, px / 3.0f - w};
     float top[3] = {py / 3.0f + s, py / 3.0f + s - h, py / 3.0f + s - 2 * h};
+    POINT at[6];
+    int n = 0;
     for (float t : top)
         for (float l : left)
-            putimage((int)l, (int)t, &bg, SRCCOPY);
+            at[n++] = POINT{(int)l, (int)t};
+    KitPutImageTiles(&bg, at, n);
     Game.BackgroundScroll = h > 0 ? (s + 1) % h : 0;
 }
 
