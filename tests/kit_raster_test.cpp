@@ -483,6 +483,43 @@ TEST(KitRaster, ThickArcIsItsArcsOneByOne) {
             }
 }
 
+// A small pie drawn again with the same sweep and size (a fan from frame to
+// frame) is drawn from runs kept from before: the very pixels of drawing it
+// anew, wherever it lands, in its own fill colour, for boxes of both parities,
+// at and past the kept size, and sweeps narrow, wide, whole and flat. The
+// reference touches the buffer's left edge, where no pie is kept.
+TEST(KitRaster, KeptPiesAreTheirPiesDrawnAnew) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{0, 0}, {1, 1}, {16, 16}, {16, 24}, {17, 16}, {16, 23}, {40, 40}, {41, 41}, {65, 64}, {128, 128}, {131, 130}};
+    const double sweeps[][2] = {{-0.7 - 1.5, 1.5 - 0.7}, {0.3, 0.3 + 5.1}, {2.0, 2.0}, {0, kPi}, {-1.5, 1.5}};
+    const int at[][2] = {{300, 400}, {123, 517}, {700, 31}};
+    const COLORREF inks[] = {RGB(10, 20, 30), RGB(200, 0, 100), RGB(255, 255, 255)};
+    std::vector<uint32_t> want;
+    for (const Size &size : sizes)
+        for (const auto &sweep : sweeps) {
+            SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " sweep " << sweep[0] << ".." << sweep[1]);
+            Fresh();
+            solidpie(0, 300, size.w, 300 + size.h, sweep[0], sweep[1]);
+            want.assign(KitBackBuffer(), KitBackBuffer() + (size_t)W * H);
+            for (int k = 0; k < 3; ++k) {
+                Fresh();
+                setfillcolor(inks[k]);
+                const int x = at[k][0], y = at[k][1];
+                solidpie(x, y, x + size.w, y + size.h, sweep[0], sweep[1]);
+                int differ = 0;
+                for (int py = 0; py < H; ++py)
+                    for (int px = 0; px < W; ++px) {
+                        int rx = px - x, ry = py - y + 300;
+                        bool lit = rx >= 0 && ry >= 0 && ry < H && want[(size_t)ry * W + rx] != 0;
+                        differ += Px(px, py) != (lit ? KitToPixel(inks[k]) : 0u);
+                    }
+                ASSERT_EQ(differ, 0) << "drawn at " << x << "," << y;
+            }
+        }
+}
+
 TEST(KitRaster, PolygonsFollowTheEvenOddRuleAtPixelCentres) {
     std::vector<std::vector<POINT>> polygons = {
         {{100, 100}, {160, 130}, {130, 190}},                         // slanted triangle

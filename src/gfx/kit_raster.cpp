@@ -304,7 +304,8 @@ SweepPlan WorkOutSweepPlan(double st, double en) {
 // A bullet keeps its heading from frame to frame, so a fan asks for the same
 // plan every frame: plans are kept by their two angles' bits, and a kept one
 // saves the four trig calls and the divisions.
-SweepPlan MakeSweepPlan(double st, double en) {
+// *seen: the plan was kept from an earlier call.
+SweepPlan MakeSweepPlan(double st, double en, bool *seen = nullptr) {
     struct Kept {
         uint64_t st, en;
         bool known;
@@ -315,7 +316,9 @@ SweepPlan MakeSweepPlan(double st, double en) {
     std::memcpy(&a, &st, sizeof a);
     std::memcpy(&b, &en, sizeof b);
     Kept &k = kept[((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full)) >> 55];
-    if (!k.known || k.st != a || k.en != b) k = Kept{a, b, true, WorkOutSweepPlan(st, en)};
+    bool hit = k.known && k.st == a && k.en == b;
+    if (!hit) k = Kept{a, b, true, WorkOutSweepPlan(st, en)};
+    if (seen) *seen = hit;
     return k.plan;
 }
 
@@ -742,12 +745,105 @@ void solidroundrect(int left, int top, int right, int bottom, int ellipsewidth, 
     }
 }
 
+namespace {
+
+// One run of a kept pie, from the pixel at (cx2 >> 1, cy2 >> 1).
+struct PieRun {
+    int16_t dy, x0, x1;
+};
+
+// A small pie's pixels about its centre: every test of its rows is on offsets
+// from the centre, so they are the same wherever it is drawn whole.
+struct PieKey {
+    uint64_t st = 0, en = 0; // the angles' bits
+    int64_t rx2 = -1, ry2 = -1, parity = 0;
+
+    bool operator==(const PieKey &o) const {
+        return st == o.st && en == o.en && rx2 == o.rx2 && ry2 == o.ry2 && parity == o.parity;
+    }
+};
+
+struct KeptPie {
+    PieKey key;
+    std::vector<PieRun> runs;
+};
+
+// Pies up to this doubled radius are kept.
+constexpr int64_t kKeptPie2 = 128;
+
+// Left, top, right and bottom pixels a disc can reach.
+void DiscReach(const Ellipse2 &e, int64_t *l, int64_t *t, int64_t *r, int64_t *b) {
+    *l = ((e.cx2 - e.rx2) >> 1) - 1;
+    *r = ((e.cx2 + e.rx2) >> 1) + 1;
+    *t = ((e.cy2 - e.ry2) >> 1) - 1;
+    *b = ((e.cy2 + e.ry2) >> 1) + 1;
+}
+
+// The slot a small pie wholly in the buffer is kept in (null for any other),
+// and the pie's key.
+KeptPie *KeptPieSlot(const Surface &s, const Ellipse2 &e, double st, double en, PieKey *key) {
+    int64_t l, t, r, b;
+    DiscReach(e, &l, &t, &r, &b);
+    if (e.rx2 > kKeptPie2 || e.ry2 > kKeptPie2 || l < 0 || t < 0 || r >= s.w || b >= s.h) return nullptr;
+    static KeptPie kept[512];
+    std::memcpy(&key->st, &st, sizeof st);
+    std::memcpy(&key->en, &en, sizeof en);
+    key->rx2 = e.rx2;
+    key->ry2 = e.ry2;
+    key->parity = (e.cx2 & 1) | (e.cy2 & 1) << 1;
+    uint64_t size = (uint64_t)(e.rx2 << 10 | e.ry2 << 2 | key->parity);
+    uint64_t h = (key->st * 0x9E3779B97F4A7C15ull) ^ (key->en * 0xC2B2AE3D27D4EB4Full) ^ (size * 0x165667B19E3779F9ull);
+    return &kept[h >> 55];
+}
+
+// The pie drawn once into a scratch surface of its own, read back as runs.
+void WorkOutKeptPie(const Ellipse2 &e, const SweepPlan &plan, std::vector<PieRun> *runs) {
+    const int64_t ox = (e.rx2 >> 1) + 2, oy = (e.ry2 >> 1) + 2;
+    const Ellipse2 at{2 * ox + (e.cx2 & 1), 2 * oy + (e.cy2 & 1), e.rx2, e.ry2};
+    static std::vector<uint32_t> scratch;
+    const int64_t w = 2 * ox + 2, h = 2 * oy + 2;
+    scratch.assign((size_t)(w * h), 0);
+    const Surface s{scratch.data(), w, h};
+    EllipseDisc(s, at, [&](int64_t row, const RowSpans &spans) { SweepRowFill(s, at, plan, row, spans, 1); });
+    runs->clear();
+    for (int64_t y = 0; y < h; ++y) {
+        const uint32_t *row = s.Row(y);
+        for (int64_t x = 0; x < w; ++x) {
+            if (!row[x]) continue;
+            int64_t x1 = x;
+            while (x1 + 1 < w && row[x1 + 1])
+                ++x1;
+            runs->push_back(PieRun{(int16_t)(y - oy), (int16_t)(x - ox), (int16_t)(x1 - ox)});
+            x = x1;
+        }
+    }
+}
+
+} // namespace
+
 void solidpie(int left, int top, int right, int bottom, double stangle, double endangle) {
     const Surface s = Target();
     Ellipse2 e = BoxEllipse(left, top, right, bottom);
-    SweepPlan plan = MakeSweepPlan(stangle, endangle);
     uint32_t px = FillPixel();
-    EllipseDisc(s, e, [&](int64_t row, const RowSpans &spans) { SweepRowFill(s, e, plan, row, spans, px); });
+    // A fan keeps its heading and size from frame to frame: its pie is drawn
+    // from runs kept from an earlier frame.
+    PieKey key;
+    KeptPie *k = KeptPieSlot(s, e, stangle, endangle, &key);
+    if (!k || !(k->key == key)) {
+        bool seen;
+        SweepPlan plan = MakeSweepPlan(stangle, endangle, &seen);
+        // Only a sweep asked for before is likely to come again: a turning one
+        // changes its angles every frame and would only pay for the keeping.
+        if (!k || !seen) {
+            EllipseDisc(s, e, [&](int64_t row, const RowSpans &spans) { SweepRowFill(s, e, plan, row, spans, px); });
+            return;
+        }
+        k->key = key;
+        WorkOutKeptPie(e, plan, &k->runs);
+    }
+    const int64_t cx = e.cx2 >> 1, cy = e.cy2 >> 1;
+    for (const PieRun &run : k->runs)
+        Fill(s.Row(cy + run.dy) + cx + run.x0, run.x1 - run.x0 + 1, px);
 }
 
 void solidpolygon(const POINT *points, int num) {
