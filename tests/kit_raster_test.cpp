@@ -657,6 +657,36 @@ TEST(KitBlit, WindowsClipToSourceAndBuffer) {
     }
 }
 
+// Tiles drawn in one call are the very pixels of putimage at each place in turn:
+// the background's six, tiles overlapping (the later wins), off the buffer,
+// and more than six at once.
+TEST(KitBlit, TilesAreTheirBlitsInTurn) {
+    IMAGE img = Numbered(300, 200);
+    const std::vector<std::vector<POINT>> layouts = {
+        {{133, 466}, {-666, 466}, {133, -434}, {-666, -434}, {133, -1334}, {-666, -1334}},
+        {{10, 10}, {100, 50}, {50, 100}, {10, 10}},
+        {{-400, 0}, {900, 0}, {0, 1000}, {INT_MIN, INT_MIN}, {INT_MAX, 5}},
+        {{0, 0}, {290, 0}, {580, 0}, {0, 190}, {290, 190}, {580, 190}, {0, 380}, {290, 380}, {145, 95}, {700, 800}},
+    };
+    std::vector<uint32_t> want;
+    for (const std::vector<POINT> &at : layouts) {
+        Fresh();
+        for (const POINT &p : at)
+            putimage(p.x, p.y, &img);
+        want.assign(KitBackBuffer(), KitBackBuffer() + (size_t)W * H);
+        Fresh();
+        for (int i = 0; i < kTailPixels; ++i)
+            Tail()[i] = 0xDEADBEEF;
+        KitPutImageTiles(&img, at.data(), (int)at.size());
+        int differ = 0;
+        for (size_t k = 0; k < want.size(); ++k)
+            differ += KitBackBuffer()[k] != want[k];
+        EXPECT_EQ(differ, 0) << at.size() << " tiles from " << at[0].x << "," << at[0].y;
+        for (int i = 0; i < kTailPixels; ++i)
+            ASSERT_EQ(Tail()[i], 0xDEADBEEFu);
+    }
+}
+
 TEST(KitBlit, WholeImageFormAndNothingToDraw) {
     IMAGE img = Numbered(5, 4);
     Fresh();
