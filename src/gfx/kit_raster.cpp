@@ -779,13 +779,19 @@ void DiscReach(const Ellipse2 &e, int64_t *l, int64_t *t, int64_t *r, int64_t *b
     *b = ((e.cy2 + e.ry2) >> 1) + 1;
 }
 
-// The slot a small pie wholly in the buffer is kept in (null for any other),
-// and the pie's key.
+// The slot a small pie wholly in the buffer is kept in (null for any other):
+// the one holding it, else the one it would take; and the pie's key.
 KeptPie *KeptPieSlot(const Surface &s, const Ellipse2 &e, double st, double en, PieKey *key) {
     int64_t l, t, r, b;
     DiscReach(e, &l, &t, &r, &b);
     if (e.rx2 > kKeptPie2 || e.ry2 > kKeptPie2 || l < 0 || t < 0 || r >= s.w || b >= s.h) return nullptr;
-    static KeptPie kept[512];
+    // Two ways a set, the one used longer ago given up: fans whose keys share a
+    // set would otherwise push each other out every frame.
+    struct Set {
+        KeptPie way[2];
+        int older = 0;
+    };
+    static Set kept[256];
     std::memcpy(&key->st, &st, sizeof st);
     std::memcpy(&key->en, &en, sizeof en);
     key->rx2 = e.rx2;
@@ -793,7 +799,10 @@ KeptPie *KeptPieSlot(const Surface &s, const Ellipse2 &e, double st, double en, 
     key->parity = (e.cx2 & 1) | (e.cy2 & 1) << 1;
     uint64_t size = (uint64_t)(e.rx2 << 10 | e.ry2 << 2 | key->parity);
     uint64_t h = (key->st * 0x9E3779B97F4A7C15ull) ^ (key->en * 0xC2B2AE3D27D4EB4Full) ^ (size * 0x165667B19E3779F9ull);
-    return &kept[h >> 55];
+    Set &set = kept[h >> 56];
+    int w = set.way[1].key == *key ? 1 : set.way[0].key == *key ? 0 : set.older;
+    set.older = 1 - w;
+    return &set.way[w];
 }
 
 // The pie drawn once into a scratch surface of its own, read back as runs.
@@ -983,6 +992,35 @@ void putimage(int x, int y, int w, int h, const IMAGE *img, int sx, int sy, uint
         } else {
             CopyRow(s, img, b, row);
         }
+    }
+}
+
+void KitPutMasked(int x, int y, int w, int h, const IMAGE *mask, const IMAGE *picture, int sx, int sy) {
+    const Surface s = Target();
+    BlitWindow m, p;
+    bool both = CutBlit(s, x, y, w, h, mask, sx, sy, &m) && CutBlit(s, x, y, w, h, picture, sx, sy, &p);
+    if (!both || m.s0x != p.s0x || m.s0y != p.s0y || m.s1x != p.s1x || m.s1y != p.s1y) {
+        putimage(x, y, w, h, mask, sx, sy, SRCAND);
+        putimage(x, y, w, h, picture, sx, sy, SRCPAINT);
+        return;
+    }
+    // Each pixel read and written once for both blits.
+    int n = (int)(m.s1x - m.s0x);
+    for (int64_t row = m.s0y; row < m.s1y; ++row) {
+        const uint32_t *ms = mask->pixels.data() + (size_t)row * mask->width + m.s0x;
+        const uint32_t *ps = picture->pixels.data() + (size_t)row * picture->width + m.s0x;
+        uint32_t *dst = s.Row(row + m.offY) + m.s0x + m.offX;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            Quad d, a, b;
+            std::memcpy(&d, dst + i, 16);
+            std::memcpy(&a, ms + i, 16);
+            std::memcpy(&b, ps + i, 16);
+            d = (d & a) | b;
+            std::memcpy(dst + i, &d, 16);
+        }
+        for (; i < n; ++i)
+            dst[i] = (dst[i] & ms[i]) | ps[i];
     }
 }
 
