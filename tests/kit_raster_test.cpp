@@ -687,6 +687,39 @@ TEST(KitBlit, TilesAreTheirBlitsInTurn) {
     }
 }
 
+// A masked sprite in one pass is the very pixels of its mask's SRCAND and then
+// its picture's SRCPAINT, over drawn ground: windows inside, cut by the buffer's
+// edges and by the images, and a mask of another size than its picture.
+TEST(KitBlit, MaskedInOnePassIsItsTwoBlits) {
+    IMAGE picture = Numbered(70, 50), mask = Numbered(70, 50), narrow = Numbered(40, 50);
+    for (uint32_t &p : mask.pixels)
+        p = p * 2654435761u;
+    struct Case {
+        int x, y, w, h, sx, sy;
+        const IMAGE *mask;
+    } cases[] = {{100, 100, 30, 50, 20, 0, &mask},     {-10, 880, 70, 50, 0, 0, &mask},
+                 {780, -20, 70, 50, 0, 0, &mask},      {300, 300, 100, 100, -5, -5, &mask},
+                 {300, 300, 30, 50, 20, 0, &narrow},  {300, 300, 60, 50, 0, 0, nullptr}};
+    std::vector<uint32_t> want;
+    for (const Case &c : cases) {
+        auto ground = [] {
+            Fresh();
+            setfillcolor(KitToColorref(0x9C5AF3));
+            solidrectangle(0, 0, W - 1, H / 2);
+        };
+        ground();
+        putimage(c.x, c.y, c.w, c.h, c.mask, c.sx, c.sy, SRCAND);
+        putimage(c.x, c.y, c.w, c.h, &picture, c.sx, c.sy, SRCPAINT);
+        want.assign(KitBackBuffer(), KitBackBuffer() + (size_t)W * H);
+        ground();
+        KitPutMasked(c.x, c.y, c.w, c.h, c.mask, &picture, c.sx, c.sy);
+        int differ = 0;
+        for (size_t k = 0; k < want.size(); ++k)
+            differ += KitBackBuffer()[k] != want[k];
+        EXPECT_EQ(differ, 0) << "window at " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    }
+}
+
 TEST(KitBlit, WholeImageFormAndNothingToDraw) {
     IMAGE img = Numbered(5, 4);
     Fresh();

@@ -126,6 +126,9 @@ int textheight(const char16_t* text);
 void loadimage(IMAGE* img, const char16_t* path, int w = 0, int h = 0, bool resize = false);
 void putimage(int x, int y, const IMAGE* img, uint32_t rop = SRCCOPY);
 void putimage(int x, int y, int w, int h, const IMAGE* img, int sx, int sy, uint32_t rop = SRCCOPY);
+// The very pixels of putimage(x, y, w, h, mask, sx, sy, SRCAND) and then of
+// putimage(x, y, w, h, picture, sx, sy, SRCPAINT): a masked sprite in one pass.
+void KitPutMasked(int x, int y, int w, int h, const IMAGE* mask, const IMAGE* picture, int sx, int sy);
 // The very pixels of putimage(at[i].x, at[i].y, img, SRCCOPY) for i = 0 .. n - 1
 // in turn, written row by row of the buffer: a picture tiled over the whole buffer.
 void KitPutImageTiles(const IMAGE* img, const POINT* at, int n);

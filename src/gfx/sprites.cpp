@@ -7,8 +7,7 @@ namespace {
 
 void MaskedBlits(const IMAGE *picture, const IMAGE *mask, int x, int y, int w, int h, int sx, int sy) {
     if (!picture) return;
-    putimage(x, y, w, h, mask, sx, sy, SRCAND);
-    putimage(x, y, w, h, picture, sx, sy, SRCPAINT);
+    KitPutMasked(x, y, w, h, mask, picture, sx, sy);
 }
 
 // Truncation toward zero that stays defined for any float.
@@ -23,6 +22,10 @@ int TruncToInt(float v) {
 
 void DrawMasked(const MaskedSprite &s, int x, int y) {
     if (s.picture.width <= 0) return;
+    if (s.mask.width == s.picture.width && s.mask.height == s.picture.height) {
+        KitPutMasked(x, y, s.picture.width, s.picture.height, &s.mask, &s.picture, 0, 0);
+        return;
+    }
     putimage(x, y, &s.mask, SRCAND);
     putimage(x, y, &s.picture, SRCPAINT);
 }
