@@ -1,5 +1,7 @@
 // The picture of one operation frame: background, gauges, playfield, captions.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "../gfx/look.h"
 #include "drawing_clear.h"
@@ -144,16 +146,41 @@ void DrawOperationFrame() {
     if (Game.Strength <= 0) ResultsScreenStep();
 }
 
-// Kite pointing along the heading a: side, nose, side, long tail.
+// The cosines and sines of a heading and of the two square to it, which every
+// kite, triangle and comet needs.
+struct HeadingTrig {
+    double cosL, sinL, cosA, sinA, cosR, sinR;
+};
+
+// A bullet keeps its heading from frame to frame: its trig is kept by the
+// heading's bits and costs a look-up, not six calls, from the second frame on.
+static const HeadingTrig &TrigOf(double angle) {
+    struct Kept {
+        uint64_t bits;
+        bool known;
+        HeadingTrig trig;
+    };
+    static Kept kept[1024];
+    uint64_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    Kept &k = kept[(bits * 0x9E3779B97F4A7C15ull) >> 54];
+    if (!k.known || k.bits != bits) {
+        double a = Radians(angle);
+        double l = (angle - 90) / 180 * Pi;
+        double r = (angle + 90) / 180 * Pi;
+        k = Kept{bits, true, {std::cos(l), std::sin(l), std::cos(a), std::sin(a), std::cos(r), std::sin(r)}};
+    }
+    return k.trig;
+}
+
+// Kite pointing along the heading: side, nose, side, long tail.
 static void DrawKite(float x, float y, double angle, int s) {
-    double a = Radians(angle);
-    double l = (angle - 90) / 180 * Pi;
-    double r = (angle + 90) / 180 * Pi;
+    const HeadingTrig &t = TrigOf(angle);
     POINT p[4] = {
-        {(int)(x + s * std::cos(l)), (int)(y + s * std::sin(l))},
-        {(int)(x + 2 * s * std::cos(a)), (int)(y + 2 * s * std::sin(a))},
-        {(int)(x + s * std::cos(r)), (int)(y + s * std::sin(r))},
-        {(int)(x - 4 * s * std::cos(a)), (int)(y - 4 * s * std::sin(a))},
+        {(int)(x + s * t.cosL), (int)(y + s * t.sinL)},
+        {(int)(x + 2 * s * t.cosA), (int)(y + 2 * s * t.sinA)},
+        {(int)(x + s * t.cosR), (int)(y + s * t.sinR)},
+        {(int)(x - 4 * s * t.cosA), (int)(y - 4 * s * t.sinA)},
     };
     solidpolygon(p, 4);
 }
@@ -163,7 +190,6 @@ static void DrawBullet(const Bullet &b) {
     setlinecolor(b.colour);
     float x = b.x, y = b.y;
     int r = b.size;
-    double a = Radians(b.angle);
     switch (b.shape) {
     case PlayerShot:
         if (r == 20) {
@@ -185,28 +211,31 @@ static void DrawBullet(const Bullet &b) {
     case Square:
         solidrectangle((int)(x - r), (int)(y - r), (int)(x + r), (int)(y + r));
         break;
-    case Comet:
+    case Comet: {
+        const HeadingTrig &t = TrigOf(b.angle);
         moveto((int)x, (int)y);
-        linerel((int)(-10 * b.speed * std::cos(a)), (int)(-10 * b.speed * std::sin(a)));
+        linerel((int)(-10 * b.speed * t.cosA), (int)(-10 * b.speed * t.sinA));
         solidcircle((int)x, (int)y, r);
         break;
+    }
     case Triangle: {
         int s = r + 1;
-        double l = (b.angle - 90) / 180 * Pi;
-        double rr = (b.angle + 90) / 180 * Pi;
+        const HeadingTrig &t = TrigOf(b.angle);
         POINT p[3] = {
-            {(int)(x + s * std::cos(l)), (int)(y + s * std::sin(l))},
-            {(int)(x + 2 * s * std::cos(a)), (int)(y + 2 * s * std::sin(a))},
-            {(int)(x + s * std::cos(rr)), (int)(y + s * std::sin(rr))},
+            {(int)(x + s * t.cosL), (int)(y + s * t.sinL)},
+            {(int)(x + 2 * s * t.cosA), (int)(y + 2 * s * t.sinA)},
+            {(int)(x + s * t.cosR), (int)(y + s * t.sinR)},
         };
         solidpolygon(p, 3);
         break;
     }
-    case Fan:
+    case Fan: {
         // The heading turns clockwise on screen, the kit's angles the other way.
+        double a = Radians(b.angle);
         solidpie((int)(x - 2 * r), (int)(y - 2 * r), (int)(x + 2 * r), (int)(y + 2 * r), -a - 1.5, 1.5 - a);
         solidcircle((int)x, (int)y, r);
         break;
+    }
     case Dart:
         DrawKite(x, y, b.angle, r + 1);
         break;
