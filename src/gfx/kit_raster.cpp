@@ -791,7 +791,7 @@ KeptPie *KeptPieSlot(const Surface &s, const Ellipse2 &e, double st, double en, 
         KeptPie way[2];
         int older = 0;
     };
-    static Set kept[256];
+    static Set kept[1024];
     std::memcpy(&key->st, &st, sizeof st);
     std::memcpy(&key->en, &en, sizeof en);
     key->rx2 = e.rx2;
@@ -799,7 +799,7 @@ KeptPie *KeptPieSlot(const Surface &s, const Ellipse2 &e, double st, double en, 
     key->parity = (e.cx2 & 1) | (e.cy2 & 1) << 1;
     uint64_t size = (uint64_t)(e.rx2 << 10 | e.ry2 << 2 | key->parity);
     uint64_t h = (key->st * 0x9E3779B97F4A7C15ull) ^ (key->en * 0xC2B2AE3D27D4EB4Full) ^ (size * 0x165667B19E3779F9ull);
-    Set &set = kept[h >> 56];
+    Set &set = kept[h >> 54];
     int w = set.way[1].key == *key ? 1 : set.way[0].key == *key ? 0 : set.older;
     set.older = 1 - w;
     return &set.way[w];
@@ -1006,10 +1006,18 @@ void KitPutMasked(int x, int y, int w, int h, const IMAGE *mask, const IMAGE *pi
     }
     // Each pixel read and written once for both blits.
     int n = (int)(m.s1x - m.s0x);
+    // A sprite's rows are short and far apart in its sheet, which the hardware
+    // does not guess: the sheets' rows a few ahead are asked for by hand.
+    constexpr int64_t kAhead = 4;
     for (int64_t row = m.s0y; row < m.s1y; ++row) {
         const uint32_t *ms = mask->pixels.data() + (size_t)row * mask->width + m.s0x;
         const uint32_t *ps = picture->pixels.data() + (size_t)row * picture->width + m.s0x;
         uint32_t *dst = s.Row(row + m.offY) + m.s0x + m.offX;
+        if (row + kAhead < m.s1y)
+            for (int i = 0; i < n; i += 16) {
+                __builtin_prefetch(ms + kAhead * mask->width + i);
+                __builtin_prefetch(ps + kAhead * picture->width + i);
+            }
         int i = 0;
         for (; i + 4 <= n; i += 4) {
             Quad d, a, b;

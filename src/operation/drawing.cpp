@@ -160,11 +160,20 @@ static const HeadingTrig &TrigOf(double angle) {
         bool known;
         HeadingTrig trig;
     };
-    static Kept kept[1024];
+    // Two ways a set, the one used longer ago given up.
+    struct Set {
+        Kept way[2];
+        int older;
+    };
+    static Set kept[512];
     uint64_t bits;
     std::memcpy(&bits, &angle, sizeof bits);
-    Kept &k = kept[(bits * 0x9E3779B97F4A7C15ull) >> 54];
-    if (!k.known || k.bits != bits) {
+    Set &set = kept[(bits * 0x9E3779B97F4A7C15ull) >> 55];
+    auto holds = [&](const Kept &k) { return k.known && k.bits == bits; };
+    int w = holds(set.way[1]) ? 1 : holds(set.way[0]) ? 0 : set.older;
+    set.older = 1 - w;
+    Kept &k = set.way[w];
+    if (!holds(k)) {
         double a = Radians(angle);
         double l = (angle - 90) / 180 * Pi;
         double r = (angle + 90) / 180 * Pi;
