@@ -113,4 +113,18 @@ TEST(WaitFrame, AnOverrunOrANewRateStartsTheCountAfresh) {
     EXPECT_EQ(KitVirtualMicros() - atNewRate, 1000000);
 }
 
+// The frame's sleep on the game's own clock is its whole milliseconds, wherever
+// the deadline the real window wakes on lies: before now, within, or far past.
+TEST(WaitFrame, TheFrameSleepKeepsTheGamesClockToWholeMilliseconds) {
+    FreshClock(60);
+    const int64_t offsets[] = {-5000000, 0, 11500, 12000, 999999999};
+    for (int64_t offset : offsets) {
+        int64_t now = 0;
+        QueryPerformanceCounter(&now);
+        int64_t before = KitVirtualMicros();
+        KitSleepFrame(11, now + offset);
+        EXPECT_EQ(KitVirtualMicros() - before, 11000) << "deadline " << offset << " us on";
+    }
+}
+
 } // namespace

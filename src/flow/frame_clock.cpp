@@ -23,7 +23,9 @@ void WaitFrame() {
     // A frame that overran gets no sleep and nothing is made up later: the next
     // run of paced frames starts after it.
     if (Game.SleepMs > 0 && Game.SleepMs < 1000) {
-        Sleep((unsigned)Game.SleepMs);
+        // The game's clock sleeps the whole milliseconds; the real window wakes
+        // on the deadline itself, so its periods do not swing by the millisecond.
+        KitSleepFrame((unsigned)Game.SleepMs, now + (int64_t)(Game.SleepMs / 1000.0 * (double)f));
         Game.PacedFrames += 1;
     } else {
         Game.PacedFrames = 0;

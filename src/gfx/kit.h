@@ -143,6 +143,10 @@ short GetAsyncKeyState(int vk); // high bit set (negative) while held
 bool QueryPerformanceCounter(int64_t* count);
 bool QueryPerformanceFrequency(int64_t* freq);
 void Sleep(unsigned ms);
+// The end of a frame: Sleep(ms) on the game's own clock, but in the real window
+// the sleep ends when the performance counter reads until (at most ms + 1 on),
+// so a frame ends on its deadline and not up to a millisecond early.
+void KitSleepFrame(unsigned ms, int64_t until);
 int64_t CalendarTime(); // seconds since the epoch
 // Called once per pass of a wait loop that polls without frame pacing (prompts,
 // buttons): gives the core away for about a millisecond.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <thread>
 
 using namespace kit_internal;
 
@@ -45,14 +46,25 @@ constexpr int64_t kSleepSliceMicros = 4000;
 int64_t ToMicros(int64_t ticks, int64_t f) { return ticks / f * 1000000 + ticks % f * 1000000 / f; }
 int64_t ToTicks(int64_t micros, int64_t f) { return micros / 1000000 * f + micros % 1000000 * f / 1000000; }
 
-void SleepUntil(int64_t end) {
+// A nap wakes a tenth of a millisecond late or more, which a frame's period
+// shows: a frame's sleep naps up to this much before its end and waits out the
+// rest on the counter itself.
+constexpr int64_t kOnTheDotMicros = 500;
+
+void SleepUntil(int64_t end, bool onTheDot = false) {
     const int64_t f = kit_platform::Frequency();
     for (;;) {
         Current().pump();
         if (StopPending()) return; // handed over by Sleep, right after
         int64_t left = ToMicros(end - kit_platform::Counter(), f);
-        if (left <= 0 || !kit_platform::Nap(std::min(left, kSleepSliceMicros))) return;
+        if (left <= 0) return;
+        int64_t nap = std::min(left - (onTheDot ? kOnTheDotMicros : 0), kSleepSliceMicros);
+        // A platform that cannot nap so short (whole milliseconds) declines.
+        if (nap <= 0 || !kit_platform::Nap(nap)) break;
     }
+    if (onTheDot)
+        while (kit_platform::Counter() < end)
+            std::this_thread::yield();
 }
 
 // ---- paced ------------------------------------------------------------------------
@@ -109,6 +121,16 @@ void ClockSleep(unsigned ms) {
         PacedSleep(ms);
         break;
     }
+}
+
+void ClockSleepFrame(unsigned ms, int64_t until) {
+    if (Now() != Form::Real) {
+        ClockSleep(ms);
+        return;
+    }
+    // Never past the whole milliseconds and one more, whatever the caller worked out.
+    const int64_t now = kit_platform::Counter();
+    SleepUntil(std::clamp(until, now, now + ToTicks(((int64_t)ms + 1) * 1000, kit_platform::Frequency())), true);
 }
 
 int64_t ClockCalendar() {

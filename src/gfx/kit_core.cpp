@@ -189,11 +189,24 @@ bool QueryPerformanceFrequency(int64_t* freq) {
     return true;
 }
 
-void Sleep(unsigned ms) {
-    ClockSleep(ms);
+namespace {
+
+void AfterSleep() {
     HandStop();
     Current().pump();
     if (hooks.onPoll) hooks.onPoll();
+}
+
+} // namespace
+
+void Sleep(unsigned ms) {
+    ClockSleep(ms);
+    AfterSleep();
+}
+
+void KitSleepFrame(unsigned ms, int64_t until) {
+    ClockSleepFrame(ms, until);
+    AfterSleep();
 }
 
 int64_t CalendarTime() { return ClockCalendar(); }

@@ -75,6 +75,7 @@ void PresentFrame();
 int64_t ClockCounter();
 int64_t ClockFrequency();
 void ClockSleep(unsigned ms); // the window's events pumped all along
+void ClockSleepFrame(unsigned ms, int64_t until);
 int64_t ClockCalendar();
 void ClockIdle();
 void ClockPollStep(); // what one key or mouse poll costs
