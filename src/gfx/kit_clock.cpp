@@ -46,11 +46,6 @@ constexpr int64_t kSleepSliceMicros = 4000;
 int64_t ToMicros(int64_t ticks, int64_t f) { return ticks / f * 1000000 + ticks % f * 1000000 / f; }
 int64_t ToTicks(int64_t micros, int64_t f) { return micros / 1000000 * f + micros % 1000000 * f / 1000000; }
 
-// A nap wakes a tenth of a millisecond late or more, which a frame's period
-// shows: a frame's sleep naps up to this much before its end and waits out the
-// rest on the counter itself.
-constexpr int64_t kOnTheDotMicros = 500;
-
 void SleepUntil(int64_t end, bool onTheDot = false) {
     const int64_t f = kit_platform::Frequency();
     for (;;) {
@@ -58,10 +53,11 @@ void SleepUntil(int64_t end, bool onTheDot = false) {
         if (StopPending()) return; // handed over by Sleep, right after
         int64_t left = ToMicros(end - kit_platform::Counter(), f);
         if (left <= 0) return;
-        int64_t nap = std::min(left - (onTheDot ? kOnTheDotMicros : 0), kSleepSliceMicros);
+        int64_t nap = std::min(left - (onTheDot ? kit_platform::NapLateMicros() : 0), kSleepSliceMicros);
         // A platform that cannot nap so short (whole milliseconds) declines.
         if (nap <= 0 || !kit_platform::Nap(nap)) break;
     }
+    // A frame's sleep waits out what is left on the counter itself.
     if (onTheDot)
         while (kit_platform::Counter() < end)
             std::this_thread::yield();

@@ -31,6 +31,9 @@ int64_t Frequency();
 // when the platform cannot sleep so little (Windows: under a millisecond), so
 // the wait is over.
 bool Nap(int64_t micros);
+// How late a nap may wake: a frame's sleep naps to this much before its end, as
+// long as the platform naps, and waits out the rest on the counter.
+int64_t NapLateMicros();
 
 } // namespace kit_platform
 

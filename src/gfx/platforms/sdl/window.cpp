@@ -350,3 +350,5 @@ bool kit_platform::Nap(int64_t micros) {
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
     return true;
 }
+// A sleep wakes a tenth of a millisecond late or more, which a frame's period shows.
+int64_t kit_platform::NapLateMicros() { return 500; }

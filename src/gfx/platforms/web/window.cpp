@@ -231,6 +231,9 @@ bool kit_platform::Nap(int64_t micros) {
     WebNap((int)micros);
     return true;
 }
+// A short nap yields to the page and comes straight back: the page, not a
+// spin, waits out a frame's last few milliseconds.
+int64_t kit_platform::NapLateMicros() { return 0; }
 
 bool kit_internal::PlatformReadLine(std::string *line, bool *ended) {
     char buf[4097];

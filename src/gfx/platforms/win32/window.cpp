@@ -478,3 +478,5 @@ bool kit_platform::Nap(int64_t micros) {
     ::Sleep((DWORD)(micros / 1000));
     return true;
 }
+// Naps to the last millisecond, as any sleep; a frame's waits out the rest.
+int64_t kit_platform::NapLateMicros() { return 0; }
