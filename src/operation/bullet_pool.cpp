@@ -1,6 +1,7 @@
 // The one bullet pool: boss bullets and player shots, live records packed at
 // the front, removal by compaction.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -61,12 +62,48 @@ void CountDownBulletTimers() {
     }
 }
 
+const HeadingTrig &TrigOf(double degrees, bool sides) {
+    struct Kept {
+        uint64_t bits;
+        bool known;
+        HeadingTrig trig;
+    };
+    // Two ways a set, the one used longer ago given up.
+    struct Set {
+        Kept way[2];
+        int older;
+    };
+    static Set kept[512];
+    uint64_t bits;
+    std::memcpy(&bits, &degrees, sizeof bits);
+    Set &set = kept[(bits * 0x9E3779B97F4A7C15ull) >> 55];
+    auto holds = [&](const Kept &k) { return k.known && k.bits == bits; };
+    int w = holds(set.way[1]) ? 1 : holds(set.way[0]) ? 0 : set.older;
+    set.older = 1 - w;
+    Kept &k = set.way[w];
+    if (!holds(k)) {
+        double a = Radians(degrees);
+        k = Kept{bits, true, {std::cos(a), std::sin(a), false, 0, 0, 0, 0}};
+    }
+    // A heading that only moves does without its sides.
+    if (sides && !k.trig.sides) {
+        double l = (degrees - 90) / 180 * Pi;
+        double r = (degrees + 90) / 180 * Pi;
+        k.trig.cosL = std::cos(l);
+        k.trig.sinL = std::sin(l);
+        k.trig.cosR = std::cos(r);
+        k.trig.sinR = std::sin(r);
+        k.trig.sides = true;
+    }
+    return k.trig;
+}
+
 void MoveBullets() {
     for (int k = 0; k <= Game.BulletLast; ++k) {
         Bullet &b = Game.Bullets[k];
-        double a = Radians(b.angle);
-        b.x = (float)(b.x + std::cos(a) * b.speed);
-        b.y = (float)(b.y + std::sin(a) * b.speed);
+        const HeadingTrig &t = TrigOf(b.angle, false);
+        b.x = (float)(b.x + t.cosA * b.speed);
+        b.y = (float)(b.y + t.sinA * b.speed);
     }
 }
 

@@ -1,7 +1,5 @@
 // The picture of one operation frame: background, gauges, playfield, captions.
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "../gfx/look.h"
 #include "drawing_clear.h"
@@ -146,45 +144,9 @@ void DrawOperationFrame() {
     if (Game.Strength <= 0) ResultsScreenStep();
 }
 
-// The cosines and sines of a heading and of the two square to it, which every
-// kite, triangle and comet needs.
-struct HeadingTrig {
-    double cosL, sinL, cosA, sinA, cosR, sinR;
-};
-
-// A bullet keeps its heading from frame to frame: its trig is kept by the
-// heading's bits and costs a look-up, not six calls, from the second frame on.
-static const HeadingTrig &TrigOf(double angle) {
-    struct Kept {
-        uint64_t bits;
-        bool known;
-        HeadingTrig trig;
-    };
-    // Two ways a set, the one used longer ago given up.
-    struct Set {
-        Kept way[2];
-        int older;
-    };
-    static Set kept[512];
-    uint64_t bits;
-    std::memcpy(&bits, &angle, sizeof bits);
-    Set &set = kept[(bits * 0x9E3779B97F4A7C15ull) >> 55];
-    auto holds = [&](const Kept &k) { return k.known && k.bits == bits; };
-    int w = holds(set.way[1]) ? 1 : holds(set.way[0]) ? 0 : set.older;
-    set.older = 1 - w;
-    Kept &k = set.way[w];
-    if (!holds(k)) {
-        double a = Radians(angle);
-        double l = (angle - 90) / 180 * Pi;
-        double r = (angle + 90) / 180 * Pi;
-        k = Kept{bits, true, {std::cos(l), std::sin(l), std::cos(a), std::sin(a), std::cos(r), std::sin(r)}};
-    }
-    return k.trig;
-}
-
 // Kite pointing along the heading: side, nose, side, long tail.
 static void DrawKite(float x, float y, double angle, int s) {
-    const HeadingTrig &t = TrigOf(angle);
+    const HeadingTrig &t = TrigOf(angle, true);
     POINT p[4] = {
         {(int)(x + s * t.cosL), (int)(y + s * t.sinL)},
         {(int)(x + 2 * s * t.cosA), (int)(y + 2 * s * t.sinA)},
@@ -221,7 +183,7 @@ static void DrawBullet(const Bullet &b) {
         solidrectangle((int)(x - r), (int)(y - r), (int)(x + r), (int)(y + r));
         break;
     case Comet: {
-        const HeadingTrig &t = TrigOf(b.angle);
+        const HeadingTrig &t = TrigOf(b.angle, false);
         moveto((int)x, (int)y);
         linerel((int)(-10 * b.speed * t.cosA), (int)(-10 * b.speed * t.sinA));
         solidcircle((int)x, (int)y, r);
@@ -229,7 +191,7 @@ static void DrawBullet(const Bullet &b) {
     }
     case Triangle: {
         int s = r + 1;
-        const HeadingTrig &t = TrigOf(b.angle);
+        const HeadingTrig &t = TrigOf(b.angle, true);
         POINT p[3] = {
             {(int)(x + s * t.cosL), (int)(y + s * t.sinL)},
             {(int)(x + 2 * s * t.cosA), (int)(y + 2 * s * t.sinA)},

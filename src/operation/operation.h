@@ -41,6 +41,16 @@ void ClearBullets();
 void SetKeyedTimer(int key, int timer, int frames, int accel);
 void CountDownBulletTimers();
 void MoveBullets();
+// The cosines and sines of a heading in degrees and, with sides, of the two
+// square to it (heading - 90 and + 90), as std::cos and std::sin give them.
+// A bullet keeps its heading from frame to frame, so they are kept by the
+// heading's bits: from the second frame on, moving and drawing it looks them up.
+struct HeadingTrig {
+    double cosA, sinA;
+    bool sides;
+    double cosL, sinL, cosR, sinR;
+};
+const HeadingTrig &TrigOf(double degrees, bool sides);
 void ApplyBulletTimers();
 void CullBullets();
 // What a spawned bullet is, apart from where it starts and how it moves.
