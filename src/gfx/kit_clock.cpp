@@ -120,7 +120,7 @@ void ClockSleep(unsigned ms) {
 }
 
 void ClockSleepFrame(unsigned ms, int64_t until) {
-    if (Now() != Form::Real) {
+    if (Now() != Form::Real || kit_platform::NapLateMicros() < 0) {
         ClockSleep(ms);
         return;
     }

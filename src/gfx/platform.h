@@ -31,8 +31,9 @@ int64_t Frequency();
 // when the platform cannot sleep so little (Windows: under a millisecond), so
 // the wait is over.
 bool Nap(int64_t micros);
-// How late a nap may wake: a frame's sleep naps to this much before its end, as
-// long as the platform naps, and waits out the rest on the counter.
+// How late a nap may wake: a frame's sleep naps to this much before its
+// deadline, as long as the platform naps, and waits out the rest on the counter;
+// -1: a frame sleeps its whole milliseconds, as any sleep.
 int64_t NapLateMicros();
 
 } // namespace kit_platform

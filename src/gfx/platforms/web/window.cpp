@@ -231,9 +231,10 @@ bool kit_platform::Nap(int64_t micros) {
     WebNap((int)micros);
     return true;
 }
-// A short nap yields to the page and comes straight back: the page, not a
-// spin, waits out a frame's last few milliseconds.
-int64_t kit_platform::NapLateMicros() { return 0; }
+// The page takes its events only while the game naps, and a key tapped and let
+// go within one sleep never reaches the game: its frames keep the whole
+// milliseconds' timing its input has always had.
+int64_t kit_platform::NapLateMicros() { return -1; }
 
 bool kit_internal::PlatformReadLine(std::string *line, bool *ended) {
     char buf[4097];
