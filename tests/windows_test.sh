@@ -25,28 +25,13 @@ cleanup() {
 trap cleanup EXIT
 . "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
 
-compiler=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++)
-if [ -z "$compiler" ] || ! command -v wine > /dev/null; then
-    echo "SKIP: no mingw-w64 cross compiler or no wine (tools/setup.sh test installs them)"
-    exit 0
-fi
-
-# ---- the cross build (kept in build-win, so a second run only checks it) --------
-
-started=$(date +%s)
-if ! cmake -S "$source_dir" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" \
-    -DYISHEN_TESTS=OFF -DYISHEN_BENCH=OFF -DYISHEN_IMAGE_DIR="$host_bin/../image" > "$work/configure.log" 2>&1; then
-    tail -n 20 "$work/configure.log"
-    echo "FAIL: the cross build does not configure"
-    exit 1
-fi
-if ! cmake --build "$cross" -j "$(nproc 2> /dev/null || echo 2)" > "$work/build.log" 2>&1; then
-    grep -E -A3 "error" "$work/build.log" | head -n 40
-    echo "FAIL: the cross build does not build"
-    exit 1
-fi
-echo "cross build: $(($(date +%s) - started)) s"
-stage="$cross/yishen-windows"
+# The cross build, kept in build-win, so a second run only checks it.
+. "$(dirname "${BASH_SOURCE[0]}")/windows_build.sh"
+cross_build
+case $? in
+2) exit 0 ;;
+1) exit 1 ;;
+esac
 check "the package holds both executables and the image set" bash -c \
     "unzip -l '$cross/yishen-windows.zip' | grep -q ' yishen.exe$' &&
      unzip -l '$cross/yishen-windows.zip' | grep -q ' yishen-sim.exe$' &&
