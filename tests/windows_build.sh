@@ -26,3 +26,13 @@ cross_build() {
     echo "cross build: $(($(date +%s) - started)) s"
     stage="$cross/yishen-windows"
 }
+
+# The wine tests' cleanup: the games they started (their pids in $work/*.pid),
+# their virtual display, the wine server of their prefix ($prefix) only, $work.
+wine_cleanup() {
+    local pid
+    for pid in $(cat "$work"/*.pid 2> /dev/null); do kill "$pid" 2> /dev/null; done
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k 2> /dev/null
+    rm -rf "$work"
+}

@@ -10,17 +10,11 @@ source_dir="$YISHEN_SOURCE"
 host_bin="$YISHEN_BIN"
 work=$(mktemp -d)
 xvfb=""
-cleanup() {
-    local pid
-    for pid in $(cat "$work"/*.pid 2> /dev/null); do kill "$pid" 2> /dev/null; done
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    # Only this test's prefix and its wine server.
-    [ -d "$work/prefix" ] && WINEPREFIX="$work/prefix" wineserver -k 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
+# This test's own prefix, so %APPDATA% starts empty.
+prefix="$work/prefix"
 . "$(dirname "${BASH_SOURCE[0]}")/windows_build.sh"
+trap wine_cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 
 cross_build
@@ -34,7 +28,7 @@ cd "$work" || exit 1
 windows=true
 start_virtual_display || { windows=false; unset DISPLAY; }
 
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 win() { LC_ALL=zh_CN.UTF-8 wine "$@"; }
 # Windows' console lines end in CR LF.

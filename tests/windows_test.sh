@@ -14,19 +14,11 @@ host_bin="$YISHEN_BIN"
 cross="$source_dir/build-win"
 work=$(mktemp -d)
 xvfb=""
-cleanup() {
-    local pid
-    for pid in $(cat "$work"/*.pid 2> /dev/null); do kill "$pid" 2> /dev/null; done
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    # Only this prefix's wine server, which this test started.
-    [ -d "$cross/wineprefix" ] && WINEPREFIX="$cross/wineprefix" wineserver -k 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
-
+prefix="$cross/wineprefix"
 # The cross build, kept in build-win, so a second run only checks it.
 . "$(dirname "${BASH_SOURCE[0]}")/windows_build.sh"
+trap wine_cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
 cross_build
 case $? in
 2) exit 0 ;;
@@ -44,7 +36,7 @@ check "only system DLLs are imported ($imports)" bash -c \
 
 # ---- wine ----------------------------------------------------------------------------
 
-export WINEPREFIX="$cross/wineprefix" WINEDEBUG=-all WINEARCH=win64
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64
 # No Mono or Gecko install prompts: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
