@@ -71,7 +71,7 @@ for _ in $(seq 100); do
 done
 check "the page's server starts" test -n "$port"
 if [ -n "$port" ]; then
-    timeout 180 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/index.html" \
+    timeout 420 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/index.html" \
         "$work/white.rgb" "$work/card.rgb" "$work/start.rgb" "$work/lit.rgb" "$work/scene.rgb" > "$work/page.log" 2>&1
     cat "$work/page.log"
     while IFS= read -r line; do

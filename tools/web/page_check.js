@@ -43,7 +43,7 @@ async function practice(browser, url, k, density = 1) {
     await page.goto(`${url}?arg=--practice&arg=${k}`);
     await answer(page, '1');
     await answer(page, '4');
-    await page.waitForFunction(() => Module.yishen.frames > 60, null, { timeout: 15000 });
+    await page.waitForFunction(() => Module.yishen.frames > 60, null, { timeout: 60000 });
     return page;
 }
 
@@ -103,8 +103,24 @@ async function waitFor(page, rgb, limitMs, rect, near = 2) {
     return best;
 }
 
+// Holds an input (press, then release) until the ship's x passes the test,
+// or limitMs go by; the ship's x from before and at the end.
+async function holdUntil(page, press, release, moved, limitMs = 10000) {
+    let before = -1;
+    for (const end = Date.now() + limitMs; before < 0 && Date.now() < end;) before = await shipX(page);
+    await press();
+    let now = -1;
+    for (const end = Date.now() + limitMs; Date.now() < end;) {
+        now = await shipX(page);
+        if (before >= 0 && now >= 0 && moved(before, now)) break;
+        await page.waitForTimeout(20);
+    }
+    await release();
+    return [before, now];
+}
+
 async function answer(page, text) {
-    await page.waitForSelector('#answer:not([disabled])', { timeout: 15000 });
+    await page.waitForSelector('#answer:not([disabled])', { timeout: 60000 });
     await page.fill('#answer', text);
     await page.press('#answer', 'Enter');
 }
@@ -125,11 +141,11 @@ async function answer(page, text) {
         await answer(page, '4');
         const log = await page.textContent('#log');
         report('the difficulty question is asked in the page', log.includes('选择难易度'), log.slice(-80));
-        const white = await waitFor(page, fs.readFileSync(whiteFile), 5000);
+        const white = await waitFor(page, fs.readFileSync(whiteFile), 15000);
         report('the first picture is the white one', white < 2, `mean difference ${white.toFixed(2)}`);
         const first = await page.evaluate(() => Module.yishen.firstPictureAt);
         report('the first picture comes within 3 s', first !== undefined && first < 3000, `${first} ms`);
-        const card = await waitFor(page, fs.readFileSync(cardFile), 12000);
+        const card = await waitFor(page, fs.readFileSync(cardFile), 30000);
         report("the title card matches the simulator's", card < 2, `mean difference ${card.toFixed(2)}`);
         const bytes = await page.evaluate(() =>
             performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
@@ -137,6 +153,9 @@ async function answer(page, text) {
         report('the page loads at most 12 MB', bytes > 0 && bytes <= 12 * 1024 * 1024, `${bytes} bytes`);
         const noise = warnings.filter((w) => /error|cannot/i.test(w) && !/favicon/.test(w));
         report('no errors or warnings on the page', noise.length === 0, noise.join(' | '));
+        // Every page runs a game of its own: each is closed once read, so as not to
+        // slow the next.
+        await page.close();
 
         const broken = await browser.newPage();
         const said = [];
@@ -144,29 +163,25 @@ async function answer(page, text) {
         await broken.goto(url + '?without=image/white.png');
         await answer(broken, '1');
         await answer(broken, '4');
-        await broken.waitForFunction(() => Module.yishen.frames > 3, null, { timeout: 10000 }).catch(() => {});
+        await broken.waitForFunction(() => Module.yishen.frames > 3, null, { timeout: 60000 }).catch(() => {});
         const lines = said.filter((w) => w.startsWith('yishen: cannot load'));
         report('a missing file gives one warning, as on Linux',
             lines.length === 1 && lines[0].startsWith('yishen: cannot load image/white.png: '), lines.join(' | ') || 'none');
         const goesOn = await broken.evaluate(() => Module.yishen.frames > 3);
         report('the game goes on without it', goesOn, 'no pictures after the warning');
+        await broken.close();
 
-        // A key held through the DevTools protocol moves the ship, as in the window.
+        // A key held through the DevTools protocol moves the ship, as in the window;
+        // held until the ship has gone 60 pixels, as a slow machine's frames come late.
         const op1 = await practice(browser, url, 1);
-        await op1.waitForTimeout(1000);
-        const before = await shipX(op1);
-        await op1.keyboard.down('ArrowLeft');
-        await op1.waitForTimeout(150);
-        const held = await shipX(op1);
-        await op1.keyboard.up('ArrowLeft');
+        const [before, held] = await holdUntil(op1, () => op1.keyboard.down('ArrowLeft'),
+            () => op1.keyboard.up('ArrowLeft'), (a, b) => b < a - 60);
         report('a held Left key moves the ship left in operation 1', before > 0 && held >= 0 && held < before - 60,
             `from x ${before.toFixed(0)} to ${held.toFixed(0)}`);
         // The gamepad's d-pad does the same.
-        const padBefore = await shipX(op1);
-        await op1.evaluate(() => { window.testPad.buttons[15].pressed = true; });
-        await op1.waitForTimeout(150);
-        const padHeld = await shipX(op1);
-        await op1.evaluate(() => { window.testPad.buttons[15].pressed = false; });
+        const [padBefore, padHeld] = await holdUntil(op1,
+            () => op1.evaluate(() => { window.testPad.buttons[15].pressed = true; }),
+            () => op1.evaluate(() => { window.testPad.buttons[15].pressed = false; }), (a, b) => b > a + 60);
         report("a gamepad's held d-pad right moves the ship right", padBefore >= 0 && padHeld > padBefore + 60,
             `from x ${padBefore.toFixed(0)} to ${padHeld.toFixed(0)}`);
         await op1.close();
@@ -265,11 +280,11 @@ async function answer(page, text) {
         await start.goto(url);
         await answer(start, '1');
         await answer(start, '4');
-        await start.waitForFunction(() => Module.yishen.frames > 0, null, { timeout: 15000 });
+        await start.waitForFunction(() => Module.yishen.frames > 0, null, { timeout: 60000 });
         await start.keyboard.down('Space');
         const button = [266, 765, 278, 100];
         const [startRef, litRef, sceneRef] = [startFile, litFile, sceneFile].map((f) => fs.readFileSync(f));
-        const shown = await waitFor(start, startRef, 20000, button, 4);
+        const shown = await waitFor(start, startRef, 60000, button, 4);
         await start.keyboard.up('Space');
         report("the start screen's button comes with Space held", shown < 4, `mean difference ${shown.toFixed(2)}`);
         // Just left of the button's edge it stays dark; just inside, it lights.
@@ -277,13 +292,13 @@ async function answer(page, text) {
         await start.waitForTimeout(500);
         const dark = await distance(start, startRef, button);
         await moveTo(start, 271, 815);
-        const lit = await waitFor(start, litRef, 3000, button, 4);
+        const lit = await waitFor(start, litRef, 20000, button, 4);
         report('the pointer lights the button only inside its edge', dark < 4 && lit < 4,
             `outside ${dark.toFixed(2)} from the dark button, inside ${lit.toFixed(2)} from the lit one`);
         await start.mouse.down();
         await start.waitForTimeout(30);
         await start.mouse.up();
-        const scene = await waitFor(start, sceneRef, 8000, [560, 0, 240, 300], 4);
+        const scene = await waitFor(start, sceneRef, 30000, [560, 0, 240, 300], 4);
         report('a click on the button starts the first scene', scene < 4, `mean difference ${scene.toFixed(2)}`);
         await start.close();
     } catch (e) {

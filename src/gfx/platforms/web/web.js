@@ -303,10 +303,12 @@ yishen.tile = function (pixels, x, y, w, h) {
     yishen.tiles = (yishen.tiles || 0) + 1;
 };
 
+// Medium smoothing: 'high' (bicubic) on a high-density screen without a GPU
+// costs the page a third of its frames, for no difference a player sees.
 yishen.draw = function () {
     const ctx = yishen.ctx;
     ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'high';
+    ctx.imageSmoothingQuality = 'medium';
     ctx.drawImage(yishen.buffer, 0, 0, yishen.canvas.width, yishen.canvas.height);
 };
 
