@@ -36,9 +36,24 @@ void PadPointerMessage(bool padClick, unsigned kind, int x, int y) {
     padClick ? DeliverPadClick(kind, x, y) : DeliverMouse(kind, x, y);
 }
 
-// Closing the window ends the game at once.
+// Where the window stands, for the settings.
+void NoteWhere(bool save) {
+    const kit_win32::WindowPlace w = kit_win32::WindowWhere();
+    KitPlacement p;
+    p.fullscreen = w.fullscreen;
+    p.w = w.w;
+    p.h = w.h;
+    p.placed = w.placed;
+    p.x = w.x;
+    p.y = w.y;
+    NotePlacement(p, save);
+}
+
+// Closing the window ends the game at once, the window's last place kept
+// (the settings are written as the game ends).
 void Pump() {
     if (kit_win32::WindowCloseRequested()) {
+        NoteWhere(false);
         std::fflush(stdout);
         std::exit(0);
     }
@@ -56,6 +71,10 @@ void Pump() {
                     }
                 KitVolumeFocus(e.x != 0);
                 DeliverFocus(e.x != 0);
+                continue;
+            }
+            if (e.kind == kit_win32::kPlaceEvent) {
+                NoteWhere(e.x != 0);
                 continue;
             }
             if (e.kind == kit_win32::kKeyDownEvent || e.kind == kit_win32::kKeyUpEvent) {
@@ -91,7 +110,15 @@ void Open(int w, int h) {
     gameH = h;
     pictureW = w;
     pictureH = h;
-    if (!kit_win32::WindowOpen(w, h, u"疫病之上有医神")) {
+    const KitPlacement kept = KitCurrentPlacement();
+    kit_win32::WindowPlace place;
+    place.fullscreen = kept.fullscreen;
+    place.w = kept.w;
+    place.h = kept.h;
+    place.placed = kept.placed;
+    place.x = kept.x;
+    place.y = kept.y;
+    if (!kit_win32::WindowOpen(w, h, u"疫病之上有医神", place)) {
         std::fflush(stdout);
         std::fprintf(stderr, "yishen: cannot open a window\n");
         std::exit(1);
@@ -133,7 +160,7 @@ short KeyState(int vk) {
 } // namespace
 
 const Backend &kit_internal::WindowBackend() {
-    static const Backend b{Open, Close, Present, Pump, KeyState};
+    static const Backend b{Open, Close, Present, Pump, KeyState, kit_win32::WindowToggleCover};
     return b;
 }
 

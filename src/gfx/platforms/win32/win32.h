@@ -15,11 +15,25 @@
 namespace kit_win32 {
 
 // ---- the window (window.cpp) -------------------------------------
-// A window of that client size in points, run by a thread of its own; false
-// when refused. The player may resize it, and Alt+Enter or F11 lays it over
-// its monitor and back.
-bool WindowOpen(int clientW, int clientH, const char16_t *title);
+// Where the window stands, as the settings keep it: its client's size in
+// points (0: the size the game asks for), its client's top-left corner on the
+// desktop, and whether it lies over its monitor (the rest then says where it
+// goes back to).
+struct WindowPlace {
+    bool fullscreen = false;
+    int w = 0, h = 0;
+    bool placed = false;
+    int x = 0, y = 0;
+};
+// A window of that client size in points, run by a thread of its own, opened
+// where kept says (kept within a monitor's work area); false when refused.
+// The player may resize it, and Alt+Enter or F11 lays it over its monitor and back.
+bool WindowOpen(int clientW, int clientH, const char16_t *title, const WindowPlace &kept);
 void WindowClose();
+// Over its monitor and back, as F11 does, on the window's own thread.
+void WindowToggleCover();
+// Where the window stands now (see kPlaceEvent).
+WindowPlace WindowWhere();
 // Shows a w x h XRGB picture with the shape pictureW : pictureH, as large as
 // the client holds (KitFitPicture); the rest of the client is black.
 void WindowPresent(const uint32_t *pixels, int w, int h, double pictureW, double pictureH);
@@ -32,10 +46,14 @@ bool WindowCloseRequested();
 constexpr unsigned kFocusEvent = 0;
 constexpr unsigned kKeyDownEvent = 0x0100; // WM_KEYDOWN
 constexpr unsigned kKeyUpEvent = 0x0101;   // WM_KEYUP
+// The window was moved, resized or switched over its monitor and back
+// (WindowWhere says where it is now); x is 1 for news to save at once: a
+// fullscreen switch, or the end of the player's drag.
+constexpr unsigned kPlaceEvent = 0x0005;   // WM_SIZE
 
 struct WindowEvent {
     unsigned kind;
-    int x; // client pixels; a key's virtual key; for focus, 1 when the window gained it
+    int x; // client pixels; a key's virtual key; for focus, 1 when the window gained it; see kPlaceEvent
     int y;
 };
 // The pads' pointer over the picture, at (gx, gy) of the game's gameW x gameH

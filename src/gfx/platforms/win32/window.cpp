@@ -21,6 +21,8 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"yishen-kit-window";
 constexpr UINT kCloseMessage = WM_APP + 1;
+// Asked from the game's thread (the settings screen): over the monitor and back, as F11.
+constexpr UINT kCoverMessage = WM_APP + 2;
 constexpr UINT_PTR kCloseTimer = 1;
 // A game thread that does not end the run this long after the close button
 // (stuck outside every loop) is ended from here.
@@ -46,6 +48,8 @@ struct Shared {
     bool pointerShown = false;
     double pointerX = 0, pointerY = 0;
     int gameW = 1, gameH = 1;
+    // Where the window stands, as last noted from the window's thread.
+    kit_win32::WindowPlace place;
 };
 Shared *shared = nullptr;
 
@@ -56,6 +60,13 @@ int clientW = 0, clientH = 0; // the size asked for, in points
 // Covering the monitor (Alt+Enter, F11), and where the window was before.
 bool covering = false;
 RECT beforeCover{};
+// Where the settings put the window, for its thread to open it there.
+kit_win32::WindowPlace opening;
+// The window's moves are news once it stands where it opened; the frame as
+// last noted, and whether a move since is still to be saved.
+bool noting = false;
+RECT notedFrame{};
+bool moveUnsaved = false;
 const wchar_t *windowTitle = L"";
 volatile LONG closeRequested = 0;
 bool consoleHidden = false;
@@ -138,6 +149,42 @@ void Paint(HDC dc, const Shared &s) {
     if (fit.y + fit.h < h) PatBlt(dc, fit.x, fit.y + fit.h, fit.w, h - fit.y - fit.h, BLACKNESS);
 }
 
+// Tells the game's thread where the window stands now; save: the news is
+// saved at once, and the window's size and place with it. Minimised,
+// maximised or covering its monitor, the window keeps the size and place it
+// goes back to.
+void NotePlace(HWND hwnd, bool save) {
+    if (!noting) return;
+    Shared &s = TheShared();
+    EnterCriticalSection(&s.lock);
+    kit_win32::WindowPlace p = s.place;
+    LeaveCriticalSection(&s.lock);
+    RECT frame, client;
+    POINT corner{0, 0};
+    const bool measured = !covering && !IsIconic(hwnd) && !IsZoomed(hwnd) && GetWindowRect(hwnd, &frame) &&
+                          GetClientRect(hwnd, &client) && ClientToScreen(hwnd, &corner);
+    const bool moved = measured && !EqualRect(&frame, &notedFrame);
+    if (!moved && !save && p.fullscreen == covering) return;
+    if (measured) {
+        notedFrame = frame;
+        const double scale = PixelsPerPoint();
+        const int w = (int)std::lround(client.right / scale), h = (int)std::lround(client.bottom / scale);
+        // The size the game asks for is no choice of the player's.
+        const bool own = w == clientW && h == clientH;
+        p.w = own ? 0 : w;
+        p.h = own ? 0 : h;
+        p.placed = true;
+        p.x = corner.x;
+        p.y = corner.y;
+    }
+    p.fullscreen = covering;
+    EnterCriticalSection(&s.lock);
+    s.place = p;
+    LeaveCriticalSection(&s.lock);
+    moveUnsaved = !save && (moveUnsaved || moved);
+    Queue(kit_win32::kPlaceEvent, save ? 1 : 0, 0);
+}
+
 // Borderless fullscreen on the monitor the window is on, and back to the same size and place.
 void ToggleCover(HWND hwnd) {
     if (covering) {
@@ -145,6 +192,7 @@ void ToggleCover(HWND hwnd) {
         SetWindowLongPtrW(hwnd, GWL_STYLE, kStyle | WS_VISIBLE);
         SetWindowPos(hwnd, HWND_NOTOPMOST, beforeCover.left, beforeCover.top, beforeCover.right - beforeCover.left,
                      beforeCover.bottom - beforeCover.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        NotePlace(hwnd, true);
         return;
     }
     MONITORINFO mi{};
@@ -156,6 +204,7 @@ void ToggleCover(HWND hwnd) {
     const RECT &m = mi.rcMonitor;
     SetWindowPos(hwnd, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
                  SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    NotePlace(hwnd, true);
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -199,8 +248,16 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         s.clientH = HIWORD(lp);
         LeaveCriticalSection(&s.lock);
         InvalidateRect(hwnd, nullptr, FALSE);
+        NotePlace(hwnd, false);
         return 0;
     }
+    case WM_MOVE:
+        NotePlace(hwnd, false);
+        return 0;
+    case WM_EXITSIZEMOVE:
+        // The player let go of the frame: saved once, not at every step of the drag.
+        if (moveUnsaved) NotePlace(hwnd, true);
+        return 0;
     case WM_DPICHANGED: {
         // Moved to a monitor of another density: the size Windows suggests keeps it as large in points.
         const RECT *r = reinterpret_cast<const RECT *>(lp);
@@ -234,6 +291,9 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case kCloseMessage:
         DestroyWindow(hwnd);
+        return 0;
+    case kCoverMessage:
+        ToggleCover(hwnd);
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -280,16 +340,30 @@ DWORD WINAPI WindowThread(LPVOID) {
     BeDpiAware();
     if (RegisterOnce()) {
         const double scale = PixelsPerPoint();
-        RECT r{0, 0, (LONG)std::lround(clientW * scale), (LONG)std::lround(clientH * scale)};
+        const bool sized = opening.w > 0 && opening.h > 0;
+        RECT r{0, 0, (LONG)std::lround((sized ? opening.w : clientW) * scale),
+               (LONG)std::lround((sized ? opening.h : clientH) * scale)};
         AdjustWindowRectEx(&r, kStyle, FALSE, 0);
         int outerW = r.right - r.left, outerH = r.bottom - r.top;
-        // Centred in the work area, but never with the title bar off screen.
+        // Centred in the work area, or where the player left it.
         RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
         int x = work.left + ((work.right - work.left) - outerW) / 2;
         int y = work.top + ((work.bottom - work.top) - outerH) / 2;
-        if (x < work.left) x = work.left;
-        if (y < work.top) y = work.top;
+        if (opening.placed) {
+            // The client's corner where it was, the frame around it; in the work
+            // area of the monitor it was on, or of the nearest one when that
+            // monitor is gone, so it never opens out of sight.
+            x = opening.x + r.left;
+            y = opening.y + r.top;
+            RECT wanted{x, y, x + outerW, y + outerH};
+            MONITORINFO mi{};
+            mi.cbSize = sizeof mi;
+            if (GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &mi)) work = mi.rcWork;
+        }
+        // Inside the work area where it fits, and never with the title bar off screen.
+        x = std::max<int>(work.left, std::min<int>(x, work.right - outerW));
+        y = std::max<int>(work.top, std::min<int>(y, work.bottom - outerH));
         hwnd = CreateWindowExW(0, kClassName, windowTitle, kStyle, x, y, outerW, outerH, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
     }
@@ -298,6 +372,16 @@ DWORD WINAPI WindowThread(LPVOID) {
         ShowWindow(hwnd, SW_SHOW);
         UpdateWindow(hwnd);
         SetForegroundWindow(hwnd);
+        // Standing where it opened: from here on its moves are the player's.
+        Shared &s = TheShared();
+        EnterCriticalSection(&s.lock);
+        s.place = opening;
+        s.place.fullscreen = false;
+        LeaveCriticalSection(&s.lock);
+        GetWindowRect(hwnd, &notedFrame);
+        moveUnsaved = false;
+        noting = true;
+        if (opening.fullscreen) ToggleCover(hwnd);
     }
     SetEvent(ready);
     if (!hwnd) return 1;
@@ -330,11 +414,14 @@ void ShowOwnConsole() {
 
 namespace kit_win32 {
 
-bool WindowOpen(int w, int h, const char16_t *title) {
+bool WindowOpen(int w, int h, const char16_t *title, const WindowPlace &kept) {
     WindowClose();
     TheShared();
     clientW = w;
     clientH = h;
+    opening = kept;
+    covering = false;
+    noting = false;
     windowTitle = reinterpret_cast<const wchar_t *>(title);
     InterlockedExchange(&closeRequested, 0);
     ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -371,6 +458,18 @@ void WindowClose() {
     if (timerRaised) timeEndPeriod(1);
     timerRaised = false;
     ShowOwnConsole();
+}
+
+void WindowToggleCover() {
+    if (window) PostMessageW(window, kCoverMessage, 0, 0);
+}
+
+WindowPlace WindowWhere() {
+    Shared &s = TheShared();
+    EnterCriticalSection(&s.lock);
+    WindowPlace p = s.place;
+    LeaveCriticalSection(&s.lock);
+    return p;
 }
 
 void WindowPresent(const uint32_t *pixels, int w, int h, double pictureW, double pictureH) {
