@@ -185,14 +185,15 @@ void NotePlace(HWND hwnd, bool save) {
     Queue(kit_win32::kPlaceEvent, save ? 1 : 0, 0);
 }
 
-// Borderless fullscreen on the monitor the window is on, and back to the same size and place.
-void ToggleCover(HWND hwnd) {
+// Borderless fullscreen on the monitor the window is on, and back to the same
+// size and place; save: the player's switch, saved at once.
+void ToggleCover(HWND hwnd, bool save = true) {
     if (covering) {
         covering = false;
         SetWindowLongPtrW(hwnd, GWL_STYLE, kStyle | WS_VISIBLE);
         SetWindowPos(hwnd, HWND_NOTOPMOST, beforeCover.left, beforeCover.top, beforeCover.right - beforeCover.left,
                      beforeCover.bottom - beforeCover.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
-        NotePlace(hwnd, true);
+        NotePlace(hwnd, save);
         return;
     }
     MONITORINFO mi{};
@@ -204,7 +205,7 @@ void ToggleCover(HWND hwnd) {
     const RECT &m = mi.rcMonitor;
     SetWindowPos(hwnd, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
                  SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
-    NotePlace(hwnd, true);
+    NotePlace(hwnd, save);
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -381,7 +382,8 @@ DWORD WINAPI WindowThread(LPVOID) {
         GetWindowRect(hwnd, &notedFrame);
         moveUnsaved = false;
         noting = true;
-        if (opening.fullscreen) ToggleCover(hwnd);
+        // As it was left: nothing new to save.
+        if (opening.fullscreen) ToggleCover(hwnd, false);
     }
     SetEvent(ready);
     if (!hwnd) return 1;
