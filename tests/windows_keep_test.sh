@@ -3,8 +3,11 @@
 # --help, --records and --replays print in the wine console; a settings file in
 # %APPDATA%\yishen that binds fire to J alone is read (J held fires, and the
 # attempt's kept replay hears Z) and written back with what it does not know;
-# a gone game's temporary file is cleared and a running one's kept; F1 on the
-# start screen opens the settings screen, and a click there is saved at once.
+# the window opens fullscreen when kept so and F11 gives it the kept size and
+# place, a place on a monitor that is gone opens it on the display; a gone
+# game's temporary file is cleared and a running one's kept; F1 on the start
+# screen opens the settings screen, a click there is saved at once and its
+# fullscreen row covers the display.
 set -u
 source_dir="$YISHEN_SOURCE"
 host_bin="$YISHEN_BIN"
@@ -109,15 +112,42 @@ closes() {
     check "$1: status 0 once the window is closed ($(cat "$1.exit" 2> /dev/null))" \
         test "$(cat "$1.exit" 2> /dev/null)" = 0
 }
+# geometry ID: the window's client as WxH+X+Y on the display.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }'
+}
+has_geometry() { # ID WxH+X+Y: waits up to 5 s for the window to stand so
+    for _ in $(seq 100); do
+        [ "$(geometry "$1")" = "$2" ] && return 0
+        sleep 0.05
+    done
+    echo "the window is $(geometry "$1")"
+    return 1
+}
+on_display() { # WxH+X+Y: 720 x 810, wholly on the 1280 x 1024 display
+    local w h x y
+    IFS='x+' read -r w h x y <<< "$1"
+    ((w == 720 && h == 810 && x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024))
+}
+saved() { # LINE: waits up to 5 s for the settings file to hold that line
+    for _ in $(seq 100); do
+        tr -d '\r' < "$folder/settings.toml" 2> /dev/null | grep -qxF "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
 # The game's own process number in wine, from the debugger's list of processes.
 game_pid() {
     local hex
     hex=$(wine winedbg --command "info proc" 2> /dev/null | tr -d '\r' | awk "/'yishen.exe'/ { print \$1; exit }")
     [ -n "$hex" ] && echo $((16#${hex#=}))
 }
-# The settings file as the player might leave it: fire on J alone, and what
-# this version does not know, in a section of its own and in one of ours.
+# The settings file as the player might leave it: fire on J alone, what this
+# version does not know, in a section of its own and in one of ours, and the
+# window left fullscreen, having been 600 x 675 at (40, 30) before.
 printf '[keys]\nfire = ["J"]\n[sound]\ncolour = "red"\n[extra]\nnote = "kept"\n' > "$folder/settings.toml"
+printf '[window]\nfullscreen = true\nwidth = 600\nheight = 675\nposition = [40, 30]\n' >> "$folder/settings.toml"
 
 # Operation 2 alone, the first hit ending the attempt (difficulty 1000000):
 # standing still it is not hit for a long while; firing, within seconds.
@@ -127,6 +157,10 @@ id=$(window practice)
 check "practice: the window appears" test -n "$id"
 if [ -n "$id" ]; then
     xdotool windowfocus --sync "$id"
+    check "practice: kept fullscreen, the window opens over the display" has_geometry "$id" 1280x1024+0+0
+    xdotool key F11
+    check "practice: F11 gives it its kept size and place" has_geometry "$id" 600x675+40+30
+    check "practice: and the switch is saved at once" saved 'fullscreen = false'
     xdotool keydown j
     for _ in $(seq 400); do # 20 s
         ls "$folder/replays/"*-op2-*.txt > /dev/null 2>&1 && break
@@ -153,9 +187,11 @@ tr -d '\r' < "$folder/settings.toml" > settings.lf 2> /dev/null
 written_back() { # toml++ writes the strings it keeps in single quotes
     grep -qx 'version = 1' settings.lf && grep -qxF 'fire = ["J"]' settings.lf &&
         grep -qxE "colour = (\"red\"|'red')" settings.lf && grep -qxE "note = (\"kept\"|'kept')" settings.lf &&
-        grep -qxF 'position = []' settings.lf
+        grep -qxF 'width = 600' settings.lf && grep -qxF 'position = [40, 30]' settings.lf
 }
-check "the settings file is written back as the game ends, J kept, the unknown keys too" written_back
+check "the settings file is written back as the game ends, J kept, the unknown keys too, the place" written_back
+# Left on a monitor since unplugged: the window must open where it is seen.
+printf '[window]\nposition = [-5000, 9000]\n' > "$folder/settings.toml"
 
 # F1 over the start screen. Its picture, reached with Space held through the
 # title's stages, as the simulator draws it at the window's size (choice 2: 720 x 810).
@@ -167,6 +203,8 @@ start start
 id=$(window start)
 check "start: the window appears" test -n "$id"
 if [ -n "$id" ]; then
+    opened=$(geometry "$id")
+    check "start: kept on a monitor that is gone, the window opens on the display ($opened)" on_display "$opened"
     xdotool windowfocus --sync "$id"
     xdotool keydown space # through the title's stages
     check "start: the start screen is reached" "$probe" wait "$id" start.ppm 30 25000
@@ -175,12 +213,14 @@ if [ -n "$id" ]; then
     check "start: F1 opens the settings screen over it" "$probe" wait "$id" start.ppm 150 5000 differ
     # The master volume's row, left half (logical 200, 197; the picture is 0.9 of it): 10 % less.
     xdotool mousemove --window "$id" 180 177 click 1
-    for _ in $(seq 60); do
-        tr -d '\r' < "$folder/settings.toml" | grep -qx 'volume = 90' && break
-        sleep 0.05
-    done
-    check "start: the change is saved at once into %APPDATA%\\yishen\\settings.toml" bash -c \
-        "tr -d '\r' < '$folder/settings.toml' | grep -qx 'volume = 90'"
+    check "start: the change is saved at once into %APPDATA%\\yishen\\settings.toml" saved 'volume = 90'
+    # The fullscreen row (logical 200, 352): the window covers the display, saved at once; F11 gives it back.
+    before=$(geometry "$id")
+    xdotool mousemove --window "$id" 180 317 click 1
+    check "start: the settings screen's fullscreen row covers the display" has_geometry "$id" 1280x1024+0+0
+    check "start: and is saved at once" saved 'fullscreen = true'
+    xdotool key F11
+    check "start: F11 gives the window back its size and place" has_geometry "$id" "$before"
     xdotool key F1
     check "start: F1 again gives the start screen back" "$probe" wait "$id" start.ppm 30 5000
     closes start "$id"
