@@ -4,10 +4,10 @@
 # %APPDATA%\yishen that binds fire to J alone is read (J held fires, and the
 # attempt's kept replay hears Z) and written back with what it does not know;
 # the window opens fullscreen when kept so and F11 gives it the kept size and
-# place, a place on a monitor that is gone opens it on the display; a gone
-# game's temporary file is cleared and a running one's kept; F1 on the start
-# screen opens the settings screen, a click there is saved at once and its
-# fullscreen row covers the display.
+# place, where it is moved to is written back, a place on a monitor that is
+# gone opens it on the display; a gone game's temporary file is cleared and a
+# running one's kept; F1 on the start screen opens the settings screen, a
+# click there is saved at once and its fullscreen row covers the display.
 set -u
 source_dir="$YISHEN_SOURCE"
 host_bin="$YISHEN_BIN"
@@ -161,6 +161,9 @@ if [ -n "$id" ]; then
     xdotool key F11
     check "practice: F11 gives it its kept size and place" has_geometry "$id" 600x675+40+30
     check "practice: and the switch is saved at once" saved 'fullscreen = false'
+    # Moved from outside, as a window manager would: written back as the game ends.
+    xdotool windowmove "$id" 64 38
+    has_geometry "$id" 600x675+64+38 > /dev/null
     xdotool keydown j
     for _ in $(seq 400); do # 20 s
         ls "$folder/replays/"*-op2-*.txt > /dev/null 2>&1 && break
@@ -187,7 +190,7 @@ tr -d '\r' < "$folder/settings.toml" > settings.lf 2> /dev/null
 written_back() { # toml++ writes the strings it keeps in single quotes
     grep -qx 'version = 1' settings.lf && grep -qxF 'fire = ["J"]' settings.lf &&
         grep -qxE "colour = (\"red\"|'red')" settings.lf && grep -qxE "note = (\"kept\"|'kept')" settings.lf &&
-        grep -qxF 'width = 600' settings.lf && grep -qxF 'position = [40, 30]' settings.lf
+        grep -qxF 'width = 600' settings.lf && grep -qxF 'position = [64, 38]' settings.lf
 }
 check "the settings file is written back as the game ends, J kept, the unknown keys too, the place" written_back
 # Left on a monitor since unplugged: the window must open where it is seen.
