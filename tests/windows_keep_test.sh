@@ -4,9 +4,10 @@
 # %APPDATA%\yishen that binds fire to J alone is read (J held fires, and the
 # attempt's kept replay hears Z) and written back with what it does not know;
 # the window opens fullscreen when kept so and F11 gives it the kept size and
-# place, where it is moved to is written back, a place on a monitor that is
-# gone opens it on the display; a gone game's temporary file is cleared and a
-# running one's kept; F1 on the start screen opens the settings screen, a
+# place, a drag of its frame is saved as it ends (tests/windows_drag.cpp) and a
+# move from outside written back as the game ends, a place on a monitor that
+# is gone opens it on the display; a gone game's temporary file is cleared and
+# a running one's kept; F1 on the start screen opens the settings screen, a
 # click there is saved at once and its fullscreen row covers the display.
 set -u
 source_dir="$YISHEN_SOURCE"
@@ -78,6 +79,12 @@ done
 probe="$work/window_probe"
 g++ -O2 -std=c++17 -o "$probe" "$source_dir/tests/window_probe.cpp" -lX11 || {
     echo "FAIL: the window probe does not build"
+    exit 1
+}
+drag="$work/windows_drag.exe"
+"$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++)" -O2 -static \
+    -o "$drag" "$source_dir/tests/windows_drag.cpp" || {
+    echo "FAIL: the drag helper does not build"
     exit 1
 }
 
@@ -161,9 +168,12 @@ if [ -n "$id" ]; then
     xdotool key F11
     check "practice: F11 gives it its kept size and place" has_geometry "$id" 600x675+40+30
     check "practice: and the switch is saved at once" saved 'fullscreen = false'
+    # Dragged by its frame: saved as the player lets go, while the game runs.
+    win "$drag" 64 38 > /dev/null
+    check "practice: a drag is saved once it ends" saved 'position = [64, 38]'
     # Moved from outside, as a window manager would: written back as the game ends.
-    xdotool windowmove "$id" 64 38
-    has_geometry "$id" 600x675+64+38 > /dev/null
+    xdotool windowmove "$id" 80 50
+    has_geometry "$id" 600x675+80+50 > /dev/null
     xdotool keydown j
     for _ in $(seq 400); do # 20 s
         ls "$folder/replays/"*-op2-*.txt > /dev/null 2>&1 && break
@@ -190,7 +200,7 @@ tr -d '\r' < "$folder/settings.toml" > settings.lf 2> /dev/null
 written_back() { # toml++ writes the strings it keeps in single quotes
     grep -qx 'version = 1' settings.lf && grep -qxF 'fire = ["J"]' settings.lf &&
         grep -qxE "colour = (\"red\"|'red')" settings.lf && grep -qxE "note = (\"kept\"|'kept')" settings.lf &&
-        grep -qxF 'width = 600' settings.lf && grep -qxF 'position = [64, 38]' settings.lf
+        grep -qxF 'width = 600' settings.lf && grep -qxF 'position = [80, 50]' settings.lf
 }
 check "the settings file is written back as the game ends, J kept, the unknown keys too, the place" written_back
 # Left on a monitor since unplugged: the window must open where it is seen.
