@@ -20,7 +20,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "windows_drag: no game window\n");
         return 1;
     }
-    const int x = std::atoi(argv[1]) - (corner.x - frame.left), y = std::atoi(argv[2]) - (corner.y - frame.top);
+    const int x = std::atoi(argv[1]) - (corner.x - frame.left);
+    const int y = std::atoi(argv[2]) - (corner.y - frame.top);
     SendMessageW(w, WM_ENTERSIZEMOVE, 0, 0);
     const bool moved = SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
     SendMessageW(w, WM_EXITSIZEMOVE, 0, 0);

@@ -49,7 +49,7 @@ constexpr unsigned kKeyUpEvent = 0x0101;   // WM_KEYUP
 // The window was moved, resized or switched over its monitor and back
 // (WindowWhere says where it is now); x is 1 for news to save at once: a
 // fullscreen switch, or the end of the player's drag.
-constexpr unsigned kPlaceEvent = 0x0005;   // WM_SIZE
+constexpr unsigned kPlaceEvent = 0x0005; // WM_SIZE
 
 struct WindowEvent {
     unsigned kind;
