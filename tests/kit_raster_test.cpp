@@ -563,6 +563,92 @@ TEST(KitRaster, PolygonsFollowTheEvenOddRuleAtPixelCentres) {
     EXPECT_EQ(bad, 0);
 }
 
+// A small polygon drawn again with the same corners about its first one (a
+// bullet's, from frame to frame) is laid from runs kept from before: the very
+// pixels of the even-odd rule wherever it lands, partly off the buffer too, for
+// the game's darts and triangles at fractional places and many headings, a bow
+// tie, a concave and a flat corner; and an edge whose doubles round by the
+// column (its crossing on row 14 is pushed past a whole pixel at x 10 but not at
+// x 300) is drawn anew each time, first where it rounds back.
+TEST(KitRaster, KeptPolygonsAreTheirPolygonsDrawnAnew) {
+    std::vector<std::vector<POINT>> shapes = {
+        {{0, 0}, {75, 25}, {0, 25}},          // the edge that rounds by the column
+        {{0, 0}, {40, 40}, {40, 0}, {0, 40}}, // bow tie
+        {{0, 0}, {30, 10}, {8, 18}, {30, 30}}, // concave
+        {{0, 0}, {0, 0}, {12, 9}, {-3, 20}},   // repeated corner
+        {{0, 0}, {25, 0}, {25, 25}},           // flat top, upright side
+    };
+    // Side, nose, side and tail about (x, y), as the game's bullets are.
+    for (int angle = 0; angle < 360; angle += 17)
+        for (int s : {5, 13, 20}) {
+            double a = angle * kPi / 180, c = std::cos(a), sn = std::sin(a);
+            float x = 0.37f * (float)(angle % 3), y = 0.81f * (float)(angle % 2);
+            std::vector<POINT> dart = {{(int)(x + s * sn), (int)(y - s * c)},
+                                       {(int)(x + 2 * s * c), (int)(y + 2 * s * sn)},
+                                       {(int)(x - s * sn), (int)(y + s * c)},
+                                       {(int)(x - 4 * s * c), (int)(y - 4 * s * sn)}};
+            shapes.push_back(dart);
+            dart.pop_back();
+            shapes.push_back(dart);
+        }
+    const int at[][2] = {{300, 100}, {10, 100}, {700, 820}, {400, 450}, {-30, 880}, {300, 100}};
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(testing::Message() << "shape " << (&shape - shapes.data()));
+        for (const auto &where : at) {
+            std::vector<POINT> p = shape;
+            for (POINT &q : p)
+                q = {q.x + where[0], q.y + where[1]};
+            Fresh();
+            setfillcolor(RGB(0, 0, 1 + where[0] % 7));
+            solidpolygon(p.data(), (int)p.size());
+            const uint32_t ink = KitToPixel(RGB(0, 0, 1 + where[0] % 7));
+            int bad = 0, lit = 0, want = 0;
+            for (int y = std::max(0, where[1] - 90); y < std::min(H, where[1] + 90); ++y)
+                for (int x = std::max(0, where[0] - 90); x < std::min(W, where[0] + 90); ++x) {
+                    bool in = InPolygon(p, x, y);
+                    want += in;
+                    bad += Px(x, y) != (in ? ink : 0u);
+                }
+            for (int k = 0; k < W * H; ++k)
+                lit += KitBackBuffer()[k] != 0;
+            ASSERT_EQ(bad, 0) << "drawn at " << where[0] << "," << where[1];
+            ASSERT_EQ(lit, want) << "drawn at " << where[0] << "," << where[1];
+        }
+    }
+}
+
+// Tall polygons enough to fill what the kit keeps them in, each drawn twice:
+// once that is full everything is let go, and every polygon is still its pixels.
+TEST(KitRaster, KeptPolygonsOutlastTheirStoreFillingUp) {
+    auto expectRule = [](const std::vector<POINT> &p, int k) {
+        int bad = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                bad += Lit(x, y, kFill) != InPolygon(p, x, y);
+        ASSERT_EQ(bad, 0) << "polygon " << k;
+    };
+    // Corners apart by k, so no two share their offsets.
+    auto polygon = [](int k) {
+        return std::vector<POINT>{{300, 100}, {300 + 20 + k % 97, 100 + 250}, {300 - 20 - k / 97, 100 + 200}};
+    };
+    for (int k = 0; k < 1500; ++k) {
+        std::vector<POINT> p = polygon(k);
+        for (int pass = 0; pass < 2; ++pass) {
+            Fresh();
+            solidpolygon(p.data(), (int)p.size());
+            if (k % 250 == 0 || k > 1495) expectRule(p, k);
+            for (POINT &q : p)
+                q.x += 150;
+        }
+    }
+    // The first ones again, kept before the store was let go.
+    for (int k = 0; k < 3; ++k) {
+        Fresh();
+        solidpolygon(polygon(k).data(), 3);
+        expectRule(polygon(k), k);
+    }
+}
+
 TEST(KitRaster, ClearingFillsEveryPixel) {
     Fresh();
     solidcircle(400, 450, 300);

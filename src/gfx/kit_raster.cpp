@@ -593,12 +593,20 @@ struct Edge {
     }
 
     // The first pixel at or right of the crossing on row y; then on to row y + 1.
-    int64_t Ceiling(int64_t y) {
+    // With shaky, a crossing whose pixel hangs on where the edge lies is told there.
+    int64_t Ceiling(int64_t y, bool *shaky = nullptr) {
         if (!exact) return CeilToInt64(ax + ((double)(y - ay) / dy) * dx);
         // Off a whole pixel the walk rounds up; on one at the corner row, or down
         // a straight edge, the doubles land exactly on it too.
         int64_t c = top + q + (r != 0);
-        if (r == 0 && y != topY && dx != 0) c = CeilToInt64(ax + ((double)(y - ay) / dy) * dx);
+        if (r == 0 && y != topY && dx != 0) {
+            const double along = ((double)(y - ay) / dy) * dx;
+            c = CeilToInt64(ax + along);
+            // The doubles' step along the edge is the same wherever it lies; at or
+            // short of the whole pixel, adding the corner's column keeps it there,
+            // but past it the sum may or may not round back, by the column.
+            if (shaky && along > (double)(top + q - (int64_t)ax)) *shaky = true;
+        }
         // Without a branch: the carry goes either way at random.
         r += rStep;
         int64_t carry = -(int64_t)(r >= den);
@@ -855,13 +863,108 @@ void solidpie(int left, int top, int right, int bottom, double stangle, double e
         Fill(s.Row(cy + run.dy) + cx + run.x0, run.x1 - run.x0 + 1, px);
 }
 
+namespace {
+
+// One run of a kept polygon, from its first corner.
+struct PolygonRun {
+    int16_t dy, dx, n;
+};
+
+// A small polygon's corners from its first one: its crossings are walked on
+// those offsets, so it fills the same pixels wherever it lies wholly in the
+// buffer (but for the few whose doubles round by the column, never kept).
+struct PolygonKey {
+    int16_t d[6] = {};
+    int32_t num = 0; // 0: nothing kept
+
+    bool operator==(const PolygonKey &o) const { return num == o.num && std::memcmp(d, o.d, sizeof d) == 0; }
+};
+
+struct KeptPolygon {
+    PolygonKey key;
+    uint32_t first = 0, count = 0; // its runs in the store
+};
+
+// Polygons reaching up to this many pixels from their first corner are kept:
+// every pointed bullet, every aimed shot.
+constexpr int64_t kKeptPolygonReach = 255;
+
+// Two ways a set, the one used longer ago given up, as for the pies; enough sets
+// for a full pool's darts and triangles, rims and bodies apart. The runs go one
+// after another into a store of fixed size taken once, so keeping costs no heap
+// from frame to frame; when it is full, everything kept is let go at once.
+struct KeptPolygons {
+    static constexpr size_t kSets = 4096, kRuns = size_t(1) << 18;
+    struct Set {
+        KeptPolygon way[2];
+        int older = 0;
+    } sets[kSets];
+    PolygonRun runs[kRuns];
+    size_t used = 0;
+
+    // Room for a polygon of this many rows (four corners cross a row at most four
+    // times: two runs), making it if need be.
+    void MakeRoom(int64_t rows) {
+        if (used + 2 * (size_t)rows <= kRuns) return;
+        for (Set &set : sets)
+            set = Set{};
+        used = 0;
+    }
+};
+
+KeptPolygons &Kept() {
+    static KeptPolygons *kept = new KeptPolygons;
+    return *kept;
+}
+
+// The slot a small polygon of three or four corners is kept in: the one holding
+// it, else the one it would take.
+KeptPolygon *KeptPolygonSlot(const POINT *p, int num, PolygonKey *key) {
+    key->num = num;
+    uint64_t h = (uint64_t)num;
+    for (int i = 1; i < num; ++i) {
+        key->d[2 * i - 2] = (int16_t)(p[i].x - p[0].x);
+        key->d[2 * i - 1] = (int16_t)(p[i].y - p[0].y);
+        h = (h ^ (uint16_t)key->d[2 * i - 2] ^ (uint64_t)(uint16_t)key->d[2 * i - 1] << 16) * 0x9E3779B97F4A7C15ull;
+    }
+    static_assert(KeptPolygons::kSets == size_t(1) << 12, "the hash's top 12 bits pick the set");
+    KeptPolygons::Set &set = Kept().sets[h >> 52];
+    int w = set.way[1].key == *key ? 1 : set.way[0].key == *key ? 0 : set.older;
+    set.older = 1 - w;
+    return &set.way[w];
+}
+
+} // namespace
+
 void solidpolygon(const POINT *points, int num) {
     if (!points || num < 3) return;
     const Surface s = Target();
-    int64_t ymin = points[0].y, ymax = points[0].y;
+    int64_t xmin = points[0].x, xmax = points[0].x, ymin = points[0].y, ymax = points[0].y;
     for (int i = 1; i < num; ++i) {
+        xmin = std::min<int64_t>(xmin, points[i].x);
+        xmax = std::max<int64_t>(xmax, points[i].x);
         ymin = std::min<int64_t>(ymin, points[i].y);
         ymax = std::max<int64_t>(ymax, points[i].y);
+    }
+    uint32_t px = FillPixel();
+    // A bullet's polygon comes again, here or elsewhere, from frame to frame: a
+    // small one wholly in the buffer is laid from the runs it filled before.
+    KeptPolygons &kept = Kept();
+    KeptPolygon *keep = nullptr;
+    PolygonKey key;
+    const int64_t x0 = points[0].x, y0 = points[0].y;
+    if (num <= 4 && xmin >= 0 && ymin >= 0 && xmax < s.w && ymax < s.h && xmax - x0 <= kKeptPolygonReach &&
+        x0 - xmin <= kKeptPolygonReach && ymax - y0 <= kKeptPolygonReach && y0 - ymin <= kKeptPolygonReach) {
+        keep = KeptPolygonSlot(points, num, &key);
+        if (keep->key == key) {
+            uint32_t *first = s.Row(y0) + x0;
+            const PolygonRun *r = kept.runs + keep->first;
+            for (uint32_t i = 0; i < keep->count; ++i)
+                Fill(first + r[i].dy * s.w + r[i].dx, r[i].n, px);
+            return;
+        }
+        kept.MakeRoom(ymax - ymin + 1); // the slot stays where it is, if empty
+        *keep = KeptPolygon{PolygonKey{}, (uint32_t)kept.used, 0};
     }
     ymin = std::max<int64_t>(ymin, 0);
     ymax = std::min<int64_t>(ymax, s.h - 1);
@@ -891,7 +994,15 @@ void solidpolygon(const POINT *points, int num) {
         if (a.y == b.y) continue;
         edges[count++].Start(a, b, ymin);
     }
-    uint32_t px = FillPixel();
+    bool shaky = false;
+    bool *watch = keep ? &shaky : nullptr;
+    // Wholly in the buffer when kept: no span is cut.
+    auto span = [&](int64_t row, int64_t from, int64_t to) {
+        if (keep && from <= to)
+            kept.runs[keep->first + keep->count++] =
+                PolygonRun{(int16_t)(row - y0), (int16_t)(from - x0), (int16_t)(to - from + 1)};
+        s.Span(row, from, to, px);
+    };
     for (int64_t y = ymin; y <= ymax;) {
         // The rows up to the next corner cross the same edges.
         int64_t next = ymax + 1;
@@ -909,8 +1020,8 @@ void solidpolygon(const POINT *points, int num) {
             // Every row of a convex polygon: one span between two crossings.
             Edge a = edges[active[0]], b = edges[active[1]];
             for (int64_t row = y; row < next; ++row) {
-                int64_t c0 = a.Ceiling(row), c1 = b.Ceiling(row);
-                s.Span(row, std::min(c0, c1), std::max(c0, c1) - 1, px);
+                int64_t c0 = a.Ceiling(row, watch), c1 = b.Ceiling(row, watch);
+                span(row, std::min(c0, c1), std::max(c0, c1) - 1);
             }
             edges[active[0]] = a;
             edges[active[1]] = b;
@@ -918,7 +1029,7 @@ void solidpolygon(const POINT *points, int num) {
             for (int64_t row = y; row < next; ++row) {
                 int m = 0;
                 for (int k = 0; k < n; ++k) {
-                    int64_t c = edges[active[k]].Ceiling(row);
+                    int64_t c = edges[active[k]].Ceiling(row, watch);
                     // Sorted as they come; the crossings' ceilings pair up as the crossings do.
                     int j = m++;
                     for (; j > 0 && xs[j - 1] > c; --j)
@@ -927,10 +1038,14 @@ void solidpolygon(const POINT *points, int num) {
                 }
                 // Even-odd: fill pixel centres between each pair of crossings.
                 for (int k = 0; k + 1 < m; k += 2)
-                    s.Span(row, xs[k], xs[k + 1] - 1, px);
+                    span(row, xs[k], xs[k + 1] - 1);
             }
         }
         y = next;
+    }
+    if (keep && !shaky) {
+        keep->key = key;
+        kept.used += keep->count;
     }
 }
 
