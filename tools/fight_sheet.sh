@@ -78,9 +78,11 @@ done
 montage -font "$font" -pointsize 16 -fill white "${tiles[@]}" -resize 400x450 -tile 4x \
     -geometry +6+6 -background '#202028' -title "the fights, classic and clear" "$out/fight_sheet.png" || status=1
 
-# The README's pair: operation 4's densest frame in both looks, small.
+# The README's pair: operation 4's densest frame in both looks, small. Without the
+# time chunks, so that the same pictures are the same files from run to run.
 for look in classic clear; do
-    convert "$work/tile-4-dense-$look.png" -resize 400x450 -colors 96 "PNG8:$out/readme_$look.png" || status=1
+    convert "$work/tile-4-dense-$look.png" -resize 400x450 -colors 96 -define png:exclude-chunks=date,time \
+        "PNG8:$out/readme_$look.png" || status=1
 done
 
 # One row an operation's colour: both looks' median and lowest tenth.
