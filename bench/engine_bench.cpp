@@ -96,6 +96,11 @@ void OneFrame() {
 // Frames of one look, the pool full or empty before each.
 void Frames(benchmark::State &state, Look look, bool full) {
     SetUpFight();
+    // Without its field it would time a lighter frame than the one meant, and say nothing.
+    if (Game.OperationBackground.pixels.empty()) {
+        state.SkipWithError("no image/background/2.png: run from the build directory");
+        return;
+    }
     SetLook(look);
     for (auto _ : state) {
         state.PauseTiming();
