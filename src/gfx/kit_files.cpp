@@ -1,7 +1,9 @@
-// The player's files on POSIX systems and on Windows. Each save goes through a
-// temporary file in the target's own folder (a rename never crosses disks),
-// flushed before the rename and the folder flushed after it.
+// The player's files on POSIX systems and on Windows (the browser's page is
+// POSIX, its folders copied to the site's storage after each change). Each save
+// goes through a temporary file in the target's own folder (a rename never
+// crosses disks), flushed before the rename and the folder flushed after it.
 #include "kit_files.h"
+#include "platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -164,6 +166,7 @@ std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes
         DeleteFileW(Wide(temporary).c_str());
         return why;
     }
+    kit_platform::FilesChanged();
     return "";
 }
 
@@ -201,7 +204,11 @@ std::vector<std::string> KitListFolder(const std::string& folder) {
     return names;
 }
 
-bool KitRemoveFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
+bool KitRemoveFile(const std::string& path) {
+    if (!DeleteFileW(Wide(path).c_str())) return false;
+    kit_platform::FilesChanged();
+    return true;
+}
 
 int KitRunBeside(const std::string& program, const std::vector<std::string>& args) {
     wchar_t self[MAX_PATH];
@@ -291,6 +298,7 @@ std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes
         fsync(folder);
         close(folder);
     }
+    kit_platform::FilesChanged();
     return "";
 }
 
@@ -329,7 +337,11 @@ std::vector<std::string> KitListFolder(const std::string& folder) {
     return names;
 }
 
-bool KitRemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool KitRemoveFile(const std::string& path) {
+    if (unlink(path.c_str()) != 0) return false;
+    kit_platform::FilesChanged();
+    return true;
+}
 
 int KitRunBeside(const std::string& program, const std::vector<std::string>& args) {
     char self[4096];
@@ -390,7 +402,10 @@ std::string KitSetAside(const std::string& path) {
     for (int n = 0; n < 1000; ++n) {
         std::string name = n == 0 ? base : base + "-" + std::to_string(n);
         if (Exists(name)) continue;
-        if (MoveAside(path, name)) return name;
+        if (MoveAside(path, name)) {
+            kit_platform::FilesChanged();
+            return name;
+        }
         if (!Exists(name)) return "";
     }
     return "";

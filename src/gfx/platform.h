@@ -36,6 +36,10 @@ bool Nap(int64_t micros);
 // -1: a frame sleeps its whole milliseconds, as any sleep.
 int64_t NapLateMicros();
 
+// One of the player's files was saved, set aside or removed: the page copies
+// its folders to the browser's storage; a desktop's disk already has it.
+void FilesChanged();
+
 } // namespace kit_platform
 
 // ---- text (a platform that draws glyph by glyph: kit_glyphs.cpp) -----------------

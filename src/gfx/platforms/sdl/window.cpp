@@ -352,3 +352,4 @@ bool kit_platform::Nap(int64_t micros) {
 }
 // A sleep wakes a tenth of a millisecond late or more, which a frame's period shows.
 int64_t kit_platform::NapLateMicros() { return 500; }
+void kit_platform::FilesChanged() {}

@@ -342,3 +342,93 @@ if (!yishen.inNode && typeof FontFace !== 'undefined') {
         })).then(function () { removeRunDependency('yishen-fonts'); });
     });
 }
+
+// ---- the player's files ------------------------------------------------------------
+// The settings and data folders the kit makes of the page's HOME (/home/web_user),
+// kept in the site's IndexedDB storage: read in before the game starts, written
+// back after every save. A browser that refuses its storage (private mode, a full
+// quota, storage blocked) leaves the game this visit's values, said once, as a
+// read-only home is on the desktop.
+yishen.keptFolders = ['/home/web_user/.config/yishen', '/home/web_user/.local/share/yishen'];
+yishen.keeping = false; // the folders were read in: saves go back
+yishen.kept = 0; // saves that reached the storage
+yishen.refused = function (why) {
+    if (yishen.saidRefused) return;
+    yishen.saidRefused = true;
+    err('yishen: the browser\'s storage keeps no settings or records (' + why +
+        "); this game's changes are kept until it ends, not saved");
+};
+
+// One copy in flight at a time; a save during it is copied after it.
+yishen.keepFiles = function () {
+    if (!yishen.keeping) return;
+    if (yishen.syncing) {
+        yishen.syncAgain = true;
+        return;
+    }
+    yishen.syncing = true;
+    yishen.syncAgain = false;
+    const copy = {};
+    yishen.copy = copy;
+    const finished = function (why) {
+        if (yishen.copy !== copy) return;
+        yishen.copy = null;
+        yishen.syncing = false;
+        if (why) yishen.refused(why);
+        else yishen.kept += 1;
+        if (yishen.syncAgain) yishen.keepFiles();
+    };
+    // This Emscripten's IDBFS never answers a copy whose transaction the browser
+    // aborted (a quota reached at its commit): given up on after a while, and
+    // no longer counted as in flight, so the next save tries again.
+    const late = setTimeout(function () {
+        if (yishen.copy !== copy) return;
+        FS.syncFSRequests = Math.max(0, FS.syncFSRequests - 1);
+        finished('a save did not reach it');
+    }, 20000);
+    const answered = function (why) {
+        clearTimeout(late);
+        finished(why);
+    };
+    try {
+        FS.syncfs(false, function (e) { answered(e ? 'a save could not be written' : ''); });
+    } catch (e) {
+        answered('a save could not be written');
+    }
+};
+
+// IDBFS is linked into the page alone (and defined after this file).
+if (!yishen.inNode) {
+    Module.preRun = Module.preRun || [];
+    Module.preRun.push(function () {
+        if (typeof IDBFS === 'undefined') return;
+        for (const folder of yishen.keptFolders) FS.mkdirTree(folder);
+        // Reading indexedDB throws where the page may not use storage; IDBFS would abort the game on its absence.
+        let storage = null;
+        try {
+            storage = typeof indexedDB !== 'undefined' ? indexedDB : null;
+        } catch (e) {}
+        if (!storage) return yishen.refused('this page may not use it');
+        for (const folder of yishen.keptFolders) FS.mount(IDBFS, {}, folder);
+        addRunDependency('yishen-keep');
+        let started = false;
+        // Files read in only part way are never written back over what the storage holds.
+        const start = function (why) {
+            if (started) return;
+            started = true;
+            if (why) yishen.refused(why);
+            else yishen.keeping = true;
+            removeRunDependency('yishen-keep');
+        };
+        // A storage that never answers holds the game no longer than this.
+        const late = setTimeout(function () { start('it did not answer'); }, 10000);
+        try {
+            FS.syncfs(true, function (e) {
+                clearTimeout(late);
+                start(e ? 'it was refused' : '');
+            });
+        } catch (e) {
+            start('it was refused');
+        }
+    });
+}

@@ -581,3 +581,4 @@ bool kit_platform::Nap(int64_t micros) {
 }
 // Naps to the last millisecond, as any sleep; a frame's waits out the rest.
 int64_t kit_platform::NapLateMicros() { return 0; }
+void kit_platform::FilesChanged() {}
