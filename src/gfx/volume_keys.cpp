@@ -35,22 +35,36 @@ void KitVolumeKey(VolumeKey key) {
     kit_internal::NoteSettingChanged();
 }
 
-bool KitVolumeVirtualKey(int vk) {
+namespace {
+bool VolumeKeyOf(int vk, VolumeKey* key) {
     switch (vk) {
     case 'M':
-        KitVolumeKey(VolumeKey::Mute);
+        *key = VolumeKey::Mute;
         return true;
     case 0xBD: // VK_OEM_MINUS
     case 0x6D: // VK_SUBTRACT
-        KitVolumeKey(VolumeKey::Down);
+        *key = VolumeKey::Down;
         return true;
     case 0xBB: // VK_OEM_PLUS, the = key
     case 0x6B: // VK_ADD
-        KitVolumeKey(VolumeKey::Up);
+        *key = VolumeKey::Up;
         return true;
     default:
         return false;
     }
+}
+} // namespace
+
+bool KitVolumeVirtualKey(int vk) {
+    VolumeKey key;
+    if (!VolumeKeyOf(vk, &key)) return false;
+    KitVolumeKey(key);
+    return true;
+}
+
+bool KitIsVolumeVirtualKey(int vk) {
+    VolumeKey key;
+    return VolumeKeyOf(vk, &key);
 }
 
 bool KitVolumeShown(int* percent, bool* muted) {

@@ -6,6 +6,8 @@ enum class VolumeKey { Mute, Down, Up };
 void KitVolumeKey(VolumeKey key);
 // The Windows virtual key of a press, if it is one of them: true when taken.
 bool KitVolumeVirtualKey(int vk);
+// Whether a Windows virtual key is one of them (its release is never the game's either).
+bool KitIsVolumeVirtualKey(int vk);
 // While a change is recent (about a second and a half): true, with what to
 // show over the picture.
 bool KitVolumeShown(int* percent, bool* muted);

@@ -170,7 +170,9 @@ if (typeof yishenPage !== 'undefined') yishen.readLine = yishenPage.readLine;
 yishen.virtualKey = function (code) {
     const named = {ArrowUp: 0x26, ArrowDown: 0x28, ArrowLeft: 0x25, ArrowRight: 0x27, Space: 0x20,
                    Escape: 0x1b, Enter: 0x0d, NumpadEnter: 0x0d, ShiftLeft: 0x10, ShiftRight: 0x10,
-                   F1: 0x70, F2: 0x71}; // F1: the settings screen; F2: the look switch (the kit answers both)
+                   F1: 0x70, F2: 0x71, // F1: the settings screen; F2: the look switch (the kit answers both)
+                   // the sound keys as in the window: - and = (or the keypad's) step the volume, M mutes
+                   Minus: 0xbd, NumpadSubtract: 0x6d, Equal: 0xbb, NumpadAdd: 0x6b};
     if (code in named) return named[code];
     if (/^Key[A-Z]$/.test(code)) return code.charCodeAt(3);
     if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);
@@ -193,7 +195,14 @@ yishen.open = function (w, h) {
     yishen.listening = true;
     const held = {};
     window.addEventListener('resize', yishen.layOut);
+    // Fullscreen kept from the last visit, at the first key or click the page may use for it.
+    const again = function (e) {
+        if (!yishen.fullscreenAtGesture) return;
+        yishen.fullscreenAtGesture = false;
+        if (e.code !== 'F11' && !document.fullscreenElement) yishen.toggleFullscreen();
+    };
     window.addEventListener('keydown', function (e) {
+        again(e);
         if (e.code === 'F11') {
             e.preventDefault();
             yishen.toggleFullscreen();
@@ -221,6 +230,7 @@ yishen.open = function (w, h) {
     };
     window.addEventListener('mousemove', function (e) { yishen.events.push([2, 0x200].concat(at(e))); });
     window.addEventListener('mousedown', function (e) {
+        if (e.target === canvas) again(e);
         if (e.button === 0 && e.target === canvas) yishen.events.push([2, 0x201].concat(at(e)));
     });
     window.addEventListener('mouseup', function (e) {
@@ -242,6 +252,10 @@ yishen.open = function (w, h) {
     window.addEventListener('focus', function () { focus(true); });
     document.addEventListener('visibilitychange', function () { focus(document.visibilityState === 'visible'); });
     document.getElementById('fullscreen').addEventListener('click', yishen.toggleFullscreen);
+    // However the page went fullscreen or back, the game saves it as the window's F11.
+    document.addEventListener('fullscreenchange', function () {
+        yishen.events.push([4, document.fullscreenElement ? 1 : 0, 0, 0]);
+    });
 };
 
 yishen.toggleFullscreen = function () {

@@ -7,6 +7,7 @@
 #include "gfx/kit_pad.h"
 #include "gfx/kit_sharp.h"
 #include "gfx/kit_tap.h"
+#include "gfx/volume_keys.h"
 
 #include <emscripten.h>
 
@@ -36,7 +37,7 @@ EM_JS(void, WebCanvasSize, (int *w, int *h), {
 EM_JS(void, WebSharpTile, (const uint32_t *pixels, int x, int y, int w, int h), {
     Module.yishen.tile(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), x, y, w, h);
 });
-// One queued event: its kind (1 key, 2 mouse, 3 focus) and three numbers; 0 when none.
+// One queued event: its kind (1 key, 2 mouse, 3 focus, 4 fullscreen) and three numbers; 0 when none.
 EM_JS(int, WebNextEvent, (int *a, int *b, int *c), {
     const e = Module.yishen.events.shift();
     if (!e) return 0;
@@ -81,12 +82,18 @@ EM_JS(void, WebPads, (int *out), {
     }
 });
 // Fullscreen asked of the page (it may refuse without a recent key or click);
-// returns whether the page is going fullscreen.
-EM_JS(int, WebToggleFullscreen, (), {
-    if (typeof document === 'undefined' || !Module.yishen.toggleFullscreen) return -1;
-    const going = !document.fullscreenElement;
-    Module.yishen.toggleFullscreen();
-    return going ? 1 : 0;
+// the page's news of it comes back as an event.
+EM_JS(void, WebToggleFullscreen, (), {
+    if (typeof document !== 'undefined' && Module.yishen.toggleFullscreen) Module.yishen.toggleFullscreen();
+});
+// A page may go fullscreen only at the player's key or click: the first one after the canvas shows.
+EM_JS(void, WebFullscreenAtFirstGesture, (), { Module.yishen.fullscreenAtGesture = true; });
+// One rectangle of colour over the canvas, at its own pixels.
+EM_JS(void, WebFillRect, (int x, int y, int w, int h, int r, int g, int b), {
+    const ctx = Module.yishen.ctx;
+    if (!ctx) return;
+    ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+    ctx.fillRect(x, y, w, h);
 });
 // clang-format on
 
@@ -122,11 +129,15 @@ void SyncKeys() {
     }
 }
 
-void ToggleFullscreen() {
-    int going = WebToggleFullscreen();
-    if (going < 0) return;
+// Noted when the page says it went (kind 4), since it may refuse.
+void ToggleFullscreen() { WebToggleFullscreen(); }
+
+// The page went fullscreen or back, by F11, its button, the settings screen or
+// the browser's own Esc: saved as the window's F11 is.
+void NoteFullscreen(bool on) {
     KitPlacement p = KitCurrentPlacement();
-    p.fullscreen = going != 0;
+    if (p.fullscreen == on) return;
+    p.fullscreen = on;
     NotePlacement(p, true);
 }
 
@@ -150,6 +161,8 @@ void Open(int w, int h) {
     gameW = w < 1 ? 1 : w;
     gameH = h < 1 ? 1 : h;
     WebOpen(gameW, gameH);
+    // Left fullscreen last time: back at the first key or click, as the page allows.
+    if (KitCurrentPlacement().fullscreen) WebFullscreenAtFirstGesture();
     RegainPads();
     SharpTextEnable(true);
 }
@@ -171,6 +184,8 @@ void Pump() {
     for (int kind; (kind = WebNextEvent(&a, &b, &c)) != 0;) {
         if (kind == 1 && a == 0x70) { // F1: the settings screen, never a game key
             if (b) AskForSettings();
+        } else if (kind == 1 && KitIsVolumeVirtualKey(a)) { // M, - and =: the sound, as in the window
+            if (b) KitVolumeVirtualKey(a);
         } else if (kind == 1 && a > 0 && a < 256)
             // Through the player's key bindings, then beside the pads' keys.
             KeyFromKeyboard(a, b != 0, [](int vk, bool held) { keyboardHeld[vk] = held; });
@@ -178,6 +193,8 @@ void Pump() {
             DeliverMouse((unsigned)a, b, c);
         else if (kind == 3)
             DeliverFocus(a != 0);
+        else if (kind == 4)
+            NoteFullscreen(a != 0);
         SyncKeys();
     }
     SyncKeys();
@@ -212,6 +229,13 @@ void Present(const uint32_t *pixels, float xs, float ys) {
             tiles = std::move(made);
         }
     }
+    // A moment after a sound key: its ten steps over the picture, never in the back buffer.
+    int cw = 0, ch = 0;
+    WebCanvasSize(&cw, &ch);
+    VolumeRect rects[11];
+    const int n = cw > 0 && ch > 0 ? KitVolumeRects(0, 0, cw, ch, rects) : 0;
+    for (int i = 0; i < n; ++i)
+        WebFillRect(rects[i].x, rects[i].y, rects[i].w, rects[i].h, rects[i].r, rects[i].g, rects[i].b);
     Pump();
 }
 
