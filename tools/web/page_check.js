@@ -125,6 +125,136 @@ async function answer(page, text) {
     await page.press('#answer', 'Enter');
 }
 
+// ---- what the page keeps ----------------------------------------------------------
+
+// A condition polled until it holds or the deadline passes: its last answer.
+async function until(test, limitMs = 20000) {
+    const end = Date.now() + limitMs;
+    for (;;) {
+        const got = await test();
+        if (got.ok || Date.now() > end) return got;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+}
+
+// The kept values of the settings file in the page's folders, as the game wrote
+// it, and whether every save has reached the browser's storage.
+async function kept(page) {
+    return page.evaluate(() => {
+        let text;
+        try {
+            text = FS.readFile('/home/web_user/.config/yishen/settings.toml', { encoding: 'utf8' });
+        } catch (e) {
+            return { values: 'no settings file', stored: false };
+        }
+        let section = '';
+        const got = {};
+        for (const line of text.split('\n')) {
+            const head = /^\[(\w+)\]/.exec(line);
+            if (head) section = head[1];
+            const pair = /^(\w+) = (.*)$/.exec(line);
+            if (pair && ['look.look', 'sound.volume', 'sound.mute', 'window.fullscreen'].includes(`${section}.${pair[1]}`))
+                got[pair[1]] = pair[2];
+        }
+        return { values: `look ${got.look}, volume ${got.volume}, mute ${got.mute}, fullscreen ${got.fullscreen}`,
+                 stored: Module.yishen.kept > 0 && !Module.yishen.syncing, fullscreen: !!document.fullscreenElement };
+    });
+}
+
+// Until the settings file says values (and, when stored, all of it is in the storage).
+async function keeps(page, values, stored = true) {
+    return until(async () => {
+        const k = await kept(page);
+        return { ok: k.values === values && (!stored || k.stored), ...k };
+    });
+}
+
+// Settings changed with the sound keys, F2 and F11 are there after a reload, read
+// by the game. Each wait ends at its first failure, so the page's run stays short.
+async function keptAfterReload(browser, url) {
+    const page = await practice(browser, url, 2);
+    const name = "after a reload the page plays kept muted, the pad's Back unmutes, - steps from the kept volume and the kept look and fullscreen stay";
+    try {
+        for (const key of ['Minus', 'Minus', 'Equal', 'KeyM', 'F2', 'F11']) await page.keyboard.press(key);
+        const saved = await keeps(page, 'look "classic", volume 90, mute true, fullscreen true');
+        report('-, =, M, F2 and F11 in the page are saved into its storage', saved.ok,
+            `${saved.values}, all stored ${saved.stored}`);
+        if (!saved.ok) return report(name, false, 'nothing to reload');
+        await page.reload();
+        await answer(page, '1');
+        await answer(page, '4');
+        // Kept muted: the operation's mix is pulled and silent.
+        const quiet = await until(() => page.evaluate(() => {
+            const y = Module.yishen;
+            return { ok: y.audioBlocks > 40, peak: y.audioPeak || 0, blocks: y.audioBlocks || 0 };
+        }));
+        // The pad's Back unmutes (held until the game has seen it), - steps down from the kept 90.
+        await page.evaluate(() => { window.testPad.buttons[8].pressed = true; });
+        const unmuted = await keeps(page, 'look "classic", volume 90, mute false, fullscreen true', false);
+        await page.evaluate(() => { window.testPad.buttons[8].pressed = false; });
+        if (unmuted.ok) await page.keyboard.press('Minus');
+        const after = unmuted.ok ? await keeps(page, 'look "classic", volume 80, mute false, fullscreen true') : unmuted;
+        report(name, quiet.ok && quiet.peak === 0 && unmuted.ok && after.ok && after.fullscreen,
+            `${quiet.blocks} blocks of peak ${quiet.peak}; after Back: ${unmuted.values}; after -: ${after.values}, all stored ${after.stored}, fullscreen ${after.fullscreen}`);
+    } catch (e) {
+        report(name, false, e.message);
+    } finally {
+        await page.close();
+    }
+}
+
+// A storage the browser refuses: the page plays on with what changes, and says so
+// in one line however many saves fail.
+async function refusedStorage(browser, url, how, refuse) {
+    const name = `a storage ${how} leaves the game its changes for this visit, said in one line`;
+    const page = await browser.newPage({ viewport: { width: 900, height: 1100 } });
+    const said = [];
+    page.on('console', (m) => said.push(m.text()));
+    try {
+        await page.addInitScript(refuse);
+        await page.goto(`${url}?arg=--practice&arg=2`);
+        await answer(page, '1');
+        await answer(page, '4');
+        await page.waitForFunction(() => Module.yishen.frames > 60, null, { timeout: 30000 });
+        await page.keyboard.press('KeyM');
+        const muted = await keeps(page, 'look "clear", volume 100, mute true, fullscreen false', false);
+        if (muted.ok) await page.keyboard.press('KeyM');
+        const unmuted = muted.ok ? await keeps(page, 'look "clear", volume 100, mute false, fullscreen false', false) : muted;
+        const frames = await page.evaluate(() => Module.yishen.frames);
+        const goesOn = unmuted.ok && (await until(() => page.evaluate((f) => ({
+            ok: !Module.yishen.syncing && Module.yishen.frames > f + 30 }), frames))).ok;
+        // The page's lines arrive in order: once this one is here, all before it are.
+        await page.evaluate(() => console.log('page check: the saves are over'));
+        await until(async () => ({ ok: said.includes('page check: the saves are over') }));
+        const lines = said.filter((l) => l.startsWith('yishen: '));
+        report(name, unmuted.ok && goesOn && lines.length === 1 &&
+                lines[0].startsWith("yishen: the browser's storage keeps no settings or records ("),
+            `${unmuted.values}, saved and going on ${goesOn}, said: ${lines.join(' | ') || 'nothing'}`);
+    } catch (e) {
+        report(name, false, e.message);
+    } finally {
+        await page.close();
+    }
+}
+
+async function keepChecks(browser, url) {
+    await keptAfterReload(browser, url);
+    // Storage missing, blocked, refused (private mode) and full, side by side.
+    await Promise.all([
+        ['missing', () => Object.defineProperty(window, 'indexedDB', { value: undefined })],
+        ['blocked', () => Object.defineProperty(window, 'indexedDB', {
+            get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } })],
+        ['refused', () => { IDBFactory.prototype.open = function () {
+            const request = {};
+            setTimeout(() => request.onerror && request.onerror({ preventDefault() {} }));
+            return request;
+        }; }],
+        ['full', () => { IDBObjectStore.prototype.put = function () {
+            throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        }; }],
+    ].map(([how, refuse]) => refusedStorage(browser, url, how, refuse)));
+}
+
 (async () => {
     const browser = await chromium.launch({
         executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'],
@@ -301,6 +431,8 @@ async function answer(page, text) {
         const scene = await waitFor(start, sceneRef, 30000, [560, 0, 240, 300], 4);
         report('a click on the button starts the first scene', scene < 4, `mean difference ${scene.toFixed(2)}`);
         await start.close();
+
+        await keepChecks(browser, url);
     } catch (e) {
         report('the page runs', false, e.message);
     } finally {
