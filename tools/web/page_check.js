@@ -215,7 +215,7 @@ async function refusedStorage(browser, url, how, refuse) {
         await page.goto(`${url}?arg=--practice&arg=2`);
         await answer(page, '1');
         await answer(page, '4');
-        await page.waitForFunction(() => Module.yishen.frames > 60, null, { timeout: 30000 });
+        await page.waitForFunction(() => Module.yishen.frames > 3, null, { timeout: 30000 });
         await page.keyboard.press('KeyM');
         const muted = await keeps(page, 'look "clear", volume 100, mute true, fullscreen false', false);
         if (muted.ok) await page.keyboard.press('KeyM');
@@ -239,8 +239,9 @@ async function refusedStorage(browser, url, how, refuse) {
 
 async function keepChecks(browser, url) {
     await keptAfterReload(browser, url);
-    // Storage missing, blocked, refused (private mode) and full, side by side.
-    await Promise.all([
+    // Storage missing, blocked, refused (private mode) and full, one page at a time
+    // (each runs a game of its own).
+    for (const [how, refuse] of [
         ['missing', () => Object.defineProperty(window, 'indexedDB', { value: undefined })],
         ['blocked', () => Object.defineProperty(window, 'indexedDB', {
             get() { throw new DOMException('The operation is insecure.', 'SecurityError'); } })],
@@ -252,7 +253,8 @@ async function keepChecks(browser, url) {
         ['full', () => { IDBObjectStore.prototype.put = function () {
             throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
         }; }],
-    ].map(([how, refuse]) => refusedStorage(browser, url, how, refuse)));
+    ])
+        await refusedStorage(browser, url, how, refuse);
 }
 
 (async () => {
