@@ -1,6 +1,7 @@
 # The browser, built with Emscripten: the back buffer put on a <canvas>, the
 # page's events, the browser's own glyphs and the game's fonts as web fonts,
 # PNG files inflated in JavaScript, sleeps through Asyncify. No libraries to
-# link: everything the kit needs from the browser is called from its files.
+# link: everything the kit needs from the browser is called from its files
+# (the page adds Emscripten's own IDBFS for the player's files).
 set(KIT_LIBRARIES "")
 set(YISHEN_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})

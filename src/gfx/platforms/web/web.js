@@ -1,6 +1,7 @@
 // The web kit's JavaScript half, run before the game starts, in the page or
 // under Node: PNG files read and written, the page's events queued for the
-// game's polls, the console panel, and text through a 2D canvas.
+// game's polls, the console panel, text through a 2D canvas, and the player's
+// files kept in the site's storage.
 var yishen = (Module.yishen = Module.yishen || {});
 yishen.inNode = typeof process === 'object' && typeof window === 'undefined';
 

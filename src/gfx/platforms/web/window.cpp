@@ -1,7 +1,7 @@
 // The browser's window: the back buffer put on the page's <canvas>, which the
 // page lays out with the picture's shape kept (black bars round it); the
-// page's keys, mouse, focus and visibility queued by web.js and handed to the
-// game at every pump; performance.now() as the counter; sleeps and the
+// page's keys, mouse, focus, visibility and fullscreen queued by web.js and
+// handed to the game at every pump; performance.now() as the counter; sleeps and the
 // prompt's waits through Asyncify (the kit's clock naps here), so the game's own loops run unchanged.
 #include "gfx/kit_internal.h"
 #include "gfx/kit_pad.h"
