@@ -169,8 +169,22 @@ async function keeps(page, values, stored = true) {
     });
 }
 
-// Settings changed with the sound keys, F2 and F11 are there after a reload, read
-// by the game. Each wait ends at its first failure, so the page's run stays short.
+// The replays in the page's data folder: each one's name and length.
+async function replays(page) {
+    return page.evaluate(() => {
+        const folder = '/home/web_user/.local/share/yishen/replays';
+        try {
+            return FS.readdir(folder).filter((n) => n.endsWith('.txt')).sort()
+                .map((n) => `${n} ${FS.stat(`${folder}/${n}`).size}`).join(', ');
+        } catch (e) {
+            return '';
+        }
+    });
+}
+
+// Settings changed with the sound keys, F2 and F11, and the replay of an attempt
+// lost (operation 2 left alone is lost in about ten seconds), are there after a
+// reload, read by the game. Each wait ends at its first failure, so the page's run stays short.
 async function keptAfterReload(browser, url) {
     const page = await practice(browser, url, 2);
     const name = "after a reload the page plays kept muted, the pad's Back unmutes, - steps from the kept volume and the kept look and fullscreen stay";
@@ -180,8 +194,18 @@ async function keptAfterReload(browser, url) {
         report('-, =, M, F2 and F11 in the page are saved into its storage', saved.ok,
             `${saved.values}, all stored ${saved.stored}`);
         if (!saved.ok) return report(name, false, 'nothing to reload');
+        const lost = await until(async () => {
+            const names = await replays(page);
+            return { ok: names !== '' && (await kept(page)).stored, names };
+        }, 90000);
         await page.reload();
         await answer(page, '1');
+        const back = lost.ok ? await until(async () => {
+            const names = await replays(page);
+            return { ok: names === lost.names, names };
+        }) : lost;
+        report("a lost attempt's replay is still there after a reload", lost.ok && back.ok,
+            `before: ${lost.names || 'none'}; after: ${back.names || 'none'}`);
         await answer(page, '4');
         // Kept muted: the operation's mix is pulled and silent.
         const quiet = await until(() => page.evaluate(() => {
@@ -238,9 +262,9 @@ async function refusedStorage(browser, url, how, refuse) {
 }
 
 async function keepChecks(browser, url) {
-    await keptAfterReload(browser, url);
-    // Storage missing, blocked, refused (private mode) and full, one page at a time
-    // (each runs a game of its own).
+    // Beside the page that waits for its lost attempt: storage missing, blocked,
+    // refused (private mode) and full, one page at a time (each runs a game of its own).
+    const reloaded = keptAfterReload(browser, url);
     for (const [how, refuse] of [
         ['missing', () => Object.defineProperty(window, 'indexedDB', { value: undefined })],
         ['blocked', () => Object.defineProperty(window, 'indexedDB', {
@@ -255,6 +279,7 @@ async function keepChecks(browser, url) {
         }; }],
     ])
         await refusedStorage(browser, url, how, refuse);
+    await reloaded;
 }
 
 (async () => {
