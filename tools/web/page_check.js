@@ -261,6 +261,40 @@ async function refusedStorage(browser, url, how, refuse) {
     }
 }
 
+// Two pages of the game in one browser: the second plays with what it read, keeps
+// none of its changes (they would drop the first's at its next save) and says so once.
+async function secondPage(browser, url) {
+    const name = 'a second page of the game keeps nothing over the first, said in one line';
+    const context = await browser.newContext({ viewport: { width: 900, height: 1100 } });
+    const said = [[], []];
+    try {
+        const pages = [await context.newPage(), await context.newPage()];
+        for (const [n, p] of pages.entries()) {
+            p.on('console', (m) => said[n].push(m.text()));
+            await p.goto(`${url}?arg=--practice&arg=2`);
+            await answer(p, '1');
+            await answer(p, '4');
+            await p.waitForFunction(() => Module.yishen.frames > 3, null, { timeout: 30000 });
+        }
+        for (const p of pages) await p.keyboard.press('KeyM');
+        const first = await keeps(pages[0], 'look "clear", volume 100, mute true, fullscreen false');
+        const second = first.ok ? await keeps(pages[1], 'look "clear", volume 100, mute true, fullscreen false', false) : first;
+        const copies = await pages[1].evaluate(() => Module.yishen.kept);
+        for (const [n, p] of pages.entries()) {
+            await p.evaluate(() => console.log('page check: the saves are over'));
+            await until(async () => ({ ok: said[n].includes('page check: the saves are over') }));
+        }
+        const lines = said.map((all) => all.filter((l) => l.startsWith('yishen: ')));
+        report(name, first.ok && second.ok && copies === 0 && lines[0].length === 0 && lines[1].length === 1 &&
+                lines[1][0].startsWith('yishen: another page of this game is open in this browser;'),
+            `first ${first.values}, stored ${first.stored}; second ${second.values}, ${copies} copies stored; said: ${lines.flat().join(' | ') || 'nothing'}`);
+    } catch (e) {
+        report(name, false, e.message);
+    } finally {
+        await context.close();
+    }
+}
+
 async function keepChecks(browser, url) {
     // Beside the page that waits for its lost attempt: storage missing, blocked,
     // refused (private mode) and full, one page at a time (each runs a game of its own).
@@ -279,6 +313,7 @@ async function keepChecks(browser, url) {
         }; }],
     ])
         await refusedStorage(browser, url, how, refuse);
+    await secondPage(browser, url);
     await reloaded;
 }
 

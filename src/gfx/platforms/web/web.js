@@ -424,26 +424,38 @@ if (!yishen.inNode) {
             storage = typeof indexedDB !== 'undefined' ? indexedDB : null;
         } catch (e) {}
         if (!storage) return yishen.refused('this page may not use it');
-        for (const folder of yishen.keptFolders) FS.mount(IDBFS, {}, folder);
         addRunDependency('yishen-keep');
         let started = false;
         // Files read in only part way are never written back over what the storage holds.
-        const start = function (why) {
+        const start = function (why, keep) {
             if (started) return;
             started = true;
             if (why) yishen.refused(why);
-            else yishen.keeping = true;
+            else yishen.keeping = keep;
             removeRunDependency('yishen-keep');
         };
         // A storage that never answers holds the game no longer than this.
         const late = setTimeout(function () { start('it did not answer'); }, 10000);
-        try {
-            FS.syncfs(true, function (e) {
-                clearTimeout(late);
-                start(e ? 'it was refused' : '');
-            });
-        } catch (e) {
-            start('it was refused');
-        }
+        const read = function (alone) {
+            for (const folder of yishen.keptFolders) FS.mount(IDBFS, {}, folder);
+            try {
+                FS.syncfs(true, function (e) {
+                    clearTimeout(late);
+                    if (!e && !alone && !started)
+                        err("yishen: another page of this game is open in this browser; this game's changes are kept until it ends, not saved");
+                    start(e ? 'it was refused' : '', alone);
+                });
+            } catch (e) {
+                start('it was refused');
+            }
+        };
+        // Each page writes its whole copy back, so a second page of the game would
+        // drop what the first kept (a replay, a record): only the first page keeps,
+        // holding the lock while it is open.
+        if (typeof navigator === 'undefined' || !navigator.locks) return read(true);
+        navigator.locks.request('yishen-keep', {ifAvailable: true}, function (lock) {
+            read(!!lock);
+            return lock ? new Promise(function () {}) : null;
+        }).catch(function () { start('it was refused'); });
     });
 }
