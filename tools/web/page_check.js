@@ -206,7 +206,16 @@ async function keptAfterReload(browser, url) {
         }) : lost;
         report("a lost attempt's replay is still there after a reload", lost.ok && back.ok,
             `before: ${lost.names || 'none'}; after: ${back.names || 'none'}`);
+        // The last answer's Enter opens the canvas on its way up the page: the game never hears it.
+        await page.evaluate(() => {
+            const events = Module.yishen.events, push = events.push.bind(events);
+            window.keysHeard = [];
+            events.push = (e) => { if (e[0] === 1) window.keysHeard.push(e[1]); return push(e); };
+        });
         await answer(page, '4');
+        await page.waitForFunction(() => Module.yishen.frames > 3, null, { timeout: 30000 });
+        const heard = await page.evaluate(() => window.keysHeard.join(' '));
+        report("the last answer's Enter stays in the console panel", heard === '', `the game heard keys ${heard}`);
         // Kept muted: the operation's mix is pulled and silent.
         const quiet = await until(() => page.evaluate(() => {
             const y = Module.yishen;

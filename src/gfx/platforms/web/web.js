@@ -202,7 +202,11 @@ yishen.open = function (w, h) {
         yishen.fullscreenAtGesture = false;
         if (e.code !== 'F11' && !document.fullscreenElement) yishen.toggleFullscreen();
     };
+    // Keys typed into the console panel are its own: the Enter of the last answer,
+    // still on its way up the page as the canvas opens, never reaches the game.
+    const typed = function (e) { return e.target && e.target.id === 'answer'; };
     window.addEventListener('keydown', function (e) {
+        if (typed(e)) return;
         again(e);
         if (e.code === 'F11') {
             e.preventDefault();
