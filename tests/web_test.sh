@@ -23,7 +23,7 @@ trap cleanup EXIT
 for tool in emcmake node chromium convert python3; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
 done
-[ -d "$src/tools/web/node_modules/playwright-core" ] || {
+[ -d "$src/node_modules/playwright-core" ] || {
     echo "FAIL: playwright-core is missing (tools/setup.sh test installs it)"
     exit 1
 }

@@ -43,10 +43,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The page's inflate and the browser driver of its test, from npm.
+# The page's inflate and the browser driver of its test, from npm (package.json
+# at the top, so that npm's packages and their own scripts stay out of tools/).
 if [ "$mode" = test ] || [ "$mode" = web ]; then
-  [ -d tools/web/node_modules/playwright-core ] && [ -d tools/web/node_modules/pako ] ||
-    npm install --prefix tools/web --no-audit --no-fund > /dev/null
+  [ -d node_modules/playwright-core ] && [ -d node_modules/pako ] ||
+    npm install --no-audit --no-fund > /dev/null
 fi
 
 # A program a script calls whose package is not listed above passes here and fails

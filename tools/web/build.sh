@@ -21,5 +21,5 @@ cmake --build "$out" -j "$(nproc 2> /dev/null || echo 2)" > "$out/build.log" 2>&
     { grep -E -A3 "error" "$out/build.log" | head -40; exit 1; }
 /usr/bin/python3 "$root/tools/web/fonts.py" "$out/fonts"
 # The page inflates PNG files with pako, from npm.
-[ -d "$root/tools/web/node_modules/pako" ] || npm install --prefix "$root/tools/web" --no-audit --no-fund > /dev/null
-cp "$root/tools/web/node_modules/pako/dist/pako_inflate.min.js" "$out/"
+[ -d "$root/node_modules/pako" ] || npm install --prefix "$root" --no-audit --no-fund > /dev/null
+cp "$root/node_modules/pako/dist/pako_inflate.min.js" "$out/"

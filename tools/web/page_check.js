@@ -5,7 +5,7 @@
 // its button lit under the pointer, the first scene after the button's click)
 const fs = require('fs');
 const path = require('path');
-const { chromium } = require(path.join(__dirname, 'node_modules', 'playwright-core'));
+const { chromium } = require(path.join(__dirname, '..', '..', 'node_modules', 'playwright-core'));
 
 const [url, whiteFile, cardFile, startFile, litFile, sceneFile] = process.argv.slice(2);
 let failed = 0;
