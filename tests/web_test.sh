@@ -73,6 +73,7 @@ check "the page's server starts" test -n "$port"
 if [ -n "$port" ]; then
     timeout 420 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/index.html" \
         "$work/white.rgb" "$work/card.rgb" "$work/start.rgb" "$work/lit.rgb" "$work/scene.rgb" > "$work/page.log" 2>&1
+    status=$?
     cat "$work/page.log"
     while IFS= read -r line; do
         case "$line" in
@@ -81,6 +82,8 @@ if [ -n "$port" ]; then
         esac
     done < "$work/page.log"
     check "page: the checks ran" grep -q '^ok the size question' "$work/page.log"
+    # A driver that crashed or ran out of time part way leaves checks unsaid.
+    check "page: the driver ran to its end and every check passed (status $status)" test "$status" -eq 0
 fi
 
 echo "$passes passed, $failures failed"
