@@ -43,6 +43,34 @@ TEST(Fit, ShapeKeptCentredWithBars) {
     }
 }
 
+// A window kept where the player left it opens there, unless today's displays
+// would leave it out of sight.
+TEST(Fit, AKeptWindowIsBroughtBackIntoSight) {
+    // Two displays side by side, the left one's usable area under a 30-pixel panel.
+    const KitFit two[] = {{0, 30, 1920, 1050}, {1920, 0, 1280, 1024}};
+    struct Case {
+        const char *what;
+        KitFit wanted;
+        int count;
+        int x, y;
+    } cases[] = {
+        {"wholly on the left display: as left", {100, 100, 800, 900}, 2, 100, 100},
+        {"mostly on the right display: inside it", {2800, 100, 800, 900}, 2, 2400, 100},
+        {"under the panel: just below it", {50, 0, 800, 900}, 2, 50, 30},
+        {"on a display unplugged since: on the nearest", {-5000, 9000, 800, 900}, 2, 0, 180},
+        {"larger than its display: its corner at the display's", {1900, -50, 1500, 1200}, 2, 1920, 0},
+        {"no displays known: as left", {-5000, 9000, 800, 900}, 0, -5000, 9000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        KitFit at = KitKeepOnScreen(c.wanted, two, c.count);
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, c.y);
+        EXPECT_EQ(at.w, c.wanted.w);
+        EXPECT_EQ(at.h, c.wanted.h);
+    }
+}
+
 // The game's hit tests scale by WindowWidth / 800 and WindowHeight / 900: a
 // click must reach them where the picture shows the spot, whatever the window.
 TEST(Fit, MousePositionsComeBackToTheGamesPixels) {

@@ -4,7 +4,7 @@
 # attempt was lost in, yishen --replays listing them and yishen --watch playing
 # one in a window, and the settings file written as the window is closed; the
 # F1 screen over the pause screen used from the keyboard, fullscreen and a key
-# changed there and saved at once.
+# changed there and saved at once; a window kept partly off the display opens wholly on it.
 set -u
 bin="$YISHEN_BIN"
 work=$(mktemp -d)
@@ -102,12 +102,20 @@ check "the settings are written as the window closes, the binding kept" bash -c 
 
 # Esc pauses the practice; F1 opens the settings; five rows down is fullscreen,
 # switched with Enter; five more is fire, given J with Enter then J; Esc closes.
+# Kept partly off the display (a larger display then, or one beside it): it
+# opens at the nearest place wholly on this one.
+sed -i 's/^position = \[\]$/position = [1000, 500]/' "$work/config/yishen/settings.toml"
 printf '1\n4\n' > "$work/answers"
 "$bin/yishen" --practice 1 < "$work/answers" > "$work/f1.out" 2> "$work/f1.err" &
 game_pid=$!
 id=$(window)
 check "the practice window opens again" test -n "$id"
 size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x "," y }'; }
+if [ -n "$id" ]; then
+    for _ in $(seq 100); do [ "$(corner "$id")" = 480,124 ] && break; sleep 0.05; done
+    check "a window kept at 1000,500 opens at 480,124, wholly on the display ($(corner "$id"))" test "$(corner "$id")" = 480,124
+fi
 keys() { # presses, each let go, a moment apart
     for key in "$@"; do
         xdotool keydown --window "$id" "$key" keyup --window "$id" "$key"

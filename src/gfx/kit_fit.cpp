@@ -29,3 +29,31 @@ void KitFromGamePixels(const KitFit &fit, int gameW, int gameH, double gx, doubl
     *px = fit.x + (int)std::floor((gx + 0.5) * fit.w / std::max(gameW, 1));
     *py = fit.y + (int)std::floor((gy + 0.5) * fit.h / std::max(gameH, 1));
 }
+
+namespace {
+// How far apart two rectangles are, 0 when they touch or overlap; and how much of them is shared.
+long long Gap(const KitFit &a, const KitFit &b) {
+    long long dx = std::max({0LL, (long long)b.x - (a.x + a.w), (long long)a.x - (b.x + b.w)});
+    long long dy = std::max({0LL, (long long)b.y - (a.y + a.h), (long long)a.y - (b.y + b.h)});
+    return dx * dx + dy * dy;
+}
+long long Shared(const KitFit &a, const KitFit &b) {
+    long long w = std::min<long long>(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+    long long h = std::min<long long>(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+} // namespace
+
+KitFit KitKeepOnScreen(const KitFit &wanted, const KitFit *areas, int count) {
+    if (!areas || count < 1) return wanted;
+    int best = 0;
+    for (int i = 1; i < count; ++i) {
+        long long s = Shared(wanted, areas[i]), b = Shared(wanted, areas[best]);
+        if (s > b || (s == b && b == 0 && Gap(wanted, areas[i]) < Gap(wanted, areas[best]))) best = i;
+    }
+    const KitFit &a = areas[best];
+    KitFit out = wanted;
+    out.x = std::max(a.x, std::min(wanted.x, a.x + a.w - wanted.w));
+    out.y = std::max(a.y, std::min(wanted.y, a.y + a.h - wanted.h));
+    return out;
+}

@@ -17,5 +17,11 @@ KitFit KitFitPicture(int outW, int outH, double picW, double picH);
 // as the game would have seen it in its own unresized gameW x gameH window:
 // the same spot of the picture, clamped to the picture so a bar reads as its edge.
 void KitToGamePixels(const KitFit &fit, int gameW, int gameH, double px, double py, int *gx, int *gy);
+// A window kept at wanted (its corner and size on the desktop) brought back
+// into sight: inside the usable area of the display it mostly lies on, or of
+// the nearest one when none holds any of it (a monitor unplugged since); one
+// larger than that area gets its top-left corner, so its title bar stays in reach.
+KitFit KitKeepOnScreen(const KitFit &wanted, const KitFit *areas, int count);
+
 // The centre of a game pixel in the window's pixels.
 void KitFromGamePixels(const KitFit &fit, int gameW, int gameH, double gx, double gy, int *px, int *py);

@@ -173,12 +173,24 @@ void Open(int w, int h) {
     window = SDL_CreateWindow("疫病之上有医神", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) CannotOpen("the window was refused");
-    KitPlacement kept = KitCurrentPlacement();
-    if (kept.w > 0 && kept.h > 0) SDL_SetWindowSize(window, kept.w, kept.h);
-    if (kept.placed) SDL_SetWindowPosition(window, kept.x, kept.y);
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) CannotOpen("no renderer");
+    // After the renderer, which may have made the window anew where it was first put.
+    KitPlacement kept = KitCurrentPlacement();
+    if (kept.w > 0 && kept.h > 0) SDL_SetWindowSize(window, kept.w, kept.h);
+    if (kept.placed) {
+        // Where it was left, but never out of sight on today's displays.
+        KitFit wanted{kept.x, kept.y, 0, 0}, areas[16];
+        SDL_GetWindowSize(window, &wanted.w, &wanted.h);
+        int count = 0;
+        for (int i = 0; i < SDL_GetNumVideoDisplays() && count < 16; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas[count++] = KitFit{r.x, r.y, r.w, r.h};
+        }
+        KitFit at = KitKeepOnScreen(wanted, areas, count);
+        SDL_SetWindowPosition(window, at.x, at.y);
+    }
     // After the renderer: a GL renderer may have made a new X window.
     WatchX11Window();
     // The hint is not enough for every renderer: the software one keeps vsync until told.
