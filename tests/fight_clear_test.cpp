@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "gfx/host.h"
@@ -27,7 +28,8 @@ double BestContrast(int x, int y, int reach, COLORREF field) {
     double best = 1;
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx)
-            if (dx * dx + dy * dy <= reach * reach) best = std::max(best, ContrastRatio(At(x + dx, y + dy), field));
+            if (dx * dx + dy * dy <= reach * reach)
+                best = std::max(best, ContrastRatio(At(x + dx, y + dy), field));
     return best;
 }
 
@@ -41,7 +43,7 @@ COLORREF Mean(const IMAGE &img) {
 }
 
 class ClearFight : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         KitSelectBackend(KitBackend::Headless);
         initgraph(800, 900);
@@ -88,9 +90,9 @@ struct InkCase {
 
 TEST_F(ClearFight, EveryBulletsInkStandsOutThreeTimesOverItsField) {
     const InkCase cases[] = {
-        {1, Dart, 5, 0x5555FF, true},   {1, Dart, 10, 0x000000, false}, {1, Ball, 10, 0xFFFFFF, false},
-        {2, Dart, 10, 0x0000AA, true},  {2, Ball, 8, 0x000000, true},   {2, Ball, 12, 0x55FFFF, false},
-        {3, Dart, 20, 0xFF6A6D, false}, {3, Comet, 6, 0x55FF55, false}, {4, Triangle, 5, 0xFF5555, false},
+        {1, Dart, 5, 0x5555FF, true},    {1, Dart, 10, 0x000000, false}, {1, Ball, 10, 0xFFFFFF, false},
+        {2, Dart, 10, 0x0000AA, true},   {2, Ball, 8, 0x000000, true},   {2, Ball, 12, 0x55FFFF, false},
+        {3, Dart, 20, 0xFF6A6D, false},  {3, Comet, 6, 0x55FF55, false}, {4, Triangle, 5, 0xFF5555, false},
         {4, Square, 8, 0xFFFA57, false}, {4, Fan, 6, 0x000000, true},
     };
     for (const InkCase &c : cases) {
@@ -105,8 +107,8 @@ TEST_F(ClearFight, EveryBulletsInkStandsOutThreeTimesOverItsField) {
             if (look == Look::Clear)
                 EXPECT_GE(best, 3.0) << "operation " << c.operation << " colour " << std::hex << c.colour;
             else
-                EXPECT_EQ(best < 3.0, c.classicBelowThree) << "operation " << c.operation << " colour " << std::hex
-                                                          << c.colour << " classic " << best;
+                EXPECT_EQ(best < 3.0, c.classicBelowThree) << "operation " << c.operation << " colour "
+                                                           << std::hex << c.colour << " classic " << best;
         }
     }
 }
@@ -121,10 +123,11 @@ TEST_F(ClearFight, AHitGlowsRedForTenFramesWhileTheShipBlinks) {
         DrawOperationFrame();
         COLORREF edge = At(2, 450);
         glow.push_back(edge != KitToColorref(0x14283C) && (edge & 0xFF) > 0x14);
-        // The ship's magenta, anywhere round the hitbox.
+        // The ship's magenta, anywhere round the hit point's own ring.
         bool magenta = false;
         for (int y = 570; y < 630 && !magenta; ++y)
             for (int x = 370; x < 430 && !magenta; ++x) {
+                if ((x - 400) * (x - 400) + (y - 600) * (y - 600) < 15 * 15) continue;
                 COLORREF p = At(x, y);
                 magenta = (p & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 && ((p >> 16) & 0xFF) > 150;
             }
@@ -151,7 +154,8 @@ TEST_F(ClearFight, AParryFlashesARingThatWidensAndFades) {
         DrawOperationFrame();
         int age = f + 1, radius = 26 + 8 * age;
         green.push_back(age < 14 ? (int)((At(400 + radius - 2, 600) >> 8) & 0xFF) : -1);
-        if (const char *shot = std::getenv("YISHEN_PARRY_SHOT"); shot && f == 2) KitWritePng(shot, KitBackBuffer(), 800, 900);
+        if (const char *shot = std::getenv("YISHEN_PARRY_SHOT"); shot && f == 2)
+            KitWritePng(shot, KitBackBuffer(), 800, 900);
         if (age >= 14) {
             EXPECT_EQ(At(400 + radius - 2, 600), field) << "frame " << f;
         }
@@ -181,17 +185,19 @@ TEST_F(ClearFight, TheClearedPoolFadesFromACopyWhileThePoolStaysEmpty) {
     EXPECT_LT(yellow[7], 60);
 }
 
-// Bullets are laid down from kept stamps: one of another heading, or one that
-// needs a core where the last did not, must not be given the other's.
-TEST_F(ClearFight, EachBulletGetsItsOwnHeadingAndCoreFromTheKeptStamps) {
+double Light(uint32_t p) { return ContrastRatio(KitToColorref(p & 0xFFFFFF), 0); }
+
+// Bullets are laid from kept stamps by shape, size, family and heading: each
+// colour in its family's rim with a light core, whatever was drawn before it.
+TEST_F(ClearFight, EveryBulletHasALightCoreInItsFamilysRim) {
     FlatField();
-    auto picture = [&](int shape, double angle, int colour) {
+    auto picture = [&](int shape, double angle, int colour, int size = 7) {
         putimage(0, 0, &ClearFieldBackground());
         Bullet b;
         b.x = 300;
         b.y = 400;
         b.shape = shape;
-        b.size = 7;
+        b.size = size;
         b.angle = angle;
         b.colour = colour;
         DrawClearBullet(b);
@@ -201,19 +207,101 @@ TEST_F(ClearFight, EachBulletGetsItsOwnHeadingAndCoreFromTheKeptStamps) {
     EXPECT_FALSE(east == south);
     EXPECT_TRUE(picture(Fan, 0, 0xFFFFFF) == east);
     // The fan opens towards its heading: east of the centre, not west.
-    EXPECT_EQ(east[400 * 800 + 300 + 12], 0xFFFFFFu);
-    EXPECT_NE(east[400 * 800 + 300 - 12], 0xFFFFFFu);
-    for (int shape : {Ball, Comet, Square}) {
-        // Black on the dark field takes a light core; white takes none, in either order.
-        for (bool blackFirst : {true, false}) {
-            std::vector<uint32_t> black, white;
-            if (blackFirst) black = picture(shape, 0, 0x000000);
-            white = picture(shape, 0, 0xFFFFFF);
-            if (!blackFirst) black = picture(shape, 0, 0x000000);
-            EXPECT_EQ(white[400 * 800 + 300], 0xFFFFFFu) << "shape " << shape;
-            EXPECT_NE(black[400 * 800 + 300], 0u) << "shape " << shape;
+    const uint32_t field = east[100 * 800 + 100];
+    EXPECT_NE(east[400 * 800 + 300 + 12], field);
+    EXPECT_EQ(east[400 * 800 + 300 - 12], field);
+    // The colours the scripts fire, and the family each is drawn in.
+    const struct {
+        int colour;
+        const char *family;
+    } colours[] = {{0x000000, "violet"}, {0xFFFFFF, "white"}, {0x0000AA, "red"},    {0x5555FF, "red"},
+                   {0xAA0000, "blue"},   {0xFF5555, "blue"},  {0x55FF55, "green"},  {0x55FFFF, "yellow"},
+                   {0xFFFA57, "cyan"},   {0xFF6A6D, "blue"},  {0x0055AA, "orange"}, {0xAAAAAA, "silver"},
+                   {0xAA00AA, "violet"}};
+    for (const auto &c : colours) {
+        int family = ClearBulletFamily((COLORREF)c.colour);
+        EXPECT_STREQ(ClearFamilyName(family), c.family) << std::hex << c.colour;
+        for (int shape : {Ball, Comet, Square, Triangle, Fan, Dart}) {
+            for (int size : {5, 10}) {
+                // The heading of a dart lies along x; the rim is measured across it.
+                std::vector<uint32_t> p = picture(shape, 0, c.colour, size);
+                uint32_t centre = p[400 * 800 + 300],
+                         rim = p[(400 + (shape == Triangle ? size * 3 / 5 : size)) * 800 + 300];
+                EXPECT_GT(Light(centre), 12.0)
+                    << std::hex << c.colour << " shape " << shape << " size " << size;
+                EXPECT_GT(Light(centre), Light(rim) * 1.3) << std::hex << c.colour << " shape " << shape;
+                // The rim in its family's hue: its strongest channel is the family colour's.
+                COLORREF want = ClearFamilyRim(family), got = KitToColorref(rim & 0xFFFFFF);
+                auto strongest = [](COLORREF k) {
+                    int r = k & 0xFF, g = (k >> 8) & 0xFF, b = (k >> 16) & 0xFF;
+                    return r >= g && r >= b ? 0 : (g >= b ? 1 : 2);
+                };
+                if (std::string(c.family) != "white" && std::string(c.family) != "silver")
+                    EXPECT_EQ(strongest(got), strongest(want)) << std::hex << c.colour << " shape " << shape;
+            }
         }
     }
+}
+
+// What lies over what: the enemy bullets over the boss and the player's shots,
+// the shots letting the field show through, the hit point over everything.
+TEST_F(ClearFight, EnemyBulletsLieOverTheBossAndShotsAndTheHitPointOverAll) {
+    FlatField();
+    Game.Actors[0].x = 400;
+    Game.Actors[0].y = 600;
+    Game.Actors[1].x = 400;
+    Game.Actors[1].y = 200;
+    auto frame = [&](std::initializer_list<Bullet> bullets) {
+        ClearBullets();
+        for (const Bullet &b : bullets) {
+            int slot = AppendBullet();
+            Game.Bullets[slot] = b;
+            Game.Bullets[slot].index = slot;
+        }
+        DrawOperationFrame();
+        return std::vector<uint32_t>(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+    };
+    auto bullet = [](float x, float y, int shape, int size, int colour) {
+        Bullet b;
+        b.alive = 1, b.x = x, b.y = y, b.shape = shape, b.size = size, b.colour = colour, b.angle = 90;
+        return b;
+    };
+    const Bullet ball = bullet(250, 450, Ball, 10, 0x5555FF),
+                 shot = bullet(250, 450, PlayerShot, 10, 0xFFFFFF);
+    const std::vector<uint32_t> alone = frame({ball}), empty = frame({});
+    // Over a shot, and over the boss, the bullet's pixels are its own.
+    Bullet onBoss = ball;
+    onBoss.x = 400, onBoss.y = 200;
+    const std::vector<uint32_t> both = frame({shot, ball}), overBoss = frame({onBoss});
+    for (int dy = -10; dy <= 10; ++dy)
+        for (int dx = -10; dx <= 10; ++dx) {
+            if (dx * dx + dy * dy > 100) continue;
+            EXPECT_EQ(both[(450 + dy) * 800 + 250 + dx], alone[(450 + dy) * 800 + 250 + dx])
+                << dx << "," << dy;
+            EXPECT_EQ(overBoss[(200 + dy) * 800 + 400 + dx], alone[(450 + dy) * 800 + 250 + dx])
+                << dx << "," << dy;
+        }
+    // A shot is light added to the field: lighter than the field, and not opaque.
+    const std::vector<uint32_t> shotAlone = frame({shot});
+    int lighter = 0;
+    for (int y = 440; y < 460; ++y)
+        lighter += Light(shotAlone[y * 800 + 250]) > Light(empty[y * 800 + 250]);
+    EXPECT_GT(lighter, 15);
+    Game.OperationBackground.pixels.assign(800 * 900, 0x302010);
+    Game.OperationNumber = 8; // a field of its own
+    const std::vector<uint32_t> otherField = frame({shot});
+    EXPECT_NE(otherField[450 * 800 + 250], shotAlone[450 * 800 + 250]);
+    // A bullet lying on the ship: the hit point's white dot and magenta ring stay on top.
+    FlatField();
+    const std::vector<uint32_t> hit = frame({bullet(400, 600, Ball, 12, 0x55FF55)});
+    EXPECT_EQ(hit[600 * 800 + 400] & 0xFFFFFF, 0xFFFFFFu);
+    int magenta = 0;
+    for (int y = 585; y <= 615; ++y)
+        for (int x = 385; x <= 415; ++x) {
+            COLORREF p = KitToColorref(hit[y * 800 + x] & 0xFFFFFF);
+            magenta += (p & 0xFF) > 200 && ((p >> 8) & 0xFF) < 100 && ((p >> 16) & 0xFF) > 180;
+        }
+    EXPECT_GT(magenta, 20);
 }
 
 TEST_F(ClearFight, TheVictoryBurstIsAsLongAsTheDiscAndEndsWhite) {

@@ -100,15 +100,46 @@ static bool IsBreakSecond(int s) {
     return false;
 }
 
+// The clear look's frame: the player's shots under the ships, the effects over
+// them, the enemy bullets over everything of the field but the hit point.
+static void DrawClearFrame(float px, float py) {
+    const Actor &player = Game.Actors[0];
+    DrawBackground(px, py, ClearFieldBackground());
+    DrawGaugeRings(px, py);
+    if (Game.KeyShift) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
+    DrawClearSlashTrail();
+    for (int i = 0; i <= Game.BulletLast; ++i)
+        if (Game.Bullets[i].shape == PlayerShot) DrawClearShot(Game.Bullets[i]);
+    for (int i = Game.ActorLast; i >= 0; --i)
+        if (i == 0)
+            DrawClearShip(Game.Actors[0]);
+        else
+            DrawAnimatedSprite(Game.Actors[i].sprite, Game.Actors[i].x, Game.Actors[i].y);
+    DrawClearEffects();
+    for (int i = 0; i <= Game.BulletLast; ++i)
+        if (Game.Bullets[i].shape != PlayerShot) DrawClearBullet(Game.Bullets[i]);
+    DrawClearHitbox(player);
+    DrawClearHitGlow();
+    setlinecolor(BLACK);
+    setfillcolor(WHITE);
+    DrawGaugeBars();
+    DrawBossDial();
+    if (Game.ChanceCountdown > 0) DrawIntensifyChance();
+}
+
 void DrawOperationFrame() {
     FightFxFrame();
-    const bool clear = ClearLook();
     const Actor &player = Game.Actors[0];
     float px = player.x, py = player.y;
+    if (ClearLook()) {
+        DrawClearFrame(px, py);
+        if (Game.Strength <= 0) ResultsScreenStep();
+        return;
+    }
     // After the victory the boss's slot is gone; what hangs on it is left out.
     bool bossThere = Game.ActorLast >= 1;
 
-    DrawBackground(px, py, clear ? ClearFieldBackground() : Game.OperationBackground);
+    DrawBackground(px, py, Game.OperationBackground);
     DrawGaugeRings(px, py);
     if (Game.KeyShift) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
     if (bossThere) {
@@ -118,19 +149,14 @@ void DrawOperationFrame() {
         setbkmode(OPAQUE);
         outtextxy((int)(Game.Actors[1].x - 40), 870, u"ENEMY");
     }
-    if (clear) DrawClearSlashTrail();
     DrawLayers();
     setlinecolor(BLACK);
     setfillcolor(WHITE);
-    if (clear) {
-        DrawClearOverlay();
-    } else {
-        if (Game.KeyX) {
-            setlinecolor(YELLOW);
-            circle((int)px, (int)py, 100 - Game.IaiCharge);
-        }
-        if (Game.KeyShift) fillcircle((int)px, (int)py, player.hitRadius + 1);
+    if (Game.KeyX) {
+        setlinecolor(YELLOW);
+        circle((int)px, (int)py, 100 - Game.IaiCharge);
     }
+    if (Game.KeyShift) fillcircle((int)px, (int)py, player.hitRadius + 1);
     DrawGaugeBars();
     DrawBossDial();
     if (Game.ChanceCountdown > 0) DrawIntensifyChance();
@@ -218,23 +244,14 @@ static void DrawBullet(const Bullet &b) {
 // Layer by layer: actors, then bullets in pool order. Every record up to the
 // last index is drawn, live or not.
 void DrawLayers() {
-    const bool clear = ClearLook();
     for (int layer = 1; layer <= 5; ++layer) {
         for (int i = 0; i <= Game.ActorLast; ++i) {
             Actor &a = Game.Actors[i];
-            if (a.layer != layer) continue;
-            if (clear && i == 0)
-                DrawClearShip(a);
-            else
-                DrawAnimatedSprite(a.sprite, a.x, a.y);
+            if (a.layer == layer) DrawAnimatedSprite(a.sprite, a.x, a.y);
         }
         for (int i = 0; i <= Game.BulletLast; ++i) {
             const Bullet &b = Game.Bullets[i];
-            if (b.layer != layer) continue;
-            if (clear && b.shape != PlayerShot)
-                DrawClearBullet(b);
-            else
-                DrawBullet(b);
+            if (b.layer == layer) DrawBullet(b);
         }
     }
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "../gfx/kit_blend.h"
-#include "../gfx/kit_stamps.h"
 #include "geometry.h"
 #include "key_words.h"
 #include "operation.h"
@@ -31,13 +30,6 @@ const COLORREF Gold = RGB(255, 221, 102);
 constexpr long long Never = -1000000;
 constexpr int HitFrames = 10, FadeFrames = 6, SlashFrames = 12, ParryFrames = 14;
 
-struct Inks {
-    COLORREF colour = 0;
-    COLORREF rim = 0;
-    bool core = false; // dark colours carry a light core in the rim's ink
-    bool valid = false;
-};
-
 struct FightFxRecord {
     long long frame = 0;
     long long hitAt = Never, clearedAt = Never, parryAt = Never, slashAt = Never;
@@ -49,10 +41,6 @@ struct FightFxRecord {
     IMAGE field;
     const IMAGE *fieldFrom = nullptr;
     int fieldOperation = -1, fieldAttempt = -1;
-    COLORREF fieldMean = 0;
-    // Direct-mapped by colour, with enough slots that a pool of many colours does
-    // not thrash it: every miss costs a handful of contrast sums.
-    Inks inkCache[1024];
 
     MaskedSprite ship; // the player's sheet in the ship's colour
     int shipFromWidth = 0;
@@ -81,14 +69,6 @@ double Linear(int v) {
 
 double Luminance(COLORREF c) {
     return 0.2126 * Linear(c & 0xFF) + 0.7152 * Linear((c >> 8) & 0xFF) + 0.0722 * Linear((c >> 16) & 0xFF);
-}
-
-COLORREF Mix(COLORREF a, COLORREF b, double t) {
-    auto ch = [&](int shift) {
-        double x = ((a >> shift) & 0xFF) * (1 - t) + ((b >> shift) & 0xFF) * t;
-        return (COLORREF)std::lround(x) << shift;
-    };
-    return ch(0) | ch(8) | ch(16);
 }
 
 // ---- the field --------------------------------------------------------------------
@@ -124,84 +104,13 @@ void MakeField() {
             p = r << 16 | g << 8 | b;
         }
     }
-    Fx.fieldMean = MeanColour(Fx.field);
-    for (Inks &i : Fx.inkCache)
-        i.valid = false;
-}
-
-// The rim a colour needs on this field: dark round a colour that stands out on
-// its own, light (and a light core) round one that does not.
-const Inks &InksFor(COLORREF c) {
-    Inks &slot = Fx.inkCache[(c ^ (c >> 7) ^ (c >> 15)) % 1024];
-    if (slot.valid && slot.colour == c) return slot;
-    slot.colour = c;
-    slot.valid = true;
-    if (ContrastRatio(c, Fx.fieldMean) >= 3.3) {
-        slot.rim = Mix(c, Black, 0.8);
-        slot.core = false;
-    } else {
-        double t = 0.3;
-        while (t < 1 && ContrastRatio(Mix(c, White, t), Fx.fieldMean) < 3.6)
-            t += 0.1;
-        slot.rim = Mix(c, White, std::min(t, 1.0));
-        slot.core = true;
-    }
-    return slot;
 }
 
 // ---- shapes -------------------------------------------------------------------------
 
-void Polygon(const POINT *p, int n, COLORREF ink) {
-    setfillcolor(ink);
-    solidpolygon(p, n);
-}
-
 void Disc(int x, int y, int r, COLORREF ink) {
     setfillcolor(ink);
     solidcircle(x, y, r);
-}
-
-// Side, nose, side (and the long tail of a kite) of a dart of size s heading
-// along (c, s) = (cos, sin) of its angle; the sides are a quarter turn off it.
-int DartPoints(float x, float y, double c, double sn, int s, bool tail, POINT *p) {
-    p[0] = {(int)(x + s * sn), (int)(y - s * c)};
-    p[1] = {(int)(x + 2 * s * c), (int)(y + 2 * s * sn)};
-    p[2] = {(int)(x - s * sn), (int)(y + s * c)};
-    if (!tail) return 3;
-    p[3] = {(int)(x - 4 * s * c), (int)(y - 4 * s * sn)};
-    return 4;
-}
-
-// One bullet's body grown by grow pixels, in one ink; (c, s): its heading.
-void Body(const Bullet &b, double c, double s, int grow, COLORREF ink) {
-    int x = (int)b.x, y = (int)b.y, r = b.size;
-    POINT p[4];
-    switch (b.shape) {
-    case Ball:
-    case Comet:
-        Disc(x, y, r + grow, ink);
-        break;
-    case Square:
-        setfillcolor(ink);
-        solidrectangle(x - r - grow, y - r - grow, x + r + grow, y + r + grow);
-        break;
-    case Triangle:
-        Polygon(p, DartPoints(b.x, b.y, c, s, r + 1 + grow, false, p), ink);
-        break;
-    case Fan: {
-        double a = Radians(b.angle);
-        int pr = 2 * r + grow;
-        setfillcolor(ink);
-        solidpie(x - pr, y - pr, x + pr, y + pr, -a - 1.5, 1.5 - a);
-        solidcircle(x, y, r + grow);
-        break;
-    }
-    case Dart:
-        Polygon(p, DartPoints(b.x, b.y, c, s, r + 1 + grow, true, p), ink);
-        break;
-    default:
-        break;
-    }
 }
 
 // ---- the ship ---------------------------------------------------------------------------
@@ -237,7 +146,8 @@ const IMAGE &ShipOutline(int f, int fw, int h) {
     out.height = h + 2 * OutlineReach;
     out.pixels.assign((size_t)out.width * out.height, 0xFFFFFFFFu);
     // As putimage cuts the window to the mask.
-    const int sx = f * fw, u0 = std::max(0, -sx), u1 = std::min(fw, mask.width - sx), v1 = std::min(h, mask.height);
+    const int sx = f * fw, u0 = std::max(0, -sx), u1 = std::min(fw, mask.width - sx),
+              v1 = std::min(h, mask.height);
     for (const auto &o : OutlineOffsets)
         for (int v = 0; v < v1; ++v)
             for (int u = u0; u < u1; ++u)
@@ -253,16 +163,18 @@ bool ShipShown() {
 
 // ---- effects ------------------------------------------------------------------------------
 
-// Bands along the four edges, strongest at the edge.
+// Light along the four edges, strongest at the edge and fading smoothly inwards:
+// one band a pixel, so no step shows.
 void EdgeGlow(COLORREF ink, int strength) {
-    const int bands = 8, step = 6;
-    for (int i = 0; i < bands; ++i) {
-        int a = strength * (bands - i) / bands;
-        int in = i * step, out = i * step + step - 1;
-        KitBlendRoundRect(0, in, 799, out, 0, ink, a);
-        KitBlendRoundRect(0, 899 - out, 799, 899 - in, 0, ink, a);
-        KitBlendRoundRect(in, (i + 1) * step, out, 899 - (i + 1) * step, 0, ink, a);
-        KitBlendRoundRect(799 - out, (i + 1) * step, 799 - in, 899 - (i + 1) * step, 0, ink, a);
+    const int depth = 56;
+    for (int i = 0; i < depth; ++i) {
+        double t = 1 - (double)i / depth;
+        int a = (int)std::lround(strength * t * t);
+        if (a <= 0) continue;
+        KitBlendRoundRect(i, i, 799 - i, i, 0, ink, a);
+        KitBlendRoundRect(i, 899 - i, 799 - i, 899 - i, 0, ink, a);
+        KitBlendRoundRect(i, i + 1, i, 898 - i, 0, ink, a);
+        KitBlendRoundRect(799 - i, i + 1, 799 - i, 898 - i, 0, ink, a);
     }
 }
 
@@ -277,11 +189,19 @@ void ThickArc(int x, int y, int r, int width, double from, double to, COLORREF i
     KitThickArc(x - r, y - r, x + r, y + r, width, from, to);
 }
 
+// The hit point: a white dot in a dark collar, and round it a ring of three
+// arcs in the ship's magenta, a colour no bullet has, turning.
 void DrawHitbox(const Actor &player) {
     int x = (int)player.x, y = (int)player.y, r = player.hitRadius;
-    Disc(x, y, r + 4, Black);
-    Disc(x, y, r + 2, White);
-    if (Game.KeyShift) ThickCircle(x, y, r + 6, 2, ShipInk);
+    KitBlendRing(x, y, 0, r + 9, Black, 130);
+    Disc(x, y, r + 2, Black);
+    Disc(x, y, r + 1, RGB(255, 200, 245));
+    Disc(x, y, std::max(1, r - 1), White);
+    const double turn = (double)(Fx.frame % 120) / 120 * 2 * Pi;
+    for (int k = 0; k < 3; ++k) {
+        double from = turn + k * 2 * Pi / 3;
+        ThickArc(x, y, r + 5, 2, from, from + 1.4, ShipInk);
+    }
 }
 
 // Around the ship, inside the HP and stamina rings: a track, and the charge
@@ -330,7 +250,8 @@ void DrawFadingPool() {
     if (age >= FadeFrames) return;
     int a = 200 * (FadeFrames - (int)age) / FadeFrames;
     for (const Bullet &b : Fx.fading)
-        if (b.shape != PlayerShot) KitBlendRing((int)b.x, (int)b.y, 0, b.size + 1 + (int)age, (COLORREF)b.colour, a);
+        if (b.shape != PlayerShot)
+            KitBlendRing((int)b.x, (int)b.y, 0, b.size + 1 + (int)age, (COLORREF)b.colour, a);
 }
 
 // ---- the victory burst ------------------------------------------------------------------
@@ -400,136 +321,10 @@ void FightFxSlash() {
 
 const IMAGE &ClearFieldBackground() {
     const IMAGE &bg = Game.OperationBackground;
-    if (Fx.fieldFrom != &bg || Fx.fieldOperation != Game.OperationNumber || Fx.fieldAttempt != Game.AttemptNumber ||
-        Fx.field.width != bg.width || Fx.field.height != bg.height)
+    if (Fx.fieldFrom != &bg || Fx.fieldOperation != Game.OperationNumber ||
+        Fx.fieldAttempt != Game.AttemptNumber || Fx.field.width != bg.width || Fx.field.height != bg.height)
         MakeField();
     return Fx.field;
-}
-
-namespace {
-
-// What a bullet is drawn in: its rim, its colour, and its core (the rim's ink).
-struct BulletInks {
-    COLORREF rim, colour, core;
-    bool withCore;
-};
-
-// The rim, under everything else of the bullet (the comet's tail goes over it).
-void BulletRim(const Bullet &b, double ca, double sa, const BulletInks &k) {
-    if (b.shape == Ball) {
-        // The classic ring three pixels out, over a rim that keeps it apart from the disc.
-        Disc((int)b.x, (int)b.y, b.size + 4, k.rim);
-        ThickCircle((int)b.x, (int)b.y, b.size + 3, 1, k.colour);
-    } else {
-        Body(b, ca, sa, 2, k.rim);
-    }
-}
-
-// The body in its colour, and the core on it.
-void BulletBody(const Bullet &b, double ca, double sa, const BulletInks &k) {
-    Body(b, ca, sa, 0, k.colour);
-    if (!k.withCore) return;
-    int s = std::max(1, b.size / 2);
-    if (b.shape == Triangle) {
-        // The dart's middle lies ahead of its base.
-        Disc((int)(b.x + 0.7 * (b.size + 1) * ca), (int)(b.y + 0.7 * (b.size + 1) * sa), std::max(1, s / 2), k.core);
-    } else {
-        Disc((int)b.x, (int)b.y, s, k.core);
-    }
-}
-
-void CometTail(const Bullet &b, double ca, double sa) {
-    if (b.shape != Comet) return;
-    setlinecolor((COLORREF)b.colour);
-    moveto((int)b.x, (int)b.y);
-    linerel((int)(-10 * b.speed * ca), (int)(-10 * b.speed * sa));
-}
-
-// The cosine and sine of a heading in degrees. A bullet keeps its heading from
-// frame to frame, so they are kept by the heading's bits: a look-up, not two calls.
-struct Heading {
-    uint64_t bits;
-    double c, s;
-};
-
-const Heading &HeadingOf(double angle) {
-    static Heading kept[1024];
-    static bool known[1024];
-    uint64_t bits;
-    std::memcpy(&bits, &angle, sizeof bits);
-    size_t i = (bits * 0x9E3779B97F4A7C15ull) >> 54;
-    if (!known[i] || kept[i].bits != bits) {
-        const double a = Radians(angle);
-        kept[i] = Heading{bits, std::cos(a), std::sin(a)};
-        known[i] = true;
-    }
-    return kept[i];
-}
-
-// How far from its centre a shape drawn about a pixel centre reaches; -1 for the
-// pointed shapes, whose corners follow the bullet's position to the fraction.
-int StampReach(const Bullet &b) {
-    switch (b.shape) {
-    case Ball:
-        return b.size + 4;
-    case Comet:
-    case Square:
-        return b.size + 2;
-    case Fan:
-        return 2 * b.size + 2;
-    default:
-        return -1;
-    }
-}
-
-// The round and square shapes, and the fan, are the same pixels wherever their
-// centre lies: each is drawn once per size (and heading, for the fan) into a kept
-// stamp, and laid down from it. The comet's tail still goes between the rim and the rest.
-bool StampedBullet(const Bullet &b, const BulletInks &k) {
-    int reach = StampReach(b);
-    if (reach < 0 || b.size > 60) return false;
-    uint64_t kind = (uint64_t)b.shape | (uint64_t)k.withCore << 8 | (uint64_t)(uint32_t)b.size << 16;
-    uint64_t detail = 0;
-    if (b.shape == Fan) std::memcpy(&detail, &b.angle, sizeof detail);
-    const KitStamp *stamp = KitFindStamp(kind, detail);
-    if (!stamp) {
-        int cx, cy;
-        if (!KitBeginStamp(reach, &cx, &cy)) return false;
-        Bullet at = b;
-        at.x = (float)cx;
-        at.y = (float)cy;
-        const BulletInks stand = {KitStampInk(1), KitStampInk(2), KitStampInk(3), k.withCore};
-        BulletRim(at, 1, 0, stand);
-        BulletBody(at, 1, 0, stand);
-        stamp = KitEndStamp(kind, detail);
-    }
-    const COLORREF inks[3] = {k.rim, k.colour, k.core};
-    if (b.shape == Comet) {
-        KitPutStamp(stamp, (int)b.x, (int)b.y, inks, 1);
-        const Heading &h = HeadingOf(b.angle);
-        CometTail(b, h.c, h.s);
-        KitPutStamp(stamp, (int)b.x, (int)b.y, inks, 2 | 4);
-    } else {
-        KitPutStamp(stamp, (int)b.x, (int)b.y, inks, 1 | 2 | 4);
-    }
-    return true;
-}
-
-} // namespace
-
-void DrawClearBullet(const Bullet &b) {
-    if (b.shape < Ball || b.shape > Dart) return; // player shots are drawn as in the classic look
-    ClearFieldBackground();
-    const Inks &ink = InksFor((COLORREF)b.colour);
-    const BulletInks k = {ink.rim, (COLORREF)b.colour, ink.rim, ink.core};
-    if (StampedBullet(b, k)) return;
-    // Only the comet's tail and the pointed shapes need the heading's sine and cosine.
-    const bool heading = b.shape == Comet || b.shape == Triangle || b.shape == Dart;
-    const Heading h = heading ? HeadingOf(b.angle) : Heading{0, 1, 0};
-    const double ca = h.c, sa = h.s;
-    BulletRim(b, ca, sa, k);
-    CometTail(b, ca, sa);
-    BulletBody(b, ca, sa, k);
 }
 
 void DrawClearShip(Actor &player) {
@@ -566,13 +361,17 @@ void DrawClearSlashTrail() {
         KitBlendRing(x, y, 0, 17, ShipInk, a * (y - top) / std::max(1, bottom - top));
 }
 
-void DrawClearOverlay() {
+void DrawClearEffects() {
     const Actor &player = Game.Actors[0];
     DrawFadingPool();
     DrawSlash();
     DrawParry();
     if (Game.KeyX) DrawChargeRing(player.x, player.y);
-    DrawHitbox(player);
+}
+
+void DrawClearHitbox(const Actor &player) { DrawHitbox(player); }
+
+void DrawClearHitGlow() {
     long long hit = Age(Fx.hitAt);
     if (hit < HitFrames) EdgeGlow(RGB(255, 30, 30), 190 * (HitFrames - (int)hit) / HitFrames);
 }

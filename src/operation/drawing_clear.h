@@ -15,12 +15,21 @@ void FightFxSlash();       // the iai dash starts from where the player stands
 // ---- drawing, clear look only ----
 // The operation's background, dimmed where its field is too light for its bullets.
 const IMAGE &ClearFieldBackground();
+// An enemy bullet: its near-white core, its family's rim, its glow added as light.
 void DrawClearBullet(const Bullet &b);
+// A player's shot: a needle of light along its flight, the field showing through.
+void DrawClearShot(const Bullet &b);
+// The hue family (0 .. 8) a bullet colour is drawn in, its rim and its name.
+int ClearBulletFamily(COLORREF colour);
+COLORREF ClearFamilyRim(int family);
+const char *ClearFamilyName(int family);
 // Glow, dark outline and the ship in its own colour, blinking after a hit; the
 // sprite's clock runs as DrawAnimatedSprite runs it, drawn or not.
 void DrawClearShip(Actor &player);
 void DrawClearSlashTrail(); // under the actors and bullets
-void DrawClearOverlay();    // over them: hitbox, charge ring, blade, parry, fading pool, hit glow
+void DrawClearEffects();    // over the ships, under the bullets: charge ring, blade, parry, fading pool
+void DrawClearHitbox(const Actor &player); // over everything of the field
+void DrawClearHitGlow();                   // the hit's red edge, under the gauges
 void DrawClearChanceCaption();
 // The hit's own picture: the red edge at its brightest over the frame.
 void DrawClearHitFlash();
