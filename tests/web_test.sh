@@ -1,9 +1,11 @@
 # The browser build: Debian's Emscripten builds the game's page and the
 # simulator; the simulator under Node gives the Linux simulator's frame lines
 # line for line; Debian's chromium, driven headless through the DevTools
-# protocol, opens the page from a local server, answers the two questions in
-# the page's console panel and shows the white first picture and the title
-# card as the simulator draws them; a missing data file warns as on Linux; a
+# protocol, opens the published page from a sub-folder of a local server that
+# sends the compressed copies (a second one holds the wasm back, to see the
+# start page before it arrives), answers the question in the page's console
+# panel and shows the white first picture and the title card as the simulator
+# draws them; a missing data file warns as on Linux; a
 # key held moves the ship in operation 1; operation 2 keeps 60 frames a second;
 # the mouse lights and clicks the start screen's button and the pause screen's
 # continue strip on a scaled canvas between black bars, at twice the density too.
@@ -13,8 +15,10 @@ src="$YISHEN_SOURCE"
 web="$bin/../web"
 work=$(mktemp -d)
 server=""
+held=""
 cleanup() {
     [ -n "$server" ] && kill "$server" 2> /dev/null
+    [ -n "$held" ] && kill "$held" 2> /dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -60,19 +64,29 @@ for picture in white card start lit scene; do
     convert "$work/$picture.png" "rgb:$work/$picture.rgb"
 done
 
-# A plain static server on the loopback only, on a port the system picks.
-(cd "$web" && exec python3 -u -m http.server 0 --bind 127.0.0.1 > "$work/server.log" 2>&1) &
+# The published page as a host keeps it in a sub-folder of its site.
+mkdir -p "$work/host/games"
+ln -s "$web/site" "$work/host/games/yishen"
+# The page's server on the loopback only, on a port the system picks; the held one
+# answers for the wasm only once the page check writes $work/release.
+/usr/bin/python3 "$src/tools/web/serve.py" "$work/host" --port 0 > "$work/server.log" 2>&1 &
 server=$!
+/usr/bin/python3 "$src/tools/web/serve.py" "$work/host" --port 0 --hold games/yishen/index.wasm \
+    --until "$work/release" > "$work/held.log" 2>&1 &
+held=$!
 port=""
+heldPort=""
 for _ in $(seq 100); do
     port=$(grep -o 'port [0-9]*' "$work/server.log" 2> /dev/null | head -n 1 | cut -d' ' -f2)
-    [ -n "$port" ] && break
+    heldPort=$(grep -o 'port [0-9]*' "$work/held.log" 2> /dev/null | head -n 1 | cut -d' ' -f2)
+    [ -n "$port" ] && [ -n "$heldPort" ] && break
     sleep 0.1
 done
-check "the page's server starts" test -n "$port"
-if [ -n "$port" ]; then
-    timeout 420 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/index.html" \
-        "$work/white.rgb" "$work/card.rgb" "$work/start.rgb" "$work/lit.rgb" "$work/scene.rgb" > "$work/page.log" 2>&1
+check "the page's servers start" test -n "$port" -a -n "$heldPort"
+if [ -n "$port" ] && [ -n "$heldPort" ]; then
+    timeout 420 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/games/yishen/" \
+        "$work/white.rgb" "$work/card.rgb" "$work/start.rgb" "$work/lit.rgb" "$work/scene.rgb" \
+        "http://127.0.0.1:$heldPort/games/yishen/" "$work/release" > "$work/page.log" 2>&1
     status=$?
     cat "$work/page.log"
     while IFS= read -r line; do
@@ -81,7 +95,7 @@ if [ -n "$port" ]; then
         "FAIL "*) check "page: ${line#FAIL }" false ;;
         esac
     done < "$work/page.log"
-    check "page: the checks ran" grep -q '^ok the size question' "$work/page.log"
+    check "page: the checks ran" grep -q '^ok the console panel' "$work/page.log"
     # A driver that crashed or ran out of time part way leaves checks unsaid.
     check "page: the driver ran to its end and every check passed (status $status)" test "$status" -eq 0
 fi

@@ -22,9 +22,10 @@ if [ "$mode" = test ]; then
 fi
 if [ "$mode" = test ] || [ "$mode" = web ]; then
   # The browser build (tools/web/build.sh): Emscripten, the fonts cut down with
-  # fonttools into woff2, Node for its tools and npm's packages; tests/web_test.sh
-  # opens the page in chromium.
-  packages+=(emscripten python3-fonttools python3-brotli nodejs chromium)
+  # fonttools into woff2 and the page's copies compressed with brotli, the start
+  # page's picture made small by webp's cwebp, Node for its tools and npm's
+  # packages; tests/web_test.sh opens the page in chromium.
+  packages+=(emscripten python3-fonttools python3-brotli nodejs chromium webp)
   # Debian's nodejs comes without npm; another build of Node brings its own.
   command -v npm > /dev/null || packages+=(npm)
 fi

@@ -33,6 +33,8 @@ const char *const DifficultyPrompt = "\n选择难易度【最低为1】\n难易�
                                      "低及过高的难易度将破坏您的游戏体验【推荐设置为4】\n请谨慎选择：";
 const char *const CustomSizePrompt = "输入宽度与长度，用空格隔开（单位：像素）(建议宽长比8：9)";
 const char *const CustomSizeRefused = "\n自定义尺寸须在160x180到3200x3600之间，已改用800x900\n";
+// The page fits the picture to itself, so it asks no window size.
+const char *const PageSizeNote = "\n网页版的画面随页面大小缩放，无需选择分辨率\n";
 
 // One row of the window-size menu.
 struct Resolution {
@@ -74,9 +76,10 @@ bool ScanInt(const std::string &text, size_t *pos, int *value) {
 // Reads one whole line, so a bad answer never spills into the next question;
 // the second number is only read when the first one was. End of input keeps both.
 // A size may also be typed the way the menu writes them, "400x450".
-void ReadAnswer(int *first, int *second = nullptr) {
+// keeps names the answer an empty line keeps, for the page's answer box.
+void ReadAnswer(const char *keeps, int *first, int *second = nullptr) {
     std::string line;
-    if (!ConsoleReadLine(&line)) return;
+    if (!ConsoleReadLine(&line, keeps)) return;
     size_t pos = 0;
     if (!ScanInt(line, &pos, first) || !second) return;
     if (pos < line.size() && (line[pos] == 'x' || line[pos] == 'X' || line[pos] == '*')) ++pos;
@@ -109,11 +112,15 @@ void StartUp() {
         ConsoleWrite(text);
 
     int choice = 1;
-    ConsoleWrite(ResolutionMenu);
-    ReadAnswer(&choice);
+    if (KitWindowFillsPage()) {
+        ConsoleWrite(PageSizeNote);
+    } else {
+        ConsoleWrite(ResolutionMenu);
+        ReadAnswer("1.800x900", &choice);
+    }
 
     ConsoleWrite(DifficultyPrompt);
-    ReadAnswer(&Game.Difficulty);
+    ReadAnswer("5", &Game.Difficulty);
     if (Game.Difficulty < 1) Game.Difficulty = 4;
     if (Game.Difficulty > MaxDifficulty) Game.Difficulty = MaxDifficulty;
 
@@ -123,7 +130,7 @@ void StartUp() {
         ConsoleWrite(CustomSizePrompt);
         // A number that cannot be read keeps the recommended size's.
         int width = Resolutions[0].width, height = Resolutions[0].height;
-        ReadAnswer(&width, &height);
+        ReadAnswer("800 900", &width, &height);
         if (width >= MinWidth && width <= MaxWidth && height >= MinHeight && height <= MaxHeight)
             chosen = {width, height, (float)(width / 800.0), (float)(height / 900.0)};
         else

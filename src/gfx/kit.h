@@ -162,7 +162,10 @@ int rand(); // 0 .. 32767
 // Text is UTF-8 in the source; written in the terminal's character set.
 void ConsoleWrite(const char* utf8);
 // One line of console input without its line break; false at end of input.
-bool ConsoleReadLine(std::string* line);
+// keeps names what an empty answer keeps, shown beside the page's answer box.
+bool ConsoleReadLine(std::string* line, const char* keeps = nullptr);
+// True in a browser page, whose picture is fitted to the page: no window size to ask.
+bool KitWindowFillsPage();
 // Where console input comes from (stdin by default).
 void ConsoleSetInput(FILE* in);
 

@@ -252,6 +252,9 @@ static bool ConsoleWantsGbk() {
 }
 
 void ConsoleWrite(const char* utf8) {
+#ifdef __EMSCRIPTEN__
+    if (PlatformConsoleWrite(utf8)) return;
+#endif
     if (ConsoleWantsGbk()) {
         iconv_t cd = iconv_open("GBK//TRANSLIT", "UTF-8");
         if (cd != (iconv_t)-1) {
@@ -272,12 +275,22 @@ void ConsoleWrite(const char* utf8) {
 }
 #endif
 
-bool ConsoleReadLine(std::string* line) {
+bool KitWindowFillsPage() {
+#ifdef __EMSCRIPTEN__
+    return PlatformInPage();
+#else
+    return false;
+#endif
+}
+
+bool ConsoleReadLine(std::string* line, const char* keeps) {
     FILE* in = consoleIn ? consoleIn : stdin;
     line->clear();
 #ifdef __EMSCRIPTEN__
     bool ended = false;
-    if (!consoleIn && PlatformReadLine(line, &ended)) return !ended;
+    if (!consoleIn && PlatformReadLine(line, &ended, keeps)) return !ended;
+#else
+    (void)keeps;
 #endif
     int c;
     bool any = false;

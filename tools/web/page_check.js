@@ -1,13 +1,15 @@
 // Drives Debian's chromium (headless) through the web build's page, one check a
 // line on standard output as "ok NAME" or "FAIL NAME: why".
-// Usage: node page_check.js URL WHITE.rgb CARD.rgb START.rgb LIT.rgb SCENE.rgb
+// Usage: node page_check.js URL WHITE.rgb CARD.rgb START.rgb LIT.rgb SCENE.rgb HELD_URL RELEASE
 // (800 x 900 RGB references: the first picture, the title card, the start screen,
-// its button lit under the pointer, the first scene after the button's click)
+// its button lit under the pointer, the first scene after the button's click;
+// HELD_URL the same page from a server that holds its wasm back until the file
+// RELEASE exists)
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require(path.join(__dirname, '..', '..', 'node_modules', 'playwright-core'));
 
-const [url, whiteFile, cardFile, startFile, litFile, sceneFile] = process.argv.slice(2);
+const [url, whiteFile, cardFile, startFile, litFile, sceneFile, heldUrl, releaseFile] = process.argv.slice(2);
 let failed = 0;
 function report(name, ok, why) {
     console.log(ok ? `ok ${name}` : `FAIL ${name}: ${why}`);
@@ -41,7 +43,6 @@ async function practice(browser, url, k, density = 1) {
         navigator.getGamepads = () => [window.testPad];
     });
     await page.goto(`${url}?arg=--practice&arg=${k}`);
-    await answer(page, '1');
     await answer(page, '4');
     await page.waitForFunction(() => Module.yishen.frames > 60, null, { timeout: 60000 });
     return page;
@@ -125,6 +126,68 @@ async function answer(page, text) {
     await page.press('#answer', 'Enter');
 }
 
+// ---- the page before the game -------------------------------------------------------
+
+// The start page while the game's files are on their way (the server holds the
+// wasm back): the title picture and a bar part way at once; then, as they
+// arrive, the questions; sent compressed, and only the game's files asked for.
+async function startPage(browser) {
+    const name = "the start page shows the title picture and a progress bar part way before the game's files arrive";
+    const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+    try {
+        await page.goto(heldUrl);
+        const waiting = await until(() => page.evaluate(() => {
+            const cover = document.getElementById('cover'), bar = document.getElementById('progress');
+            const r = cover.getBoundingClientRect();
+            const part = bar.hasAttribute('value') ? bar.value : -1;
+            return { ok: cover.complete && cover.naturalWidth === 800 && r.width > 300 && part > 0.1 && part < 1 &&
+                         bar.getBoundingClientRect().width > 100 && !document.getElementById('answer').offsetParent,
+                     why: `cover ${cover.naturalWidth} wide shown ${Math.round(r.width)}, bar at ${part}, ` +
+                          document.getElementById('status').textContent };
+        }), 30000);
+        report(name, waiting.ok, waiting.why);
+        fs.writeFileSync(releaseFile, '');
+        await page.waitForSelector('#answer:not([disabled])', { timeout: 60000 });
+        const sent = await page.evaluate(() => performance.getEntriesByType('resource')
+            .map((e) => [e.name.split('/').pop(), e.transferSize, e.decodedBodySize]));
+        const wasm = sent.find((e) => e[0].endsWith('index.wasm')) || ['', 0, 0];
+        report('the wasm is sent compressed', wasm[2] > 0 && wasm[1] < wasm[2] * 0.6, `${wasm[1]} bytes sent for ${wasm[2]}`);
+        const names = sent.map((e) => e[0]).sort();
+        report("the page asks for the game's files and nothing else", names.join(' ') ===
+            'cover.webp index.data index.js index.wasm kai.woff2 pako_inflate.min.js sans.woff2', names.join(' '));
+    } catch (e) {
+        report(name, false, e.message);
+    } finally {
+        await page.close();
+    }
+}
+
+// The console panel as a first visitor meets it: the foreword, no window size to
+// choose, every prompt shown with the box beside it, what Enter keeps named, and
+// the typing kept in the box when the fullscreen button is used.
+async function consolePanel(page) {
+    await page.waitForSelector('#answer:not([disabled])', { timeout: 60000 });
+    const seen = await page.evaluate(() => {
+        const log = document.getElementById('log').textContent, box = document.getElementById('answer');
+        const r = box.getBoundingClientRect();
+        return { log: log, keeps: document.getElementById('keeps').textContent, focused: document.activeElement === box,
+                 inView: r.top >= 0 && r.bottom <= innerHeight && r.width > 40 };
+    });
+    report('the console panel says the page needs no window size and shows the difficulty prompt by its box',
+        seen.log.startsWith('写在前面') && seen.log.includes('网页版的画面随页面大小缩放') && !seen.log.includes('800x900') &&
+            seen.log.endsWith('请谨慎选择：') && seen.inView && seen.focused && seen.keeps === '直接按回车：5',
+        `begins "${seen.log.slice(0, 10)}", ends "${seen.log.slice(-30)}", keeps "${seen.keeps}", box in view ${seen.inView}, focused ${seen.focused}`);
+    // Fullscreen and back by the button: the next answer still goes into the box.
+    const focus = [];
+    for (let n = 0; n < 2; ++n) {
+        await page.click('#fullscreen');
+        await until(() => page.evaluate((on) => ({ ok: !!document.fullscreenElement === on }), n === 0), 5000);
+        focus.push(await page.evaluate(() => `${!!document.fullscreenElement} ${document.activeElement.id}`));
+    }
+    report('the fullscreen button keeps the typing in the answer box', focus.join(', ') === 'true answer, false answer',
+        focus.join(', '));
+}
+
 // ---- what the page keeps ----------------------------------------------------------
 
 // A condition polled until it holds or the deadline passes: its last answer.
@@ -199,7 +262,7 @@ async function keptAfterReload(browser, url) {
             return { ok: names !== '' && (await kept(page)).stored, names };
         }, 90000);
         await page.reload();
-        await answer(page, '1');
+        await page.waitForSelector('#answer:not([disabled])', { timeout: 60000 });
         const back = lost.ok ? await until(async () => {
             const names = await replays(page);
             return { ok: names === lost.names, names };
@@ -246,7 +309,6 @@ async function refusedStorage(browser, url, how, refuse) {
     try {
         await page.addInitScript(refuse);
         await page.goto(`${url}?arg=--practice&arg=2`);
-        await answer(page, '1');
         await answer(page, '4');
         await page.waitForFunction(() => Module.yishen.frames > 3, null, { timeout: 30000 });
         await page.keyboard.press('KeyM');
@@ -260,9 +322,11 @@ async function refusedStorage(browser, url, how, refuse) {
         await page.evaluate(() => console.log('page check: the saves are over'));
         await until(async () => ({ ok: said.includes('page check: the saves are over') }));
         const lines = said.filter((l) => l.startsWith('yishen: '));
+        const notice = await page.textContent('#notice');
         report(name, unmuted.ok && goesOn && lines.length === 1 &&
-                lines[0].startsWith("yishen: the browser's storage keeps no settings or records ("),
-            `${unmuted.values}, saved and going on ${goesOn}, said: ${lines.join(' | ') || 'nothing'}`);
+                lines[0].startsWith("yishen: the browser's storage keeps no settings or records (") &&
+                notice.startsWith('浏览器不让本页保存'),
+            `${unmuted.values}, saved and going on ${goesOn}, said: ${lines.join(' | ') || 'nothing'}, on the page: "${notice}"`);
     } catch (e) {
         report(name, false, e.message);
     } finally {
@@ -281,7 +345,6 @@ async function secondPage(browser, url) {
         for (const [n, p] of pages.entries()) {
             p.on('console', (m) => said[n].push(m.text()));
             await p.goto(`${url}?arg=--practice&arg=2`);
-            await answer(p, '1');
             await answer(p, '4');
             await p.waitForFunction(() => Module.yishen.frames > 3, null, { timeout: 30000 });
         }
@@ -294,9 +357,12 @@ async function secondPage(browser, url) {
             await until(async () => ({ ok: said[n].includes('page check: the saves are over') }));
         }
         const lines = said.map((all) => all.filter((l) => l.startsWith('yishen: ')));
+        // Said on the page itself, where a player reads it, and on the second page only.
+        const notices = await Promise.all(pages.map((p) => p.textContent('#notice')));
         report(name, first.ok && second.ok && copies === 0 && lines[0].length === 0 && lines[1].length === 1 &&
-                lines[1][0].startsWith('yishen: another page of this game is open in this browser;'),
-            `first ${first.values}, stored ${first.stored}; second ${second.values}, ${copies} copies stored; said: ${lines.flat().join(' | ') || 'nothing'}`);
+                lines[1][0].startsWith('yishen: another page of this game is open in this browser;') &&
+                notices[0] === '' && notices[1].startsWith('本游戏已在这个浏览器的另一个页面中打开'),
+            `first ${first.values}, stored ${first.stored}; second ${second.values}, ${copies} copies stored; said: ${lines.flat().join(' | ') || 'nothing'}; on the pages: "${notices.join('" and "')}"`);
     } catch (e) {
         report(name, false, e.message);
     } finally {
@@ -331,17 +397,15 @@ async function keepChecks(browser, url) {
         executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'],
     });
     try {
-        const page = await browser.newPage({ viewport: { width: 900, height: 1100 } });
+        await startPage(browser);
+        // A window as small as a laptop's, where the button used to cover the picture.
+        const page = await browser.newPage({ viewport: { width: 700, height: 800 } });
         const warnings = [];
         page.on('console', (m) => warnings.push(m.text()));
         page.on('pageerror', (e) => warnings.push('page error: ' + e.message));
         await page.goto(url);
-        await answer(page, '1');
-        const asked = await page.textContent('#log');
-        report('the size question is asked in the page', asked.includes('选择分辨率'), asked.slice(-80));
+        await consolePanel(page);
         await answer(page, '4');
-        const log = await page.textContent('#log');
-        report('the difficulty question is asked in the page', log.includes('选择难易度'), log.slice(-80));
         const white = await waitFor(page, fs.readFileSync(whiteFile), 15000);
         report('the first picture is the white one', white < 2, `mean difference ${white.toFixed(2)}`);
         const first = await page.evaluate(() => Module.yishen.firstPictureAt);
@@ -354,6 +418,11 @@ async function keepChecks(browser, url) {
         report('the page loads at most 12 MB', bytes > 0 && bytes <= 12 * 1024 * 1024, `${bytes} bytes`);
         const noise = warnings.filter((w) => /error|cannot/i.test(w) && !/favicon/.test(w));
         report('no errors or warnings on the page', noise.length === 0, noise.join(' | '));
+        const [corner, picture] = await page.evaluate(() => [document.getElementById('fullscreen'), Module.yishen.canvas]
+            .map((e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; }));
+        const apart = corner[2] <= picture[0] || corner[0] >= picture[2] || corner[3] <= picture[1] || corner[1] >= picture[3];
+        report('the fullscreen button lies outside the picture on a 700 x 800 page', apart,
+            `button ${corner.map(Math.round)}, picture ${picture.map(Math.round)}`);
         // Every page runs a game of its own: each is closed once read, so as not to
         // slow the next.
         await page.close();
@@ -362,7 +431,6 @@ async function keepChecks(browser, url) {
         const said = [];
         broken.on('console', (m) => said.push(m.text()));
         await broken.goto(url + '?without=image/white.png');
-        await answer(broken, '1');
         await answer(broken, '4');
         await broken.waitForFunction(() => Module.yishen.frames > 3, null, { timeout: 60000 }).catch(() => {});
         const lines = said.filter((w) => w.startsWith('yishen: cannot load'));
@@ -479,7 +547,6 @@ async function keepChecks(browser, url) {
         // Space held, as in the window.
         const start = await browser.newPage({ viewport: { width: 1300, height: 1000 }, deviceScaleFactor: 2 });
         await start.goto(url);
-        await answer(start, '1');
         await answer(start, '4');
         await start.waitForFunction(() => Module.yishen.frames > 0, null, { timeout: 60000 });
         await start.keyboard.down('Space');

@@ -165,7 +165,14 @@ yishen.fontFor = function (face, em) {
 yishen.events = [];
 yishen.lines = [];
 yishen.lineWaiter = null;
-if (typeof yishenPage !== 'undefined') yishen.readLine = yishenPage.readLine;
+if (typeof yishenPage !== 'undefined') {
+    yishen.readLine = yishenPage.readLine;
+    yishen.write = yishenPage.write;
+}
+// A line for the player on the page itself (the devtools console is not where a player looks).
+yishen.notice = function (text) {
+    if (typeof yishenPage !== 'undefined') yishenPage.notice(text);
+};
 
 // The virtual keys the game polls, by the key's place on the keyboard.
 yishen.virtualKey = function (code) {
@@ -196,6 +203,8 @@ yishen.open = function (w, h) {
     yishen.listening = true;
     const held = {};
     window.addEventListener('resize', yishen.layOut);
+    // The bar above may grow (a notice on a narrow page) without the window changing size.
+    if (typeof ResizeObserver !== 'undefined') new ResizeObserver(yishen.layOut).observe(document.getElementById('stage'));
     // Fullscreen kept from the last visit, at the first key or click the page may use for it.
     const again = function (e) {
         if (!yishen.fullscreenAtGesture) return;
@@ -256,18 +265,28 @@ yishen.open = function (w, h) {
     window.addEventListener('blur', function () { focus(false); });
     window.addEventListener('focus', function () { focus(true); });
     document.addEventListener('visibilitychange', function () { focus(document.visibilityState === 'visible'); });
-    document.getElementById('fullscreen').addEventListener('click', yishen.toggleFullscreen);
+
     // However the page went fullscreen or back, the game saves it as the window's F11.
     document.addEventListener('fullscreenchange', function () {
         yishen.events.push([4, document.fullscreenElement ? 1 : 0, 0, 0]);
     });
 };
 
+// The whole page goes fullscreen, its bar too: its button brings it back.
 yishen.toggleFullscreen = function () {
     if (document.fullscreenElement) document.exitFullscreen();
-    else document.getElementById('stage').requestFullscreen().catch(function () {});
-    if (yishen.canvas) yishen.canvas.focus();
+    else document.documentElement.requestFullscreen().catch(function () {});
+    if (typeof yishenPage !== 'undefined' && yishenPage.asking()) yishenPage.refocus();
+    else if (yishen.canvas && yishen.canvas.style.display !== 'none') yishen.canvas.focus();
 };
+// The button works from the first question on, before the canvas opens, and says what it does next.
+if (!yishen.inNode && typeof document !== 'undefined' && document.getElementById('fullscreen')) {
+    const button = document.getElementById('fullscreen');
+    button.addEventListener('click', function () { yishen.toggleFullscreen(); });
+    document.addEventListener('fullscreenchange', function () {
+        button.textContent = document.fullscreenElement ? '退出全屏' : '全屏';
+    });
+}
 
 // The canvas as large as the page allows with the picture's shape, in CSS
 // pixels; its own pixels those of the screen, so a high-density screen is used.
@@ -352,8 +371,10 @@ if (!yishen.inNode && typeof FontFace !== 'undefined') {
     Module.preRun = Module.preRun || [];
     Module.preRun.push(function () {
         addRunDependency('yishen-fonts');
-        const faces = [new FontFace('YishenKai', "url('fonts/kai.woff2')"),
-                       new FontFace('YishenSans', "url('fonts/sans.woff2')")];
+        // The page's loader fetched them already where it could.
+        const got = Module.yishenFonts || {};
+        const faces = [new FontFace('YishenKai', got.kai || "url('fonts/kai.woff2')"),
+                       new FontFace('YishenSans', got.sans || "url('fonts/sans.woff2')")];
         Promise.all(faces.map(function (f) {
             return f.load().then(function (loaded) { document.fonts.add(loaded); }, function () {
                 console.warn('yishen: cannot load the font ' + f.family);
@@ -376,6 +397,7 @@ yishen.refused = function (why) {
     yishen.saidRefused = true;
     err('yishen: the browser\'s storage keeps no settings or records (' + why +
         "); this game's changes are kept until it ends, not saved");
+    yishen.notice('浏览器不让本页保存：这次的设置、记录与回放在关闭页面后不会留下');
 };
 
 // One copy in flight at a time; a save during it is copied after it.
@@ -445,8 +467,10 @@ if (!yishen.inNode) {
             try {
                 FS.syncfs(true, function (e) {
                     clearTimeout(late);
-                    if (!e && !alone && !started)
+                    if (!e && !alone && !started) {
                         err("yishen: another page of this game is open in this browser; this game's changes are kept until it ends, not saved");
+                        yishen.notice('本游戏已在这个浏览器的另一个页面中打开：这一页的设置、记录与回放不会保存，请在先打开的那一页游玩');
+                    }
                     start(e ? 'it was refused' : '', alone);
                 });
             } catch (e) {

@@ -46,13 +46,20 @@ EM_JS(int, WebNextEvent, (int *a, int *b, int *c), {
     HEAP32[c >> 2] = e[3];
     return e[0];
 });
-// A line typed into the page's console panel; -1 where there is none (Node).
-EM_ASYNC_JS(int, WebReadLine, (char *buf, int cap), {
+// A line typed into the page's console panel, keeps named beside its box; -1 where there is none (Node).
+EM_ASYNC_JS(int, WebReadLine, (char *buf, int cap, const char *keeps), {
     if (!Module.yishen.readLine) return -1;
-    const line = await Module.yishen.readLine();
+    const line = await Module.yishen.readLine(keeps ? UTF8ToString(keeps) : '');
     if (line === null) return -2;
     return stringToUTF8(line, buf, cap);
 });
+// Text into the page's console panel as it comes; 0 where there is none (Node).
+EM_JS(int, WebConsoleWrite, (const char *utf8), {
+    if (!Module.yishen.write) return 0;
+    Module.yishen.write(UTF8ToString(utf8));
+    return 1;
+});
+EM_JS(int, WebInPage, (), { return Module.yishen.inNode ? 0 : 1; });
 // A timer's nap is at least about 4 ms (browsers hold chained timers to that);
 // a shorter one yields to the page through a message and comes straight back,
 // so a frame's last few milliseconds are met as closely as on the desktop.
@@ -260,14 +267,17 @@ bool kit_platform::Nap(int64_t micros) {
 // milliseconds' timing its input has always had.
 int64_t kit_platform::NapLateMicros() { return -1; }
 
-bool kit_internal::PlatformReadLine(std::string *line, bool *ended) {
+bool kit_internal::PlatformReadLine(std::string *line, bool *ended, const char *keeps) {
     char buf[4097];
-    int n = WebReadLine(buf, sizeof buf);
+    int n = WebReadLine(buf, sizeof buf, keeps);
     if (n == -1) return false;
     *ended = n < 0;
     line->assign(n > 0 ? buf : "", n > 0 ? (size_t)n : 0);
     return true;
 }
+
+bool kit_internal::PlatformConsoleWrite(const char *utf8) { return WebConsoleWrite(utf8) != 0; }
+bool kit_internal::PlatformInPage() { return WebInPage() != 0; }
 
 // No bare present to measure against, and no pads to plug in tests.
 bool KitBarePresent(const uint32_t *, int, int) { return false; }
