@@ -2,6 +2,7 @@
 // its periods do not drift, and that it counts every call.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "flow/flow.h"
@@ -125,6 +126,42 @@ TEST(WaitFrame, TheFrameSleepKeepsTheGamesClockToWholeMilliseconds) {
         KitSleepFrame(11, now + offset);
         EXPECT_EQ(KitVirtualMicros() - before, 11000) << "deadline " << offset << " us on";
     }
+}
+
+// The game in a window runs on the virtual clock paced to the real one. Waits
+// that move it a little at a time (a prompt's idles, a loop of polls) must never
+// leave it ahead of the wall clock: the next sleep would wait the lead out,
+// and the picture would freeze for as long.
+TEST(PacedClock, WaitsNeverRunTheGamesClockAheadOfTheWallClock) {
+    struct Wait {
+        const char *name;
+        void (*run)();
+    };
+    const Wait waits[] = {
+        {"idles", [] { for (int i = 0; i < 200; ++i) KitIdle(); }},
+        {"polls", [] { for (int i = 0; i < 20000; ++i) GetAsyncKeyState(VK_LEFT); }},
+    };
+    using Wall = std::chrono::steady_clock;
+    auto ms = [](Wall::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    // A window's clock, with no window open (its events have nowhere to come from).
+    KitSelectBackend(KitBackend::Window);
+    KitPaceVirtualClock(true);
+    for (const Wait &w : waits) {
+        SCOPED_TRACE(w.name);
+        Sleep(1);
+        const Wall::time_point wallStart = Wall::now();
+        const int64_t start = KitVirtualMicros();
+        w.run();
+        const double wall = ms(Wall::now() - wallStart), game = (KitVirtualMicros() - start) / 1000.0;
+        EXPECT_GT(game, 100.0);
+        EXPECT_LE(game, wall + 3.0) << "the game's clock ran ahead of the wall clock";
+        // The next frame's sleep takes its own length, nothing owed from before.
+        const Wall::time_point before = Wall::now();
+        Sleep(16);
+        EXPECT_LT(ms(Wall::now() - before), 16.0 + 100.0);
+    }
+    KitPaceVirtualClock(false);
+    KitSelectBackend(KitBackend::Headless);
 }
 
 } // namespace

@@ -73,7 +73,10 @@ bool paceSet = false;
 // go, as the real clock's frames never make up time either.
 constexpr int64_t kMaxLagMicros = 50000;
 
-void PacedSleep(unsigned ms) {
+// The virtual clock moved on by micros, then the real one waited for: a wait
+// never leaves the game's clock ahead of the wall clock, whatever a platform's
+// naps take (the page's come back far sooner than asked).
+void PacedAdvance(int64_t micros) {
     const int64_t f = kit_platform::Frequency();
     const int64_t now = kit_platform::Counter();
     int64_t real = paceSet ? ToMicros(now - paceReal, f) : 0;
@@ -82,8 +85,20 @@ void PacedSleep(unsigned ms) {
         paceVirtual = virtualMicros;
         paceSet = true;
     }
-    virtualMicros += (int64_t)ms * 1000;
+    virtualMicros += micros;
     SleepUntil(paceReal + ToTicks(virtualMicros - paceVirtual, f));
+}
+
+// Polls cost the virtual clock a little each; a loop of them alone runs it ahead
+// of the wall clock only this far before it waits.
+constexpr int64_t kMaxLeadMicros = 2000;
+
+void PacedPoll() {
+    virtualMicros += kPollMicros;
+    if (!paceSet) return;
+    const int64_t f = kit_platform::Frequency();
+    const int64_t due = paceReal + ToTicks(virtualMicros - paceVirtual, f);
+    if (ToMicros(due - kit_platform::Counter(), f) > kMaxLeadMicros) SleepUntil(due);
 }
 
 } // namespace
@@ -114,7 +129,7 @@ void ClockSleep(unsigned ms) {
         SleepUntil(kit_platform::Counter() + ToTicks((int64_t)ms * 1000, kit_platform::Frequency()));
         break;
     case Form::Paced:
-        PacedSleep(ms);
+        PacedAdvance((int64_t)ms * 1000);
         break;
     }
 }
@@ -136,13 +151,30 @@ int64_t ClockCalendar() {
 
 // The window gives the core away for about a millisecond.
 void ClockIdle() {
-    Form form = Now();
-    if (form != Form::Real) virtualMicros += kIdleMicros;
-    if (form != Form::Virtual) kit_platform::Nap(kIdleMicros);
+    switch (Now()) {
+    case Form::Virtual:
+        virtualMicros += kIdleMicros;
+        break;
+    case Form::Real:
+        kit_platform::Nap(kIdleMicros);
+        break;
+    case Form::Paced:
+        PacedAdvance(kIdleMicros);
+        break;
+    }
 }
 
 void ClockPollStep() {
-    if (Now() != Form::Real) virtualMicros += kPollMicros;
+    switch (Now()) {
+    case Form::Virtual:
+        virtualMicros += kPollMicros;
+        break;
+    case Form::Real:
+        break;
+    case Form::Paced:
+        PacedPoll();
+        break;
+    }
 }
 
 } // namespace kit_internal
