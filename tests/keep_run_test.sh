@@ -68,8 +68,8 @@ gone=$(sh -c 'echo $$')
 echo half > "$work/data/yishen/records.toml.tmp-$gone"
 echo half > "$work/data/yishen/records.toml.tmp-$$"
 "$game" --records > "$work/records" 2>&1 < /dev/null
-check "the records' first use clears a gone game's temporary file, not a running one's" bash -c \
-    "test ! -e '$work/data/yishen/records.toml.tmp-$gone' -a -e '$work/data/yishen/records.toml.tmp-$$'"
+check "--records only reads: even a gone game's temporary file stays for the game to clear" bash -c \
+    "test -e '$work/data/yishen/records.toml.tmp-$gone' -a -e '$work/data/yishen/records.toml.tmp-$$'"
 check "--records prints the operation's row" grep -qE '^ +2 +4 +123456 +3 +95 s$' "$work/records"
 check "--records prints the pass's best total" grep -qE '^ +4 +654321$' "$work/records"
 rm -rf "$work/data"

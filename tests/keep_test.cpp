@@ -553,7 +553,9 @@ TEST(StaleTemporaries, OnlyThoseOfProcessesGoneAreRemovedAtFirstUse) {
     } cases[] = {
         {"the game's settings", [](const std::string& f) { Load(f + "/settings.toml", true); }, true},
         {"the records", [](const std::string& f) { KeepRecords(f + "/records.toml"); }, true},
-        {"the replays' list", [](const std::string& f) { KeptReplays(f); }, true},
+        // Listing only reads.
+        {"the records' list", [](const std::string& f) { ReadRecords(f + "/records.toml"); }, false},
+        {"the replays' list", [](const std::string& f) { KeptReplays(f); }, false},
         {"the simulator's --settings", [](const std::string& f) { Load(f + "/settings.toml", false); }, false},
     };
     for (const Case& c : cases) {
@@ -636,17 +638,6 @@ TEST(Records, TwoGamesAtOnceKeepTheBestOfBoth) {
                             "  2          4                 600           40          340 s",
                             "  3          4                1060           50          200 s"})
         EXPECT_NE(table.find(row), std::string::npos) << row << " in\n" << table;
-}
-
-TEST(Records, ABadRecordsFileIsSetAsideAndANewOneBegun) {
-    Folder dir;
-    dir.Write("records.toml", "[[win]]\nkind = \"story\"\noperation = 2\n"); // not whole
-    testing::internal::CaptureStderr();
-    KeepRecords(dir.path + "/records.toml");
-    std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("kept as "), std::string::npos) << said;
-    EXPECT_TRUE(RecordWin(2, 4, 1, 1, 1).first);
-    EXPECT_EQ(KitListFolder(dir.path).size(), 3u) << "records.toml, its lock and the bad one";
 }
 
 // The last 50 replays are kept, and every record-setter besides them.

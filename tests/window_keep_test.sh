@@ -68,7 +68,7 @@ game_pid=""
 ls "$replays" > "$work/kept" 2> /dev/null
 check "both lost attempts are kept ($(wc -l < "$work/kept"))" test "$(wc -l < "$work/kept")" -ge 2
 check "kept replays are named for their operation, difficulty and outcome" \
-    grep -qE '^[0-9]{8}-[0-9]{6}-[0-9]{3}-op2-d1000000-lost\.txt$' "$work/kept"
+    grep -qE '^[0-9]{6}-[0-9]{8}-[0-9]{6}-op2-d1000000-lost\.txt$' "$work/kept"
 check "the moves were recorded" bash -c "cat '$replays'/* | grep -q ' down Left'"
 check "J, bound to fire, was heard as Z" bash -c "cat '$replays'/* | grep -q ' down Z'"
 

@@ -6,8 +6,8 @@
 # the window opens fullscreen when kept so and F11 gives it the kept size and
 # place, a drag of its frame is saved as it ends (tests/windows_drag.cpp) and a
 # move from outside written back as the game ends, a place on a monitor that
-# is gone opens it on the display; a gone game's temporary file is cleared and
-# a running one's kept; F1 on the start screen opens the settings screen, a
+# is gone opens it on the display; a gone game's temporary file is cleared at a
+# game's start and a running process's kept; F1 on the start screen opens the settings screen, a
 # click there is saved at once and its fullscreen row covers the display.
 set -u
 source_dir="$YISHEN_SOURCE"
@@ -63,7 +63,8 @@ printf 'version = 1\n[[win]]\nkind = "story"\noperation = 2\ndifficulty = 4\nsco
 echo half > "$folder/records.toml.tmp-999996"
 console --records > records
 check "--records prints the table of the records file" grep -qE '^ +2 +4 +123456 +3 +95 s$' records
-check "the records' first use clears a gone game's temporary file" test ! -e "$folder/records.toml.tmp-999996"
+check "--records only reads: a gone game's temporary file is left for a game to clear" \
+    test -e "$folder/records.toml.tmp-999996"
 
 if ! $windows; then
     echo "$passes checks passed, $failures failed"
@@ -144,10 +145,10 @@ saved() { # LINE: waits up to 5 s for the settings file to hold that line
     done
     return 1
 }
-# The game's own process number in wine, from the debugger's list of processes.
+# A process's number in wine (the game's own unless named), from the debugger's list of processes.
 game_pid() {
     local hex
-    hex=$(wine winedbg --command "info proc" 2> /dev/null | tr -d '\r' | awk "/'yishen.exe'/ { print \$1; exit }")
+    hex=$(wine winedbg --command "info proc" 2> /dev/null | tr -d '\r' | awk "/'${1:-yishen.exe}'/ { print \$1; exit }")
     [ -n "$hex" ] && echo $((16#${hex#=}))
 }
 # The settings file as the player might leave it: fire on J alone, what this
@@ -183,15 +184,6 @@ if [ -n "$id" ]; then
     kept=$(ls "$folder/replays/"*-op2-d1000000-lost.txt 2> /dev/null | head -n 1)
     check "practice: J held fires, and the lost attempt is kept as a replay" test -n "$kept"
     check "practice: the replay hears J as the game's fire key, Z" grep -q ' down Z$' "${kept:-/dev/null}"
-    # Two games at once: the running one's temporary file stays while another game clears the folder.
-    pid=$(game_pid)
-    check "practice: the game's process is listed ($pid)" test -n "$pid"
-    echo half > "$folder/records.toml.tmp-${pid:-0}"
-    echo half > "$folder/records.toml.tmp-999996"
-    console --records > /dev/null
-    check "a running game's temporary file stays, a gone one's goes" bash -c \
-        "test -e '$folder/records.toml.tmp-${pid:-0}' -a ! -e '$folder/records.toml.tmp-999996'"
-    rm -f "$folder/records.toml.tmp-${pid:-0}"
     console --replays > replays
     check "--replays lists the kept replay" grep -qF "$(basename "${kept:-none}")" replays
     closes practice "$id"
@@ -212,10 +204,17 @@ echo '0ms down Space' > space.script
 "$host_bin/yishen-sim" --answers "2 4" --script space.script --shot 12000ms:start.png --max-ms 12100 > /dev/null 2>&1
 convert start.png -filter Point -resize '720x810!' start.ppm
 printf '2\n4\n' > start.in
+# A running process's temporary file stays while the game's start clears the folder; the gone one's goes.
+pid=$(game_pid services.exe)
+check "wine's services.exe is listed ($pid)" test -n "$pid"
+echo half > "$folder/records.toml.tmp-${pid:-0}"
 start start
 id=$(window start)
 check "start: the window appears" test -n "$id"
 if [ -n "$id" ]; then
+    check "start: a running process's temporary file stays, a gone one's goes" bash -c \
+        "test -e '$folder/records.toml.tmp-${pid:-0}' -a ! -e '$folder/records.toml.tmp-999996'"
+    rm -f "$folder/records.toml.tmp-${pid:-0}"
     opened=$(geometry "$id")
     check "start: kept on a monitor that is gone, the window opens on the display ($opened)" on_display "$opened"
     xdotool windowfocus --sync "$id"

@@ -27,9 +27,43 @@ std::string Folder(const std::string& path) {
 }
 } // namespace
 
+std::string Printable(const std::string& text) {
+    std::string out;
+    auto escape = [&](unsigned char c) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        out += hex;
+    };
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        size_t extra = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F)
+                escape(c);
+            else
+                out += (char)c;
+            ++i;
+            continue;
+        }
+        bool whole = extra > 0;
+        for (size_t k = 1; whole && k <= extra; ++k)
+            whole = i + k < text.size() && ((unsigned char)text[i + k] & 0xC0) == 0x80;
+        // C1 controls (U+0080 .. U+009F) act on a terminal as the escapes do.
+        if (whole && c == 0xC2 && (unsigned char)text[i + 1] < 0xA0) whole = false;
+        if (!whole) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(text, i, extra + 1);
+        i += extra + 1;
+    }
+    return out;
+}
+
 void KeepSay(const std::string& what) {
     std::fflush(stdout);
-    std::fprintf(stderr, "yishen: %s\n", what.c_str());
+    std::fprintf(stderr, "yishen: %s\n", Printable(what).c_str());
 }
 
 void KeepFileUnreadable(const std::string& path, KitRead read, const std::string& fault, bool setAside) {
@@ -42,17 +76,26 @@ void KeepFileUnreadable(const std::string& path, KitRead read, const std::string
         KeepSay(path + " " + (fault.empty() ? why : "cannot be used (" + why + ")") + "; the defaults are used");
 }
 
-bool KeepWrite(const std::string& path, const std::string& text) {
-    std::string fault;
-    if (!KitMakeFolders(Folder(path)))
-        fault = "cannot make the folder " + Folder(path);
-    else
-        fault = KitWriteFileAtomic(path, text);
-    if (fault.empty()) return true;
-    if (!SaidCannotWrite)
-        KeepSay(fault + "; this game's changes are kept until it ends, not saved");
+namespace {
+// The folder made, then write's fault or "": a failure said once a run, a name taken never.
+template <typename Write>
+bool Save(const std::string& path, const bool* taken, Write write) {
+    std::string fault = KitMakeFolders(Folder(path)) ? write() : "cannot make the folder " + Folder(path);
+    if (fault.empty() || *taken) return fault.empty();
+    if (!SaidCannotWrite) KeepSay(fault + "; this game's changes are kept until it ends, not saved");
     SaidCannotWrite = true;
     return false;
+}
+} // namespace
+
+bool KeepWrite(const std::string& path, const std::string& text) {
+    const bool never = false;
+    return Save(path, &never, [&] { return KitWriteFileAtomic(path, text); });
+}
+
+bool KeepWriteNew(const std::string& path, const std::string& text, bool* taken) {
+    *taken = false;
+    return Save(path, taken, [&] { return KitWriteFileNew(path, text, taken); });
 }
 
 void KeepClearStale(const std::string& folder) {

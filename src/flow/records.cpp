@@ -1,18 +1,17 @@
 // The records file, TOML: one [[win]] table for each operation, difficulty and
 // kind (story or practice), one [[pass]] table for each difficulty. Every save
 // takes the file's lock, reads what another game may have written since, keeps
-// the best of both and replaces the file whole.
-#define TOML_HEADER_ONLY 1
-#define TOML_EXCEPTIONS 0
-#include <toml++/toml.h>
-
+// the best of both and replaces the file whole. Keys and tables this version
+// does not know are written back as they were read.
 #include "records.h"
 
 #include "keep.h"
+#include "keep_toml.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -20,6 +19,15 @@ namespace {
 
 constexpr int kVersion = 1;
 constexpr size_t kMaxBytes = 4 * 1024 * 1024;
+
+// What a run can reach, with room to spare: the start-up's highest difficulty;
+// a win's score is its shots (at most one a strength point), its chances, its
+// HP and its time bonus, well under a million; a pass is four of them. Below,
+// a long pause's time bonus takes a score down as far as an int goes.
+constexpr long long kMaxDifficulty = 1000000;
+constexpr long long kMaxWinScore = 10000000, kMaxPassTotal = 40000000;
+constexpr long long kLowestScore = -2000000000;
+constexpr long long kMaxCount = 2000000000;
 
 struct Best {
     int score = 0, hits = 0, seconds = 0;
@@ -32,11 +40,20 @@ struct Table {
     std::map<int, int> passes; // difficulty: best total
 };
 
+// The file as it was last read.
+struct File {
+    Table records;
+    toml::table doc;      // all of it, for what this version does not know
+    bool leftOut = false; // an entry could not be used: the file is set aside before it is replaced
+};
+
 std::string Path;
 bool Kept = false;
+bool ReadOnly = false; // yishen --records: nothing is written, cleared or set aside
 bool Practice = false;
 bool LastSetRecord = false;
 Table Records;
+std::string SaidFor; // the text whose left-out entries were last named, so a save does not name them again
 
 // The better of two records of the same operation: each value on its own.
 Best Better(const Best& a, const Best& b) {
@@ -54,86 +71,172 @@ void Merge(Table* into, const Table& from) {
     }
 }
 
-// A whole number field of a record table; false when missing or not one.
-bool Field(const toml::table& t, const char* name, long long low, long long high, int* out) {
+// A whole number field of a record table in low .. high; otherwise what is wrong with it.
+std::string Field(const toml::table& t, const char* name, long long low, long long high, int* out) {
     std::optional<int64_t> v = t[name].value_exact<int64_t>();
-    if (!v || *v < low || *v > high) return false;
+    if (!v || *v < low || *v > high)
+        return std::string(name) +
+               (t.contains(name) ? " is not a whole number from " : " is missing, a whole number from ") +
+               std::to_string(low) + " to " + std::to_string(high);
     *out = (int)*v;
-    return true;
+    return "";
 }
 
-// "" and the table, or what is wrong with the text.
-std::string Parse(const std::string& text, Table* out) {
+// "" and the win's key and values, or what is wrong with the entry.
+std::string Win(const toml::node& node, WinKey* key, Best* best) {
+    const toml::table* t = node.as_table();
+    if (!t) return "a win that is not a table";
+    std::optional<std::string> kind = (*t)["kind"].value_exact<std::string>();
+    if (!kind || (*kind != "story" && *kind != "practice")) return "kind is not \"story\" or \"practice\"";
+    int operation = 0, difficulty = 0;
+    for (std::string fault :
+         {Field(*t, "operation", 1, 4, &operation), Field(*t, "difficulty", 1, kMaxDifficulty, &difficulty),
+          Field(*t, "score", kLowestScore, kMaxWinScore, &best->score), Field(*t, "hits", 0, kMaxCount, &best->hits),
+          Field(*t, "seconds", 1, kMaxCount, &best->seconds)})
+        if (!fault.empty()) return fault;
+    *key = {*kind == "practice", operation, difficulty};
+    return "";
+}
+
+std::string Pass(const toml::node& node, int* difficulty, int* total) {
+    const toml::table* t = node.as_table();
+    if (!t) return "a pass that is not a table";
+    for (std::string fault : {Field(*t, "difficulty", 1, kMaxDifficulty, difficulty),
+                              Field(*t, "total", kLowestScore, kMaxPassTotal, total)})
+        if (!fault.empty()) return fault;
+    return "";
+}
+
+// The entries of one of the file's arrays ([[win]] or [[pass]]), each named when it cannot be used.
+template <typename Use>
+void Entries(const toml::table& doc, const char* name, std::vector<std::string>* faults, Use use) {
+    const toml::node* entries = doc.get(name);
+    if (!entries) return;
+    auto left = [&](const toml::node& node, const std::string& why) {
+        faults->push_back(Path + ":" + std::to_string(node.source().begin.line) + ": a [[" + name +
+                          "]] is left out (" + why + ")");
+    };
+    const toml::array* array = entries->as_array();
+    if (!array) return left(*entries, std::string(name) + " is not a list of tables");
+    for (const toml::node& node : *array)
+        if (std::string fault = use(node); !fault.empty()) left(node, fault);
+}
+
+// "" and the file, or what makes the whole of it unusable. Entries that
+// cannot be used are left out and named in faults; the rest are kept.
+std::string Parse(const std::string& text, File* out, std::vector<std::string>* faults) {
     toml::parse_result parsed = toml::parse(text, Path);
     if (!parsed) {
         std::ostringstream why;
         why << "line " << parsed.error().source().begin.line << ": " << parsed.error().description();
         return why.str();
     }
-    toml::table& file = parsed.table();
-    if (file["version"].value_or<int64_t>(kVersion) > kVersion) return "written by a newer version of the game";
-    constexpr long long kBig = 2000000000;
-    if (const toml::array* wins = file["win"].as_array())
-        for (const toml::node& node : *wins) {
-            const toml::table* t = node.as_table();
-            int operation = 0, difficulty = 0;
-            Best best;
-            std::optional<std::string> kind = t ? (*t)["kind"].value_exact<std::string>() : std::nullopt;
-            if (!t || !kind || (*kind != "story" && *kind != "practice") ||
-                !Field(*t, "operation", 1, 99, &operation) || !Field(*t, "difficulty", 1, kBig, &difficulty) ||
-                !Field(*t, "score", -kBig, kBig, &best.score) || !Field(*t, "hits", 0, kBig, &best.hits) ||
-                !Field(*t, "seconds", -kBig, kBig, &best.seconds))
-                return "a [[win]] that is not whole";
-            Merge(out, Table{{{{*kind == "practice", operation, difficulty}, best}}, {}});
-        }
-    if (const toml::array* passes = file["pass"].as_array())
-        for (const toml::node& node : *passes) {
-            const toml::table* t = node.as_table();
-            int difficulty = 0, total = 0;
-            if (!t || !Field(*t, "difficulty", 1, kBig, &difficulty) || !Field(*t, "total", -kBig, kBig, &total))
-                return "a [[pass]] that is not whole";
-            Merge(out, Table{{}, {{difficulty, total}}});
-        }
+    out->doc = std::move(parsed.table());
+    if (out->doc["version"].value_or<int64_t>(kVersion) > kVersion) return "written by a newer version of the game";
+    Entries(out->doc, "win", faults, [&](const toml::node& node) {
+        WinKey key;
+        Best best;
+        std::string fault = Win(node, &key, &best);
+        if (fault.empty()) Merge(&out->records, Table{{{key, best}}, {}});
+        return fault;
+    });
+    Entries(out->doc, "pass", faults, [&](const toml::node& node) {
+        int difficulty = 0, total = 0;
+        std::string fault = Pass(node, &difficulty, &total);
+        if (fault.empty()) Merge(&out->records, Table{{}, {{difficulty, total}}});
+        return fault;
+    });
+    out->leftOut = !faults->empty();
     return "";
 }
 
-// The file as it is on the disk now; a bad one is set aside and counts as empty.
-Table ReadFile() {
-    Table table;
+// The file as it is on the disk now. A file that cannot be read at all counts
+// as empty, set aside unless only listed; an entry that cannot be used is named.
+File ReadFile() {
+    File file;
     std::string text;
     KitRead read = KitReadWholeFile(Path, kMaxBytes, &text);
-    if (read == KitRead::Missing) return table;
-    std::string fault = read == KitRead::Ok ? Parse(text, &table) : "";
+    if (read == KitRead::Missing) return file;
+    std::vector<std::string> faults;
+    std::string fault = read == KitRead::Ok ? Parse(text, &file, &faults) : "";
     if (read != KitRead::Ok || !fault.empty()) {
-        KeepFileUnreadable(Path, read, fault, true);
-        return Table{};
+        KeepFileUnreadable(Path, read, fault, !ReadOnly);
+        return File{};
     }
-    return table;
+    if (text != SaidFor)
+        for (const std::string& f : faults)
+            KeepSay(f);
+    SaidFor = text;
+    return file;
 }
 
-std::string Text(const Table& table) {
-    std::string text = "# yishen's records, kept by the game (yishen --records prints them).\n"
-                       "version = " +
-                       std::to_string(kVersion) + "\n";
-    for (const auto& [key, best] : table.wins) {
-        auto [practice, operation, difficulty] = key;
-        text += std::string("\n[[win]]\nkind = \"") + (practice ? "practice" : "story") + "\"\n";
-        text += "operation = " + std::to_string(operation) + "\ndifficulty = " + std::to_string(difficulty) +
-                "\nscore = " + std::to_string(best.score) + "\nhits = " + std::to_string(best.hits) +
-                "\nseconds = " + std::to_string(best.seconds) + "\n";
-    }
-    for (const auto& [difficulty, total] : table.passes)
-        text += "\n[[pass]]\ndifficulty = " + std::to_string(difficulty) + "\ntotal = " + std::to_string(total) + "\n";
-    return text;
+toml::table WinTable(const WinKey& key, const Best& best, toml::table t) {
+    auto [practice, operation, difficulty] = key;
+    t.insert_or_assign("kind", practice ? "practice" : "story");
+    t.insert_or_assign("operation", operation);
+    t.insert_or_assign("difficulty", difficulty);
+    t.insert_or_assign("score", best.score);
+    t.insert_or_assign("hits", best.hits);
+    t.insert_or_assign("seconds", best.seconds);
+    return t;
 }
 
-// The file's records and ours together, written back under the lock.
-void Save() {
+// The records written over the file as read ("" when they cannot be): each entry kept in its place with
+// the keys it had, the new ones after them, the entries left out dropped.
+std::string Text(const File& file, const Table& records) {
+    toml::table doc = file.doc;
+    doc.insert_or_assign("version", kVersion);
+    toml::array wins, passes;
+    std::set<WinKey> winsDone;
+    std::set<int> passesDone;
+    if (const toml::array* old = file.doc["win"].as_array())
+        for (const toml::node& node : *old) {
+            WinKey key;
+            Best best;
+            if (!Win(node, &key, &best).empty() || !winsDone.insert(key).second) continue;
+            wins.push_back(WinTable(key, records.wins.at(key), *node.as_table()));
+        }
+    for (const auto& [key, best] : records.wins)
+        if (winsDone.insert(key).second) wins.push_back(WinTable(key, best, {}));
+    if (const toml::array* old = file.doc["pass"].as_array())
+        for (const toml::node& node : *old) {
+            int difficulty = 0, total = 0;
+            if (!Pass(node, &difficulty, &total).empty() || !passesDone.insert(difficulty).second) continue;
+            toml::table t = *node.as_table();
+            t.insert_or_assign("total", records.passes.at(difficulty));
+            passes.push_back(std::move(t));
+        }
+    for (const auto& [difficulty, total] : records.passes)
+        if (passesDone.insert(difficulty).second)
+            passes.push_back(toml::table{{"difficulty", difficulty}, {"total", total}});
+    doc.erase("win");
+    doc.erase("pass");
+    if (!wins.empty()) doc.insert("win", std::move(wins));
+    if (!passes.empty()) doc.insert("pass", std::move(passes));
+    std::string text;
+    if (std::string fault = KeepTomlText(doc, kMaxBytes, &text); !fault.empty()) {
+        static bool said = false;
+        if (!said) KeepSay("the records are not saved in " + Path + ": " + fault);
+        said = true;
+        return "";
+    }
+    return "# yishen's records, kept by the game (yishen --records prints them).\n" + text;
+}
+
+// Under the file's lock: the file read, what another game kept merged into
+// ours, change applied, and the file written back.
+template <typename Change> void Update(Change change) {
     int lock = KitLockFile(Path);
-    Table merged = ReadFile();
-    Merge(&merged, Records);
-    Records = merged;
-    KeepWrite(Path, Text(Records));
+    File file = ReadFile();
+    Merge(&Records, file.records);
+    change();
+    std::string text = Text(file, Records);
+    // What was left out stays whole beside the new file.
+    if (file.leftOut && !text.empty()) {
+        std::string aside = KitSetAside(Path);
+        if (!aside.empty()) KeepSay(Path + " as it was is kept as " + aside + ", with the entries left out of it");
+    }
+    if (!text.empty()) KeepWrite(Path, text);
     KitUnlockFile(lock);
 }
 
@@ -144,8 +247,18 @@ std::string DefaultRecordsPath() { return KitDataFolder() + "/records.toml"; }
 void KeepRecords(const std::string& path) {
     Path = path;
     Kept = true;
+    ReadOnly = false;
+    SaidFor.clear();
     KeepClearStaleBeside(path);
-    Records = ReadFile();
+    Records = ReadFile().records;
+}
+
+void ReadRecords(const std::string& path) {
+    Path = path;
+    Kept = false;
+    ReadOnly = true;
+    SaidFor.clear();
+    Records = ReadFile().records;
 }
 
 bool RecordsKept() { return Kept; }
@@ -155,41 +268,39 @@ void SetPracticeRecords(bool practice) { Practice = practice; }
 RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int seconds) {
     RecordStanding standing;
     if (!Kept) return standing;
-    // Another game may have set records since this one read them.
-    int lock = KitLockFile(Path);
-    Table onDisk = ReadFile();
-    Merge(&Records, onDisk);
-    WinKey key{Practice, operation, difficulty};
-    auto found = Records.wins.find(key);
-    Best now{score, hits, seconds};
-    standing.kept = true;
-    standing.first = found == Records.wins.end();
-    if (!standing.first) {
-        const Best& before = found->second;
-        standing.newScore = score > before.score;
-        standing.newHits = hits < before.hits;
-        standing.newTime = seconds < before.seconds;
-        now = Better(before, now);
-    }
-    Records.wins[key] = now;
-    LastSetRecord = standing.first || standing.newScore || standing.newHits || standing.newTime;
-    standing.bestScore = now.score;
-    standing.fewestHits = now.hits;
-    standing.fastestSeconds = now.seconds;
-    KeepWrite(Path, Text(Records));
-    KitUnlockFile(lock);
+    Update([&] {
+        WinKey key{Practice, operation, difficulty};
+        auto found = Records.wins.find(key);
+        Best now{score, hits, seconds};
+        standing.kept = true;
+        standing.first = found == Records.wins.end();
+        if (!standing.first) {
+            const Best& before = found->second;
+            standing.newScore = score > before.score;
+            standing.newHits = hits < before.hits;
+            standing.newTime = seconds < before.seconds;
+            now = Better(before, now);
+        }
+        Records.wins[key] = now;
+        LastSetRecord = standing.first || standing.newScore || standing.newHits || standing.newTime;
+        standing.bestScore = now.score;
+        standing.fewestHits = now.hits;
+        standing.fastestSeconds = now.seconds;
+    });
     return standing;
 }
 
 bool RecordPass(int difficulty, int total) {
     if (!Kept || Practice) return false;
-    auto found = Records.passes.find(difficulty);
-    bool best = found == Records.passes.end() || total > found->second;
-    if (best) Records.passes[difficulty] = total;
-    Save();
+    bool best = false;
+    // Against the best on the disk now: another game may have kept a better pass since.
+    Update([&] {
+        auto found = Records.passes.find(difficulty);
+        best = found == Records.passes.end() || total > found->second;
+        if (best) Records.passes[difficulty] = total;
+    });
     return best;
 }
-
 std::string RecordsTable() {
     if (Records.wins.empty() && Records.passes.empty()) return "No records yet: win an operation first.\n";
     std::string out;

@@ -10,6 +10,8 @@
 std::string DefaultRecordsPath();
 // From now on wins are kept in path (read now, merged with the file at every save).
 void KeepRecords(const std::string& path);
+// Reads path for yishen --records alone: nothing is written, cleared or set aside.
+void ReadRecords(const std::string& path);
 bool RecordsKept();
 // Practice (yishen --practice K): its records are kept apart from the story's.
 void SetPracticeRecords(bool practice);

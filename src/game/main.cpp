@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
         if (arg == "--version") std::printf("yishen %s\n", YISHEN_VERSION);
         if (arg == "--help" || arg == "--version") return 0;
         if (arg == "--records") {
-            KeepRecords(DefaultRecordsPath());
+            ReadRecords(DefaultRecordsPath());
             std::printf("%s", RecordsTable().c_str());
             return 0;
         }

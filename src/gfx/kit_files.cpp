@@ -145,25 +145,34 @@ KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out
     return result;
 }
 
-std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes) {
-    std::string temporary = path + ".tmp-" + std::to_string((unsigned long)GetCurrentProcessId());
-    HANDLE h = CreateFileW(Wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+// The bytes in path's temporary file, on the disk; "" or why not.
+static std::string WriteTemporary(const std::string& path, const std::string& bytes, std::string* temporary) {
+    *temporary = path + ".tmp-" + std::to_string((unsigned long)GetCurrentProcessId());
+    HANDLE h = CreateFileW(Wide(*temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "cannot create " + temporary + " (" + LastError() + ")";
+    if (h == INVALID_HANDLE_VALUE) return "cannot create " + *temporary + " (" + LastError() + ")";
     DWORD wrote = 0;
     bool ok = bytes.empty() || (WriteFile(h, bytes.data(), (DWORD)bytes.size(), &wrote, nullptr) &&
                                 wrote == (DWORD)bytes.size());
     ok = ok && FlushFileBuffers(h);
     CloseHandle(h);
-    if (!ok) {
-        std::string why = "cannot write " + temporary + " (" + LastError() + ")";
-        DeleteFileW(Wide(temporary).c_str());
-        return why;
-    }
-    if (!MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (ok) return "";
+    std::string why = "cannot write " + *temporary + " (" + LastError() + ")";
+    DeleteFileW(Wide(*temporary).c_str());
+    return why;
+}
+
+// The temporary file moved to path: over what is there, or only where nothing is.
+static std::string MoveInto(const std::string& temporary, const std::string& path, bool replace, bool* taken) {
+    DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(Wide(temporary).c_str(), Wide(path).c_str(), flags)) {
+        DWORD error = GetLastError();
         std::string why = "cannot replace " + path + " (" + LastError() + ")";
         DeleteFileW(Wide(temporary).c_str());
+        if (taken && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+            *taken = true;
+            return path + " is taken";
+        }
         return why;
     }
     kit_platform::FilesChanged();
@@ -276,20 +285,34 @@ KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out
     return result;
 }
 
-std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes) {
-    std::string temporary = path + ".tmp-" + std::to_string((long)getpid());
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + temporary + " (" + std::strerror(errno) + ")";
+// The bytes in path's temporary file, on the disk; "" or why not.
+static std::string WriteTemporary(const std::string& path, const std::string& bytes, std::string* temporary) {
+    *temporary = path + ".tmp-" + std::to_string((long)getpid());
+    int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + *temporary + " (" + std::strerror(errno) + ")";
     bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
     int savedErrno = errno;
     ok = close(fd) == 0 && ok;
-    if (!ok) {
-        unlink(temporary.c_str());
-        return "cannot write " + temporary + " (" + std::strerror(savedErrno ? savedErrno : errno) + ")";
-    }
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
+    if (ok) return "";
+    unlink(temporary->c_str());
+    return "cannot write " + *temporary + " (" + std::strerror(savedErrno ? savedErrno : errno) + ")";
+}
+
+// The temporary file moved to path: over what is there, or only where nothing is.
+static std::string MoveInto(const std::string& temporary, const std::string& path, bool replace, bool* taken) {
+    int moved = replace ? rename(temporary.c_str(), path.c_str()) : link(temporary.c_str(), path.c_str());
+    int savedErrno = errno;
+    // A file system without hard links (the browser's): only where nothing is, as near as it can.
+    if (!replace && moved != 0 && savedErrno != EEXIST && !Exists(path)) {
+        moved = rename(temporary.c_str(), path.c_str());
         savedErrno = errno;
-        unlink(temporary.c_str());
+    }
+    if (!replace || moved != 0) unlink(temporary.c_str());
+    if (moved != 0) {
+        if (taken && savedErrno == EEXIST) {
+            *taken = true;
+            return path + " is taken";
+        }
         return "cannot replace " + path + " (" + std::strerror(savedErrno) + ")";
     }
     // The rename itself reaches the disk only with its folder.
@@ -311,12 +334,15 @@ static bool MoveAside(const std::string& from, const std::string& to) {
 int KitLockFile(const std::string& path) {
     int fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
-    while (flock(fd, LOCK_EX) != 0)
-        if (errno != EINTR) {
-            close(fd);
-            return -1;
-        }
-    return fd;
+    // A game holds it for a read and a write: one that holds it longer is stuck, and
+    // waiting on it would stop this game's screen. Two seconds, as on Windows.
+    for (int tries = 0; tries < 200; ++tries) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        usleep(10000);
+    }
+    close(fd);
+    return -1;
 }
 
 void KitUnlockFile(int lock) {
@@ -368,6 +394,17 @@ int KitRunBeside(const std::string& program, const std::vector<std::string>& arg
 }
 
 #endif
+
+std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes) {
+    std::string temporary, fault = WriteTemporary(path, bytes, &temporary);
+    return fault.empty() ? MoveInto(temporary, path, true, nullptr) : fault;
+}
+
+std::string KitWriteFileNew(const std::string& path, const std::string& bytes, bool* taken) {
+    *taken = false;
+    std::string temporary, fault = WriteTemporary(path, bytes, &temporary);
+    return fault.empty() ? MoveInto(temporary, path, false, taken) : fault;
+}
 
 std::string KitLocalStamp() {
     std::time_t now = std::time(nullptr);

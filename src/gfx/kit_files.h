@@ -22,12 +22,17 @@ KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out
 // the old contents or the new, never a mix. "" or why it failed.
 std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes);
 
+// The same for a file that must be new: written whole, then given its name only
+// where no file has it, so two games naming theirs alike at one moment both
+// keep theirs. *taken when another has the name (nothing written then).
+std::string KitWriteFileNew(const std::string& path, const std::string& bytes, bool* taken);
+
 // Moves a file that cannot be read aside as path.bad-YYYYMMDD-HHMMSS (a
 // number added when that name is taken, so none is overwritten). The new name, or "".
 std::string KitSetAside(const std::string& path);
 
 // An advisory lock on path.lock for a read-merge-write of path by one game at
-// a time; waits for another game's lock. -1 when no lock can be had (the
+// a time; waits up to two seconds for another game's lock. -1 when no lock can be had (the
 // caller goes on unlocked: the atomic replace still keeps the file whole).
 int KitLockFile(const std::string& path);
 void KitUnlockFile(int lock);

@@ -173,40 +173,6 @@ std::string ReadTextFile(const std::string &path, std::string *text) {
     return "";
 }
 
-std::string Printable(const std::string &text) {
-    std::string out;
-    auto escape = [&](unsigned char c) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02x", c);
-        out += hex;
-    };
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = (unsigned char)text[i];
-        size_t extra = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F)
-                escape(c);
-            else
-                out += (char)c;
-            ++i;
-            continue;
-        }
-        bool whole = extra > 0;
-        for (size_t k = 1; whole && k <= extra; ++k)
-            whole = i + k < text.size() && ((unsigned char)text[i + k] & 0xC0) == 0x80;
-        // C1 controls (U+0080 .. U+009F) act on a terminal as the escapes do.
-        if (whole && c == 0xC2 && (unsigned char)text[i + 1] < 0xA0) whole = false;
-        if (!whole) {
-            escape(c);
-            ++i;
-            continue;
-        }
-        out.append(text, i, extra + 1);
-        i += extra + 1;
-    }
-    return out;
-}
-
 bool ParseScript(const std::string &name, const std::string &text, std::vector<ScriptEvent> *events,
                  bool testPad) {
     std::istringstream in(text);

@@ -2,6 +2,7 @@
 // window), driven by console answers, an input script and stop conditions.
 #pragma once
 
+#include "flow/keep.h" // Printable
 #include "gfx/kit_pad.h"
 
 #include <cstdio>
@@ -27,8 +28,6 @@ constexpr long long kLastScriptMs = 1LL << 40;
 
 // A whole input file, read once (so a pipe works), without a leading byte-order mark; "" or why not.
 std::string ReadTextFile(const std::string &path, std::string *text);
-// Text for a message: control bytes and broken UTF-8 written as \xNN, so none reaches the terminal raw.
-std::string Printable(const std::string &text);
 // Reads a script's text (name for messages); on a fault prints one line naming the file and line and returns false.
 // A test pad's script (testPad) holds only test-pad lines, any other script none.
 bool ParseScript(const std::string &name, const std::string &text, std::vector<ScriptEvent> *events,

@@ -1,0 +1,13 @@
+// The TOML files the game keeps, written through toml++'s formatter with what
+// it gets wrong put right, and checked by reading them back before they go out.
+#pragma once
+
+#define TOML_HEADER_ONLY 1
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
+#include <string>
+
+// doc as TOML text that reads back as doc and is at most limit bytes long:
+// "" and the text, or why it cannot be (the file is then better left as it is).
+std::string KeepTomlText(const toml::table& doc, size_t limit, std::string* text);
