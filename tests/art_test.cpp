@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Kind { Plain, Title, Picture, Masked, Background };
+enum class Kind { Plain, Title, Picture, Masked, Background, Lit };
 
 struct Entry {
     const char *path;
@@ -60,6 +60,10 @@ const Entry Set[] = {
     {"player.png", Kind::Masked, 3, 0, 0, 0, 0},
     {"circle.png", Kind::Masked, 8, 0, 0, 0, 0},
     {"cross.png", Kind::Masked, 8, 0, 0, 0, 0},
+    {"boss/1.png", Kind::Lit, 8, 0, 0, 1536, 384},
+    {"boss/2.png", Kind::Lit, 8, 0, 0, 1536, 384},
+    {"boss/3.png", Kind::Lit, 8, 0, 0, 1536, 384},
+    {"boss/4.png", Kind::Lit, 8, 0, 0, 1536, 384},
     {"background/1.png", Kind::Background, 1, 800, 900, 0, 0},
     {"background/2.png", Kind::Background, 1, 800, 900, 0, 0},
     {"background/3.png", Kind::Background, 1, 800, 900, 0, 0},
@@ -165,6 +169,40 @@ TEST_P(MaskedSprite, BinaryMaskOverBlackPicture) {
 
 INSTANTIATE_TEST_SUITE_P(All, ImageSet, ::testing::ValuesIn(Set), EntryName);
 INSTANTIATE_TEST_SUITE_P(All, MaskedSprite, ::testing::ValuesIn(MaskedEntries()), EntryName);
+
+// The plagues of the clear look: light over black with a binary mask of their
+// solid part, which in every frame, whole and broken, covers the boss's hit
+// circle (radius 60) about the frame's centre.
+TEST(LitSprites, SolidOverTheHitCircleInEveryFrame) {
+    for (const Entry &e : Set) {
+        if (e.kind != Kind::Lit) continue;
+        const IMAGE &pic = Load(e.path), &mask = Load(MaskPath(e.path));
+        ASSERT_GT(pic.width, 0) << e.path;
+        ASSERT_EQ(mask.width, pic.width);
+        ASSERT_EQ(mask.height, pic.height);
+        const int side = pic.width / e.frames;
+        for (int row = 0; row < 2; ++row)
+            for (int f = 0; f < e.frames; ++f) {
+                int x0 = f * side, y0 = row * side, c = side / 2;
+                long solid = 0, inCircle = 0, grey = 0;
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x) {
+                        uint32_t m = At(mask, x0 + x, y0 + y);
+                        grey += m != 0 && m != 0xFFFFFF;
+                        bool s = m == 0;
+                        solid += s;
+                        int dx = x - c, dy = y - c;
+                        if (dx * dx + dy * dy <= 45 * 45) inCircle += s;
+                    }
+                SCOPED_TRACE(testing::Message() << e.path << " row " << row << " frame " << f);
+                EXPECT_EQ(grey, 0);
+                EXPECT_EQ(At(mask, x0 + c, y0 + c), 0u);
+                // The body fills the circle, the silhouette reaches past it.
+                EXPECT_GT(inCircle, (long)(0.97 * 3.14159 * 45 * 45));
+                EXPECT_GT(solid, (long)(3.14159 * 60 * 60 * 0.85));
+            }
+    }
+}
 
 TEST(PlainPictures, AreUniformWhiteAndBlack) {
     for (auto [path, colour] : {std::pair{"white.png", 0xFFFFFFu}, std::pair{"black.png", 0u}}) {
@@ -362,7 +400,7 @@ TEST(Generator, SameBytesOnEveryRun) {
     std::vector<std::string> expected = {"contact_sheet.png"};
     for (const Entry &e : Set) {
         expected.push_back(e.path);
-        if (e.kind == Kind::Masked) expected.push_back(MaskPath(e.path));
+        if (e.kind == Kind::Masked || e.kind == Kind::Lit) expected.push_back(MaskPath(e.path));
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(a, expected);

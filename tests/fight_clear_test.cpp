@@ -236,8 +236,9 @@ TEST_F(ClearFight, EveryBulletHasALightCoreInItsFamilysRim) {
                     int r = k & 0xFF, g = (k >> 8) & 0xFF, b = (k >> 16) & 0xFF;
                     return r >= g && r >= b ? 0 : (g >= b ? 1 : 2);
                 };
-                if (std::string(c.family) != "white" && std::string(c.family) != "silver")
+                if (std::string(c.family) != "white" && std::string(c.family) != "silver") {
                     EXPECT_EQ(strongest(got), strongest(want)) << std::hex << c.colour << " shape " << shape;
+                }
             }
         }
     }
@@ -302,6 +303,53 @@ TEST_F(ClearFight, EnemyBulletsLieOverTheBossAndShotsAndTheHitPointOverAll) {
             magenta += (p & 0xFF) > 200 && ((p >> 8) & 0xFF) < 100 && ((p >> 16) & 0xFF) > 180;
         }
     EXPECT_GT(magenta, 20);
+}
+
+// Each plague has its own sprite; it flashes the frame a shot lands (its strength
+// falls by more than the clock's one) and breaks once its strength runs low.
+TEST_F(ClearFight, EachPlagueIsItsOwnAndFlashesWhenHitAndBreaksWhenLow) {
+    FlatField();
+    Game.Actors[1].x = 400;
+    Game.Actors[1].y = 200;
+    auto boss = [&](int operation, float strength) {
+        Game.OperationNumber = operation;
+        Game.Strength = strength;
+        DrawOperationFrame();
+        std::vector<uint32_t> out;
+        for (int y = 110; y < 290; ++y)
+            for (int x = 310; x < 490; ++x)
+                out.push_back(KitBackBuffer()[y * 800 + x] & 0xFFFFFF);
+        return out;
+    };
+    auto light = [](const std::vector<uint32_t> &p) {
+        double sum = 0;
+        for (uint32_t v : p)
+            sum += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF);
+        return sum;
+    };
+    std::vector<std::vector<uint32_t>> plagues;
+    for (int op = 1; op <= 4; ++op)
+        plagues.push_back(boss(op, 20000));
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_FALSE(plagues[a] == plagues[b]) << "operations " << a + 1 << " and " << b + 1;
+    Game.Script = nullptr; // strength as a share of the six minutes' 21600
+    boss(2, 20000);
+    const double calm = light(boss(2, 19999)), hit = light(boss(2, 19996));
+    EXPECT_GT(hit, calm * 1.3);
+    // Four frames later the flash is over.
+    for (int f = 0; f < 3; ++f)
+        boss(2, 19995 - f);
+    EXPECT_LT(light(boss(2, 19992)), calm * 1.1);
+    // At two fifths of its strength and below, the broken row. Its turning comes
+    // round every 40 frames: the same moment of it, whole and broken.
+    std::vector<std::vector<uint32_t>> whole, broken;
+    for (int f = 0; f < 40; ++f)
+        whole.push_back(boss(2, 8700));
+    for (int f = 0; f < 40; ++f)
+        broken.push_back(boss(2, 8600));
+    EXPECT_FALSE(whole[10] == broken[10]);
+    EXPECT_FALSE(whole[30] == broken[30]);
 }
 
 TEST_F(ClearFight, TheVictoryBurstIsAsLongAsTheDiscAndEndsWhite) {

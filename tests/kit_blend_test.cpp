@@ -79,4 +79,31 @@ TEST(KitBlend, LargeAndSmallBoxesRoundAlike) {
     }
 }
 
+// The shade works four pixels at a time: boxes of every width, clipped, give
+// each pixel the same p * (256 - alpha) / 256 + colour * alpha / 256 a channel.
+TEST(KitBlend, ShadedBoxesShadeEveryPixelAlike) {
+    const std::vector<uint32_t> field = Field();
+    const COLORREF colour = RGB(6, 140, 250);
+    const int boxes[][5] = {{10, 10, 10, 10, 176},   {10, 20, 13, 22, 100},   {3, 5, 9, 40, 256},
+                            {-20, -5, 799, 64, 176}, {790, 880, 820, 930, 0}, {100, 100, 601, 103, 33}};
+    for (const auto &b : boxes) {
+        Show(field);
+        KitShadeRect(b[0], b[1], b[2], b[3], colour, b[4]);
+        const uint32_t c = KitToPixel(colour);
+        int bad = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                uint32_t p = field[y * W + x], want = p;
+                if (x >= b[0] && x <= b[2] && y >= b[1] && y <= b[3]) {
+                    want = 0;
+                    for (int sh : {16, 8, 0})
+                        want |= (((p >> sh) & 0xFF) * (256 - b[4]) / 256 + ((c >> sh) & 0xFF) * b[4] / 256)
+                                << sh;
+                }
+                bad += (KitBackBuffer()[y * W + x] & 0xFFFFFF) != want;
+            }
+        EXPECT_EQ(bad, 0) << "box " << b[0] << "," << b[1] << " .. " << b[2] << "," << b[3];
+    }
+}
+
 } // namespace

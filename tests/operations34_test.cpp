@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "classic_look.h"
+#include "boss/boss.h"
 #include "boss/shared_patterns.h"
+#include "classic_look.h"
 #include "gfx/host.h"
 #include "trace_fields.h"
 
@@ -561,6 +562,35 @@ TEST_F(Operations34, WholeRunsStayInsideThePool) {
         std::printf("operation %d: peak %d live bullets at strength %d\n", script->number, sum.peak,
                     sum.peakStrength);
         EXPECT_LT(sum.peak, BULLET_SLOTS) << "operation " << script->number;
+    }
+}
+
+// The break banner is shown in an operation's quiet seconds: in them its script
+// fires nothing (bullets already flying fly on).
+TEST_F(Operations34, TheScriptsFireNothingInTheirBreaks) {
+    for (const OperationScript *script : {&Operation2Script, &Operation3Script, &Operation4Script}) {
+        SetUp();
+        Game.Strength = (float)script->initialStrength;
+        Boss().y = -100;
+        script->resetCounters();
+        std::vector<int> fired(361, 0);
+        while (Game.Strength > 0) {
+            SetStrength(Game.Strength);
+            int before = Game.BulletLast;
+            script->step();
+            if (Game.ScriptSecond >= 0 && Game.ScriptSecond <= 360)
+                fired[Game.ScriptSecond] += Game.BulletLast > before;
+            PoolFrame();
+            Game.Strength -= 1;
+        }
+        int spans = 0;
+        for (const SecondSpan &b : script->breaks) {
+            if (b.last < b.first) continue;
+            ++spans;
+            for (int s = b.first; s <= b.last; ++s)
+                EXPECT_EQ(fired[s], 0) << "operation " << script->number << ", second " << s;
+        }
+        EXPECT_GE(spans, 5) << "operation " << script->number;
     }
 }
 

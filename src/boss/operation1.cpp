@@ -127,4 +127,6 @@ const OperationScript Operation1Script = {
     .resetCounters = ResetScriptCounters,
     .step = Operation1Step,
     .rescueLesson = RescueLesson,
+    // After each chance, until the next lesson fires.
+    .breaks = {{51, 60}, {86, 90}},
 };

@@ -176,4 +176,6 @@ const OperationScript Operation2Script = {
     .number = 2,
     .resetCounters = ResetScriptCounters,
     .step = Operation2Step,
+    // After each chance (the dive and the walk back among them), and the lull before the spirals.
+    .breaks = {{26, 30}, {66, 70}, {101, 105}, {156, 165}, {231, 245}, {271, 280}},
 };

@@ -63,4 +63,6 @@ const OperationScript Operation3Script = {
     .number = 3,
     .resetCounters = ResetScriptCounters,
     .step = Operation3Step,
+    // After each chance, and the lull before the hooked fans.
+    .breaks = {{26, 35}, {81, 90}, {121, 129}, {161, 170}, {211, 220}, {260, 270}, {311, 320}},
 };

@@ -79,4 +79,6 @@ const OperationScript Operation4Script = {
     .number = 4,
     .resetCounters = ResetScriptCounters,
     .step = Operation4Step,
+    // After each chance, and the lull before the hooked fans.
+    .breaks = {{26, 35}, {81, 90}, {121, 129}, {161, 170}, {211, 220}, {260, 270}, {311, 320}},
 };

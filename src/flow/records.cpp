@@ -290,6 +290,12 @@ RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int
     return standing;
 }
 
+int BestScore(int operation, int difficulty) {
+    if (!Kept) return 0;
+    auto found = Records.wins.find(WinKey{Practice, operation, difficulty});
+    return found == Records.wins.end() ? 0 : found->second.score;
+}
+
 bool RecordPass(int difficulty, int total) {
     if (!Kept || Practice) return false;
     bool best = false;

@@ -27,6 +27,9 @@ struct RecordStanding {
 RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int seconds);
 // Whether the last win counted set any record (its replay is kept until deleted).
 bool LastWinSetRecord();
+// The best score kept for the operation at the difficulty (story or practice, as
+// now kept); 0 when none is, or nothing is kept.
+int BestScore(int operation, int difficulty);
 // Counts a finished pass; true when its total is a new best.
 bool RecordPass(int difficulty, int total);
 // The whole table as text for the terminal (yishen --records).

@@ -6,6 +6,10 @@
 
 #include "kit_internal.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace kit_internal;
 
 namespace {
@@ -121,4 +125,47 @@ void KitCopyBackBuffer(IMAGE *out) {
     out->width = c.w;
     out->height = c.h;
     out->pixels.assign(c.pixels, c.pixels + (size_t)c.w * c.h);
+}
+
+void KitShadeRect(int left, int top, int right, int bottom, COLORREF colour, int alpha) {
+    Canvas &c = TheCanvas();
+    alpha = std::clamp(alpha, 0, 256);
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const int x0 = std::max(left, 0), x1 = std::min(right, c.w - 1);
+    const int y0 = std::max(top, 0), y1 = std::min(bottom, c.h - 1);
+    if (x0 > x1 || y0 > y1) return;
+    const uint32_t keep = (uint32_t)(256 - alpha), px = KitToPixel(colour);
+    // The colour's share, worked out once: red and blue in one word, green in another.
+    const uint32_t rb = ((px & 0xFF00FF) * (uint32_t)alpha >> 8) & 0xFF00FF;
+    const uint32_t g = ((px & 0x00FF00) * (uint32_t)alpha >> 8) & 0x00FF00;
+    auto one = [&](uint32_t p) {
+        return ((((p & 0xFF00FF) * keep >> 8) & 0xFF00FF) + rb) |
+               ((((p & 0x00FF00) * keep >> 8) & 0x00FF00) + g);
+    };
+#if defined(__SSE2__)
+    // Four pixels at a time, a channel to a 16-bit lane: the same sums.
+    const __m128i k = _mm_set1_epi16((short)keep), zero = _mm_setzero_si128();
+    const __m128i share = _mm_unpacklo_epi8(_mm_set1_epi32((int)(rb | g)), zero);
+#endif
+    for (int y = y0; y <= y1; ++y) {
+        uint32_t *row = c.pixels + (size_t)y * c.w;
+        int x = x0;
+#if defined(__SSE2__)
+        for (; x + 3 <= x1; x += 4) {
+            __m128i v = _mm_loadu_si128((const __m128i *)(row + x));
+            __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), k), 8);
+            __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), k), 8);
+            lo = _mm_add_epi16(lo, share);
+            hi = _mm_add_epi16(hi, share);
+            __m128i out = _mm_packus_epi16(lo, hi);
+            // The top byte of each pixel as it was.
+            out = _mm_or_si128(_mm_and_si128(out, _mm_set1_epi32(0x00FFFFFF)),
+                               _mm_and_si128(v, _mm_set1_epi32((int)0xFF000000)));
+            _mm_storeu_si128((__m128i *)(row + x), out);
+        }
+#endif
+        for (; x <= x1; ++x)
+            row[x] = one(row[x]) | (row[x] & 0xFF000000u);
+    }
 }

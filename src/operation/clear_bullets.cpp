@@ -34,7 +34,7 @@ const Family Families[] = {
 enum { Red, Orange, Yellow, Green, Cyan, Blue, Violet, WhiteFamily, Silver };
 
 constexpr int HeadingSteps = 128;
-constexpr double GlowWidth = 4.5;
+constexpr double GlowWidth = 3.5;
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double Smooth(double e0, double e1, double v) {
@@ -94,8 +94,10 @@ double Distance(const Shape &sh, Vec p) {
         return PolygonDistance({u, v}, t, 3);
     }
     case Dart: {
+        // Shorter than the classic kite (2s ahead, 4s behind), so a dense ring of
+        // them leaves the field between them to be seen.
         const double s = r + 1;
-        const Vec k[4] = {{0, s}, {2 * s, 0}, {0, -s}, {-4 * s, 0}};
+        const Vec k[4] = {{0, 0.9 * s}, {1.7 * s, 0}, {0, -0.9 * s}, {-2.8 * s, 0}};
         return PolygonDistance({u, v}, k, 4);
     }
     case Fan: {
@@ -127,7 +129,7 @@ int Reach(int shape, int size) {
     if (shape == Fan) body = 2 * size;
     if (shape == Square) body = size * 3 / 2 + 1;
     if (shape == Triangle) body = 2 * s;
-    if (shape == Dart) body = 4 * s;
+    if (shape == Dart) body = 3 * s;
     return body + (int)GlowWidth + 2;
 }
 
@@ -259,7 +261,7 @@ void DrawClearShot(const Bullet &b) {
         const double a = 2 * M_PI * step / HeadingSteps, c = aimed ? std::cos(a) : 0,
                      s = aimed ? std::sin(a) : -1;
         // A needle along the flight: half its length and half its width.
-        const double half = aimed ? 34 : 13, width = aimed ? 3.2 : 2.6;
+        const double half = aimed ? 28 : 12, width = aimed ? 3.2 : 2.6;
         const int reach = (int)half + 6, side = 2 * reach + 1;
         Work.square.assign((size_t)side * side, KitLitPixel{});
         const COLORREF ink = RGB(255, 120, 232), core = RGB(255, 236, 252);

@@ -113,6 +113,8 @@ static void DrawClearFrame(float px, float py) {
     for (int i = Game.ActorLast; i >= 0; --i)
         if (i == 0)
             DrawClearShip(Game.Actors[0]);
+        else if (i == 1)
+            DrawClearBoss(Game.Actors[1]);
         else
             DrawAnimatedSprite(Game.Actors[i].sprite, Game.Actors[i].x, Game.Actors[i].y);
     DrawClearEffects();
@@ -120,11 +122,9 @@ static void DrawClearFrame(float px, float py) {
         if (Game.Bullets[i].shape != PlayerShot) DrawClearBullet(Game.Bullets[i]);
     DrawClearHitbox(player);
     DrawClearHitGlow();
-    setlinecolor(BLACK);
-    setfillcolor(WHITE);
-    DrawGaugeBars();
-    DrawBossDial();
     if (Game.ChanceCountdown > 0) DrawIntensifyChance();
+    DrawClearHud();
+    DrawClearBreakBanner();
 }
 
 void DrawOperationFrame() {
@@ -267,7 +267,7 @@ static void DrawChanceStretch(float bx, float by, int c, int s) {
 void DrawIntensifyChance() {
     const Actor &player = Game.Actors[0];
     if (ClearLook()) {
-        DrawClearChanceCaption();
+        DrawClearChanceBanner();
     } else {
         settextstyle(15, 0, u"黑体");
         settextcolor(YELLOW);

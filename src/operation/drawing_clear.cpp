@@ -47,8 +47,6 @@ struct FightFxRecord {
     // Per frame of the sheet, its mask ANDed at every offset of the dark outline:
     // one blit in place of eight.
     std::vector<IMAGE> outlines;
-
-    int captionWidth = 0; // the chance caption's, measured once: its text and size never change
 };
 FightFxRecord Fx;
 
@@ -377,22 +375,6 @@ void DrawClearHitGlow() {
 }
 
 void DrawClearHitFlash() { EdgeGlow(RGB(255, 30, 30), 210); }
-
-void DrawClearChanceCaption() {
-    const Actor &player = Game.Actors[0];
-    const char16_t *text = u"Intensify Chance";
-    settextstyle(26, 0, u"黑体");
-    if (Fx.captionWidth <= 0) Fx.captionWidth = textwidth(text);
-    int w = Fx.captionWidth, h = textheight(text);
-    int x = std::clamp((int)player.x - w / 2, 8, 792 - w);
-    int y = std::min((int)player.y + 96, 890 - h);
-    KitBlendRoundRect(x - 10, y - 4, x + w + 10, y + h + 4, 8, RGB(20, 0, 30), 210);
-    setlinecolor(RGB(255, 85, 255));
-    setbkmode(TRANSPARENT);
-    settextcolor(Yellow);
-    outtextxy(x, y, text);
-    setbkmode(OPAQUE);
-}
 
 void DrawClearRescueFrame(int radius) {
     const Actor &player = Game.Actors[0];

@@ -26,11 +26,25 @@ const char *ClearFamilyName(int family);
 // Glow, dark outline and the ship in its own colour, blinking after a hit; the
 // sprite's clock runs as DrawAnimatedSprite runs it, drawn or not.
 void DrawClearShip(Actor &player);
+// The plague's own sprite, broken once its strength runs low, flashing when hit.
+void DrawClearBoss(Actor &boss);
 void DrawClearSlashTrail(); // under the actors and bullets
 void DrawClearEffects();    // over the ships, under the bullets: charge ring, blade, parry, fading pool
 void DrawClearHitbox(const Actor &player); // over everything of the field
 void DrawClearHitGlow();                   // the hit's red edge, under the gauges
-void DrawClearChanceCaption();
+
+// ---- the gauges and captions, clear look only ----
+// Each plague's Chinese name and its own colour (operations 1 .. 4).
+struct PlagueLook {
+    const char16_t *name;
+    COLORREF ink;
+};
+const PlagueLook &ClearPlague(int operation);
+// Whether the running operation's script lists second among its quiet ones.
+bool ClearBreakSecond(int second);
+void DrawClearHud();          // the band across the top: the plague, the clock, the scores, the player's bars
+void DrawClearBreakBanner();  // in the operation's quiet seconds
+void DrawClearChanceBanner(); // 强化机会, the bound key and the meter, clear of the ship
 // The hit's own picture: the red edge at its brightest over the frame.
 void DrawClearHitFlash();
 // One frame of the rescue window, after the frame's black rings closed to radius.

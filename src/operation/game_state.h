@@ -65,6 +65,8 @@ enum SkillIndex {
     BoostWindowStart = 11,
 };
 
+struct OperationScript;
+
 struct GameState {
     // ---- settings, fixed at start-up --------------------------------------------
     int Difficulty = 5;
@@ -133,6 +135,7 @@ struct GameState {
     // ---- bookkeeping for traces: which operation and attempt is running -------------
     int OperationNumber = 0;
     int AttemptNumber = 0;
+    const OperationScript *Script = nullptr; // the operation being played, for its pictures
 
     // ---- image slots, alive for the whole run ---------------------------------------
     IMAGE TitleSheets[2];

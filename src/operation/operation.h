@@ -5,6 +5,11 @@
 #include "game_state.h"
 #include "geometry.h"
 
+// Seconds first .. last of an operation's clock; none when last < first.
+struct SecondSpan {
+    int first = 0, last = -1;
+};
+
 // What one operation plugs into the shared loop. The defaults are the six-minute
 // fights'; the tutorial sets its own.
 struct OperationScript {
@@ -15,6 +20,7 @@ struct OperationScript {
     void (*resetCounters)() = nullptr; // the script's own per-attempt counters
     void (*step)() = nullptr;          // the script step of one frame
     void (*rescueLesson)() = nullptr;  // played before the rescue window
+    SecondSpan breaks[8] = {};         // its quiet seconds, when nothing new is fired
 };
 
 // Runs attempts until the operation is won and its results are dismissed.

@@ -187,6 +187,7 @@ static void RefillAndDash() {
 
 void RunOperation(const OperationScript &script) {
     Game.OperationNumber = script.number;
+    Game.Script = &script;
     Game.AttemptNumber = 0;
     Game.OperationDone = 0;
     if (OperationBegins) OperationBegins();

@@ -34,6 +34,8 @@ void DrawKami(std::vector<Picture> &out);
 void DrawPlayer(std::vector<Picture> &out);
 void DrawFocusMarker(std::vector<Picture> &out);
 void DrawBoss(std::vector<Picture> &out);
+// The four plagues of the clear look: boss/N.png and boss/N_mask.png.
+void DrawPlagues(std::vector<Picture> &out);
 void DrawBackgrounds12(std::vector<Picture> &out);
 void DrawBackgrounds34(std::vector<Picture> &out);
 void DrawOrbs(std::vector<Picture> &out);

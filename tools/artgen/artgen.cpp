@@ -14,9 +14,9 @@ using DrawRoutine = void (*)(std::vector<Picture> &);
 
 // Heaviest first; two workers take every other routine, so the split is fixed.
 const DrawRoutine Routines[] = {
-    DrawBackgrounds12, DrawBackgrounds34, DrawSettings,      DrawKami,  DrawDoctor, DrawAssistant, DrawTitleSheets,
-    DrawCover,         DrawStartPictures, DrawOrbs,          DrawBlood, DrawBoss,   DrawFocusMarker, DrawPlayer,
-    DrawPlainPictures,
+    DrawBackgrounds12, DrawBackgrounds34, DrawSettings,      DrawKami,    DrawDoctor, DrawAssistant,
+    DrawTitleSheets,   DrawCover,         DrawStartPictures, DrawOrbs,    DrawBlood,  DrawBoss,
+    DrawFocusMarker,   DrawPlayer,        DrawPlainPictures, DrawPlagues,
 };
 constexpr int RoutineCount = sizeof Routines / sizeof Routines[0];
 
