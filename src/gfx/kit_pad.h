@@ -64,6 +64,17 @@ void MouseTakesPointer(int gx, int gy);
 // a gameW x gameH window, sending a move at most every few milliseconds.
 void MovePadPointer(int gameW, int gameH);
 
+// The pointer drawn over the picture at (px, py) in the window's pixels: a small
+// white arrow with a black rim, as rows; unit pixels to a point (2 on a
+// high-density screen). The black rows come first. Fills at most
+// PointerRowsMax(unit) rows and says how many.
+struct PointerRow {
+    int x, y, w, h;
+    unsigned char shade;
+};
+constexpr int PointerRowsMax(int unit) { return 2 * 14 * unit; }
+int PointerRows(int px, int py, int unit, PointerRow *rows);
+
 void ForgetPadKeys(); // the window closed: nothing stays held
 void RegainPads();    // a window opened again: held buttons hold their keys again, A clicks only anew
 

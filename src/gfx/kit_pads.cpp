@@ -142,6 +142,17 @@ void MovePadPointer(int gameW, int gameH) {
     if (sinks.pointer) sinks.pointer(false, WM_MOUSEMOVE, x, y);
 }
 
+int PointerRows(int px, int py, int unit, PointerRow *rows) {
+    int n = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        int rim = pass == 0 ? unit : 0; // black first, a unit wider all round
+        unsigned char shade = pass == 0 ? 0 : 255;
+        for (int row = 0; row < 14 * unit; ++row)
+            rows[n++] = PointerRow{px - rim, py + row - rim, row / 2 + 1 + 2 * rim, 1 + 2 * rim, shade};
+    }
+    return n;
+}
+
 void ForgetPadKeys() {
     for (bool &k : padHeld)
         k = false;

@@ -33,15 +33,20 @@ async function shipX(page) {
     });
 }
 
-// A page started on an operation: ?arg=--practice&arg=K, the two questions answered.
-async function practice(browser, url, k, density = 1) {
-    const page = await browser.newPage({ viewport: { width: 900, height: 1100 }, deviceScaleFactor: density });
-    // A gamepad of the standard layout the test holds buttons of, as a player would.
+// A gamepad of the standard layout the test holds buttons and sticks of, as a
+// player would (the page's Gamepad API answers with it).
+async function plugPad(page) {
     await page.addInitScript(() => {
         window.testPad = { connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
                            buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
         navigator.getGamepads = () => [window.testPad];
     });
+}
+
+// A page started on an operation: ?arg=--practice&arg=K, the two questions answered.
+async function practice(browser, url, k, density = 1) {
+    const page = await browser.newPage({ viewport: { width: 900, height: 1100 }, deviceScaleFactor: density });
+    await plugPad(page);
     await page.goto(`${url}?arg=--practice&arg=${k}`);
     await answer(page, '4');
     await page.waitForFunction(() => Module.yishen.frames > 60, null, { timeout: 60000 });
@@ -175,7 +180,7 @@ async function consolePanel(page) {
     });
     report('the console panel says the page needs no window size and shows the difficulty prompt by its box',
         seen.log.startsWith('写在前面') && seen.log.includes('网页版的画面随页面大小缩放') && !seen.log.includes('800x900') &&
-            seen.log.endsWith('请谨慎选择：') && seen.inView && seen.focused && seen.keeps === '直接按回车：5',
+            seen.log.endsWith('请谨慎选择：') && seen.inView && seen.focused && seen.keeps === '直接按回车（或手柄的 A 键）：5',
         `begins "${seen.log.slice(0, 10)}", ends "${seen.log.slice(-30)}", keeps "${seen.keeps}", box in view ${seen.inView}, focused ${seen.focused}`);
     // Fullscreen and back by the button: the next answer still goes into the box.
     const focus = [];
@@ -186,6 +191,63 @@ async function consolePanel(page) {
     }
     report('the fullscreen button keeps the typing in the answer box', focus.join(', ') === 'true answer, false answer',
         focus.join(', '));
+}
+
+// ---- a pad alone ----------------------------------------------------------------------
+
+// The game from its question to the first scene with a pad and nothing else: A
+// answers the question, Y held passes the title, the right stick brings the
+// pointer onto the start button (lit under it) and A clicks it.
+async function padOnly(browser, [startRef, litRef, sceneRef]) {
+    const name = 'a pad alone answers the question, passes the title, lights the start button with its pointer and clicks it';
+    const page = await browser.newPage({ viewport: { width: 900, height: 1100 } });
+    const pad = (set) => page.evaluate(set);
+    const button = [266, 765, 278, 100];
+    const steps = [];
+    try {
+        await plugPad(page);
+        await page.goto(url);
+        await page.waitForSelector('#answer:not([disabled])', { timeout: 60000 });
+        await pad(() => { window.testPad.buttons[0].pressed = true; });
+        const answered = await until(() => page.evaluate(() => ({ ok: Module.yishen.frames > 0 })), 30000);
+        await pad(() => { window.testPad.buttons[0].pressed = false; });
+        steps.push(`answered ${answered.ok}`);
+        await pad(() => { window.testPad.buttons[3].pressed = true; });
+        const shown = await waitFor(page, startRef, 60000, button, 4);
+        await pad(() => { window.testPad.buttons[3].pressed = false; });
+        steps.push(`start screen ${shown.toFixed(2)}`);
+        // Half way down: slow enough that the pointer stops on the button.
+        await pad(() => { window.testPad.axes[3] = 0.5; });
+        const lit = await waitFor(page, litRef, 20000, button, 4);
+        await pad(() => { window.testPad.axes[3] = 0; });
+        steps.push(`lit ${lit.toFixed(2)}`);
+        // The pointer is drawn over the canvas, never into the picture: pure white
+        // or black canvas pixels where the picture under them is neither.
+        const drawn = await page.evaluate(() => {
+            const y = Module.yishen, c = y.canvas, sx = c.width / 800, sy = c.height / 900;
+            const [x0, y0, w, h] = [Math.round(360 * sx), Math.round(700 * sy), Math.round(80 * sx), Math.round(200 * sy)];
+            const px = y.ctx.getImageData(x0, y0, w, h).data, pic = y.bufferCtx.getImageData(0, 0, 800, 900).data;
+            let odd = 0;
+            for (let i = 0; i < px.length; i += 4) {
+                const p = i / 4, bx = Math.floor((x0 + (p % w)) / sx), by = Math.floor((y0 + Math.floor(p / w)) / sy);
+                const j = (by * 800 + bx) * 4, under = (pic[j] + pic[j + 1] + pic[j + 2]) / 3;
+                const v = px[i] + px[i + 1] + px[i + 2];
+                if ((v === 765 && under < 200) || (v === 0 && under > 60)) odd += 1;
+            }
+            return odd;
+        });
+        steps.push(`${drawn} pointer pixels`);
+        await pad(() => { window.testPad.buttons[0].pressed = true; });
+        await page.waitForTimeout(100);
+        await pad(() => { window.testPad.buttons[0].pressed = false; });
+        const scene = await waitFor(page, sceneRef, 30000, [560, 0, 240, 300], 4);
+        steps.push(`scene ${scene.toFixed(2)}`);
+        report(name, answered.ok && shown < 4 && lit < 4 && drawn > 10 && scene < 4, steps.join(', '));
+    } catch (e) {
+        report(name, false, `${steps.join(', ')}: ${e.message}`);
+    } finally {
+        await page.close();
+    }
 }
 
 // ---- what the page keeps ----------------------------------------------------------
@@ -532,12 +594,16 @@ async function keepChecks(browser, url) {
 
         // On a screen of twice the density the canvas has twice the pixels, and the
         // lines of the picture are written again at them.
+        // The pause screen's lines (the fight's field has none in the clear look).
         const dense = await practice(browser, url, 2, 2);
-        await dense.waitForTimeout(500);
-        const sharp = await dense.evaluate(() => {
+        await dense.keyboard.down('Escape');
+        await dense.waitForTimeout(120);
+        await dense.keyboard.up('Escape');
+        const sharp = (await until(() => dense.evaluate(() => {
             const c = Module.yishen.canvas;
-            return [c.width, parseFloat(c.style.width), Module.yishen.tiles || 0];
-        });
+            const got = [c.width, parseFloat(c.style.width), Module.yishen.tiles || 0];
+            return { ok: got[2] > 0, got: got };
+        }))).got;
         report('a high-density screen gets the canvas at its own pixels and sharp lines',
             sharp[0] === 2 * sharp[1] && sharp[2] > 0, `canvas ${sharp[0]} for ${sharp[1]} CSS pixels, ${sharp[2]} lines`);
         await dense.close();
@@ -570,6 +636,7 @@ async function keepChecks(browser, url) {
         report('a click on the button starts the first scene', scene < 4, `mean difference ${scene.toFixed(2)}`);
         await start.close();
 
+        await padOnly(browser, [startFile, litFile, sceneFile].map((f) => fs.readFileSync(f)));
         await keepChecks(browser, url);
     } catch (e) {
         report('the page runs', false, e.message);

@@ -226,14 +226,12 @@ void DrawPointer(const KitFit &fit) {
     SDL_GetWindowSize(window, &winW, &winH);
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
     int unit = winH > 0 && outH >= 2 * winH ? outH / winH : 1;
-    for (int pass = 0; pass < 2; ++pass) {
-        int rim = pass == 0 ? unit : 0; // black first, a unit wider all round
-        Uint8 shade = pass == 0 ? 0 : 255;
-        SDL_SetRenderDrawColor(renderer, shade, shade, shade, 255);
-        for (int row = 0; row < 14 * unit; ++row) {
-            SDL_Rect r{px - rim, py + row - rim, row / 2 + 1 + 2 * rim, 1 + 2 * rim};
-            SDL_RenderFillRect(renderer, &r);
-        }
+    std::vector<PointerRow> rows(PointerRowsMax(unit));
+    const int n = PointerRows(px, py, unit, rows.data());
+    for (int i = 0; i < n; ++i) {
+        SDL_SetRenderDrawColor(renderer, rows[i].shade, rows[i].shade, rows[i].shade, 255);
+        SDL_Rect r{rows[i].x, rows[i].y, rows[i].w, rows[i].h};
+        SDL_RenderFillRect(renderer, &r);
     }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
 }

@@ -3,6 +3,7 @@
 // page's keys, mouse, focus, visibility and fullscreen queued by web.js and
 // handed to the game at every pump; performance.now() as the counter; sleeps and the
 // prompt's waits through Asyncify (the kit's clock naps here), so the game's own loops run unchanged.
+#include "gfx/kit_fit.h"
 #include "gfx/kit_internal.h"
 #include "gfx/kit_pad.h"
 #include "gfx/kit_sharp.h"
@@ -95,6 +96,8 @@ EM_JS(void, WebToggleFullscreen, (), {
 });
 // A page may go fullscreen only at the player's key or click: the first one after the canvas shows.
 EM_JS(void, WebFullscreenAtFirstGesture, (), { Module.yishen.fullscreenAtGesture = true; });
+// The screen's pixels to a CSS pixel (2 on a high-density screen).
+EM_JS(double, WebDensity, (), { return typeof window !== 'undefined' ? window.devicePixelRatio || 1 : 1; });
 // One rectangle of colour over the canvas, at its own pixels.
 EM_JS(void, WebFillRect, (int x, int y, int w, int h, int r, int g, int b), {
     const ctx = Module.yishen.ctx;
@@ -164,9 +167,17 @@ bool SameLine(const TextRun &a, const TextRun &b) {
            a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.before == b.before;
 }
 
+// A pad's A clicks where its pointer is, as the desktop's does; a move goes as the mouse's.
+void PadPointerMessage(bool padClick, unsigned kind, int x, int y) {
+    padClick ? DeliverPadClick(kind, x, y) : DeliverMouse(kind, x, y);
+}
+
 void Open(int w, int h) {
     gameW = w < 1 ? 1 : w;
     gameH = h < 1 ? 1 : h;
+    PadSinks sinks;
+    sinks.pointer = PadPointerMessage; // the keys go by SyncKeys, the pointer is drawn with every picture
+    StartPads(gameW, gameH, sinks);
     WebOpen(gameW, gameH);
     // Left fullscreen last time: back at the first key or click, as the page allows.
     if (KitCurrentPlacement().fullscreen) WebFullscreenAtFirstGesture();
@@ -196,8 +207,10 @@ void Pump() {
         } else if (kind == 1 && a > 0 && a < 256)
             // Through the player's key bindings, then beside the pads' keys.
             KeyFromKeyboard(a, b != 0, [](int vk, bool held) { keyboardHeld[vk] = held; });
-        else if (kind == 2)
+        else if (kind == 2) {
+            MouseTakesPointer(b, c);
             DeliverMouse((unsigned)a, b, c);
+        }
         else if (kind == 3)
             DeliverFocus(a != 0);
         else if (kind == 4)
@@ -205,6 +218,7 @@ void Pump() {
         SyncKeys();
     }
     SyncKeys();
+    MovePadPointer(gameW, gameH);
 }
 
 // The picture scaled onto the canvas, then its lines sharp at the canvas's own
@@ -243,6 +257,17 @@ void Present(const uint32_t *pixels, float xs, float ys) {
     const int n = cw > 0 && ch > 0 ? KitVolumeRects(0, 0, cw, ch, rects) : 0;
     for (int i = 0; i < n; ++i)
         WebFillRect(rects[i].x, rects[i].y, rects[i].w, rects[i].h, rects[i].r, rects[i].g, rects[i].b);
+    // The pads' pointer over the picture, at the canvas's pixels.
+    if (PadPointer().shown && AnyPad() && cw > 0 && ch > 0) {
+        const double density = WebDensity();
+        const int unit = density >= 2 ? (int)density : 1;
+        int px = 0, py = 0;
+        KitFromGamePixels(KitFit{0, 0, cw, ch}, gameW, gameH, PadPointer().x, PadPointer().y, &px, &py);
+        std::vector<PointerRow> rows(PointerRowsMax(unit));
+        const int count = PointerRows(px, py, unit, rows.data());
+        for (int i = 0; i < count; ++i)
+            WebFillRect(rows[i].x, rows[i].y, rows[i].w, rows[i].h, rows[i].shade, rows[i].shade, rows[i].shade);
+    }
     Pump();
 }
 
