@@ -13,6 +13,8 @@
 #include "operation/drawing_clear.h"
 #include "operation/operation.h"
 
+extern const OperationScript Operation2Script;
+
 namespace {
 
 int Flushes = 0;
@@ -305,6 +307,30 @@ TEST_F(ClearFight, EnemyBulletsLieOverTheBossAndShotsAndTheHitPointOverAll) {
     EXPECT_GT(magenta, 20);
 }
 
+// The field takes a new grade at each of the boss's phases (each break begun),
+// still dim enough for every bullet; the near layer's motes drift over it.
+TEST_F(ClearFight, TheFieldChangesAtEachPhaseAndMotesDriftOverIt) {
+    Field(2);
+    Game.Script = &Operation2Script;
+    std::vector<COLORREF> means;
+    for (int second : {10, 26, 66, 101, 156, 231}) {
+        Game.ScriptSecond = second;
+        means.push_back(Mean(ClearFieldBackground()));
+        EXPECT_LE(ContrastRatio(means.back(), 0), 2.05) << "second " << second; // luminance 0.05 or less
+    }
+    for (size_t k = 1; k < means.size(); ++k)
+        EXPECT_NE(means[k], means[k - 1]) << "phase " << k;
+    // Over the field as the background draws it, the motes add light, and move.
+    Game.ScriptSecond = 10;
+    auto motes = [&] {
+        DrawOperationFrame();
+        std::vector<uint32_t> out(KitBackBuffer() + 100 * 800, KitBackBuffer() + 800 * 800);
+        return out;
+    };
+    std::vector<uint32_t> a = motes(), b = motes();
+    EXPECT_FALSE(a == b);
+}
+
 // Each plague has its own sprite; it flashes the frame a shot lands (its strength
 // falls by more than the clock's one) and breaks once its strength runs low.
 TEST_F(ClearFight, EachPlagueIsItsOwnAndFlashesWhenHitAndBreaksWhenLow) {
@@ -378,31 +404,42 @@ TEST_F(ClearFight, TheVictoryBurstIsAsLongAsTheDiscAndEndsWhite) {
     EXPECT_LT(white, (long)Halfway.size() / 2);
 }
 
-TEST_F(ClearFight, TheRescueWindowSaysSpace) {
+// The rescue's key as a key-cap, named as the player bound it, clear of the ship.
+TEST_F(ClearFight, TheRescuePromptIsTheBoundKeyOnAKeyCapClearOfTheShip) {
     Field(2);
-    Game.Actors[0].x = 400;
-    Game.Actors[0].y = 600;
-    auto yellowInPrompt = [] {
-        DrawOperationFrame();
-        DrawClearRescueFrame(300);
-        long yellow = 0;
-        for (int y = 380; y < 500; ++y)
-            for (int x = 250; x < 550; ++x) {
-                COLORREF p = At(x, y);
-                yellow += (p & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && ((p >> 16) & 0xFF) < 120;
-            }
-        return yellow;
-    };
-    long yellow = yellowInPrompt();
-    EXPECT_GT(yellow, 1500); // 空格！ at 96 pixels, above the ship
-    // The rescue bound to C: the prompt names C, two strokes where 空格 has many.
-    const int c[KIT_KEYS_PER_ACTION] = {'C'}, space[KIT_KEYS_PER_ACTION] = {VK_SPACE};
-    KitBindKeys(VK_SPACE, c);
-    long bound = yellowInPrompt();
-    KitBindKeys(VK_SPACE, space);
-    EXPECT_GT(bound, 200);
-    EXPECT_LT(bound * 2, yellow);
+    for (float shipY : {600.0f, 200.0f}) {
+        Game.Actors[0].x = 400;
+        Game.Actors[0].y = shipY;
+        auto prompt = [&] {
+            DrawOperationFrame();
+            std::vector<uint32_t> before(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+            DrawClearRescueFrame(300);
+            long face = 0, nearShip = 0;
+            for (int y = 0; y < 900; ++y)
+                for (int x = 0; x < 800; ++x) {
+                    COLORREF p = At(x, y);
+                    face += p == RGB(236, 186, 64);
+                    int dx = x - 400, dy = y - (int)shipY;
+                    if (dx * dx + dy * dy < 60 * 60)
+                        nearShip += KitBackBuffer()[y * 800 + x] != before[y * 800 + x];
+                }
+            EXPECT_EQ(nearShip, 0) << "ship at " << shipY;
+            return face;
+        };
+        const long space = prompt();
+        EXPECT_GT(space, 3000) << "ship at " << shipY;
+        // The rescue bound to C: a cap for one letter, narrower than 空格's.
+        const int c[KIT_KEYS_PER_ACTION] = {'C'}, keys[KIT_KEYS_PER_ACTION] = {VK_SPACE};
+        KitBindKeys(VK_SPACE, c);
+        const long bound = prompt();
+        KitBindKeys(VK_SPACE, keys);
+        EXPECT_GT(bound, 1500);
+        EXPECT_LT(bound * 4, space * 3);
+    }
     // The closing edge: red just inside the black.
+    Game.Actors[0].y = 600;
+    DrawOperationFrame();
+    DrawClearRescueFrame(300);
     COLORREF edge = At(400 + 300 - 2, 600);
     EXPECT_GT(edge & 0xFF, 200);
     EXPECT_LT((edge >> 8) & 0xFF, 100);

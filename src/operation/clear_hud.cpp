@@ -31,6 +31,7 @@ const PlagueLook Plagues[] = {
 std::u16string Text(const char *s) { return KitUtf8ToUtf16(s); }
 
 void Write(int x, int y, int height, COLORREF ink, const std::u16string &s) {
+    setbkmode(TRANSPARENT);
     settextstyle(height, 0, Face);
     settextcolor(ink);
     outtextxy(x, y, s.c_str());
@@ -85,6 +86,24 @@ void Gauges() {
 
 } // namespace
 
+int ClearKeyCapWidth(int height, const std::u16string &key) {
+    return std::max(height, Width(height * 5 / 8, key) + height * 3 / 4);
+}
+
+int DrawClearKeyCap(int x, int y, int height, const std::u16string &key) {
+    const int w = ClearKeyCapWidth(height, key), side = std::max(3, height / 10), r = height / 6;
+    // The key's side, then its face a little above it, lit from the top.
+    setfillcolor(RGB(128, 86, 18));
+    solidroundrect(x, y + side, x + w, y + height, r, r);
+    setfillcolor(RGB(236, 186, 64));
+    solidroundrect(x, y, x + w, y + height - side, r, r);
+    setfillcolor(RGB(255, 230, 140));
+    solidroundrect(x + 2, y + 2, x + w - 2, y + (height - side) / 2, r, r);
+    const int th = height * 5 / 8;
+    Write(x + (w - Width(th, key)) / 2, y + (height - side - th) / 2 - 1, th, RGB(48, 28, 0), key);
+    return w;
+}
+
 const PlagueLook &ClearPlague(int operation) {
     return Plagues[operation >= 1 && operation <= 4 ? operation : 0];
 }
@@ -94,6 +113,14 @@ bool ClearBreakSecond(int second) {
     for (const SecondSpan &b : Game.Script->breaks)
         if (second >= b.first && second <= b.last) return true;
     return false;
+}
+
+int ClearFightPhase() {
+    if (!Game.Script) return 0;
+    int phase = 0;
+    for (const SecondSpan &b : Game.Script->breaks)
+        phase += b.last >= b.first && Game.ScriptSecond >= b.first;
+    return phase;
 }
 
 void DrawClearHud() {
@@ -154,7 +181,7 @@ void DrawClearChanceBanner() {
     KitShadeRect(x, y, x + w, y + 1, RGB(255, 110, 230), 200);
     const std::u16string key = WithBoundKeys(u"空格");
     Write(x + 12, y + 5, 22, Gold, u"强化机会");
-    Write(x + w - 12 - Width(16, key), y + 9, 16, Ink, key);
+    DrawClearKeyCap(x + w - 12 - ClearKeyCapWidth(24, key), y + 5, 24, key);
     // The meter: the sweep runs left to right over its green and yellow stretches.
     const int left = x + 12, right = x + w - 12, top = y + 38, bottom = y + 48, span = right - left;
     auto at = [&](int countdown) { return left + span * (360 - countdown) / 360; };

@@ -105,6 +105,7 @@ static bool IsBreakSecond(int s) {
 static void DrawClearFrame(float px, float py) {
     const Actor &player = Game.Actors[0];
     DrawBackground(px, py, ClearFieldBackground());
+    DrawClearDepth(px, py);
     DrawGaugeRings(px, py);
     if (Game.KeyShift) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
     DrawClearSlashTrail();

@@ -32,7 +32,7 @@ constexpr int HitFrames = 10, FadeFrames = 6, SlashFrames = 12, ParryFrames = 14
 
 struct FightFxRecord {
     long long frame = 0;
-    long long hitAt = Never, clearedAt = Never, parryAt = Never, slashAt = Never;
+    long long hitAt = Never, clearedAt = Never, parryAt = Never, slashAt = Never, phaseAt = Never;
     float parryX = 0, parryY = 0;
     float slashX = 0, slashY = 0, slashTop = 0;
     std::vector<Bullet> fading; // the pool as a hit emptied it
@@ -40,7 +40,7 @@ struct FightFxRecord {
     // The dimmed field and what it was made from.
     IMAGE field;
     const IMAGE *fieldFrom = nullptr;
-    int fieldOperation = -1, fieldAttempt = -1;
+    int fieldOperation = -1, fieldAttempt = -1, fieldPhase = -1;
 
     MaskedSprite ship; // the player's sheet in the ship's colour
     int shipFromWidth = 0;
@@ -87,13 +87,29 @@ COLORREF MeanColour(const IMAGE &img) {
     return RGB((int)(r / n), (int)(g / n), (int)(b / n));
 }
 
-void MakeField() {
+// The field of the boss's phase: graded a step further toward the plague's own
+// colour at each, then dimmed.
+void MakeField(int phase) {
     const IMAGE &bg = Game.OperationBackground;
     Fx.field = bg;
     Fx.fieldFrom = &bg;
     Fx.fieldOperation = Game.OperationNumber;
     Fx.fieldAttempt = Game.AttemptNumber;
-    double l = Luminance(MeanColour(bg));
+    Fx.fieldPhase = phase;
+    if (phase > 0) {
+        const COLORREF ink = ClearPlague(Game.OperationNumber).ink;
+        const double t = std::min(0.6, 0.1 * phase);
+        int gain[3];
+        for (int k = 0; k < 3; ++k)
+            gain[k] = (int)(256 * (1 - t + t * 1.6 * ((ink >> (8 * k)) & 0xFF) / 255));
+        for (uint32_t &p : Fx.field.pixels) {
+            uint32_t r = std::min(255u, ((p >> 16) & 0xFF) * gain[0] >> 8);
+            uint32_t g = std::min(255u, ((p >> 8) & 0xFF) * gain[1] >> 8);
+            uint32_t b = std::min(255u, (p & 0xFF) * gain[2] >> 8);
+            p = r << 16 | g << 8 | b;
+        }
+    }
+    double l = Luminance(MeanColour(Fx.field));
     if (l > FieldLuminanceCap) {
         // Scaling sRGB by f scales luminance by about f^2.2.
         int f = (int)(256 * std::pow(FieldLuminanceCap / l, 1 / 2.2));
@@ -319,11 +335,20 @@ void FightFxSlash() {
 
 const IMAGE &ClearFieldBackground() {
     const IMAGE &bg = Game.OperationBackground;
+    const int phase = ClearFightPhase();
     if (Fx.fieldFrom != &bg || Fx.fieldOperation != Game.OperationNumber ||
-        Fx.fieldAttempt != Game.AttemptNumber || Fx.field.width != bg.width || Fx.field.height != bg.height)
-        MakeField();
+        Fx.fieldAttempt != Game.AttemptNumber || Fx.fieldPhase != phase || Fx.field.width != bg.width ||
+        Fx.field.height != bg.height) {
+        // A new phase of the same attempt: the wash marks it.
+        if (Fx.fieldPhase >= 0 && phase != Fx.fieldPhase && Fx.fieldOperation == Game.OperationNumber &&
+            Fx.fieldAttempt == Game.AttemptNumber)
+            Fx.phaseAt = Fx.frame;
+        MakeField(phase);
+    }
     return Fx.field;
 }
+
+int ClearPhaseAge() { return (int)std::min<long long>(Age(Fx.phaseAt), 1 << 20); }
 
 void DrawClearShip(Actor &player) {
     if (Fx.shipFromWidth != Game.PlayerSprite.picture.width || Fx.ship.picture.pixels.empty()) MakeShip();
@@ -385,17 +410,19 @@ void DrawClearRescueFrame(int radius) {
         ThickCircle(x, y, radius - 3, 4, RGB(255, 60, 60));
         ThickCircle(x, y, radius - 7, 4, White);
     }
-    // Named as the player bound the rescue's key.
-    const std::u16string shown = WithBoundKeys(u"空格！");
-    const char16_t *text = shown.c_str();
-    settextstyle(96, 0, u"黑体");
-    int w = textwidth(text), h = textheight(text);
-    int tx = std::clamp(x - w / 2, 20, 780 - w);
-    int ty = y > 320 ? y - 110 - h : y + 110;
-    KitBlendRoundRect(tx - 24, ty - 12, tx + w + 24, ty + h + 12, 18, Black, 215);
+    // The rescue's key as the player bound it, on a key-cap clear of the ship:
+    // above it, or below when the ship is near the top.
+    const std::u16string key = WithBoundKeys(u"空格");
+    const int capH = 72, w = ClearKeyCapWidth(capH, key), labelW = 2 * 30 + 12;
+    const int total = w + 14 + labelW;
+    const int left = std::clamp(x - total / 2, 16, 784 - total);
+    const int top = y > 320 ? y - 96 - capH : y + 96;
+    KitBlendRoundRect(left - 16, top - 12, left + total + 16, top + capH + 12, 16, Black, 200);
+    DrawClearKeyCap(left, top, capH, key);
+    settextstyle(30, 0, u"黑体");
     setbkmode(TRANSPARENT);
-    settextcolor(Yellow);
-    outtextxy(tx, ty, text);
+    settextcolor(White);
+    outtextxy(left + w + 14, top + (capH - 30) / 2 - 2, u"复苏");
     setbkmode(OPAQUE);
     setlinecolor(Black); // the window's rings go on in black
 }

@@ -3,6 +3,8 @@
 // are drawn from. Play tells it what happened; it never tells play anything.
 #pragma once
 
+#include <string>
+
 #include "game_state.h"
 
 // ---- what play reports; kept in both looks, so a switch mid-fight shows the rest ----
@@ -13,8 +15,14 @@ void FightFxParry();       // Z answered the parry
 void FightFxSlash();       // the iai dash starts from where the player stands
 
 // ---- drawing, clear look only ----
-// The operation's background, dimmed where its field is too light for its bullets.
+// The operation's background, dimmed where its field is too light for its bullets
+// and graded toward the plague's colour a step at each of the boss's phases.
 const IMAGE &ClearFieldBackground();
+// Frames since the field last changed phase (large when it never has).
+int ClearPhaseAge();
+// The near layer over the field: motes of the operation's own kind drifting faster
+// than the field, turning and quickening at each phase; a wash as a phase begins.
+void DrawClearDepth(float px, float py);
 // An enemy bullet: its near-white core, its family's rim, its glow added as light.
 void DrawClearBullet(const Bullet &b);
 // A player's shot: a needle of light along its flight, the field showing through.
@@ -42,9 +50,14 @@ struct PlagueLook {
 const PlagueLook &ClearPlague(int operation);
 // Whether the running operation's script lists second among its quiet ones.
 bool ClearBreakSecond(int second);
+// The boss's phase: how many of the operation's breaks have begun (0 before the first).
+int ClearFightPhase();
 void DrawClearHud();          // the band across the top: the plague, the clock, the scores, the player's bars
 void DrawClearBreakBanner();  // in the operation's quiet seconds
 void DrawClearChanceBanner(); // 强化机会, the bound key and the meter, clear of the ship
+// A key drawn as a key-cap with its top-left at (x, y), height pixels tall: its width.
+int DrawClearKeyCap(int x, int y, int height, const std::u16string &key);
+int ClearKeyCapWidth(int height, const std::u16string &key);
 // The hit's own picture: the red edge at its brightest over the frame.
 void DrawClearHitFlash();
 // One frame of the rescue window, after the frame's black rings closed to radius.
