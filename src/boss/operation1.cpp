@@ -119,6 +119,8 @@ static void Operation1Step() {
 
 static void RescueLesson() { DialogueBlock(TutorialBlockR, TutorialBlockRCount); }
 
+static const int Phases[] = {14, 26, 50, 61, 85, 91, 0};
+
 const OperationScript Operation1Script = {
     .number = 1,
     .initialStrength = 7200, // two minutes
@@ -129,4 +131,5 @@ const OperationScript Operation1Script = {
     .rescueLesson = RescueLesson,
     // After each chance, until the next lesson fires.
     .breaks = {{51, 60}, {86, 90}},
+    .phases = Phases,
 };

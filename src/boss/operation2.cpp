@@ -172,10 +172,13 @@ static void Operation2Step() {
     if (InSeconds(331, 359) && Every(5)) CounterTriadsJ();
 }
 
+static const int Phases[] = {25, 31, 65, 71, 100, 106, 155, 161, 166, 230, 246, 270, 281, 311, 331, 0};
+
 const OperationScript Operation2Script = {
     .number = 2,
     .resetCounters = ResetScriptCounters,
     .step = Operation2Step,
     // After each chance (the dive and the walk back among them), and the lull before the spirals.
     .breaks = {{26, 30}, {66, 70}, {101, 105}, {156, 165}, {231, 245}, {271, 280}},
+    .phases = Phases,
 };

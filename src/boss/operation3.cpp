@@ -59,10 +59,13 @@ void Operation3Step() {
     LatePhases(-3);
 }
 
+static const int Phases[] = {25, 36, 51, 80, 91, 120, 130, 160, 170, 210, 221, 271, 310, 321, 0};
+
 const OperationScript Operation3Script = {
     .number = 3,
     .resetCounters = ResetScriptCounters,
     .step = Operation3Step,
     // After each chance, and the lull before the hooked fans.
     .breaks = {{26, 35}, {81, 90}, {121, 129}, {161, 170}, {211, 220}, {260, 270}, {311, 320}},
+    .phases = Phases,
 };

@@ -75,10 +75,13 @@ void Operation4Step() {
     LatePhases(-2);
 }
 
+static const int Phases[] = {25, 36, 80, 91, 120, 130, 160, 170, 210, 221, 271, 310, 321, 0};
+
 const OperationScript Operation4Script = {
     .number = 4,
     .resetCounters = ResetScriptCounters,
     .step = Operation4Step,
     // After each chance, and the lull before the hooked fans.
     .breaks = {{26, 35}, {81, 90}, {121, 129}, {161, 170}, {211, 220}, {260, 270}, {311, 320}},
+    .phases = Phases,
 };

@@ -338,3 +338,17 @@ std::string RecordsTable() {
     }
     return out;
 }
+
+std::vector<RecordsRow> RecordsRows() {
+    std::vector<RecordsRow> rows;
+    for (const auto& [key, best] : Records.wins)
+        rows.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), best.score, best.hits, best.seconds});
+    return rows;
+}
+
+std::vector<PassRow> PassRows() {
+    std::vector<PassRow> rows;
+    for (const auto& [difficulty, total] : Records.passes)
+        rows.push_back({difficulty, total});
+    return rows;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The records file of the real game: records.toml in the kit's data folder.
 std::string DefaultRecordsPath();
@@ -34,3 +35,15 @@ int BestScore(int operation, int difficulty);
 bool RecordPass(int difficulty, int total);
 // The whole table as text for the terminal (yishen --records).
 std::string RecordsTable();
+
+// The table as the window shows it: the story's wins, then practice's, each by
+// operation and difficulty; then each difficulty's best pass.
+struct RecordsRow {
+    bool practice = false;
+    int operation = 0, difficulty = 0, score = 0, hits = 0, seconds = 0;
+};
+std::vector<RecordsRow> RecordsRows();
+struct PassRow {
+    int difficulty = 0, total = 0;
+};
+std::vector<PassRow> PassRows();

@@ -209,6 +209,9 @@ void TraceLeave(const char *routine) {
 
 void TraceRun(const char *routine, void (*run)()) {
     TraceEnter(routine);
+    // Every screen starts here: a key the one before did not take (F1 during the
+    // title) is not this one's.
+    KitDropPendingKeys();
     run();
     TraceLeave(routine);
 }

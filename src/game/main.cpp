@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     if (Practice) {
         // As the story would reach it, without the story: start-up, then the operation until it is won.
         SetPracticeRecords(true);
+        Game.Practice = 1;
         StartUp();
         Operations[Practice - 1]();
         return 0;

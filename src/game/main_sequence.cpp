@@ -38,28 +38,96 @@ static void ClosingInterlude() {
 // A whole pass counts from its first operation to the end of operation 4.
 static int PassStartScore = 0;
 
+namespace {
+
+// The story, a step at a time: the first pass from its first scene, every
+// later one from operation 2 after the closing line and an appraisal.
+struct StoryStep {
+    const char *name;
+    void (*run)();
+    bool operation;
+};
+const StoryStep Story[] = {
+    {"SceneOne", SceneOne, false},     {"RunOperation1", RunOperation1, true},
+    {"SceneTwo", SceneTwo, false},     {"OrbAppraisal", OrbAppraisal, false},
+    {"SceneThree", SceneThree, false}, {"RunOperation2", RunOperation2, true},
+    {"SceneFour", SceneFour, false},   {"OrbAppraisal", OrbAppraisal, false},
+    {"SceneFive", SceneFive, false},   {"RunOperation3", RunOperation3, true},
+    {"SceneSix", SceneSix, false},     {"OrbAppraisal", OrbAppraisal, false},
+    {"SceneSeven", SceneSeven, false}, {"RunOperation4", RunOperation4, true},
+};
+constexpr int StorySteps = sizeof Story / sizeof Story[0];
+constexpr int NextPassStep = 5; // RunOperation2
+
+// From step `from` on, for ever, until an operation is left from the pause menu.
+void PlayStory(int from) {
+    for (int i = from;; ++i) {
+        if (i == StorySteps) {
+            RecordPass(Game.Difficulty, Game.Score - PassStartScore);
+            ClosingInterlude();
+            TraceRun("OrbAppraisal", OrbAppraisal);
+            i = NextPassStep;
+        }
+        if (i == NextPassStep && Game.OperationNumber == 4) PassStartScore = Game.Score;
+        TraceRun(Story[i].name, Story[i].run);
+        if (Story[i].operation && Game.OperationDone != 1) return;
+    }
+}
+
+void (*const Operations[])() = {RunOperation1, RunOperation2, RunOperation3, RunOperation4};
+const char *const OperationNames[] = {"RunOperation1", "RunOperation2", "RunOperation3", "RunOperation4"};
+
+// A story or a practice after another: what the run keeps (score, skills and
+// what they raised) back to the values at program start.
+void StartAfresh() {
+    static bool played = false;
+    if (played) {
+        static const GameState fresh;
+        Game.Score = fresh.Score;
+        for (int v = 0; v < 9; ++v)
+            Game.SkillLevels[v] = 0;
+        Game.MaxHp = fresh.MaxHp;
+        Game.MaxStamina = fresh.MaxStamina;
+        Game.DamageMultiplier = fresh.DamageMultiplier;
+        Game.RecoverableFraction = fresh.RecoverableFraction;
+        Game.OperationNumber = 0;
+    }
+    played = true;
+}
+
+} // namespace
+
 void MainSequence() {
     TraceRun("StartUp", StartUp);
     TraceRun("TitleSequence", TitleSequence);
-    TraceRun("StartScreen", StartScreen);
-    TraceRun("SceneOne", SceneOne);
-    TraceRun("RunOperation1", RunOperation1);
-    TraceRun("SceneTwo", SceneTwo);
-    TraceRun("OrbAppraisal", OrbAppraisal);
-    TraceRun("SceneThree", SceneThree);
     for (;;) {
-        if (Game.OperationNumber == 4) PassStartScore = Game.Score;
-        TraceRun("RunOperation2", RunOperation2);
-        TraceRun("SceneFour", SceneFour);
-        TraceRun("OrbAppraisal", OrbAppraisal);
-        TraceRun("SceneFive", SceneFive);
-        TraceRun("RunOperation3", RunOperation3);
-        TraceRun("SceneSix", SceneSix);
-        TraceRun("OrbAppraisal", OrbAppraisal);
-        TraceRun("SceneSeven", SceneSeven);
-        TraceRun("RunOperation4", RunOperation4);
-        RecordPass(Game.Difficulty, Game.Score - PassStartScore);
-        ClosingInterlude();
-        TraceRun("OrbAppraisal", OrbAppraisal);
+        TraceRun("StartScreen", StartScreen);
+        switch (Game.StartChoice) {
+        case StartQuit:
+            return;
+        case StartPractice: {
+            // Practice keeps its records apart and leaves the story's difficulty as it was.
+            const int difficulty = Game.Difficulty, damageBase = Game.DamageBase;
+            for (;;) {
+                TraceRun("PracticeMenu", PracticeMenu);
+                if (!Game.PracticeOperation) break;
+                StartAfresh();
+                Game.Practice = 1;
+                SetPracticeRecords(true);
+                TraceRun(OperationNames[Game.PracticeOperation - 1], Operations[Game.PracticeOperation - 1]);
+                Game.Practice = 0;
+                Game.PracticeFrom = 0;
+                SetPracticeRecords(false);
+            }
+            Game.Difficulty = difficulty;
+            Game.DamageBase = damageBase;
+            break;
+        }
+        default:
+            StartAfresh();
+            PassStartScore = Game.Score;
+            PlayStory(0);
+            break;
+        }
     }
 }

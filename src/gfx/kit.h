@@ -140,6 +140,10 @@ void FlushMouseMsgBuffer();
 
 // ---- Windows services the game uses --------------------------------------------
 short GetAsyncKeyState(int vk); // high bit set (negative) while held
+// Whether a key was held at the last poll, read without polling: the menus
+// between the fights read their keys so, and every point where a recording or
+// a script hands over its input stays where it was.
+bool KitKeyHeld(int vk);
 bool QueryPerformanceCounter(int64_t* count);
 bool QueryPerformanceFrequency(int64_t* freq);
 void Sleep(unsigned ms);
@@ -229,6 +233,8 @@ bool KitTakeSettingsRequest();
 // The keyboard keys that went down (not their repeats), one a call, oldest
 // first; 0 when none is left (the settings screen: moving and rebinding).
 int KitTakeKeyboardKey();
+// The settings request and the keys not taken yet let go (a screen ends).
+void KitDropPendingKeys();
 // Borderless fullscreen and back, as Alt+Enter and F11 do; where the window
 // cannot switch now (no window), the kept value changes for the next start.
 void KitToggleFullscreen();

@@ -177,6 +177,11 @@ short GetAsyncKeyState(int vk) {
     return Current().keyState ? BoundKeyState(vk, Current().keyState) : 0;
 }
 
+bool KitKeyHeld(int vk) {
+    if (vk < 0 || vk >= 256) return false;
+    return Input().keys[vk] || (Current().keyState && BoundKeyState(vk, Current().keyState) < 0);
+}
+
 // ---- time -------------------------------------------------------------------------
 
 bool QueryPerformanceCounter(int64_t* count) {

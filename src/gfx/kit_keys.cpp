@@ -85,6 +85,11 @@ bool KitTakeSettingsRequest() {
     return asked;
 }
 
+void KitDropPendingKeys() {
+    SettingsAsked = false;
+    KeysDown.clear();
+}
+
 int KitTakeKeyboardKey() {
     if (KeysDown.empty()) return 0;
     int key = KeysDown.front();

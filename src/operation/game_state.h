@@ -97,6 +97,7 @@ struct GameState {
     float Strength = 0; // the boss's strength and the operation's clock
     int ScriptSecond = 0;
     int OperationDone = 0;
+    int Leaving = 0; // a Leave: the pause menu's 重试 or 返回, taken after this frame's input
     int64_t AttemptStartTime = 0;
     double OperationSeconds = 0;
     // The attempt's own tally for the player's records (read by nothing in play).
@@ -128,6 +129,11 @@ struct GameState {
     int BackgroundScroll = 0;
     int ResultsHpStep = 0, ResultsTimeStep = 0, ResultsScoreStep = 0;
     int StartHighlight = 0;
+    int Practice = 0;        // 1: one operation alone, from the practice menu or --practice
+    int PracticeOperation = 0; // what the practice menu chose: 1 .. 4, 0 back to the title
+    int PracticeFrom = 0;    // practice: the script's second every attempt starts at (0: its beginning)
+    int StartChoice = 0;     // the start menu's choice, a StartRow
+    int ContinueOffered = 0; // 1: kept progress, the start menu offers 继续
     MOUSEMSG LastMouseMsg;
     int AppraisalCircleFrames = 0;
     Actor TitleActor;

@@ -21,10 +21,16 @@ struct OperationScript {
     void (*step)() = nullptr;          // the script step of one frame
     void (*rescueLesson)() = nullptr;  // played before the rescue window
     SecondSpan breaks[8] = {};         // its quiet seconds, when nothing new is fired
+    // The seconds where the script turns to a new pattern or opens a chance, in
+    // order, ended by 0: where practice may start.
+    const int* phases = nullptr;
 };
 
-// Runs attempts until the operation is won and its results are dismissed.
+// Runs attempts until the operation is won and its results are dismissed, or
+// until the pause menu leaves it (OperationDone stays 0).
 void RunOperation(const OperationScript& script);
+// What the pause menu asks of the frame loop (Game.Leaving).
+enum Leave { LeaveNone, LeaveRetry, LeaveOperation };
 
 // ---- game state record and frame loop ----
 void LoadOperation();

@@ -147,6 +147,19 @@ static void SetUpAttempt(const OperationScript &script) {
     Game.Fps = 60;
     LoadOperation();
     Game.Actors[1].y = -100; // the boss enters from above the screen
+    if (Game.Practice && Game.PracticeFrom > 0) {
+        // Practice from a phase: the script's clock there, the boss where its entrance leaves it.
+        Game.Strength -= (float)(Game.PracticeFrom * Game.Fps);
+        Game.Actors[1].y = 200;
+    }
+}
+
+// Practice's R: the attempt again at once. Read without polling, as the menus read their keys.
+static bool RetryPressed() {
+    static bool held = false;
+    const bool was = held;
+    held = KitKeyHeld('R');
+    return Game.Practice && held && !was;
 }
 
 static void VictoryCheck() {
@@ -213,6 +226,8 @@ void RunOperation(const OperationScript &script) {
             RefillAndDash();
             TickTimers();
             ReadInput();
+            if (RetryPressed()) Game.Leaving = LeaveRetry;
+            if (Game.Leaving != LeaveNone) break;
             DrawOperationFrame();
             FollowOperationSound(script.initialStrength);
             UpdateWorld();
@@ -222,6 +237,16 @@ void RunOperation(const OperationScript &script) {
                 if (AttemptEnds) AttemptEnds(true);
                 return;
             }
+        }
+        if (Game.Leaving != LeaveNone) {
+            // Left from the pause menu: no defeat, no replay kept; a retry is the next attempt at once.
+            const bool retry = Game.Leaving == LeaveRetry;
+            Game.Leaving = LeaveNone;
+            RemoveActor(1);
+            ClearBullets();
+            EndSlash();
+            if (retry) continue;
+            return;
         }
         // Lost: a black disc swallows the screen, then time turns back.
         PlaySfx(Sfx::Defeat);

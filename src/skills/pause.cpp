@@ -9,6 +9,8 @@
 #include "../gfx/look.h"
 #include "../gfx/panels.h"
 #include "../operation/game_state.h"
+#include "../operation/menu.h"
+#include "../operation/operation.h"
 #include "skills.h"
 
 static void WriteNumber(int x, int y, int value) {
@@ -38,8 +40,8 @@ PausePanel LayOutPausePanel() {
         if (Game.SkillLevels[v] != 0) p.skills[p.rows++] = v;
     settextstyle(PauseTextHeight, 0, ScreenFace);
     int label = std::max(textwidth(u" 体力值："), textwidth(u" 耐力值；"));
-    int value = std::max({textwidth(Digits(Game.Hp).c_str()), textwidth(Digits(Game.Stamina).c_str()),
-                          textwidth(u"00000")});
+    int value = std::max(
+        {textwidth(Digits(Game.Hp).c_str()), textwidth(Digits(Game.Stamina).c_str()), textwidth(u"00000")});
     int names = 0, levels = 0;
     for (int i = 0; i < p.rows; ++i) {
         const SkillInfo &s = Skills[p.skills[i]];
@@ -129,31 +131,115 @@ static void DrawStatusPanel(int w) {
     Sleep(10);
 }
 
-// Polls without pacing; only a press made on this screen, over the button, counts.
-static void WaitForContinueButton() {
+namespace {
+
+// The menu above the strip, from the strip up; the strip itself is 继续.
+enum PauseChoice { PauseContinue, PauseSettings, PauseRetry, PauseLeave };
+struct PauseMenu {
+    PauseChoice rows[3];
+    const char16_t *labels[3];
+    int count = 0;
+    MenuColumn column{};
+    bool shown = false; // until a menu key, or the pointer above the strip, the classic screen alone
+    int lit = -1;       // -1 none, 0 the strip, 1 .. count the rows
+};
+
+PauseMenu LayOutPauseMenu() {
+    PauseMenu m;
+    auto add = [&m](PauseChoice c, const char16_t *label) {
+        m.rows[m.count] = c;
+        m.labels[m.count++] = label;
+    };
+    add(PauseSettings, u"设 置");
+    if (Game.Practice) add(PauseRetry, u"重 试");
+    add(PauseLeave, Game.Practice ? u"返回练习" : u"返回标题");
+    m.column = MenuColumn{560, 780, 800, 44, m.count};
+    return m;
+}
+
+void DrawPauseMenu(const PauseMenu &m) {
+    const MenuColumn &c = m.column;
+    const int top = MenuRowTop(c, c.rows - 1) - 10;
+    if (ClearLook()) {
+        putimage(c.left - 10, top, c.right - c.left + 21, c.bottom - top + 11, &Game.PauseUnder, c.left - 10,
+                 top);
+        KitBlendRoundRect(c.left - 10, top, c.right + 10, c.bottom + 10, 0, BLACK, 140);
+        if (!m.shown) {
+            settextstyle(22, 0, ScreenFace);
+            setbkmode(TRANSPARENT);
+            settextcolor(0xC8C8C8);
+            const char16_t *hint = u"↑ ↓ 更多";
+            outtextxy(c.right - textwidth(hint), c.bottom - 24, hint);
+        }
+    }
+    if (m.shown) DrawMenuColumn(c, m.labels, 0, m.lit - 1);
+}
+
+// Polls without pacing; only a press made on this screen, over the strip or a row, counts.
+PauseChoice WaitForChoice() {
+    PauseMenu menu = LayOutPauseMenu();
+    MenuKeys keys = OpenMenuKeys(false);
+    bool pointerHere = false; // a message taken on this screen: the pointer's place is known
     for (;;) {
-        if (KitTakeSettingsRequest()) SettingsScreen();
+        if (KitTakeSettingsRequest()) {
+            SettingsScreen();
+            keys = OpenMenuKeys(keys.space); // what closed it is not this screen's
+        }
         Game.LastMouseMsg.uMsg = WM_LBUTTONUP;
         setbkcolor(BLACK);
         settextcolor(WHITE);
         TakeMouseMessages();
-        if (Game.LastMouseMsg.y > 0.9 * Game.WindowHeight) {
+        pointerHere = pointerHere || Game.LastMouseMsg.uMsg != WM_LBUTTONUP;
+        const bool onStrip = Game.LastMouseMsg.y > 0.9 * Game.WindowHeight;
+        if (onStrip && Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) return PauseContinue;
+        // The pointer over the rows' place shows them; elsewhere it changes nothing.
+        const int row = pointerHere && !onStrip ? MenuRowAt(menu.column, LogicalX(Game.LastMouseMsg.x),
+                                                            LogicalY(Game.LastMouseMsg.y))
+                                                : -1;
+        if (row >= 0) {
+            menu.shown = true;
+            menu.lit = row + 1;
+            if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) return menu.rows[row];
+        }
+        const int choices = menu.count + 1;
+        switch (TakeMenuKey(&keys)) {
+        case MenuKey::Up: // climbs from the strip
+            menu.shown = true;
+            menu.lit = (std::max(menu.lit, 0) + 1) % choices;
+            break;
+        case MenuKey::Down:
+            menu.shown = true;
+            menu.lit = (std::max(menu.lit, 1) - 1 + choices) % choices;
+            break;
+        case MenuKey::Choose:
+            if (menu.lit > 0) return menu.rows[menu.lit - 1];
+            return PauseContinue;
+        case MenuKey::Back:
+            return PauseContinue;
+        default:
+            break;
+        }
+        const bool stripLit = onStrip || menu.lit == 0;
+        if (stripLit) {
             setbkcolor(WHITE);
             settextcolor(BLACK);
-            if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) return;
         }
         if (ClearLook()) {
             putimage(0, 810, 800, 90, &Game.PauseUnder, 0, 810);
             KitBlendRoundRect(0, 810, 799, 899, 0, BLACK, 140);
-            DrawStripButton(820, 899, u"——————[继 续]——————", Game.LastMouseMsg.y > 0.9 * Game.WindowHeight);
+            DrawStripButton(820, 899, u"——————[继 续]——————", stripLit);
         } else {
             settextstyle(80, 0, u"问藏书房");
+            setbkmode(OPAQUE);
             outtextxy(0, 820, u"——————[继 续]——————");
         }
+        DrawPauseMenu(menu);
         FlushBatchDraw();
         KitIdle();
     }
 }
+
+} // namespace
 
 void PauseScreen() {
     PlaySfx(Sfx::PauseOpen);
@@ -183,9 +269,14 @@ void PauseScreen() {
 
     setfillcolor(BLACK);
     setbkmode(OPAQUE);
-    WaitForContinueButton();
+    const PauseChoice choice = WaitForChoice();
     PlaySfx(Sfx::PauseClose);
     SoundSetHushed(false);
+    // Tried again or left: the fight does not come back, so neither does its frame.
+    if (choice == PauseRetry || choice == PauseLeave) {
+        Game.Leaving = choice == PauseRetry ? LeaveRetry : LeaveOperation;
+        return;
+    }
 
     for (int s = 0; s <= 39; ++s) {
         if (clear) {

@@ -57,7 +57,14 @@ extern const char16_t* const GameTitle;
 void TitleSequence();
 // The clear look's prologue lines: their height and their distance from the left edge.
 constexpr int PrologueTextHeight = 38, PrologueMargin = 80;
+// The start screen's menu: what it chose is left in Game.StartChoice (a
+// StartRow); the settings and the records open over it and come back.
+enum StartRow { StartStory, StartContinue, StartPractice, StartReplays, StartRecords, StartSettings, StartQuit };
 void StartScreen();
+// Practice's choices into Game.PracticeOperation (0: back), PracticeFrom, Difficulty and DamageBase.
+void PracticeMenu();
+// The records table in the window, per operation and difficulty, story and practice apart.
+void RecordsScreen();
 
 // ---- scenes ----
 void SceneOne();

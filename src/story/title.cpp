@@ -5,8 +5,11 @@
 #include "../audio/sound.h"
 #include "../flow/flow.h"
 #include "../flow/settings.h"
+#include "../flow/trace.h"
 #include "../gfx/look.h"
+#include "../gfx/panels.h"
 #include "../operation/game_state.h"
+#include "../operation/menu.h"
 #include "story_text.h"
 #include "title_words.h"
 
@@ -234,36 +237,157 @@ static void HoverTransition() {
     }
 }
 
+// The start button lit (the pointer on it, or the menu's keys there) or not.
+static void LightStartButton(bool lit) {
+    if (lit == (Game.StartHighlight == 1)) return;
+    if (lit) PlaySfx(Sfx::StartHover);
+    loadimage(&Game.StartPicture, lit ? u"image\\title\\start2.png" : u"image\\title\\start1.png");
+    HoverTransition();
+    Game.StartHighlight = lit ? 1 : 0;
+}
+
+namespace {
+
+// The menu above the start button, from the button up. The button itself is
+// the first choice: the story (or, with progress kept, a new one).
+struct StartMenu {
+    StartRow rows[6];
+    const char16_t *labels[6];
+    int count = 0;
+    MenuColumn column{};
+    bool shown = false; // until a menu key or the pointer leaving the button, the picture alone
+    int lit = -1;       // -1 none, 0 the button, 1 .. count the rows
+};
+
+StartMenu LayOutStartMenu() {
+    StartMenu m;
+    auto add = [&m](StartRow row, const char16_t *label) {
+        m.rows[m.count] = row;
+        m.labels[m.count++] = label;
+    };
+    if (Game.ContinueOffered) add(StartContinue, u"继 续");
+    add(StartPractice, u"练 习");
+    add(StartRecords, u"纪 录");
+    add(StartSettings, u"设 置");
+    add(StartQuit, u"退 出");
+    m.column = MenuColumn{290, 510, 752, 46, m.count};
+    if (Game.ContinueOffered) {
+        m.shown = true;
+        m.lit = 1;
+    }
+    return m;
+}
+
+// Lights a choice: 0 the button, 1 .. count a row.
+void LightStartChoice(StartMenu *m, int lit) {
+    m->lit = lit;
+    LightStartButton(lit == 0);
+}
+
+// Up climbs from the button, Down comes back to it.
+void StepStartChoice(StartMenu *m, int step) {
+    m->shown = true;
+    const int choices = m->count + 1;
+    const int from = m->lit < 0 ? (step > 0 ? 0 : 1) : m->lit;
+    LightStartChoice(m, (from + step + choices) % choices);
+}
+
+void DrawStartMenu(const StartMenu &m) {
+    if (m.shown) {
+        DrawMenuColumn(m.column, m.labels, 0, m.lit - 1);
+    } else if (ClearLook()) {
+        // The menu waits under the arrows; the picture stays the classic one until asked.
+        settextstyle(22, 0, ScreenFace);
+        setbkmode(TRANSPARENT);
+        settextcolor(0x5A5A5A);
+        const char16_t *hint = u"↑ ↓ 菜单　　回车 开始";
+        outtextxy(400 - textwidth(hint) / 2, 870, hint);
+    }
+}
+
+} // namespace
+
 void StartScreen() {
     const double w = Game.WindowWidth;
     const double h = Game.WindowHeight;
-    for (;;) {
-        if (KitTakeSettingsRequest()) SettingsScreen();
+    // Back from the story or another screen: the title's pace, music and unlit picture again.
+    static bool before = false;
+    if (before) {
+        Game.Fps = 30;
+        PlayMusic(Music::Title);
+        loadimage(&Game.StartPicture, u"image\\title\\start1.png");
+        Game.StartHighlight = 0;
+    }
+    before = true;
+    StartMenu menu = LayOutStartMenu();
+    MenuKeys keys = OpenMenuKeys();
+    int chosen = -1; // 0 the button, 1 .. count a row
+    while (chosen < 0) {
+        if (KitTakeSettingsRequest()) {
+            SettingsScreen();
+            keys = OpenMenuKeys(keys.space); // what closed it is not this screen's
+        }
         if (MouseHit()) {
             TakeMouseMessages();
             double x = Game.LastMouseMsg.x;
             double y = Game.LastMouseMsg.y;
             bool inside = 0.3325 * w < x && x < 0.679 * w && 0.85 * h < y && y < 0.96 * h;
             bool outside = x < 0.3325 * w || y < 0.85 * h || x > 0.679 * w || y > 0.96 * h;
-            if (Game.StartHighlight == 0 && inside) {
-                PlaySfx(Sfx::StartHover);
-                loadimage(&Game.StartPicture, u"image\\title\\start2.png");
-                HoverTransition();
-                Game.StartHighlight = 1;
-            }
+            const int row = menu.shown ? MenuRowAt(menu.column, LogicalX((int)x), LogicalY((int)y)) : -1;
+            if (Game.StartHighlight == 0 && inside) LightStartChoice(&menu, 0);
             if (Game.StartHighlight == 1 && outside) {
-                loadimage(&Game.StartPicture, u"image\\title\\start1.png");
-                HoverTransition();
-                Game.StartHighlight = 0;
+                LightStartChoice(&menu, -1);
+                menu.shown = true;
             }
-            if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN && Game.StartHighlight == 1) break;
+            if (row >= 0) menu.lit = row + 1;
+            if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) {
+                if (Game.StartHighlight == 1)
+                    chosen = 0;
+                else if (row >= 0)
+                    chosen = row + 1;
+            }
         }
+        if (chosen < 0) switch (TakeMenuKey(&keys)) {
+            case MenuKey::Up:
+                StepStartChoice(&menu, 1);
+                break;
+            case MenuKey::Down:
+                StepStartChoice(&menu, -1);
+                break;
+            case MenuKey::Choose:
+                // Before the menu is shown the button is all there is.
+                chosen = menu.lit >= 0 ? menu.lit : menu.shown ? -1 : 0;
+                break;
+            case MenuKey::Back:
+                if (menu.shown && !Game.ContinueOffered) {
+                    menu.shown = false;
+                    LightStartChoice(&menu, -1);
+                }
+                break;
+            default:
+                break;
+            }
+        // The settings and the records open over the start screen and come back to it.
+        const StartRow over = chosen > 0 ? menu.rows[chosen - 1] : StartStory;
+        if (over == StartSettings || over == StartRecords) {
+            if (over == StartSettings)
+                SettingsScreen();
+            else
+                TraceRun("RecordsScreen", RecordsScreen);
+            chosen = -1;
+            keys = OpenMenuKeys();
+            FlushMouseMsgBuffer();
+        }
+        if (chosen >= 0) break;
         putimage(0, 0, &Game.StartPicture, SRCCOPY);
         DrawGlitchLines(DARKGRAY);
+        DrawStartMenu(menu);
         FlushBatchDraw();
         FlushMouseMsgBuffer();
         WaitFrame();
     }
+    Game.StartChoice = chosen == 0 ? StartStory : menu.rows[chosen - 1];
+    if (Game.StartChoice == StartQuit) return;
     PlaySfx(Sfx::StartClick);
     // Stripes in the last glitch colour bury the start picture.
     for (int n = 0; n < 400; ++n) {

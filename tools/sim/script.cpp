@@ -27,7 +27,7 @@ struct KeyName {
 const KeyName KeyNames[] = {
     {"Z", 'Z'},        {"X", 'X'},        {"Shift", VK_SHIFT}, {"Space", VK_SPACE}, {"Up", VK_UP},
     {"Down", VK_DOWN}, {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Esc", VK_ESCAPE},
-    {"F2", VK_F2},
+    {"F2", VK_F2},     {"Enter", VK_RETURN}, {"R", 'R'},
 };
 
 // A test pad's buttons, and its sticks' axes as NAME=VALUE.

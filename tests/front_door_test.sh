@@ -1,0 +1,92 @@
+# The front door, headless: the start menu and the pause menu driven by keys as
+# a player would (the title skipped with Space held), and what each row leads to.
+set -u
+sim="$YISHEN_BIN/yishen-sim"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
+
+# press FRAME KEY...: each key down at FRAME and up at the next, a frame apart.
+press() {
+    local f=$1
+    shift
+    for key in "$@"; do
+        echo "f$f down $key"
+        echo "f$((f + 1)) up $key"
+        f=$((f + 2))
+    done
+}
+# The title skipped: Space held from the start, let go on the start screen (frame 143 on).
+skip() { printf '0ms down Space\nf146 up Space\n'; }
+run() { # NAME SCRIPT-TEXT OPTIONS...: a run of the whole game from its start
+    local name=$1 script=$2
+    shift 2
+    printf '%s\n' "$script" > "$work/$name.txt"
+    "$sim" --seed 7 --script "$work/$name.txt" --trace "$work/$name.jsonl" "$@" > /dev/null 2> "$work/$name.err"
+    status=$?
+}
+entered() { grep -o '"enter":"[A-Za-z0-9]*"' "$1" | cut -d'"' -f4 | tr '\n' ' '; }
+frames() { grep '^{"op":' "$1"; }
+
+# ---- the story, however the start button is reached ---------------------------------
+
+# The pointer onto the button and a click, as today; the menu opened and the button
+# lit again from the keys, then Enter; Z and Space on the lit button. The start
+# screen lasts as long in each, so the story's frames are the very same.
+run click "$(skip; printf 'f150 move 400 815\nf160 press 400 815\nf161 release 400 815\n')" --max-frames 3300
+run keys "$(skip; press 150 Up; press 154 Down; press 160 Enter)" --max-frames 3300
+run z "$(skip; press 150 Down; press 160 Z)" --max-frames 3300
+run space "$(skip; press 150 Down; press 160 Space)" --max-frames 3300
+check "a click on the start button starts the story" grep -q '"enter":"SceneOne"' "$work/click.jsonl"
+check "the story reaches operation 1" test "$(frames "$work/click.jsonl" | wc -l)" -gt 50
+for way in keys z space; do
+    check "$way: the story's frame lines are those of the click" cmp -s <(frames "$work/click.jsonl") <(frames "$work/$way.jsonl")
+done
+# Space held from the title is not a press on the start screen.
+run held "$(printf '0ms down Space\n')" --max-frames 400
+check "Space held through the title does not start the story" bash -c "! grep -q SceneOne '$work/held.jsonl'"
+
+# ---- the rows ----------------------------------------------------------------------------
+
+# From the button up: 练习, 纪录, 设置, 退出.
+run quit "$(skip; press 150 Up Up Up Up Enter)"
+check "退出 ends the game with status 0" test "$status" -eq 0
+check "退出 ends it from the start screen" test "$(entered "$work/quit.jsonl")" = "StartUp TitleSequence StartScreen "
+run records "$(skip; press 150 Up Up Enter; press 170 Esc; press 180 Down Down Enter)" --max-frames 300
+check "纪录 opens the records over the start screen and Esc comes back" \
+    test "$(entered "$work/records.jsonl")" = "StartUp TitleSequence StartScreen RecordsScreen SceneOne "
+
+# Practice of operation 3 from its phase at second 36: the operation row twice right,
+# the start row twice right, then 开始练习.
+run practice "$(skip; press 150 Up Enter; press 170 Up Up Up Right Right Down Down Right Right Down Enter)" --max-frames 400
+check "practice of operation 3 chosen from the menu enters RunOperation3" \
+    test "$(entered "$work/practice.jsonl")" = "StartUp TitleSequence StartScreen PracticeMenu RunOperation3 "
+check "practice starts at the chosen phase" grep -q '"op":3,"attempt":1,"frame":[0-9]*,"strength":19440,"second":36' "$work/practice.jsonl"
+
+# ---- the pause menu -----------------------------------------------------------------------
+
+# Esc pauses operation 2 (frame 100, at 1.7 s; the screen is there at 2.6 s): Up
+# twice lights 返回标题 and Enter leaves the operation, neither won nor lost.
+pauseKeys() { # MS KEY...: each key down at MS and up 20 ms later, 40 ms apart
+    local ms=$1
+    shift
+    for key in "$@"; do
+        echo "${ms}ms down $key"
+        echo "$((ms + 20))ms up $key"
+        ms=$((ms + 40))
+    done
+}
+# Frames stop while it waits: Esc is let go by the clock.
+pause() { printf 'f100 down Esc\n2000ms up Esc\n'; }
+run leave "$(pause; pauseKeys 3000 Up Up Enter)" --from RunOperation2 --max-ms 6000
+check "返回标题 leaves the operation at once" test "$(frames "$work/leave.jsonl" | wc -l)" -eq 101
+check "返回标题 neither loses the attempt nor wins it" bash -c "! grep -q 'DefeatScene\|OrbAppraisal' '$work/leave.jsonl'"
+check "the operation is left" grep -q '"leave":"RunOperation2"' "$work/leave.jsonl"
+# Esc on the pause screen, or Enter on its strip, goes on with the fight.
+for way in Esc Enter; do
+    run "go$way" "$(pause; pauseKeys 3000 "$way")" --from RunOperation2 --max-ms 6000
+    check "$way continues the fight" test "$(frames "$work/go$way.jsonl" | wc -l)" -gt 150
+done
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
