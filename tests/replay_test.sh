@@ -45,7 +45,7 @@ for args in "--replay $work/odd.txt" "--replay $work/missing.txt" "--record $wor
     check "'$args' explained in one line" test "$(wc -l < "$work/err")" -eq 1
 done
 run --replay "$work/odd.txt"
-check "an unknown directive is named with its file" grep -qF "odd.txt: unknown directive 'colour'" "$work/err"
+check "an unknown directive is named with its file and line" grep -qE "odd.txt:[0-9]+: unknown directive 'colour'" "$work/err"
 run --help
 for option in --record --replay; do
     check "--help lists $option" test "$(grep -c -- "^  $option" "$work/out")" -eq 1

@@ -71,6 +71,9 @@ check "kept replays are named for their operation, difficulty and outcome" \
     grep -qE '^[0-9]{6}-[0-9]{8}-[0-9]{6}-op2-d1000000-lost\.txt$' "$work/kept"
 check "the moves were recorded" bash -c "cat '$replays'/* | grep -q ' down Left'"
 check "J, bound to fire, was heard as Z" bash -c "cat '$replays'/* | grep -q ' down Z'"
+version=$("$bin/yishen" --version | cut -d' ' -f2)
+check "each kept replay names the version that kept it" bash -c \
+    "test \$(grep -lx '#! version $version' '$replays'/* | wc -l) -eq \$(wc -l < '$work/kept')"
 
 for name in $(cat "$work/kept"); do
     lost=$(sed -n 's/^# yishen replay: operation 2, attempt [0-9]*, lost at frame \([0-9]*\)$/\1/p' "$replays/$name")

@@ -12,22 +12,22 @@ const PlayerOption PlayerOptions[] = {
 };
 const int PlayerOptionCount = sizeof PlayerOptions / sizeof PlayerOptions[0];
 
-std::string ApplyPlayerOption(const std::string& name, const char* value) {
+std::string ApplyPlayerOption(const std::string& name, const char* value, bool apply) {
     if (name == "--look") {
         Look look;
         if (!ParseLook(value, &look)) return "--look takes classic or clear";
-        SetLook(look);
+        if (apply) SetLook(look);
         return "";
     }
     if (name == "--mute") {
-        AudioSetMuted(true);
+        if (apply) AudioSetMuted(true);
         return "";
     }
     if (name == "--volume") {
         char* end = nullptr;
         long v = std::strtol(value, &end, 10);
         if (!*value || *end || v < 0 || v > 100) return "--volume takes a whole number from 0 to 100";
-        AudioSetMasterVolume((int)v);
+        if (apply) AudioSetMasterVolume((int)v);
         return "";
     }
     return "unknown option " + name;

@@ -11,5 +11,5 @@ struct PlayerOption {
 extern const PlayerOption PlayerOptions[];
 extern const int PlayerOptionCount;
 
-// Applies one of them: "" when done, otherwise what is wrong with the value.
-std::string ApplyPlayerOption(const std::string& name, const char* value);
+// Applies one of them (or only checks it): "" when done, otherwise what is wrong with the value.
+std::string ApplyPlayerOption(const std::string& name, const char* value, bool apply = true);

@@ -2,6 +2,7 @@
 #include "../audio/sound.h"
 #include "../boss/boss.h"
 #include "../flow/flow.h"
+#include "../flow/keep.h"
 #include "../gfx/host.h"
 #include "../flow/player_options.h"
 #include "../flow/records.h"
@@ -12,8 +13,10 @@
 #include "game.h"
 #include "sim.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -21,25 +24,37 @@
 namespace {
 
 void (*const Operations[])() = {RunOperation1, RunOperation2, RunOperation3, RunOperation4};
-int Practice = 0; // --practice K: the operation, 0 for the whole game
 
-// What the game itself does besides playing; each prints and ends, or changes the run.
+// What the command line asks for, read whole before anything acts.
+enum class Action { Play, Help, Version, Records, Replays, Watch };
+struct Command {
+    Action action = Action::Play;
+    std::string actionName; // the option that chose it
+    std::string watch;      // --watch N
+    int practice = 0;       // --practice K: the operation, 0 for the whole game
+    std::vector<std::pair<std::string, std::string>> playerOptions; // in order, checked
+};
+Command Asked;
+
+// What the game itself does besides playing; each but --practice prints or plays back, and ends.
 struct GameOption {
     const char* name;
     const char* argument; // nullptr: a flag
     const char* help;
+    Action action;
 };
 const GameOption GameOptions[] = {
-    {"--help", nullptr, "this list"},
-    {"--version", nullptr, "the game's version"},
-    {"--records", nullptr, "the best score, fewest hits and fastest win of each operation"},
-    {"--practice", "K", "play operation K (1 .. 4) alone; its records are kept apart"},
-    {"--replays", nullptr, "the kept replays of finished attempts, newest first"},
-    {"--watch", "N", "play the N-th kept replay (1: the newest) in a window"},
+    {"--help", nullptr, "this list", Action::Help},
+    {"--version", nullptr, "the game's version", Action::Version},
+    {"--records", nullptr, "the best score, fewest hits and fastest win of each operation", Action::Records},
+    {"--practice", "K", "play operation K (1 .. 4) alone; its records are kept apart", Action::Play},
+    {"--replays", nullptr, "the kept replays of finished attempts, newest first", Action::Replays},
+    {"--watch", "N", "play the N-th kept replay (1: the newest) in a window; --look, --mute, --volume apply",
+     Action::Watch},
 };
 
 [[noreturn]] void BadArguments(const std::string& why) {
-    std::fprintf(stderr, "yishen: %s (see --help)\n", why.c_str());
+    std::fprintf(stderr, "yishen: %s (see --help)\n", Printable(why).c_str());
     std::exit(2);
 }
 
@@ -54,11 +69,13 @@ void PrintHelp() {
         row(o.name, o.argument, o.help);
     for (int k = 0; k < PlayerOptionCount; ++k)
         row(PlayerOptions[k].name, PlayerOptions[k].argument, PlayerOptions[k].help);
-    std::printf("Settings: %s\nRecords:  %s\n", DefaultSettingsPath().c_str(), DefaultRecordsPath().c_str());
+    std::printf("Settings: %s\nRecords:  %s\nReplays:  %s/\n", Printable(DefaultSettingsPath()).c_str(),
+                Printable(DefaultRecordsPath()).c_str(), Printable(DefaultReplaysFolder()).c_str());
 }
 
-// Game options handled here; the player's options applied over the settings file.
-void ParseArguments(int argc, char** argv) {
+// The whole command line, every value checked; nothing is read, written or applied here.
+Command ParseArguments(int argc, char** argv) {
+    Command c;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
         bool inlineValue = false;
@@ -67,28 +84,44 @@ void ParseArguments(int argc, char** argv) {
             arg.resize(eq);
             inlineValue = true;
         }
-        if (arg == "--practice") {
-            if (!inlineValue) {
-                if (i + 1 >= argc) BadArguments("--practice needs a value K");
-                value = argv[++i];
-            }
-            if (value.size() != 1 || value[0] < '1' || value[0] > '4')
-                BadArguments("--practice takes an operation from 1 to 4");
-            Practice = value[0] - '0';
-            continue;
-        }
-        const PlayerOption* option = nullptr;
+        const GameOption* game = nullptr;
+        for (const GameOption& o : GameOptions)
+            if (arg == o.name) game = &o;
+        const PlayerOption* player = nullptr;
         for (int k = 0; k < PlayerOptionCount; ++k)
-            if (arg == PlayerOptions[k].name) option = &PlayerOptions[k];
-        if (!option) BadArguments("unknown argument '" + arg + "'");
-        if (option->argument && !inlineValue) {
-            if (i + 1 >= argc) BadArguments(arg + " needs a value " + option->argument);
+            if (arg == PlayerOptions[k].name) player = &PlayerOptions[k];
+        if (!game && !player) BadArguments("unknown argument '" + arg + "'");
+        const char* argument = game ? game->argument : player->argument;
+        if (argument && !inlineValue) {
+            if (i + 1 >= argc) BadArguments(arg + " needs a value " + argument);
             value = argv[++i];
-        } else if (!option->argument && inlineValue) {
+        } else if (!argument && inlineValue) {
             BadArguments(arg + " takes no value");
         }
-        if (std::string fault = ApplyPlayerOption(arg, value.c_str()); !fault.empty()) BadArguments(fault);
+        if (player) {
+            if (std::string fault = ApplyPlayerOption(arg, value.c_str(), false); !fault.empty()) BadArguments(fault);
+            c.playerOptions.push_back({arg, value});
+        } else if (arg == "--practice") {
+            if (c.practice) BadArguments("--practice is given twice");
+            if (value.size() != 1 || value[0] < '1' || value[0] > '4')
+                BadArguments("--practice takes an operation from 1 to 4");
+            c.practice = value[0] - '0';
+        } else {
+            if (c.action != Action::Play) BadArguments(c.actionName + " and " + arg + ": give one");
+            c.action = game->action;
+            c.actionName = arg;
+            if (arg == "--watch") {
+                if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos ||
+                    value[0] == '0')
+                    BadArguments("--watch takes a number from yishen --replays");
+                c.watch = value;
+            }
+        }
     }
+    // The player's options go with anything (the lists leave them be); a practice is a way to play.
+    if (c.practice && c.action != Action::Play && c.action != Action::Help && c.action != Action::Version)
+        BadArguments(c.actionName + " and --practice: give one");
+    return c;
 }
 
 // Every finished attempt's replay, marked when the win set a record.
@@ -97,18 +130,41 @@ void KeepAttempt(const std::string& text, bool won) {
 }
 
 // yishen --watch N: the simulator beside the game plays it back in a window.
-int Watch(const char* number) {
+int Watch(const Command& c) {
     std::vector<std::string> names = KeptReplays(DefaultReplaysFolder());
-    char* end = nullptr;
-    long n = std::strtol(number, &end, 10);
-    if (!*number || *end || n < 1 || n > (long)names.size()) {
+    long n = std::strtol(c.watch.c_str(), nullptr, 10);
+    if (n > (long)names.size()) {
         std::fprintf(stderr, "yishen: --watch takes a number from yishen --replays (%zu kept)\n", names.size());
         return 2;
     }
     std::string path = DefaultReplaysFolder() + "/" + names[n - 1];
-    int status = KitRunBeside("yishen-sim", {"--replay", path, "--window"});
-    if (status < 0) std::fprintf(stderr, "yishen: cannot start yishen-sim beside the game to play %s\n", path.c_str());
+    std::vector<std::string> args = {"--replay", path, "--window"};
+    for (const auto& [name, value] : c.playerOptions) {
+        args.push_back(name);
+        if (!value.empty()) args.push_back(value);
+    }
+    int status = KitRunBeside("yishen-sim", args);
+    if (status < 0) KeepSay("cannot start yishen-sim beside the game to play " + path);
     return status < 0 ? 1 : status;
+}
+
+// SIGINT, SIGTERM, SIGHUP (the terminal closed), or the console's own on Windows:
+// the game ends as the window's close button ends it, its settings saved.
+void Stopped(int) { SaveSettings(); }
+
+// Once the window is there: a machine without a display says so alone. Before it
+// (the console's questions) a stop ends the game at once: nothing is changed yet.
+void Started() {
+    StartSound();
+    KitCatchStopSignals(Stopped);
+}
+
+// What was printed reached its reader: a full disk or a closed pipe is a failure, said in one line.
+int Printed(int status) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    KeepSay(std::string("cannot write the standard output: ") + std::strerror(errno ? errno : EIO));
+    return 1;
 }
 
 } // namespace
@@ -122,26 +178,31 @@ int Watch(const char* number) {
 int main(int argc, char** argv) {
     // Started with 0, 1 or 2 closed (yishen <&-): the X connection must not become standard input.
     KitOpenClosedStandardStreams();
-    // --help and --version first: they print, touch no file and end.
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help") PrintHelp();
-        if (arg == "--version") std::printf("yishen %s\n", YISHEN_VERSION);
-        if (arg == "--help" || arg == "--version") return 0;
-        if (arg == "--records") {
-            ReadRecords(DefaultRecordsPath());
-            std::printf("%s", RecordsTable().c_str());
-            return 0;
-        }
-        if (arg == "--replays") {
-            std::printf("%s", ReplaysTable(DefaultReplaysFolder()).c_str());
-            return 0;
-        }
-        if (arg == "--watch") return Watch(i + 1 < argc ? argv[i + 1] : "");
-        if (arg.rfind("--watch=", 0) == 0) return Watch(argv[i] + 8);
+    Asked = ParseArguments(argc, argv);
+    // The lists print what is kept and only read it.
+    switch (Asked.action) {
+    case Action::Help:
+        PrintHelp();
+        return Printed(0);
+    case Action::Version:
+        std::printf("yishen %s\n", YISHEN_VERSION);
+        return Printed(0);
+    case Action::Records:
+        ReadRecords(DefaultRecordsPath());
+        std::printf("%s", RecordsTable().c_str());
+        return Printed(0);
+    case Action::Replays:
+        std::printf("%s", ReplaysTable(DefaultReplaysFolder()).c_str());
+        return Printed(0);
+    case Action::Watch:
+        return Watch(Asked);
+    case Action::Play:
+        break;
     }
     LoadSettings(DefaultSettingsPath(), true);
-    ParseArguments(argc, argv);
+    // The command line over the settings file.
+    for (const auto& [name, value] : Asked.playerOptions)
+        ApplyPlayerOption(name, value.c_str());
     // The window's size and place are saved as the game ends; a fullscreen or look switch at once.
     KitSetSettingsListener(SaveSettings);
     std::atexit(SaveSettings);
@@ -156,14 +217,13 @@ int main(int argc, char** argv) {
     KitSetHooks(hooks);
     AfterWaitFrame = RecordStep;
     KitSelectBackend(KitBackend::Window);
-    // Once the window is there: a machine without a display says so alone.
-    AfterStartUp = StartSound;
-    if (Practice) {
+    AfterStartUp = Started;
+    if (Asked.practice) {
         // As the story would reach it, without the story: start-up, then the operation until it is won.
         SetPracticeRecords(true);
         Game.Practice = 1;
         StartUp();
-        Operations[Practice - 1]();
+        Operations[Asked.practice - 1]();
         return 0;
     }
     MainSequence();

@@ -150,7 +150,8 @@ void AtAttemptEnd(bool won) {
                        std::to_string(Game.AttemptNumber) + (won ? ", won" : ", lost") + " at frame " +
                        std::to_string(Game.FrameCount) +
                        "\n# watch it with yishen --watch N, or yishen-sim --replay FILE --window\n";
-    text += "#! max-frames " + std::to_string(Game.FrameCount + 1) + "\n" + EntryLines;
+    text += "#! version " + ReplayVersion() + "\n#! max-frames " + std::to_string(Game.FrameCount + 1) + "\n" +
+            EntryLines;
     for (const std::string &line : Session)
         text += line + "\n";
     Keep(text, won);
@@ -160,6 +161,8 @@ void Ignore(const KitInputEvent &) {}
 
 } // namespace
 
+std::string ReplayVersion() { return YISHEN_VERSION; }
+
 std::string ReadReplayDirectives(const std::string &path, const std::string &replay,
                                  std::vector<ReplayDirective> *out) {
     std::istringstream in(replay);
@@ -168,6 +171,7 @@ std::string ReadReplayDirectives(const std::string &path, const std::string &rep
         if (text.rfind("#!", 0) != 0) continue;
         std::istringstream split(text.substr(2));
         ReplayDirective d;
+        d.line = number;
         split >> d.name;
         std::getline(split >> std::ws, d.value);
         while (!d.value.empty() && (d.value.back() == '\r' || d.value.back() == ' '))

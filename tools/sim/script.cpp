@@ -162,8 +162,13 @@ std::string ReadTextFile(const std::string &path, std::string *text) {
     if (!in) return std::strerror(errno);
     char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && text->size() <= kMaxInputBytes)
         text->append(buffer, n);
+    if (text->size() > kMaxInputBytes) {
+        std::fclose(in);
+        text->clear();
+        return "larger than " + std::to_string(kMaxInputBytes >> 20) + " MB, not a script or replay";
+    }
     // A folder opens, and only its reading fails.
     int error = std::ferror(in) ? (errno ? errno : EIO) : 0;
     std::fclose(in);

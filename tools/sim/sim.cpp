@@ -346,21 +346,47 @@ std::string SetReplay(const char *v) {
     std::string fault = SetInput("--replay", v);
     if (!fault.empty()) return fault;
     Settings.replaying = true;
+    std::string &text = Settings.scriptText;
+    // Every line of a recording ends whole: one that does not was cut short as it was written.
+    if (!text.empty() && text.back() != '\n') {
+        size_t last = text.find_last_of('\n');
+        text.resize(last == std::string::npos ? 0 : last + 1);
+        int whole = (int)std::count(text.begin(), text.end(), '\n');
+        std::fprintf(stderr, "yishen-sim: %s\n",
+                     Printable(std::string(v) + ":" + std::to_string(whole + 1) +
+                               ": the replay's last line is cut short; it plays to line " + std::to_string(whole))
+                         .c_str());
+    }
     std::vector<ReplayDirective> directives;
-    fault = ReadReplayDirectives(v, Settings.scriptText, &directives);
+    fault = ReadReplayDirectives(v, text, &directives);
     for (size_t i = 0; i < directives.size() && fault.empty(); ++i) {
         const ReplayDirective &d = directives[i];
-        fault = std::string(v) + ": unknown directive '" + d.name + "'";
+        std::string at = std::string(v) + ":" + std::to_string(d.line) + ": ";
+        if (d.name == "version") {
+            if (d.value != ReplayVersion())
+                std::fprintf(stderr, "yishen-sim: %s\n",
+                             Printable(at + "kept by yishen " + d.value + "; this is yishen " + ReplayVersion() +
+                                       ", which may play it otherwise")
+                                 .c_str());
+            continue;
+        }
+        fault = at + "unknown directive '" + d.name + "'";
         for (const char *name : carried)
             for (const Option &o : Options)
-                if (d.name == name && o.name == "--" + d.name) fault = o.handle(d.value.c_str());
+                if (d.name == name && o.name == "--" + d.name) {
+                    fault = o.handle(d.value.c_str());
+                    // Said as the line says it, not as the option the player never typed.
+                    if (fault.rfind(o.name, 0) == 0) fault = at + "#! " + d.name + fault.substr(std::strlen(o.name));
+                    else if (!fault.empty()) fault = at + fault;
+                }
     }
     return fault;
 }
 
 // What a recording needs at its top to be played back alone.
 std::vector<ReplayDirective> RecordingDirectives() {
-    std::vector<ReplayDirective> d = {{"seed", std::to_string(Settings.seed)}, {"answers", Settings.answers}};
+    std::vector<ReplayDirective> d = {
+        {"version", ReplayVersion()}, {"seed", std::to_string(Settings.seed)}, {"answers", Settings.answers}};
     if (!Settings.from.empty()) d.push_back({"from", Settings.from});
     if (Settings.skillsGiven) {
         std::string levels;
@@ -588,16 +614,23 @@ long long LastEvents = -1;
 int64_t QuietSince = 0;
 int64_t InputEnded = -1;
 
+// With --max-frames the frames' limit ends a run whose frames go on; one whose
+// frames have stopped at a prompt would never reach it: the quiet minute then
+// counts from the last frame as well as the last trace line.
+long long LastFrameSeen = -1;
+
 void EndWhenUnattended(int64_t micros) {
-    if (Settings.window || Settings.autopilot || Settings.maxFrames >= 0 || Settings.maxMs >= 0 ||
-        !MemoryReportPath().empty() || NextFrameEvent < FrameEvents.size() ||
-        NextTimeEvent < TimeEvents.size())
+    if (Settings.window || Settings.autopilot || Settings.maxMs >= 0 || !MemoryReportPath().empty() ||
+        NextFrameEvent < FrameEvents.size() || NextTimeEvent < TimeEvents.size())
         return;
+    bool framesLimited = Settings.maxFrames >= 0;
     if (InputEnded < 0) InputEnded = micros;
-    if (TraceEvents != LastEvents) {
+    if (TraceEvents != LastEvents || (framesLimited && Game.FrameCount != LastFrameSeen)) {
         LastEvents = TraceEvents;
+        LastFrameSeen = Game.FrameCount;
         QuietSince = micros;
     }
+    if (framesLimited && micros - QuietSince < kQuietMicros) return;
     const char *why =
         micros - QuietSince >= kQuietMicros
             ? "nothing has happened for a minute of the run's clock: it waits for input that will not come"

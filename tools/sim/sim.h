@@ -27,6 +27,8 @@ constexpr long long kLastScriptFrame = 1LL << 30;
 constexpr long long kLastScriptMs = 1LL << 40;
 
 // A whole input file, read once (so a pipe works), without a leading byte-order mark; "" or why not.
+// Past kMaxInputBytes it is no script or replay of ours (/dev/zero, a disk image): refused.
+constexpr size_t kMaxInputBytes = 64 * 1024 * 1024;
 std::string ReadTextFile(const std::string &path, std::string *text);
 // Reads a script's text (name for messages); on a fault prints one line naming the file and line and returns false.
 // A test pad's script (testPad) holds only test-pad lines, any other script none.
@@ -44,7 +46,10 @@ bool ScriptNamesKey(int vk);
 // its dashes (seed, answers, from, skills, damage-base, max-frames, max-ms).
 struct ReplayDirective {
     std::string name, value;
+    int line = 0; // in its file, for messages
 };
+// The version a replay is kept with (#! version): one kept by another says so as it plays.
+std::string ReplayVersion();
 // The directives of a replay's text (path for messages), in order; "" or what is wrong.
 std::string ReadReplayDirectives(const std::string &path, const std::string &text,
                                  std::vector<ReplayDirective> *out);
