@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "classic_look.h"
+#include "kept_folder.h"
 #include "audio/audio.h"
 #include "flow/records.h"
 #include "flow/replays.h"
@@ -30,26 +31,6 @@
 #include "gfx/look.h"
 
 namespace {
-
-// A fresh folder for each test, removed after it.
-struct Folder {
-    std::string path;
-    Folder() {
-        char name[] = "/tmp/yishen-keep-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    void Write(const std::string& name, const std::string& text) const {
-        FILE* f = std::fopen((path + "/" + name).c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-    std::string Read(const std::string& name) const {
-        std::string text;
-        KitReadWholeFile(path + "/" + name, 1 << 24, &text);
-        return text;
-    }
-};
 
 void DefaultLevels() {
     SetLook(Look::Classic);

@@ -21,34 +21,17 @@
 #include "flow/records.h"
 #include "flow/replays.h"
 #include "gfx/kit_files.h"
+#include "kept_folder.h"
 
 namespace {
 
-struct Folder {
-    std::string path;
-    Folder() {
-        char name[] = "/tmp/yishen-kept-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    void Write(const std::string& name, const std::string& text) const {
-        FILE* f = std::fopen((path + "/" + name).c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
-    std::string Read(const std::string& name) const {
-        std::string text;
-        KitReadWholeFile(path + "/" + name, 1 << 24, &text);
-        return text;
-    }
-    // The names set aside as NAME.bad-...
-    std::vector<std::string> Aside() const {
-        std::vector<std::string> out;
-        for (const std::string& n : KitListFolder(path))
-            if (n.find(".bad-") != std::string::npos) out.push_back(n);
-        return out;
-    }
-};
+// The names set aside as NAME.bad-...
+std::vector<std::string> Aside(const Folder& dir) {
+    std::vector<std::string> out;
+    for (const std::string& n : KitListFolder(dir.path))
+        if (n.find(".bad-") != std::string::npos) out.push_back(n);
+    return out;
+}
 
 std::string Win(const std::string& fields) { return "[[win]]\nkind = \"story\"\n" + fields + "\n"; }
 const std::string Good = Win("operation = 2\ndifficulty = 4\nscore = 5000\nhits = 3\nseconds = 120");
@@ -146,7 +129,7 @@ TEST(RecordsFile, EntriesOutOfBoundsAreLeftOutAndTheRestKept) {
         if (*c.said) {
             EXPECT_EQ(said.find(c.said), said.rfind(c.said)) << said;
         }
-        std::vector<std::string> aside = dir.Aside();
+        std::vector<std::string> aside = Aside(dir);
         ASSERT_EQ(aside.size(), c.asideAtSave ? 1u : 0u);
         if (c.asideAtSave) {
             EXPECT_EQ(dir.Read(aside[0]), c.text) << "the file as it was, whole";
