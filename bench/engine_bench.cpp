@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "gfx/host.h"
-#include "gfx/look.h"
-#include "operation/operation.h"
+#include "kit/host.h"
+#include "look/look.h"
+#include "play/operation.h"
 
 extern const OperationScript Operation2Script;
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gfx/host.h"
+#include "kit/host.h"
 
 namespace {
 

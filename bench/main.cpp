@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/host.h"
-#include "operation/game_state.h"
+#include "kit/host.h"
+#include "play/game_state.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "classic_look.h"
-#include "flow/flow.h"
-#include "gfx/host.h"
-#include "operation/game_state.h"
+#include "play/flow.h"
+#include "kit/host.h"
+#include "play/game_state.h"
 #include "skills/skills.h"
 #include "trace_fields.h"
 

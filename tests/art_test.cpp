@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "gfx/host.h"
+#include "kit/host.h"
 
 namespace {
 

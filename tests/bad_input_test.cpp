@@ -14,9 +14,9 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "flow/flow.h"
-#include "gfx/host.h"
-#include "operation/game_state.h"
+#include "play/flow.h"
+#include "kit/host.h"
+#include "play/game_state.h"
 #include "start_up_run.h"
 
 namespace {

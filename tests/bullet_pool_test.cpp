@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "gfx/host.h"
-#include "operation/operation.h"
+#include "kit/host.h"
+#include "play/operation.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // to classic before any of them runs, as players start in the clear look.
 #pragma once
 
-#include "gfx/look.h"
+#include "look/look.h"
 
 namespace {
 [[maybe_unused]] const bool ClassicLookForPixels = (SetLook(Look::Classic), true);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "classic_look.h"
-#include "gfx/host.h"
-#include "operation/operation.h"
+#include "kit/host.h"
+#include "play/operation.h"
 
 namespace {
 

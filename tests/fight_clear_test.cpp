@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gfx/host.h"
-#include "gfx/look.h"
-#include "operation/drawing_clear.h"
-#include "operation/operation.h"
+#include "kit/host.h"
+#include "look/look.h"
+#include "look/clear_fight.h"
+#include "play/operation.h"
 
 extern const OperationScript Operation2Script;
 

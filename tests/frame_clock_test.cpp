@@ -5,9 +5,9 @@
 #include <chrono>
 #include <vector>
 
-#include "flow/flow.h"
-#include "gfx/host.h"
-#include "operation/game_state.h"
+#include "play/flow.h"
+#include "kit/host.h"
+#include "play/game_state.h"
 
 namespace {
 

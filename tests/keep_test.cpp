@@ -18,17 +18,17 @@
 #include "classic_look.h"
 #include "kept_folder.h"
 #include "audio/audio.h"
-#include "flow/records.h"
-#include "flow/replays.h"
-#include "flow/settings.h"
-#include "operation/operation.h"
+#include "keep/records.h"
+#include "keep/replays.h"
+#include "keep/settings.h"
+#include "play/operation.h"
 
 #include <vector>
-#include "gfx/host.h"
-#include "gfx/kit_internal.h"
-#include "gfx/kit_files.h"
-#include "gfx/kit_pad.h"
-#include "gfx/look.h"
+#include "kit/host.h"
+#include "kit/kit_internal.h"
+#include "kit/kit_files.h"
+#include "kit/kit_pad.h"
+#include "look/look.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "gfx/kit_files.h"
+#include "kit/kit_files.h"
 
 struct Folder {
     std::string path;

@@ -18,9 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "flow/records.h"
-#include "flow/replays.h"
-#include "gfx/kit_files.h"
+#include "keep/records.h"
+#include "keep/replays.h"
+#include "kit/kit_files.h"
 #include "kept_folder.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Blended rings and boxes against a pixel-by-pixel reference: which pixels, and
 // the blend's rounding, for small rings and large (the large take the tables).
-#include "gfx/host.h"
-#include "gfx/kit_blend.h"
+#include "kit/host.h"
+#include "kit/kit_blend.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // mapping, and a virtual pad through the window backend on SDL's dummy
 // display), the focus pause and the recording tap.
 #include "audio/audio.h"
-#include "gfx/host.h"
-#include "gfx/kit_fit.h"
-#include "gfx/kit_pad.h"
+#include "kit/host.h"
+#include "kit/kit_fit.h"
+#include "kit/kit_pad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // PNG decoding of every colour type, rejection of broken files, the loading
 // rule of loadimage and the data path lookup.
-#include "gfx/host.h"
+#include "kit/host.h"
 
 #include <gtest/gtest.h>
 

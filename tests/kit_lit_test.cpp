@@ -1,8 +1,8 @@
 // Lit stamps against the rule they keep: a laid pixel takes the stamp's colour,
 // an added one the buffer's plus the stamp's, each channel held at 255; the same
 // wherever the stamp lies, on the buffer's edges and past them.
-#include "gfx/host.h"
-#include "gfx/kit_lit.h"
+#include "kit/host.h"
+#include "kit/kit_lit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Kit primitives and blits against brute-force pixel references, clipping with
 // wild coordinates, and the mouse queue.
-#include "gfx/host.h"
+#include "kit/host.h"
 
 #include <gtest/gtest.h>
 

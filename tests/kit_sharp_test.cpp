@@ -1,9 +1,9 @@
 // Sharp text: which lines a window may write again at its own pixels, and the
 // tiles it writes them in, read back as pixels.
-#include "gfx/host.h"
-#include "gfx/kit_internal.h"
-#include "gfx/kit_sharp.h"
-#include "gfx/look.h"
+#include "kit/host.h"
+#include "kit/kit_internal.h"
+#include "kit/kit_sharp.h"
+#include "look/look.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Text drawing: faces and their stand-ins, the cell, stretching, clipping and
 // the glyph cache, read back from the back buffer.
-#include "gfx/host.h"
-#include "gfx/kit_internal.h"
+#include "kit/host.h"
+#include "kit/kit_internal.h"
 
 #include <gtest/gtest.h>
 

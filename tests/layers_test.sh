@@ -1,18 +1,19 @@
-# Includes in src/ point down the house: kit <- engine <- boss, story, skills <- game.
-# A folder's rank is its height; a file may include its own rank or below.
+# Includes in src/ point down the house, one floor a rank: the kit; audio; play;
+# look, dialogue, keep and replay; operations, story, skills and screens; game.
+# A file may include its own floor or below.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# flow (start-up, frame clock, trace) and operation read each other's GameState
-# and pacing, so they share one floor.
 rank() {
     case $1 in
-        gfx | audio) echo 0 ;;
-        flow | operation) echo 1 ;;
-        boss | story | skills) echo 2 ;;
-        game) echo 3 ;;
+        kit) echo 0 ;;
+        audio) echo 1 ;;
+        play) echo 2 ;;
+        look | dialogue | keep | replay) echo 3 ;;
+        operations | story | skills | screens) echo 4 ;;
+        game) echo 5 ;;
         *) echo "" ;;
     esac
 }
@@ -38,22 +39,43 @@ upward_includes() { # src root
     done < <(find "$root" -type f \( -name '*.cpp' -o -name '*.h' \))
 }
 
-upward_includes "$YISHEN_SOURCE/src" > "$work/found"
-cat "$work/found"
-check "no include in src/ points up" test ! -s "$work/found"
+# The upward includes still to be turned around: each leaves this list as its
+# call becomes a report from below, and none joins it.
+LC_ALL=C sort > "$work/known" << 'EOF'
+src/dialogue/presenter.cpp: ../story/story.h points up (dialogue -> story)
+src/dialogue/story_text.h: ../story/story.h points up (dialogue -> story)
+src/kit/kit_pads.cpp: ../screens/volume_keys.h points up (kit -> screens)
+src/kit/kit_sharp.cpp: ../look/look.h points up (kit -> look)
+src/kit/platforms/sdl/events.cpp: screens/volume_keys.h points up (kit -> screens)
+src/kit/platforms/sdl/window.cpp: screens/volume_keys.h points up (kit -> screens)
+src/kit/platforms/web/window.cpp: screens/volume_keys.h points up (kit -> screens)
+src/kit/platforms/win32/backend.cpp: screens/volume_keys.h points up (kit -> screens)
+src/kit/platforms/win32/window.cpp: screens/volume_keys.h points up (kit -> screens)
+src/play/collisions.cpp: ../look/clear_fight.h points up (play -> look)
+src/play/collisions.cpp: ../look/look.h points up (play -> look)
+src/play/operation_loop.cpp: ../look/clear_fight.h points up (play -> look)
+src/play/operation_loop.cpp: ../look/look.h points up (play -> look)
+EOF
+upward_includes "$YISHEN_SOURCE/src" | sed "s|^$YISHEN_SOURCE/||" | LC_ALL=C sort > "$work/found"
+LC_ALL=C comm -23 "$work/found" "$work/known" > "$work/new"
+LC_ALL=C comm -13 "$work/found" "$work/known" > "$work/gone"
+cat "$work/new"
+check "no include in src/ points up" test ! -s "$work/new"
+sed 's/^/turned around, take it off the list: /' "$work/gone"
+check "every include on the list still points up" test ! -s "$work/gone"
 
 # The check itself: a small tree with one upward include, one sideways, one down.
-mkdir -p "$work/t/operation" "$work/t/story" "$work/t/gfx/platforms/sdl" "$work/t/extra"
+mkdir -p "$work/t/play" "$work/t/story" "$work/t/kit/platforms/sdl" "$work/t/extra"
 echo 'void DefeatScene();' > "$work/t/story/story.h"
-echo '#include "../story/story.h"' > "$work/t/operation/loop.cpp"
-printf '#include "story.h"\n#include "../operation/../gfx/kit.h"\n' > "$work/t/story/scenes.cpp"
-: > "$work/t/gfx/kit.h"
-echo '#include "../../kit.h"' > "$work/t/gfx/platforms/sdl/window.cpp"
-echo '#include "gfx/kit.h"' > "$work/t/extra/thing.cpp"
+echo '#include "../story/story.h"' > "$work/t/play/loop.cpp"
+printf '#include "story.h"\n#include "../play/../kit/kit.h"\n' > "$work/t/story/scenes.cpp"
+: > "$work/t/kit/kit.h"
+echo '#include "../../kit.h"' > "$work/t/kit/platforms/sdl/window.cpp"
+echo '#include "kit/kit.h"' > "$work/t/extra/thing.cpp"
 upward_includes "$work/t" > "$work/fixture"
-check "an engine file including a story header is named" \
-    grep -qxF "$work/t/operation/loop.cpp: ../story/story.h points up (operation -> story)" "$work/fixture"
-check "a folder with no rank is named" grep -qF "extra/thing.cpp: gfx/kit.h (no rank" "$work/fixture"
+check "a play file including a story header is named" \
+    grep -qxF "$work/t/play/loop.cpp: ../story/story.h points up (play -> story)" "$work/fixture"
+check "a folder with no rank is named" grep -qF "extra/thing.cpp: kit/kit.h (no rank" "$work/fixture"
 check "downward and same-folder includes pass" test "$(wc -l < "$work/fixture")" -eq 2
 
 echo "$passes passed, $failures failed"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "story/story_text.h"
+#include "dialogue/story_text.h"
 #include "trace_fields.h"
 
 namespace {

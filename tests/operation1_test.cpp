@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "boss/boss.h"
-#include "gfx/host.h"
-#include "operation/operation.h"
+#include "operations/boss.h"
+#include "kit/host.h"
+#include "play/operation.h"
 #include "operation_look.h"
-#include "story/story_text.h"
+#include "dialogue/story_text.h"
 #include "trace_fields.h"
 
 extern const OperationScript Operation1Script;

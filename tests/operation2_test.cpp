@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "boss/boss.h"
-#include "gfx/host.h"
-#include "operation/operation.h"
+#include "operations/boss.h"
+#include "kit/host.h"
+#include "play/operation.h"
 #include "operation_look.h"
 #include "trace_fields.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "operation/operation.h"
+#include "play/operation.h"
 
 namespace looked {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "boss/boss.h"
-#include "boss/shared_patterns.h"
+#include "operations/boss.h"
+#include "operations/shared_patterns.h"
 #include "classic_look.h"
-#include "gfx/host.h"
+#include "kit/host.h"
 #include "trace_fields.h"
 
 namespace {

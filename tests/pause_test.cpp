@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "classic_look.h"
-#include "gfx/host.h"
-#include "gfx/kit_internal.h"
-#include "operation/game_state.h"
+#include "kit/host.h"
+#include "kit/kit_internal.h"
+#include "play/game_state.h"
 #include "skills/skills.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/trace.h"
-#include "gfx/host.h"
-#include "operation/game_state.h"
+#include "play/trace.h"
+#include "kit/host.h"
+#include "play/game_state.h"
 
 namespace probe {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "classic_look.h"
-#include "gfx/host.h"
+#include "kit/host.h"
 #include "present_probe.h"
 #include "story/story.h"
-#include "story/story_text.h"
+#include "dialogue/story_text.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "gfx/host.h"
-#include "gfx/look.h"
-#include "gfx/panels.h"
-#include "operation/game_state.h"
-#include "operation/operation.h"
+#include "kit/host.h"
+#include "look/look.h"
+#include "look/panels.h"
+#include "play/game_state.h"
+#include "play/operation.h"
 #include "skills/skills.h"
 #include "story/story.h"
-#include "story/story_text.h"
+#include "dialogue/story_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "audio/audio.h"
 #include "audio/sound.h"
 #include "audio/sound_internal.h"
-#include "gfx/volume_keys.h"
+#include "screens/volume_keys.h"
 
 #include <gtest/gtest.h>
 

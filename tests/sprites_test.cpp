@@ -1,6 +1,6 @@
 // Masked blits and the animation clock of sprite sheets.
-#include "gfx/host.h"
-#include "gfx/sprites.h"
+#include "kit/host.h"
+#include "kit/sprites.h"
 
 #include <gtest/gtest.h>
 

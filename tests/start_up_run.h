@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "flow/flow.h"
-#include "gfx/host.h"
-#include "operation/game_state.h"
+#include "play/flow.h"
+#include "kit/host.h"
+#include "play/game_state.h"
 #include "trace_fields.h"
 
 struct StartUpOutcome {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "classic_look.h"
-#include "flow/flow.h"
-#include "gfx/host.h"
-#include "operation/game_state.h"
+#include "play/flow.h"
+#include "kit/host.h"
+#include "play/game_state.h"
 #include "start_up_run.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "classic_look.h"
-#include "flow/flow.h"
-#include "gfx/host.h"
-#include "operation/game_state.h"
+#include "play/flow.h"
+#include "kit/host.h"
+#include "play/game_state.h"
 #include "story/story.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/trace.h"
+#include "play/trace.h"
 
 namespace trace {
 

@@ -5,7 +5,7 @@
 #include "dsp.h"
 #include "sound_internal.h"
 
-#include "../gfx/kit.h"
+#include "../kit/kit.h"
 
 #include <algorithm>
 #include <atomic>

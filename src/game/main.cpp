@@ -1,17 +1,17 @@
 // The game: the console dialogue, then the window and the whole sequence.
 #include "../audio/sound.h"
-#include "../boss/boss.h"
-#include "../flow/flow.h"
-#include "../flow/keep.h"
-#include "../gfx/host.h"
-#include "../flow/player_options.h"
-#include "../flow/records.h"
-#include "../flow/replays.h"
-#include "../flow/settings.h"
-#include "../gfx/kit_files.h"
-#include "../operation/game_state.h"
+#include "../operations/boss.h"
+#include "../play/flow.h"
+#include "../keep/keep.h"
+#include "../kit/host.h"
+#include "../keep/player_options.h"
+#include "../keep/records.h"
+#include "../keep/replays.h"
+#include "../keep/settings.h"
+#include "../kit/kit_files.h"
+#include "../play/game_state.h"
 #include "game.h"
-#include "sim.h"
+#include "../replay/replay.h"
 
 #include <cerrno>
 #include <cstdio>

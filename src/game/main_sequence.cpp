@@ -4,15 +4,15 @@
 #include <string>
 
 #include "../audio/sound.h"
-#include "../boss/boss.h"
-#include "../flow/flow.h"
-#include "../flow/records.h"
-#include "../flow/trace.h"
-#include "../gfx/kit.h"
-#include "../operation/game_state.h"
+#include "../operations/boss.h"
+#include "../play/flow.h"
+#include "../keep/records.h"
+#include "../play/trace.h"
+#include "../kit/kit.h"
+#include "../play/game_state.h"
 #include "../skills/skills.h"
 #include "../story/story.h"
-#include "../story/story_text.h"
+#include "../dialogue/story_text.h"
 
 // The console's wait for a key: "pause" is a Windows command, so print its
 // prompt and read a line; end of input continues at once.

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "../flow/flow.h"
-#include "../gfx/look.h"
-#include "../gfx/panels.h"
-#include "../operation/game_state.h"
+#include "../play/flow.h"
+#include "../look/look.h"
+#include "../look/panels.h"
+#include "../play/game_state.h"
 
 static const int RowY[3] = {350, 450, 550};
 

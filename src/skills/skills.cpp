@@ -1,7 +1,7 @@
 // The nine orb skills: how they are shown, and what a pick changes at once.
 #include "skills.h"
 
-#include "../operation/game_state.h"
+#include "../play/game_state.h"
 
 // clang-format off
 const SkillInfo Skills[9] = {

@@ -1,8 +1,8 @@
 // Skill table, orb appraisal, pause and status screen.
 #pragma once
 
-#include "../gfx/kit.h"
-#include "../operation/screens.h"
+#include "../kit/kit.h"
+#include "../play/screens.h"
 
 struct SkillInfo {
     const char16_t* pauseName; // name on the pause screen

@@ -1,10 +1,10 @@
 // The seven story scenes and the defeat-and-rewind scene: an opening, a table
 // of lines, and the blood splash with the red out.
 #include "../audio/sound.h"
-#include "../gfx/look.h"
-#include "../operation/game_state.h"
+#include "../look/look.h"
+#include "../play/game_state.h"
 #include "story.h"
-#include "story_text.h"
+#include "../dialogue/story_text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../gfx/sprites.h"
-#include "../operation/key_words.h"
-#include "../operation/screens.h"
+#include "../kit/sprites.h"
+#include "../dialogue/key_words.h"
+#include "../play/screens.h"
 
 // ---- dialogue presenter ----
 void DrawGlitchLines(COLORREF colour);

@@ -3,14 +3,14 @@
 #include "story.h"
 
 #include "../audio/sound.h"
-#include "../flow/flow.h"
-#include "../flow/settings.h"
-#include "../flow/trace.h"
-#include "../gfx/look.h"
-#include "../gfx/panels.h"
-#include "../operation/game_state.h"
-#include "../operation/menu.h"
-#include "story_text.h"
+#include "../play/flow.h"
+#include "../keep/settings.h"
+#include "../play/trace.h"
+#include "../look/look.h"
+#include "../look/panels.h"
+#include "../play/game_state.h"
+#include "../screens/menu.h"
+#include "../dialogue/story_text.h"
 #include "title_words.h"
 
 static const char16_t TitleGlyphText[6][2] = {

@@ -13,8 +13,8 @@
 // colour the bullets come nearest to, how many were measured, the median and
 // the lowest tenth of their contrasts ("-" for a colour fired in the pictures
 // but never measured in one).
-#include "gfx/host.h"
-#include "operation/drawing_clear.h"
+#include "kit/host.h"
+#include "look/clear_fight.h"
 
 #include <algorithm>
 #include <cmath>

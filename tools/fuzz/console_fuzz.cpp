@@ -1,9 +1,9 @@
 // Console answers: whatever bytes arrive at the start-up questions, the game
 // opens a window of a size it offers or accepts, with a difficulty it can
 // count hits with.
-#include "flow/flow.h"
-#include "gfx/host.h"
-#include "operation/game_state.h"
+#include "play/flow.h"
+#include "kit/host.h"
+#include "play/game_state.h"
 
 #include <cstdint>
 #include <cstdio>

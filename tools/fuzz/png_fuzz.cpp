@@ -1,6 +1,6 @@
 // The PNG loader: any file is either a picture of a sane size or refused, and
 // loadimage leaves its slot whole either way.
-#include "gfx/host.h"
+#include "kit/host.h"
 
 #include <cstdint>
 #include <cstdio>

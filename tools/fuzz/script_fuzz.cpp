@@ -1,7 +1,7 @@
 // The simulator's input scripts: any file is either events within their
 // ranges or refused (with the line named on stderr), and the events apply.
-#include "gfx/host.h"
-#include "sim.h"
+#include "kit/host.h"
+#include "replay/replay.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // yishen-icon SHEET FRAMES OUT.png: the desktop icon, the first frame of a
 // sprite sheet of the image set scaled onto a 256 x 256 square, through the
 // game's own kit.
-#include "gfx/host.h"
+#include "kit/host.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,10 +5,10 @@
 // the game's state, the frame count and the polls decide, so a seed gives one run.
 #include "sim.h"
 
-#include "flow/trace.h"
-#include "gfx/host.h"
-#include "operation/game_state.h"
-#include "operation/operation.h"
+#include "play/trace.h"
+#include "kit/host.h"
+#include "play/game_state.h"
+#include "play/operation.h"
 #include "skills/skills.h"
 
 #include <algorithm>

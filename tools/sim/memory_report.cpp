@@ -4,7 +4,7 @@
 // passes of a long run must end with no more in use than one.
 #include "sim.h"
 
-#include "operation/game_state.h"
+#include "play/game_state.h"
 
 #include <cerrno>
 #include <charconv>

@@ -2,71 +2,10 @@
 // window), driven by console answers, an input script and stop conditions.
 #pragma once
 
-#include "flow/keep.h" // Printable
-#include "gfx/kit_pad.h"
+#include "replay/replay.h"
 
 #include <cstdio>
 #include <string>
-#include <vector>
-
-// One line of an input script: WHEN ACTION [ARGS].
-// pad-press / pad-release: the gamepad pointer's clicks; blur / focus: the window's focus.
-// test-pad / test-pad-out (--test-pad files only): a virtual pad's controls, and its pulling out.
-enum class ScriptAction { Down, Up, Move, Press, Release, PadPress, PadRelease, Blur, Focus, TestPad, TestPadOut };
-struct ScriptEvent {
-    bool byFrame = true; // fN: when FrameCount reaches N; Nms: virtual milliseconds
-    long long when = 0;  // N
-    ScriptAction action = ScriptAction::Down;
-    int key = 0;      // virtual key of down / up
-    int x = 0, y = 0; // window pixels of move / press / release
-    KitPadControls pad; // test-pad: everything the pad holds from now on
-};
-
-// The latest a script, --max-frames or --max-ms may name.
-constexpr long long kLastScriptFrame = 1LL << 30;
-constexpr long long kLastScriptMs = 1LL << 40;
-
-// A whole input file, read once (so a pipe works), without a leading byte-order mark; "" or why not.
-// Past kMaxInputBytes it is no script or replay of ours (/dev/zero, a disk image): refused.
-constexpr size_t kMaxInputBytes = 64 * 1024 * 1024;
-std::string ReadTextFile(const std::string &path, std::string *text);
-// Reads a script's text (name for messages); on a fault prints one line naming the file and line and returns false.
-// A test pad's script (testPad) holds only test-pad lines, any other script none.
-bool ParseScript(const std::string &name, const std::string &text, std::vector<ScriptEvent> *events,
-                 bool testPad = false);
-// ReadTextFile, then ParseScript.
-bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events);
-void ApplyScriptEvent(const ScriptEvent &e);
-// The script line of an event, as LoadScript reads it back; only keys a script names can be written.
-std::string ScriptLine(const ScriptEvent &e);
-bool ScriptNamesKey(int vk);
-
-// Recordings and replays (replay.cpp). A replay is a script whose "#! NAME
-// VALUE" comment lines carry the options of the run, NAME an option without
-// its dashes (seed, answers, from, skills, damage-base, max-frames, max-ms).
-struct ReplayDirective {
-    std::string name, value;
-    int line = 0; // in its file, for messages
-};
-// The version a replay is kept with (#! version): one kept by another says so as it plays.
-std::string ReplayVersion();
-// The directives of a replay's text (path for messages), in order; "" or what is wrong.
-std::string ReadReplayDirectives(const std::string &path, const std::string &text,
-                                 std::vector<ReplayDirective> *out);
-// Takes over the real window's input and writes it to path, directives first;
-// "" or why the file cannot be made (a refused write ends the run through OutputFailed).
-std::string BeginRecording(const std::string &path, const std::vector<ReplayDirective> &directives);
-// Closes the recording; while the window is still open (closed by the player,
-// or a stop request) it first writes where the replay is to stop. "" or the write's fault.
-std::string EndRecording();
-// The real game's kept replays: input held back and handed on as a recording
-// does, and at the end of every attempt the replay of its operation from the
-// start to that attempt's end handed to keep. Before the window opens.
-void KeepAttemptRecordings(void (*keep)(const std::string &text, bool won));
-// Hands the recorded input to the game where a replay will; first thing in every step.
-void RecordStep();
-// A replay in the real window hears no real input but the window's own keys.
-void IgnoreRealInput();
 
 // The built-in player (autopilot.cpp), run from the kit's poll and flush hooks.
 void AutopilotPoll();
@@ -83,7 +22,3 @@ std::string OpenMemoryReport();
 std::string CloseMemoryReport();
 // At every flush: writes the line of a pass that just ended; true once the last one is written.
 bool MemoryReportFlush();
-
-// An output refused a write (sim.cpp): one line naming the file (what, "the trace
-// t.jsonl") and the reason, every other output closed, and the run ends with status 1.
-[[noreturn]] void OutputFailed(const std::string &what, const std::string &why);

@@ -1,0 +1,241 @@
+// The dialogue presenter: one line per call, glitch-in, slow slide, sweep away.
+#include <algorithm>
+
+#include "../audio/sound.h"
+#include "../play/flow.h"
+#include "../play/trace.h"
+#include "../look/look.h"
+#include "../look/panels.h"
+#include "../play/game_state.h"
+#include "../story/story.h"
+
+namespace {
+
+constexpr int TextX = 300;
+constexpr int TextY = 480;
+constexpr int PortraitY = 200;
+constexpr int GlitchSteps = 30; // the last step is drawn but never shown
+constexpr int LeaveStep = 100;  // added to t per leaving frame, on top of the usual 1
+constexpr int GoneAt = 900;     // past this t the line has left the screen
+constexpr int FragmentSize = 200;
+
+// Whole seconds of reading time, eight code units a second, in frames.
+int HoldFrames(const char16_t *text) { return KitUtf16Length(text) / 8 * Game.Fps; }
+
+const char *PortraitName(const MaskedSprite *portrait) {
+    if (portrait == &Game.DoctorPortrait) return "doctor";
+    if (portrait == &Game.AssistantPortrait) return "assistant";
+    if (portrait == &Game.KamiPortrait) return "kami";
+    return nullptr;
+}
+
+// Two 200 x 200 scraps of one window of the portrait: one near the left, one anywhere.
+void DrawPortraitFragments(const MaskedSprite &portrait) {
+    int x1 = crt::rand() % 100;
+    int y1 = crt::rand() % 200 + 100;
+    int sx = crt::rand() % 373;
+    int sy = crt::rand() % 700;
+    DrawMaskedWindow(portrait, x1, y1, FragmentSize, FragmentSize, sx, sy);
+    int x2 = crt::rand() % 800 - 200;
+    int y2 = crt::rand() % 900 - 200;
+    DrawMaskedWindow(portrait, x2, y2, FragmentSize, FragmentSize, sx, sy);
+}
+
+// ---- the clear look: the scene's setting, the portrait, and the line in a box over it ----
+
+// The face a portrait line is shown with (the clear look's own pictures, loaded when first needed).
+const MaskedSprite &FaceFor(const MaskedSprite &portrait, Mood mood) {
+    if (!ClearLook() || mood == Mood::Neutral) return portrait;
+    static const char16_t *const stems[3] = {u"doctor", u"assistant", u"kami"};
+    int who = &portrait == &Game.AssistantPortrait ? 1 : &portrait == &Game.KamiPortrait ? 2 : 0;
+    if (&portrait != &Game.DoctorPortrait && who == 0) return portrait;
+    int m = mood == Mood::Worried ? 0 : 1;
+    MaskedSprite &face = Game.MoodPortraits[who][m];
+    if (face.picture.width == 0) {
+        std::u16string stem = std::u16string(u"image\\crarcter\\") + stems[who] + (m == 0 ? u"_worried" : u"_resolute");
+        LoadMaskedSprite(&face, (stem + u".png").c_str(), (stem + u"_mask.png").c_str());
+    }
+    return face;
+}
+
+// The name plate's colour: the speaker's own.
+COLORREF AccentFor(const MaskedSprite *portrait) {
+    if (portrait == &Game.DoctorPortrait) return 0x8A7A20;    // teal
+    if (portrait == &Game.AssistantPortrait) return 0x8A5AC8; // rose
+    if (portrait == &Game.KamiPortrait) return 0x6A9A2A;      // jade
+    return 0x3A5A7A;                                          // warm brown
+}
+
+void ClearBackdrop() {
+    if (ClearLook() && Game.SceneSettingShown) putimage(0, 0, &Game.SceneSetting);
+}
+
+// One text frame: the portrait, then the box and its rows, so nothing of the line is ever under the figure.
+void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const DialogueLayout &layout, int t,
+                   int hold, bool dark) {
+    ClearBackdrop();
+    // The figure sinks gently while the line is read, then leaves with it.
+    if (face) DrawMasked(*face, 0, t > hold ? PortraitY + t : PortraitY - 40 + t / 4);
+    if (layout.rows.empty()) return;
+    const int shift = t > hold ? -(t - hold) : 0;
+    const int bottom = DialogueBoxBottom(layout);
+    DrawPanel(DialogueBoxLeft + shift, DialogueBoxTop, DialogueBoxRight + shift, bottom, dark ? 0x141010 : 0xECF8FC,
+              dark ? 210 : 238, dark ? 0x808080 : 0x30405A);
+    setbkmode(TRANSPARENT);
+    if (!layout.name.empty()) {
+        settextstyle(34, 0, ScreenFace);
+        int w = textwidth(layout.name.c_str());
+        int left = DialogueBoxLeft + 16 + shift;
+        DrawPanel(left, DialogueBoxTop - 44, left + w + 40, DialogueBoxTop - 4, AccentFor(portrait), 235, WHITE);
+        settextcolor(WHITE);
+        outtextxy(left + 20, DialogueBoxTop - 42, layout.name.c_str());
+    }
+    settextstyle(DialogueTextHeight, 0, ScreenFace);
+    settextcolor(dark ? WHITE : 0x1A1410);
+    int y = DialogueBoxTop + 24;
+    for (const std::u16string &row : layout.rows) {
+        int x = DialogueTextLeft;
+        if (layout.caption) x = 400 - textwidth(row.c_str()) / 2;
+        outtextxy(x + shift, y, row.c_str());
+        y += DialogueRowStep;
+    }
+}
+
+// The three presenters differ only in colours and whether a portrait goes with the line.
+void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLORREF textColour,
+             COLORREF lineColour) {
+    // The line's time is the line as written; only what is drawn names the player's keys.
+    const int hold = HoldFrames(text);
+    const std::u16string shown = WithBoundKeys(text);
+    const bool clear = ClearLook();
+    const MaskedSprite *face = portrait ? &FaceFor(*portrait, mood) : nullptr;
+    DialogueLayout layout;
+    if (clear) layout = LayOutDialogue(shown.c_str());
+    settextstyle(30, 0, u"问藏书房");
+    settextcolor(textColour);
+    setbkmode(OPAQUE);
+    PlaySfx(Sfx::DialogueLine);
+
+    for (int t = 0;;) {
+        cleardevice();
+        ClearBackdrop();
+        DrawGlitchLines(lineColour);
+        if (portrait) DrawPortraitFragments(*face);
+        t += 1;
+        if (t == GlitchSteps) break;
+        FlushBatchDraw();
+        WaitFrame();
+    }
+
+    for (int t = 0;;) {
+        if (GetAsyncKeyState(VK_SPACE) < 0) t = std::max(t, hold);
+        cleardevice();
+        if (clear) {
+            DrawClearLine(face, portrait, layout, t, hold, textColour == WHITE);
+        } else {
+            outtextxy(TextX - t, TextY, shown.c_str());
+            // after the text, so the figure covers it where they meet
+            if (portrait) DrawMasked(*portrait, 0, PortraitY + t);
+        }
+        if (t > hold) {
+            DrawGlitchLines(lineColour);
+            t += LeaveStep;
+        }
+        t += 1;
+        FlushBatchDraw();
+        if (t > GoneAt) return;
+        WaitFrame();
+    }
+}
+
+} // namespace
+
+DialogueLayout LayOutDialogue(const char16_t *text) {
+    DialogueLayout out;
+    std::u16string s = text;
+    size_t first = s.find_first_not_of(u' ');
+    if (first == std::u16string::npos) return out;
+    // A line pushed far right is a caption: centred, and never a name.
+    out.caption = first >= 10;
+    s = s.substr(first);
+    size_t colon = s.find(u'：');
+    if (!out.caption && colon != std::u16string::npos && colon > 0 && colon <= 6 && s[0] != u'（' && s[0] != u'(' &&
+        s[0] != u'“') {
+        out.name = s.substr(0, colon);
+        s = s.substr(colon + 1);
+    }
+    settextstyle(DialogueTextHeight, 0, u"问藏书房");
+    out.rows = WrapText(s.c_str(), DialogueTextWidth);
+    return out;
+}
+
+int DialogueBoxBottom(const DialogueLayout &layout) {
+    return DialogueBoxTop + 24 + DialogueRowStep * (int)layout.rows.size() + 12;
+}
+
+void DrawGlitchLines(COLORREF colour) {
+    setlinecolor(colour);
+    for (int i = 0; i < 6; ++i) {
+        int x = crt::rand() % 800;
+        line(x, 0, x, 900);
+    }
+}
+
+void PresentPortraitLine(const MaskedSprite &portrait, Mood mood, const char16_t *text) {
+    TracePresent("portrait", PortraitName(&portrait), KitUtf16Length(text));
+    Present(&portrait, mood, text, BLACK, BLACK);
+}
+
+void PresentPortraitLine(const MaskedSprite &portrait, const char16_t *text) {
+    PresentPortraitLine(portrait, Mood::Neutral, text);
+}
+
+void PresentLine(const char16_t *text) {
+    TracePresent("plain", nullptr, KitUtf16Length(text));
+    Present(nullptr, Mood::Neutral, text, BLACK, BLACK);
+}
+
+void PresentDarkLine(const char16_t *text) {
+    TracePresent("dark", nullptr, KitUtf16Length(text));
+    Present(nullptr, Mood::Neutral, text, WHITE, DARKGRAY);
+}
+
+void PresentLines(const StoryLine *lines, int count) {
+    for (int i = 0; i < count; ++i) {
+        const StoryLine &l = lines[i];
+        switch (l.speaker) {
+        case Speaker::Doctor:
+            PresentPortraitLine(Game.DoctorPortrait, l.mood, l.text);
+            break;
+        case Speaker::Assistant:
+            PresentPortraitLine(Game.AssistantPortrait, l.mood, l.text);
+            break;
+        case Speaker::Kami:
+            PresentPortraitLine(Game.KamiPortrait, l.mood, l.text);
+            break;
+        case Speaker::Plain:
+            PresentLine(l.text);
+            break;
+        }
+    }
+}
+
+void BloodSplashAndRedOut(unsigned sleepMs) {
+    PlaySfx(Sfx::BloodSplash);
+    LoadMaskedSprite(&Game.BloodSprite, u"image\\title\\blood.png", u"image\\title\\blood_mask.png");
+    // unpaced, never cleared: the stains pile up over the last line
+    for (int frame = 0; frame < 30; ++frame) {
+        for (int i = 0; i < 3; ++i) {
+            int x = crt::rand() % 800 - 200;
+            int y = crt::rand() % 900 - 200;
+            DrawMasked(Game.BloodSprite, x, y);
+        }
+        DrawGlitchLines(BLACK);
+        FlushBatchDraw();
+    }
+    setbkcolor(RED);
+    cleardevice();
+    DrawGlitchLines(BLACK);
+    FlushBatchDraw();
+    Sleep(sleepMs);
+}

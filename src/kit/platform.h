@@ -1,0 +1,72 @@
+// What each folder of src/kit/platforms provides to the rest of the kit. A
+// window platform (sdl, win32, ...) defines WindowBackend() and the real
+// clock below; headless defines HeadlessBackend(). Kept free of kit.h, so
+// the files that include a platform's own headers (<windows.h>) can use it.
+#pragma once
+
+#include <cstdint>
+
+namespace kit_internal {
+
+// One window: the platform's, or headless (memory only).
+struct Backend {
+    void (*open)(int w, int h);
+    void (*close)();
+    void (*present)(const uint32_t *pixels, float xs, float ys);
+    void (*pump)();                      // process pending platform events (window close, keys, mouse)
+    short (*keyState)(int vk) = nullptr; // the platform's own key state (Windows), beside injected keys
+    void (*toggleFullscreen)() = nullptr; // as Alt+Enter and F11 do; noting the placement itself
+};
+const Backend &WindowBackend();
+const Backend &HeadlessBackend();
+
+} // namespace kit_internal
+
+namespace kit_platform {
+
+// The real clock: a monotonic counter and its ticks a second.
+int64_t Counter();
+int64_t Frequency();
+// Sleeps about that long (a few milliseconds at most are asked for); false
+// when the platform cannot sleep so little (Windows: under a millisecond), so
+// the wait is over.
+bool Nap(int64_t micros);
+// How late a nap may wake: a frame's sleep naps to this much before its
+// deadline, as long as the platform naps, and waits out the rest on the counter;
+// -1: a frame sleeps its whole milliseconds, as any sleep.
+int64_t NapLateMicros();
+
+// One of the player's files was saved, set aside or removed: the page copies
+// its folders to the browser's storage; a desktop's disk already has it.
+void FilesChanged();
+
+} // namespace kit_platform
+
+// ---- text (a platform that draws glyph by glyph: kit_glyphs.cpp) -----------------
+// Faces are small handles >= 0 the platform keeps open for the run; -1: none.
+namespace kit_platform {
+
+// An installed face of exactly that family (UTF-8), a face for Simplified
+// Chinese, any face at all.
+int FaceNamed(const char* family);
+int FaceForChinese();
+int AnyFace();
+// The em and the baseline as fractions of the cell height, for a face whose
+// ascent and descent fill the cell; false when it cannot tell.
+bool FaceCell(int face, double* emPerCell, double* baselinePerCell);
+// The face's glyph for a code point; 0 when it has none (its missing-glyph box).
+uint32_t GlyphIndex(int face, uint32_t codePoint);
+
+// One glyph at an em of em pixels, stretched to stretch pixels across when
+// stretch > 0: its coverage (0..255, w x h, row-major) placed left, top from
+// the pen on the baseline, and the pen's advance in 1/64 pixels.
+struct GlyphImage {
+    int left = 0, top = 0, w = 0, h = 0;
+    int32_t advance = 0;
+    const uint8_t* coverage = nullptr; // valid until the next call
+};
+bool RenderGlyph(int face, uint32_t glyph, int em, int stretch, GlyphImage* out);
+// What names the face: its font file, or (Windows) its family.
+const char* FaceName(int face);
+
+} // namespace kit_platform

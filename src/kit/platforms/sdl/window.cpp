@@ -1,0 +1,365 @@
+// Window backend over SDL2: one resizable window, one streaming texture the
+// back buffer is uploaded into at every flush and drawn with its shape kept,
+// and what is laid over the picture (the pads' pointer, the volume, sharp text).
+// Events: events.cpp; gamepads: pads.cpp; X11's own ways: x11.cpp.
+#include "kit/kit_fit.h"
+#include "kit/kit_internal.h"
+#include "kit/kit_pad.h"
+#include "kit/kit_sharp.h"
+#include "screens/volume_keys.h"
+#include "sdl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace kit_internal;
+
+namespace kit_sdl {
+SDL_Window *window = nullptr;
+SDL_Renderer *renderer = nullptr;
+bool padsUp = false;
+int gameW = KIT_LOGICAL_W;
+int gameH = KIT_LOGICAL_H;
+double pictureW = KIT_LOGICAL_W;
+double pictureH = KIT_LOGICAL_H;
+} // namespace kit_sdl
+
+using namespace kit_sdl;
+
+namespace {
+
+SDL_Texture *texture = nullptr;
+// The lines of the flushed picture written again at the window's pixels, packed
+// into one texture each time the picture is drawn.
+SDL_Texture *sharpAtlas = nullptr;
+constexpr int kAtlasSize = 2048;
+std::vector<std::shared_ptr<const TextRun>> sharpRuns;
+std::vector<uint32_t> sharpTile;
+bool videoUp = false;
+bool havePicture = false; // the texture holds a flushed picture to draw again
+// Fullscreen made by hand (no window manager), and where the window was before.
+bool coveringDisplay = false;
+SDL_Rect beforeCover{};
+
+[[noreturn]] void CannotOpen(const char *why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "yishen: cannot open a window: %s (%s)\n", why, SDL_GetError());
+    std::exit(1);
+}
+
+bool Has(const char *variable) {
+    const char *v = std::getenv(variable);
+    return v && *v;
+}
+
+} // namespace
+
+void kit_sdl::Quit() {
+    std::fflush(stdout);
+    if (window) SDL_DestroyWindow(window);
+    KitAudioClose(); // an open under way on the sound's thread must not meet SDL_Quit
+    SDL_Quit();
+    std::exit(0);
+}
+
+bool kit_sdl::StartVideo() {
+    if (videoUp) return true;
+    // Ctrl+C in the terminal should end the program as usual, not become a window event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Unpaced loops (growing discs, blood splashes) must run as fast as drawing allows.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Measured under Xvfb: GLES2 presents in half the time of desktop GL or the
+    // software renderer. SDL falls back to the others when it is not there.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    // Smooth scaling for the smaller window sizes.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const char *asked = std::getenv("SDL_VIDEODRIVER");
+    bool chosen = asked && *asked;
+    if (!chosen && !Has("DISPLAY") && !Has("WAYLAND_DISPLAY")) {
+        SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return false;
+    }
+    // Only X11 there: skip the Wayland probe and its own complaint on stderr.
+    if (!chosen && Has("DISPLAY") && !Has("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // With no usable display SDL settles for an invisible driver; nobody would see the game.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("only the %s video driver is available", driver);
+        return false;
+    }
+    videoUp = true;
+    // Pads are a comfort: without the subsystem the keyboard still plays.
+    padsUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    return true;
+}
+
+namespace {
+
+void Close() {
+    SharpTextEnable(false);
+    sharpRuns.clear();
+    if (sharpAtlas) SDL_DestroyTexture(sharpAtlas);
+    sharpAtlas = nullptr;
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    ForgetX11Window();
+    havePicture = false;
+    coveringDisplay = false;
+    ForgetPointerMessages();
+    ForgetHeldKeys();
+}
+
+// The largest output the renderer takes: its texture limit, or where it names
+// none a side no renderer is known to pass (beyond it Mesa's software path
+// aborts inside xcb). In window points, for the window's own size calls.
+void LargestWindow(int *w, int *h) {
+    SDL_RendererInfo info;
+    int maxW = 0, maxH = 0;
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        maxW = info.max_texture_width;
+        maxH = info.max_texture_height;
+    }
+    maxW = maxW > 0 ? maxW : 16384;
+    maxH = maxH > 0 ? maxH : 16384;
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    *w = winW > 0 && outW > winW ? (int)((int64_t)maxW * winW / outW) : maxW;
+    *h = winH > 0 && outH > winH ? (int)((int64_t)maxH * winH / outH) : maxH;
+}
+
+// A window made larger than that from outside (xdotool windowsize, a window
+// manager deaf to the maximum) is sized back, and not drawn until it is.
+// Asked before every picture: a resize from outside reaches the server before SDL's events tell of it.
+bool WithinRendererLimit() {
+    int maxW = 0, maxH = 0, winW = 0, winH = 0;
+    LargestWindow(&maxW, &maxH);
+    if (!X11WindowSize(&winW, &winH)) SDL_GetWindowSize(window, &winW, &winH);
+    if (winW <= maxW && winH <= maxH) return true;
+    SDL_SetWindowSize(window, std::min(winW, maxW), std::min(winH, maxH));
+    X11ResizeWindow(std::min(winW, maxW), std::min(winH, maxH));
+    return false;
+}
+
+void Open(int w, int h) {
+    Close();
+    if (!StartVideo()) CannotOpen("no display");
+    w = w < 1 ? 1 : w;
+    h = h < 1 ? 1 : h;
+    gameW = w;
+    gameH = h;
+    pictureW = w;
+    pictureH = h;
+    PadSinks sinks;
+    sinks.key = SyncKey;
+    sinks.pointer = Pointer;
+    sinks.redraw = Draw;
+    StartPads(w, h, sinks);
+    // High density: the window's pixels are drawn into directly, not blown up from its points.
+    window = SDL_CreateWindow("疫病之上有医神", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) CannotOpen("the window was refused");
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) CannotOpen("no renderer");
+    // After the renderer, which may have made the window anew where it was first put.
+    KitPlacement kept = KitCurrentPlacement();
+    if (kept.w > 0 && kept.h > 0) SDL_SetWindowSize(window, kept.w, kept.h);
+    if (kept.placed) {
+        // Where it was left, but never out of sight on today's displays.
+        KitFit wanted{kept.x, kept.y, 0, 0}, areas[16];
+        SDL_GetWindowSize(window, &wanted.w, &wanted.h);
+        int count = 0;
+        for (int i = 0; i < SDL_GetNumVideoDisplays() && count < 16; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas[count++] = KitFit{r.x, r.y, r.w, r.h};
+        }
+        KitFit at = KitKeepOnScreen(wanted, areas, count);
+        SDL_SetWindowPosition(window, at.x, at.y);
+    }
+    // After the renderer: a GL renderer may have made a new X window.
+    WatchX11Window();
+    // The hint is not enough for every renderer: the software one keeps vsync until told.
+    SDL_RenderSetVSync(renderer, 0);
+    // XRGB: no alpha to blend, and it presents faster than ARGB.
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, KIT_LOGICAL_W,
+                                KIT_LOGICAL_H);
+    if (!texture) CannotOpen("no texture");
+    int maxW = 0, maxH = 0;
+    LargestWindow(&maxW, &maxH);
+    SDL_SetWindowMaximumSize(window, maxW, maxH);
+    // Shown only once it has its limit: nothing from outside sizes it before.
+    SDL_ShowWindow(window);
+    // Without the atlas the lines are shown scaled with the rest.
+    sharpAtlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kAtlasSize,
+                                   kAtlasSize);
+    SharpTextEnable(sharpAtlas != nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    if (kept.fullscreen) ToggleFullscreen();
+    RegainPads();
+}
+
+// ---- drawing the picture ------------------------------------------------------------
+
+// A small white arrow with a black rim, over the picture, never in the back buffer.
+void DrawPointer(const KitFit &fit) {
+    int px = 0, py = 0;
+    KitFromGamePixels(fit, gameW, gameH, PadPointer().x, PadPointer().y, &px, &py);
+    // As large in points as anywhere: a high-density window has more pixels to each.
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    int unit = winH > 0 && outH >= 2 * winH ? outH / winH : 1;
+    std::vector<PointerRow> rows(PointerRowsMax(unit));
+    const int n = PointerRows(px, py, unit, rows.data());
+    for (int i = 0; i < n; ++i) {
+        SDL_SetRenderDrawColor(renderer, rows[i].shade, rows[i].shade, rows[i].shade, 255);
+        SDL_Rect r{rows[i].x, rows[i].y, rows[i].w, rows[i].h};
+        SDL_RenderFillRect(renderer, &r);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+}
+
+// A moment after a sound key: ten steps of volume in the picture's top right
+// corner, red when muted; over the picture, never in the back buffer.
+void DrawVolume(const KitFit &fit) {
+    VolumeRect rects[11];
+    const int n = KitVolumeRects(fit.x, fit.y, fit.w, fit.h, rects);
+    for (int i = 0; i < n; ++i) {
+        SDL_SetRenderDrawColor(renderer, rects[i].r, rects[i].g, rects[i].b, 255);
+        SDL_Rect r{rects[i].x, rects[i].y, rects[i].w, rects[i].h};
+        SDL_RenderFillRect(renderer, &r);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+}
+
+// The picture's lines, sharp: each tile opaque, drawn over the scaled picture.
+void DrawSharpText(const KitFit &fit) {
+    if (sharpRuns.empty() || (fit.w == KIT_LOGICAL_W && fit.h == KIT_LOGICAL_H)) return;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    for (const auto &run : sharpRuns) {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!SharpTextTile(*run, fit, &sharpTile, &x, &y, &w, &h) || w > kAtlasSize) continue;
+        if (shelfX + w > kAtlasSize) {
+            shelfX = 0;
+            shelfY += shelfH;
+            shelfH = 0;
+        }
+        if (shelfY + h > kAtlasSize) break; // the rest stay scaled
+        SDL_Rect src{shelfX, shelfY, w, h}, dest{x, y, w, h};
+        SDL_UpdateTexture(sharpAtlas, &src, sharpTile.data(), w * (int)sizeof(uint32_t));
+        SDL_RenderCopy(renderer, sharpAtlas, &src, &dest);
+        shelfX += w;
+        shelfH = std::max(shelfH, h);
+    }
+}
+
+} // namespace
+
+void kit_sdl::Draw() {
+    if (!WithinRendererLimit()) return;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    KitFit fit = KitFitPicture(outW, outH, pictureW, pictureH);
+    // Only a picture smaller than the window leaves old pixels to clear.
+    if (!havePicture || fit.w < outW || fit.h < outH) SDL_RenderClear(renderer);
+    if (havePicture) {
+        SDL_Rect dest{fit.x, fit.y, fit.w, fit.h};
+        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        DrawSharpText(fit);
+    }
+    if (PadPointer().shown && AnyPad()) DrawPointer(fit);
+    DrawVolume(fit);
+    SDL_RenderPresent(renderer);
+}
+
+namespace {
+
+void Present(const uint32_t *pixels, float xs, float ys) {
+    if (!renderer || !WithinRendererLimit()) return;
+    SDL_UpdateTexture(texture, nullptr, pixels, KIT_LOGICAL_W * (int)sizeof(uint32_t));
+    pictureW = KIT_LOGICAL_W * (double)xs;
+    pictureH = KIT_LOGICAL_H * (double)ys;
+    havePicture = true;
+    if (SharpTextRecording())
+        sharpRuns = SharpTextShown(pixels);
+    else
+        sharpRuns.clear();
+    Draw();
+    HoldPointerMessages();
+}
+
+} // namespace
+
+// Where the window is, for the settings: its size only when the player made it
+// other than the game's, nothing of it while it covers the display.
+void kit_sdl::NoteWindow(bool byPlayer) {
+    KitPlacement p = KitCurrentPlacement();
+    p.fullscreen = coveringDisplay || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    if (!p.fullscreen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        bool own = w == gameW && h == gameH;
+        p.w = own ? 0 : w;
+        p.h = own ? 0 : h;
+        SDL_GetWindowPosition(window, &p.x, &p.y);
+        p.placed = true;
+    }
+    NotePlacement(p, byPlayer);
+}
+
+// Borderless fullscreen on the display the window is on, and back.
+void kit_sdl::ToggleFullscreen() {
+    if (coveringDisplay) {
+        coveringDisplay = false;
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, beforeCover.w, beforeCover.h);
+        SDL_SetWindowPosition(window, beforeCover.x, beforeCover.y);
+    } else if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else if (X11WithoutWindowManager()) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+        SDL_GetWindowPosition(window, &beforeCover.x, &beforeCover.y);
+        SDL_GetWindowSize(window, &beforeCover.w, &beforeCover.h);
+        coveringDisplay = true;
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    } else {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    Draw();
+    NoteWindow(true);
+}
+
+const Backend &kit_internal::WindowBackend() {
+    static const Backend b{Open, Close, Present, Pump, nullptr, ToggleFullscreen};
+    return b;
+}
+
+int64_t kit_platform::Counter() { return (int64_t)SDL_GetPerformanceCounter(); }
+int64_t kit_platform::Frequency() { return (int64_t)SDL_GetPerformanceFrequency(); }
+bool kit_platform::Nap(int64_t micros) {
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    return true;
+}
+// A sleep wakes a tenth of a millisecond late or more, which a frame's period shows.
+int64_t kit_platform::NapLateMicros() { return 500; }
+void kit_platform::FilesChanged() {}

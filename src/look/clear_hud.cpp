@@ -1,0 +1,196 @@
+// The clear look's gauges and captions in a fight: a band across the top with
+// the plague's name and strength, the operation's clock, the score and the best
+// score, the player's 体力 and 耐力 as labelled bars; the break banner in the
+// operation's own quiet seconds; the Intensify Chance's banner and meter.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "../keep/records.h"
+#include "../kit/kit_blend.h"
+#include "clear_fight.h"
+#include "../play/geometry.h"
+#include "../dialogue/key_words.h"
+#include "../play/operation.h"
+
+namespace {
+
+const double RingTop = 1.570795; // 12 o'clock in the kit's angles
+const char16_t *const Face = u"黑体";
+const COLORREF Ink = RGB(236, 232, 244), Dim = RGB(150, 146, 170), Track = RGB(28, 24, 38);
+const COLORREF HpGreen = RGB(88, 232, 120), HpRed = RGB(220, 40, 60), StaminaGold = RGB(255, 210, 70);
+const COLORREF Jade = RGB(110, 235, 190), Gold = RGB(255, 221, 102);
+constexpr int BandBottom = 64;
+
+const PlagueLook Plagues[] = {
+    {u"疫病", RGB(220, 60, 90)},    {u"黑斑疫", RGB(178, 104, 255)}, {u"蚀心疫", RGB(255, 64, 96)},
+    {u"赤瘴疫", RGB(255, 150, 48)}, {u"寒霜疫", RGB(110, 214, 255)},
+};
+
+std::u16string Text(const char *s) { return KitUtf8ToUtf16(s); }
+
+void Write(int x, int y, int height, COLORREF ink, const std::u16string &s) {
+    setbkmode(TRANSPARENT);
+    settextstyle(height, 0, Face);
+    settextcolor(ink);
+    outtextxy(x, y, s.c_str());
+}
+
+int Width(int height, const std::u16string &s) {
+    settextstyle(height, 0, Face);
+    return textwidth(s.c_str());
+}
+
+void Bar(int left, int top, int right, int bottom, COLORREF ink) {
+    if (right < left) return;
+    setfillcolor(ink);
+    solidrectangle(left, top, right, bottom);
+}
+
+// A bar of width w from left: the track, then value / max of it in ink.
+int Part(int w, double value, double max) {
+    return max > 0 ? (int)std::lround(w * std::clamp(value / max, 0.0, 1.0)) : 0;
+}
+
+int InitialStrength() { return Game.Script ? Game.Script->initialStrength : 21600; }
+
+// The dial at the top left, as the tutorial describes it: the red part is the
+// strength left, from 12 o'clock.
+void Dial(int cx, int cy, double fraction) {
+    setfillcolor(Track);
+    solidcircle(cx, cy, 27);
+    if (fraction > 0) {
+        setlinecolor(HpRed);
+        KitThickArc(cx - 24, cy - 24, cx + 24, cy + 24, 7, RingTop,
+                    RingTop + 2 * Pi * std::min(1.0, fraction));
+    }
+    setfillcolor(RGB(12, 10, 18));
+    solidcircle(cx, cy, 15);
+}
+
+void Gauges() {
+    const int hpLeft = 108, hpW = 170, stLeft = 338, stW = 150, top = 43, bottom = 53;
+    Write(70, 38, 17, Dim, u"体力");
+    Bar(hpLeft, top, hpLeft + hpW, bottom, Track);
+    Bar(hpLeft, top, hpLeft + Part(hpW, Game.RecoverableHp, Game.MaxHp), bottom, HpRed);
+    // The refillable part shows light while 体力 climbs back into it, as in the classic bar.
+    if (Game.Hp < Game.RecoverableHp && Game.SkillLevels[RegenDelay] < 0)
+        Bar(hpLeft, top, hpLeft + Part(hpW, Game.RecoverableHp, Game.MaxHp), bottom, RGB(250, 230, 235));
+    Bar(hpLeft, top, hpLeft + Part(hpW, Game.Hp, Game.MaxHp), bottom, HpGreen);
+    Write(300, 38, 17, Dim, u"耐力");
+    Bar(stLeft, top, stLeft + stW, bottom, Track);
+    Bar(stLeft, top, stLeft + Part(stW, Game.Stamina, Game.MaxStamina), bottom,
+        Game.Stamina <= 0 ? RGB(90, 80, 60) : StaminaGold);
+}
+
+} // namespace
+
+int ClearKeyCapWidth(int height, const std::u16string &key) {
+    return std::max(height, Width(height * 5 / 8, key) + height * 3 / 4);
+}
+
+int DrawClearKeyCap(int x, int y, int height, const std::u16string &key) {
+    const int w = ClearKeyCapWidth(height, key), side = std::max(3, height / 10), r = height / 6;
+    // The key's side, then its face a little above it, lit from the top.
+    setfillcolor(RGB(128, 86, 18));
+    solidroundrect(x, y + side, x + w, y + height, r, r);
+    setfillcolor(RGB(236, 186, 64));
+    solidroundrect(x, y, x + w, y + height - side, r, r);
+    setfillcolor(RGB(255, 230, 140));
+    solidroundrect(x + 2, y + 2, x + w - 2, y + (height - side) / 2, r, r);
+    const int th = height * 5 / 8;
+    Write(x + (w - Width(th, key)) / 2, y + (height - side - th) / 2 - 1, th, RGB(48, 28, 0), key);
+    return w;
+}
+
+const PlagueLook &ClearPlague(int operation) {
+    return Plagues[operation >= 1 && operation <= 4 ? operation : 0];
+}
+
+bool ClearBreakSecond(int second) {
+    if (!Game.Script) return false;
+    for (const SecondSpan &b : Game.Script->breaks)
+        if (second >= b.first && second <= b.last) return true;
+    return false;
+}
+
+int ClearFightPhase() {
+    if (!Game.Script) return 0;
+    int phase = 0;
+    for (const SecondSpan &b : Game.Script->breaks)
+        phase += b.last >= b.first && Game.ScriptSecond >= b.first;
+    return phase;
+}
+
+void DrawClearHud() {
+    const PlagueLook &plague = ClearPlague(Game.OperationNumber);
+    KitShadeRect(0, 0, 799, BandBottom, RGB(6, 4, 14), 176);
+    KitShadeRect(0, BandBottom + 1, 799, BandBottom + 1, plague.ink, 120);
+    const bool bossThere = Game.ActorLast >= 1 && Game.Strength > 0;
+    const double fraction = bossThere ? Game.Strength / InitialStrength() : 0;
+    Dial(36, 33, fraction);
+
+    // The plague's name and its strength across the band.
+    Write(70, 6, 22, Ink, plague.name);
+    const int barLeft = 160, barRight = 560;
+    Bar(barLeft, 13, barRight, 25, Track);
+    const int filled = Part(barRight - barLeft, fraction, 1);
+    Bar(barLeft, 13, barLeft + filled, 25, plague.ink);
+    Bar(barLeft, 13, barLeft + filled, 15, RGB(255, 255, 255)); // the bar's lit edge
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%d%%", (int)std::ceil(fraction * 100));
+    Write(570, 8, 18, Ink, Text(figure));
+
+    // The operation's clock, from its script's seconds.
+    const int second = std::max(0, Game.ScriptSecond);
+    std::snprintf(figure, sizeof figure, "%d:%02d", second / 60, second % 60);
+    Write(650, 8, 18, Dim, u"时间");
+    Write(792 - Width(18, Text(figure)), 8, 18, Ink, Text(figure));
+
+    Gauges();
+    std::snprintf(figure, sizeof figure, "%d", std::max(0, Game.Score - Game.AttemptStartScore));
+    Write(508, 38, 17, Dim, u"得分");
+    Write(546, 38, 17, Ink, Text(figure));
+    const int best = BestScore(Game.OperationNumber, Game.Difficulty);
+    std::snprintf(figure, sizeof figure, best > 0 ? "%d" : "—", best);
+    Write(650, 38, 17, Dim, u"最高");
+    Write(792 - Width(17, Text(figure)), 38, 17, Gold, Text(figure));
+}
+
+void DrawClearBreakBanner() {
+    if (!ClearBreakSecond(Game.ScriptSecond) || Game.Strength <= 0) return;
+    const std::u16string words = u"手术间歇 · 调整呼吸";
+    const int w = Width(22, words), x = 400 - w / 2, y = BandBottom + 16;
+    KitShadeRect(x - 24, y - 6, x + w + 24, y + 30, RGB(4, 20, 16), 170);
+    KitShadeRect(x - 24, y - 6, x + w + 24, y - 5, Jade, 160);
+    KitShadeRect(x - 24, y + 29, x + w + 24, y + 30, Jade, 160);
+    Write(x, y, 22, Jade, words);
+}
+
+void DrawClearChanceBanner() {
+    const Actor &player = Game.Actors[0];
+    const int c = Game.ChanceCountdown;
+    if (c <= 0) return;
+    const int w = 236, h = 58;
+    const int x = std::clamp((int)player.x - w / 2, 8, 792 - w);
+    // Below the ship, clear of it; above it when the ship is low.
+    int y = (int)player.y + 58;
+    if (y + h > 892) y = (int)player.y - 58 - h;
+    KitShadeRect(x, y, x + w, y + h, RGB(24, 4, 30), 190);
+    KitShadeRect(x, y, x + w, y + 1, RGB(255, 110, 230), 200);
+    const std::u16string key = WithBoundKeys(u"空格");
+    Write(x + 12, y + 5, 22, Gold, u"强化机会");
+    DrawClearKeyCap(x + w - 12 - ClearKeyCapWidth(24, key), y + 5, 24, key);
+    // The meter: the sweep runs left to right over its green and yellow stretches.
+    const int left = x + 12, right = x + w - 12, top = y + 38, bottom = y + 48, span = right - left;
+    auto at = [&](int countdown) { return left + span * (360 - countdown) / 360; };
+    Bar(left, top, right, bottom, RGB(120, 24, 40));
+    Bar(at(Game.SkillLevels[HealWindowStart] + 45), top, at(Game.SkillLevels[HealWindowStart]), bottom,
+        HpGreen);
+    Bar(at(Game.SkillLevels[BoostWindowStart] + 45), top, at(Game.SkillLevels[BoostWindowStart]), bottom,
+        StaminaGold);
+    const int now = at(c);
+    Bar(left, top, now, bottom, RGB(40, 30, 50)); // what the sweep has passed
+    Bar(now - 1, top - 4, now + 1, bottom + 4, RGB(255, 255, 255));
+}

@@ -1,0 +1,24 @@
+// The clear look's furniture for the screens between the fights: panels,
+// strip buttons and text wrapped to a width. Drawing only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "../kit/kit.h"
+
+// The face every screen between the fights writes in.
+extern const char16_t* const ScreenFace;
+
+// A rounded panel: fill blended at alpha over what is there, then a one-pixel border.
+void DrawPanel(int left, int top, int right, int bottom, COLORREF fill, int alpha, COLORREF border);
+// A button filling the strip from top to bottom across the screen. The text is
+// the classic one ("——————[鉴 定]——————"): its bracketed word is the label,
+// centred, and its dash runs are drawn as rules either side. Lit: the pointer is over it.
+void DrawStripButton(int top, int bottom, const char16_t* text, bool lit);
+// Rows of text no wider than width in the text style in force: a row breaks
+// between any two units, never before closing punctuation; leading spaces are dropped.
+std::vector<std::u16string> WrapText(const char16_t* text, int width);
+// A gradient down the whole screen in bands of a few pixels; only the rows
+// from top to bottom are drawn, so a part can be drawn again alone.
+void DrawGradient(COLORREF from, COLORREF to, int top = 0, int bottom = 899);

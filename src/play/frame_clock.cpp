@@ -1,0 +1,37 @@
+// The end-of-frame pacing every loop of the game shares: sleep, in whole
+// milliseconds, up to the end of the frame's period, and count the frame.
+#include "game_state.h"
+#include "flow.h"
+
+void (*AfterWaitFrame)() = nullptr;
+
+void WaitFrame() {
+    int64_t now = 0;
+    QueryPerformanceCounter(&now);
+    const int64_t f = Game.CounterFrequency;
+    Game.FrameWorkMs = ((double)now - (double)Game.FrameStart) / (double)f * 1000.0;
+    // Each frame ends a whole number of periods after the first of a run of paced
+    // frames, so the sleeps' whole milliseconds are made up on the next frame instead
+    // of adding up: 60 frames take 1000 ms, where truncated sleeps alone took 960.
+    if (Game.PacedFrames == 0 || Game.PaceFps != Game.Fps) {
+        Game.PaceStart = Game.FrameStart;
+        Game.PaceFps = Game.Fps;
+        Game.PacedFrames = 0;
+    }
+    const double sincePaceStart = ((double)now - (double)Game.PaceStart) / (double)f * 1000.0;
+    Game.SleepMs = (double)((Game.PacedFrames + 1) * 1000) / (double)Game.Fps - sincePaceStart;
+    // A frame that overran gets no sleep and nothing is made up later: the next
+    // run of paced frames starts after it.
+    if (Game.SleepMs > 0 && Game.SleepMs < 1000) {
+        // The game's clock sleeps the whole milliseconds; the real window wakes
+        // on the deadline itself, so its periods do not swing by the millisecond.
+        KitSleepFrame((unsigned)Game.SleepMs, now + (int64_t)(Game.SleepMs / 1000.0 * (double)f));
+        Game.PacedFrames += 1;
+    } else {
+        Game.PacedFrames = 0;
+    }
+    // Taken after the sleep, so the sleep is not counted as the next frame's work.
+    QueryPerformanceCounter(&Game.FrameStart);
+    Game.FrameCount++;
+    if (AfterWaitFrame) AfterWaitFrame();
+}

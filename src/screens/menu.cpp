@@ -1,0 +1,91 @@
+// The menus' keys and rows.
+#include "menu.h"
+
+#include "../look/look.h"
+#include "../look/panels.h"
+#include "../play/game_state.h"
+
+namespace {
+
+// Each menu key and the game keys that give it (the pad's buttons arrive as these).
+struct KeyGroup {
+    MenuKey key;
+    int vk[3];
+};
+const KeyGroup Groups[] = {
+    {MenuKey::Up, {VK_UP, 0, 0}},
+    {MenuKey::Down, {VK_DOWN, 0, 0}},
+    {MenuKey::Left, {VK_LEFT, 0, 0}},
+    {MenuKey::Right, {VK_RIGHT, 0, 0}},
+    {MenuKey::Choose, {VK_RETURN, 'Z', VK_SPACE}},
+    {MenuKey::Back, {VK_ESCAPE, 'X', 0}},
+};
+constexpr int GroupCount = sizeof Groups / sizeof Groups[0];
+
+bool GroupHeld(const KeyGroup &g, bool space) {
+    for (int vk : g.vk)
+        if (vk && (vk != VK_SPACE || space) && KitKeyHeld(vk)) return true;
+    return false;
+}
+
+} // namespace
+
+MenuKeys OpenMenuKeys(bool space) {
+    MenuKeys k;
+    k.space = space;
+    for (int g = 0; g < GroupCount; ++g)
+        k.held[g] = GroupHeld(Groups[g], space);
+    return k;
+}
+
+MenuKey TakeMenuKey(MenuKeys *keys) {
+    MenuKey pressed = MenuKey::None;
+    for (int g = 0; g < GroupCount; ++g) {
+        bool held = GroupHeld(Groups[g], keys->space);
+        if (held && !keys->held[g] && pressed == MenuKey::None) pressed = Groups[g].key;
+        keys->held[g] = held;
+    }
+    return pressed;
+}
+
+int MenuRowTop(const MenuColumn &c, int row) { return c.bottom - (row + 1) * c.rowHeight; }
+
+int MenuRowAt(const MenuColumn &c, int x, int y) {
+    if (x < c.left || x > c.right || y > c.bottom || y <= c.bottom - c.rows * c.rowHeight) return -1;
+    return (c.bottom - y) / c.rowHeight;
+}
+
+void DrawMenuColumn(const MenuColumn &c, const char16_t *const *labels, int first, int lit) {
+    const bool clear = ClearLook();
+    const int top = MenuRowTop(c, c.rows - 1);
+    if (clear)
+        DrawPanel(c.left, top - 8, c.right, c.bottom + 8, 0x2A1A10, 225, GOLD);
+    else {
+        setfillcolor(BLACK);
+        solidrectangle(c.left, top, c.right, c.bottom);
+    }
+    settextstyle(c.rowHeight - 12, 0, ScreenFace);
+    setbkmode(TRANSPARENT);
+    for (int row = first; row < c.rows; ++row) {
+        const int y = MenuRowTop(c, row);
+        const bool on = row == lit;
+        if (on) {
+            setfillcolor(clear ? 0xE8F4FF : WHITE);
+            if (clear)
+                solidroundrect(c.left + 8, y + 3, c.right - 8, y + c.rowHeight - 3, 12, 12);
+            else
+                solidrectangle(c.left, y, c.right, y + c.rowHeight - 1);
+        }
+        settextcolor(on ? (clear ? 0x202020 : BLACK) : (clear ? 0xF0F4F8 : WHITE));
+        const char16_t *label = labels[row];
+        outtextxy((c.left + c.right) / 2 - textwidth(label) / 2, y + (c.rowHeight - textheight(label)) / 2,
+                  label);
+    }
+}
+
+int LogicalX(int windowX) {
+    return Game.WindowWidth > 0 ? windowX * KIT_LOGICAL_W / Game.WindowWidth : windowX;
+}
+int LogicalY(int windowY) {
+    return Game.WindowHeight > 0 ? windowY * KIT_LOGICAL_H / Game.WindowHeight : windowY;
+}

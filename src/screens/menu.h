@@ -1,0 +1,35 @@
+// What the menus between the fights share: their keys as presses, whichever of
+// the keyboard and the pad gives them, a column of rows and its drawing in
+// either look, and the pointer in logical pixels.
+#pragma once
+
+#include "../kit/kit.h"
+
+enum class MenuKey { None, Up, Down, Left, Right, Choose, Back };
+
+// The keys as they were at the last look: a key held as a screen opens (Space
+// through the title, Z from the fight) counts only once let go and pressed again.
+struct MenuKeys {
+    bool held[7] = {};
+    bool space = true; // Space chooses too (not on the pause screen, where it answers chances)
+};
+// Up, Down, Left, Right; Enter, Z (the pad's A) or Space choose; Esc or X (the pad's B) go back.
+MenuKeys OpenMenuKeys(bool space = true);
+// The first key pressed since the last call; None when there is none. Polls nothing.
+MenuKey TakeMenuKey(MenuKeys *keys);
+
+// A column of rows stacked upward from its bottom edge: row 0 is the lowest.
+struct MenuColumn {
+    int left, right, bottom, rowHeight;
+    int rows;
+};
+int MenuRowTop(const MenuColumn &c, int row);
+// The row under a point in logical pixels, -1 for none.
+int MenuRowAt(const MenuColumn &c, int x, int y);
+// The rows' labels from row first up, the lit one marked: the classic look in
+// plain fills, the clear look on a panel.
+void DrawMenuColumn(const MenuColumn &c, const char16_t *const *labels, int first, int lit);
+
+// A mouse message's window pixels as logical ones.
+int LogicalX(int windowX);
+int LogicalY(int windowY);

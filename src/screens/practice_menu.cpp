@@ -1,0 +1,169 @@
+// The practice menu: an operation, a difficulty and where in its script to start.
+#include <cstdio>
+#include <string>
+
+#include "../operations/boss.h"
+#include "../play/flow.h"
+#include "../look/look.h"
+#include "../look/panels.h"
+#include "../play/game_state.h"
+#include "menu.h"
+#include "../story/story.h"
+
+namespace {
+
+const OperationScript *const Scripts[4] = {&Operation1Script, &Operation2Script, &Operation3Script,
+                                           &Operation4Script};
+constexpr int MaxDifficulty = 20;
+
+enum Row { OperationRow, DifficultyRow, PhaseRow, GoRow, BackRow, Rows };
+constexpr int Left = 120, Right = 680, ValueX = 330, RowStep = 70, FirstY = 280;
+
+struct Choice {
+    int operation = 1; // 1 .. 4
+    int difficulty = 4;
+    int phase = 0; // 0 its beginning, k the k-th of its phases
+    int lit = GoRow;
+};
+
+int PhaseCount(int operation) {
+    int n = 0;
+    for (const int *p = Scripts[operation - 1]->phases; p && *p; ++p)
+        ++n;
+    return n;
+}
+
+int PhaseSecond(const Choice &c) { return c.phase ? Scripts[c.operation - 1]->phases[c.phase - 1] : 0; }
+
+std::u16string Text(const char *format, int n) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, n);
+    return KitUtf8ToUtf16(text);
+}
+
+std::u16string Value(const Choice &c, int row) {
+    switch (row) {
+    case OperationRow:
+        return Text("第 %d 场手术", c.operation);
+    case DifficultyRow:
+        return Text("%d", c.difficulty);
+    case PhaseRow:
+        return c.phase ? Text("第 %d 秒", PhaseSecond(c)) : u"开头";
+    default:
+        return u"";
+    }
+}
+
+// Left or Right on a row: the next value, wrapping.
+void Change(Choice *c, int row, int step) {
+    if (row == OperationRow) {
+        c->operation = (c->operation - 1 + step + 4) % 4 + 1;
+        c->phase = 0;
+    } else if (row == DifficultyRow) {
+        c->difficulty = (c->difficulty - 1 + step + MaxDifficulty) % MaxDifficulty + 1;
+    } else if (row == PhaseRow) {
+        const int n = PhaseCount(c->operation) + 1;
+        c->phase = (c->phase + step + n) % n;
+    }
+}
+
+int RowAt(int x, int y) {
+    if (x < Left || x > Right || y < FirstY - 10) return -1;
+    int row = (y - FirstY + 10) / RowStep;
+    return row < Rows ? row : -1;
+}
+
+void Draw(const Choice &c) {
+    const bool clear = ClearLook();
+    if (clear) {
+        DrawGradient(0x302018, 0x100804);
+        DrawPanel(Left - 30, FirstY - 150, Right + 30, FirstY + Rows * RowStep + 20, 0x2A1A10, 230, GOLD);
+    } else {
+        setfillcolor(BLACK);
+        solidrectangle(0, 0, 799, 899);
+    }
+    setbkmode(TRANSPARENT);
+    settextcolor(clear ? GOLD : WHITE);
+    settextstyle(60, 0, ScreenFace);
+    outtextxy(400 - textwidth(u"练 习") / 2, FirstY - 120, u"练 习");
+    static const char16_t *const Labels[Rows] = {u"手术", u"难度", u"开始于", u"开始练习", u"返 回"};
+    settextstyle(36, 0, ScreenFace);
+    for (int row = 0; row < Rows; ++row) {
+        const int y = FirstY + row * RowStep;
+        const bool on = row == c.lit;
+        if (on) {
+            setfillcolor(clear ? 0xE8F4FF : WHITE);
+            if (clear)
+                solidroundrect(Left - 10, y - 8, Right + 10, y + 50, 12, 12);
+            else
+                solidrectangle(Left - 10, y - 8, Right + 10, y + 50);
+        }
+        settextcolor(on ? (clear ? 0x202020 : BLACK) : WHITE);
+        if (row >= GoRow) {
+            outtextxy(400 - textwidth(Labels[row]) / 2, y, Labels[row]);
+            continue;
+        }
+        outtextxy(Left + 10, y, Labels[row]);
+        const std::u16string v = u"‹ " + Value(c, row) + u" ›";
+        outtextxy(ValueX + (Right - ValueX) / 2 - textwidth(v.c_str()) / 2, y, v.c_str());
+    }
+    settextstyle(22, 0, ScreenFace);
+    settextcolor(clear ? 0xC0C0C0 : WHITE);
+    const char16_t *hint = u"↑ ↓ 选择　← → 更改　回车 开始　Esc 返回　练习中 R 重来";
+    outtextxy(400 - textwidth(hint) / 2, FirstY + Rows * RowStep + 40, hint);
+}
+
+} // namespace
+
+void PracticeMenu() {
+    static Choice c;
+    if (c.difficulty == 4 && Game.Difficulty > 0 && Game.Difficulty <= MaxDifficulty)
+        c.difficulty = Game.Difficulty;
+    MenuKeys keys = OpenMenuKeys();
+    FlushMouseMsgBuffer();
+    Game.PracticeOperation = 0;
+    int chosen = -1;
+    while (chosen < 0) {
+        while (MouseHit() && chosen < 0) {
+            MOUSEMSG m = GetMouseMsg();
+            const int x = LogicalX(m.x), row = RowAt(x, LogicalY(m.y));
+            if (row < 0) continue;
+            c.lit = row;
+            if (m.uMsg != WM_LBUTTONDOWN) continue;
+            if (row >= GoRow)
+                chosen = row;
+            else
+                Change(&c, row, x < ValueX + (Right - ValueX) / 2 ? -1 : 1);
+        }
+        switch (chosen < 0 ? TakeMenuKey(&keys) : MenuKey::None) {
+        case MenuKey::Up:
+            c.lit = (c.lit + Rows - 1) % Rows;
+            break;
+        case MenuKey::Down:
+            c.lit = (c.lit + 1) % Rows;
+            break;
+        case MenuKey::Left:
+            Change(&c, c.lit, -1);
+            break;
+        case MenuKey::Right:
+            Change(&c, c.lit, 1);
+            break;
+        case MenuKey::Choose:
+            chosen = c.lit == BackRow ? BackRow : GoRow;
+            break;
+        case MenuKey::Back:
+            chosen = BackRow;
+            break;
+        default:
+            break;
+        }
+        Draw(c);
+        FlushBatchDraw();
+        WaitFrame();
+    }
+    if (chosen != GoRow) return;
+    Game.PracticeOperation = c.operation;
+    Game.PracticeFrom = PhaseSecond(c);
+    Game.Difficulty = c.difficulty;
+    Game.DamageBase = c.difficulty * 50;
+}

@@ -1,0 +1,132 @@
+// The records in the window: what yishen --records prints, over the start screen.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../play/flow.h"
+#include "../keep/records.h"
+#include "../kit/kit_blend.h"
+#include "../look/look.h"
+#include "../look/panels.h"
+#include "../play/game_state.h"
+#include "menu.h"
+#include "../story/story.h"
+
+namespace {
+
+constexpr int Top = 60, Bottom = 840, Left = 40, Right = 760;
+constexpr int RowStep = 34, FirstRowY = Top + 110, LastRowY = Bottom - 110;
+const int ColumnRight[5] = {150, 250, 420, 560, 720};
+
+// One line of the table: a heading, the columns' names, or a row of figures.
+struct Line {
+    enum { Heading, Names, Figures, Note } kind;
+    std::u16string cells[5];
+};
+
+std::u16string Number(int n, const char *unit = "") {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d%s", n, unit);
+    return KitUtf8ToUtf16(text);
+}
+
+std::vector<Line> TableLines() {
+    std::vector<Line> lines;
+    const std::vector<RecordsRow> rows = RecordsRows();
+    for (bool practice : {false, true}) {
+        bool any = false;
+        for (const RecordsRow &r : rows) {
+            if (r.practice != practice) continue;
+            if (!any) {
+                lines.push_back({Line::Heading, {practice ? u"练习" : u"剧情"}});
+                lines.push_back({Line::Names, {u"手术", u"难度", u"最高分", u"最少受击", u"最快通关"}});
+                any = true;
+            }
+            lines.push_back({Line::Figures,
+                             {Number(r.operation), Number(r.difficulty), Number(r.score), Number(r.hits),
+                              KitUtf8ToUtf16((std::to_string(r.seconds) + " 秒").c_str())}});
+        }
+    }
+    const std::vector<PassRow> passes = PassRows();
+    if (!passes.empty()) {
+        lines.push_back({Line::Heading, {u"整轮"}});
+        lines.push_back({Line::Names, {u"", u"难度", u"最高总分"}});
+        for (const PassRow &p : passes)
+            lines.push_back({Line::Figures, {u"", Number(p.difficulty), Number(p.total)}});
+    }
+    if (lines.empty()) lines.push_back({Line::Note, {u"还没有纪录：先赢下一场手术吧。"}});
+    return lines;
+}
+
+void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
+    const bool clear = ClearLook();
+    putimage(0, 0, &under, SRCCOPY);
+    if (clear) {
+        KitBlendRoundRect(0, 0, 799, 899, 0, BLACK, 150);
+        DrawPanel(Left, Top, Right, Bottom, 0x2A1A10, 235, GOLD);
+    } else {
+        setfillcolor(BLACK);
+        solidrectangle(Left, Top, Right, Bottom);
+    }
+    setbkmode(TRANSPARENT);
+    settextcolor(clear ? GOLD : WHITE);
+    settextstyle(56, 0, ScreenFace);
+    outtextxy(400 - textwidth(u"纪 录") / 2, Top + 20, u"纪 录");
+    settextstyle(26, 0, ScreenFace);
+    int y = FirstRowY;
+    for (size_t i = (size_t)first; i < lines.size() && y <= LastRowY; ++i, y += RowStep) {
+        const Line &l = lines[i];
+        if (l.kind == Line::Heading || l.kind == Line::Note) {
+            settextcolor(clear ? GOLD : WHITE);
+            outtextxy(Left + 30, y, l.cells[0].c_str());
+            continue;
+        }
+        settextcolor(l.kind == Line::Names ? 0xA0A0A0 : WHITE);
+        for (int c = 0; c < 5; ++c)
+            outtextxy(ColumnRight[c] - textwidth(l.cells[c].c_str()), y, l.cells[c].c_str());
+    }
+    settextcolor(clear ? 0xC0C0C0 : WHITE);
+    settextstyle(24, 0, ScreenFace);
+    const char16_t *hint = lines.size() > (size_t)((LastRowY - FirstRowY) / RowStep + 1)
+                               ? u"↑ ↓ 翻看　　回车 / Esc 返回"
+                               : u"回车 / Esc 返回";
+    outtextxy(400 - textwidth(hint) / 2, Bottom - 50, hint);
+}
+
+} // namespace
+
+void RecordsScreen() {
+    IMAGE under;
+    KitCopyBackBuffer(&under);
+    const std::vector<Line> lines = TableLines();
+    const int shown = (LastRowY - FirstRowY) / RowStep + 1;
+    const int last = std::max(0, (int)lines.size() - shown);
+    int first = 0;
+    MenuKeys keys = OpenMenuKeys();
+    FlushMouseMsgBuffer();
+    for (bool done = false; !done;) {
+        while (MouseHit())
+            if (GetMouseMsg().uMsg == WM_LBUTTONDOWN) done = true;
+        switch (TakeMenuKey(&keys)) {
+        case MenuKey::Up:
+            first = std::max(0, first - 1);
+            break;
+        case MenuKey::Down:
+            first = std::min(last, first + 1);
+            break;
+        case MenuKey::Choose:
+        case MenuKey::Back:
+            done = true;
+            break;
+        default:
+            break;
+        }
+        if (KitTakeSettingsRequest()) done = true;
+        Draw(under, lines, first);
+        FlushBatchDraw();
+        WaitFrame();
+    }
+    putimage(0, 0, &under, SRCCOPY);
+    FlushMouseMsgBuffer();
+}

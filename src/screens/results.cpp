@@ -1,0 +1,149 @@
+// The results of a won operation, one step per frame over the running picture.
+#include <cstdio>
+
+#include "../audio/sound.h"
+#include "../play/flow.h"
+#include "../keep/records.h"
+#include "../kit/kit_blend.h"
+#include "../look/look.h"
+#include "../look/panels.h"
+#include "../play/operation.h"
+
+// Where a caption stands at a slide step: the classic look slides it from the
+// left edge; the clear look slides it the last few pixels onto the captions'
+// column, inside the panel.
+static int CaptionX(int step) {
+    if (!ClearLook()) return 10 * step;
+    return ResultsCaptionLeft - 5 * (20 - step);
+}
+
+// "%05d" as UTF-16; 20 units hold any int.
+static void WriteValue(int x, int y, int value) {
+    char narrow[20];
+    std::snprintf(narrow, sizeof narrow, "%05d", value);
+    char16_t text[20];
+    int i = 0;
+    for (; narrow[i] && i < 19; ++i)
+        text[i] = (char16_t)narrow[i];
+    text[i] = 0;
+    outtextxy(ClearLook() ? ResultsValueRight - textwidth(text) : x, y, text);
+}
+
+// One row of the records under the tally: today's value, the record, and the mark of a new one.
+static void StandingRow(int y, const char *text, bool isNew) {
+    std::u16string row = KitUtf8ToUtf16(text);
+    int x = ClearLook() ? ResultsCaptionLeft : 200;
+    settextcolor(WHITE);
+    outtextxy(x, y, row.c_str());
+    if (!isNew) return;
+    settextcolor(0x33DDFF);
+    outtextxy(x + textwidth(row.c_str()) + 16, y, u"新纪录！");
+}
+
+// Where the game keeps records: this win beside the operation's best at this difficulty.
+static void DrawStanding(const RecordStanding &s, int score) {
+    // The clear look's panel has grown to hold them (ResultsScreenStep).
+    int top = ClearLook() ? 404 : 414, pitch = ClearLook() ? 24 : 28;
+    settextstyle(ClearLook() ? 24 : 26, 0, u"问藏书房");
+    setbkmode(TRANSPARENT);
+    char row[96];
+    std::snprintf(row, sizeof row, "本关得分 %d　最佳 %d", score, s.bestScore);
+    StandingRow(top, row, s.first || s.newScore);
+    std::snprintf(row, sizeof row, "中弹 %d 次　最少 %d 次", Game.AttemptHits, s.fewestHits);
+    StandingRow(top + pitch, row, s.first || s.newHits);
+    std::snprintf(row, sizeof row, "用时 %d 秒　最快 %d 秒", (int)Game.OperationSeconds, s.fastestSeconds);
+    StandingRow(top + 2 * pitch, row, s.first || s.newTime);
+    settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
+}
+
+// Blocks: the score and the new total half a second apart, then the banner
+// until Space or five seconds.
+static void FinalStep() {
+    PlaySfx(Sfx::TallyValue);
+    WriteValue(420, 300, Game.Score);
+    FlushBatchDraw();
+    Sleep(500);
+
+    if (ClearLook()) {
+        // The total is a sum: a rule over it, as under a column of figures.
+        setlinecolor(GOLD);
+        line(ResultsCaptionLeft, 354, ResultsValueRight, 354);
+    }
+    outtextxy(ClearLook() ? CaptionX(20) : 200, 350, u"总分数：");
+    Game.Score = Game.Score + Game.Hp + (360 - (int)Game.OperationSeconds) * 1000;
+    WriteValue(420, 350, Game.Score);
+    PlaySfx(Sfx::TallyTotal);
+    int attemptScore = Game.Score - Game.AttemptStartScore;
+    RecordStanding standing =
+        RecordWin(Game.OperationNumber, Game.Difficulty, attemptScore, Game.AttemptHits, (int)Game.OperationSeconds);
+    if (standing.kept) DrawStanding(standing, attemptScore);
+    FlushBatchDraw();
+    Sleep(500);
+
+    settextcolor(WHITE);
+    if (ClearLook()) {
+        // A ribbon across the screen, the banner centred on it.
+        KitBlendRoundRect(0, 488, 799, 572, 0, RED, 235);
+        setlinecolor(GOLD);
+        line(0, 492, 799, 492);
+        line(0, 568, 799, 568);
+        setbkmode(TRANSPARENT);
+        outtextxy(400 - textwidth(u"OPERATION COMPLETED") / 2, 500, u"OPERATION COMPLETED");
+    } else {
+        setbkmode(OPAQUE);
+        setbkcolor(RED);
+        outtextxy(140, 500, u"OPERATION COMPLETED");
+    }
+    FlushBatchDraw();
+
+    // Ready for the next operation.
+    Game.ResultsHpStep = 0;
+    Game.ResultsTimeStep = 0;
+    Game.ResultsScoreStep = 0;
+
+    for (int i = 0; i < 300; ++i) {
+        if (GetAsyncKeyState(VK_SPACE) & 0x8000) break;
+        WaitFrame();
+    }
+    Game.OperationDone = 1;
+}
+
+// A caption's swish as it starts to slide, its value's tick as it arrives
+// (the score's comes with the final step).
+static void TallySound(int step, bool value = true) {
+    if (step == 0) PlaySfx(Sfx::TallyCaption);
+    if (step == 19 && value) PlaySfx(Sfx::TallyValue);
+}
+
+void ResultsScreenStep() {
+    if (ClearLook()) {
+        // The fight goes on under a dimmed veil; the tally sits on its panel.
+        KitBlendRoundRect(0, 0, 799, 899, 0, BLACK, 150);
+        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 486 : 430, 0x2A1A10, 225, GOLD);
+    }
+    settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
+    settextcolor(WHITE);
+    setbkmode(TRANSPARENT);
+
+    // Each caption slides in from the left; the next starts once it has arrived.
+    TallySound(Game.ResultsHpStep);
+    outtextxy(CaptionX(Game.ResultsHpStep), 200, u"剩余体力值：");
+    if (Game.ResultsHpStep < 20) Game.ResultsHpStep += 1;
+    if (Game.ResultsHpStep != 20) return;
+    WriteValue(420, 200, Game.Hp);
+
+    settextcolor(WHITE);
+    TallySound(Game.ResultsTimeStep);
+    outtextxy(CaptionX(Game.ResultsTimeStep), 250, u"关卡时间：");
+    if (Game.ResultsTimeStep < 20) Game.ResultsTimeStep += 1;
+    if (Game.ResultsTimeStep != 20) return;
+    WriteValue(420, 250, (int)Game.OperationSeconds);
+
+    TallySound(Game.ResultsScoreStep, false);
+    outtextxy(CaptionX(Game.ResultsScoreStep), 300, u"分数：");
+    if (Game.ResultsScoreStep < 20) {
+        Game.ResultsScoreStep += 1;
+        return;
+    }
+    FinalStep();
+}
