@@ -12,6 +12,7 @@
 #include "look/look.h"
 #include "look/clear_fight.h"
 #include "play/operation.h"
+#include "story/story.h"
 
 extern const OperationScript Operation2Script;
 
@@ -21,6 +22,12 @@ int Flushes = 0;
 std::vector<uint32_t> Halfway;
 void CountFlush() {
     if (++Flushes == 450) Halfway.assign(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+}
+
+int Keep = -1;
+std::vector<uint32_t> Kept;
+void KeepFlush() {
+    if (++Flushes == Keep) Kept.assign(KitBackBuffer(), KitBackBuffer() + 800 * 900);
 }
 
 COLORREF At(int x, int y) { return KitToColorref(KitBackBuffer()[y * 800 + x] & 0xFFFFFF); }
@@ -376,6 +383,84 @@ TEST_F(ClearFight, EachPlagueIsItsOwnAndFlashesWhenHitAndBreaksWhenLow) {
         broken.push_back(boss(2, 8600));
     EXPECT_FALSE(whole[10] == broken[10]);
     EXPECT_FALSE(whole[30] == broken[30]);
+}
+
+// The defeat's disc is as long as the classic one and leaves nothing of the fight,
+// wherever the ship went down; the card then shows the plague that won.
+TEST_F(ClearFight, TheDefeatCoversEveryCornerThenShowsItsCard) {
+    Field(3);
+    Game.OperationNumber = 3;
+    KitSetHooks(KitHooks{CountFlush, nullptr});
+    for (float x : {10.0f, 790.0f, 400.0f}) {
+        Game.Actors[0].x = x;
+        Game.Actors[0].y = x == 400 ? 450.0f : 890.0f;
+        FightFxHit(); // the red edge the old disc left a wedge of
+        DrawOperationFrame();
+        Flushes = 0;
+        ClearDefeatIris(Game.Actors[0].x, Game.Actors[0].y);
+        EXPECT_EQ(Flushes, 900);
+        const uint32_t *end = KitBackBuffer();
+        EXPECT_TRUE(std::all_of(end, end + 800 * 900, [](uint32_t p) { return (p & 0xFFFFFF) == 0; }))
+            << "ship at " << x;
+    }
+    IMAGE card;
+    DrawClearDefeatCard(3, &card);
+    ASSERT_EQ(card.pixels.size(), 800u * 900u);
+    // The plague's amber round its centre, the title's red below it.
+    long amber = 0, red = 0;
+    for (int y = 150; y < 350; ++y)
+        for (int x = 300; x < 500; ++x) {
+            uint32_t p = card.pixels[y * 800 + x];
+            amber += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 100 && (p & 0xFF) < 90;
+        }
+    for (int y = 440; y < 510; ++y)
+        for (int x = 250; x < 550; ++x) {
+            uint32_t p = card.pixels[y * 800 + x];
+            red += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 100;
+        }
+    EXPECT_GT(amber, 300);
+    EXPECT_GT(red, 300);
+}
+
+// The tutorial's lines stand over the fight, frozen and dimmed, in a panel framed
+// in the speaker's colour, the portrait sliding in from the left.
+TEST_F(ClearFight, TheTutorialSpeaksOverTheDimmedFrozenFight) {
+    FlatField();
+    LoadMaskedSprite(&Game.KamiPortrait, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
+    Spawn(640, 300, Ball, 12, 0x55FFFF);
+    DrawOperationFrame();
+    const std::vector<uint32_t> fight(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+    const StoryLine line[] = {{Speaker::Kami, u"青囊：好。疫病散去之处，会凝出灵珠。"}};
+    auto frame = [&](int flush) {
+        Flushes = 0;
+        Keep = flush;
+        KitSetHooks(KitHooks{KeepFlush, nullptr});
+        std::copy(fight.begin(), fight.end(), const_cast<uint32_t *>(KitBackBuffer()));
+        PresentLinesOverFight(line, 1);
+        KitSetHooks(KitHooks{});
+        return Kept;
+    };
+    // The text phase's first frames follow the 29 of the glitch.
+    const std::vector<uint32_t> early = frame(31), later = frame(50);
+    ASSERT_EQ(later.size(), 800u * 900u);
+    for (int y = 280; y <= 320; y += 10) {
+        const uint32_t was = fight[y * 800 + 640], now = later[y * 800 + 640];
+        EXPECT_NE(now & 0xFFFFFF, 0xFFFFFFu); // not the white page
+        EXPECT_LT(Light(now), Light(was));    // the fight, dimmed
+        EXPECT_GT(Light(now), 1.0);
+    }
+    // The frame round the panel, in the speaker's jade.
+    const COLORREF frameInk = KitToColorref(later[700 * 800 + 24 - 5] & 0xFFFFFF);
+    EXPECT_EQ(frameInk, (COLORREF)0x6A9A2A);
+    // Sliding in: more of the portrait on the screen's left edge later than early on.
+    auto figure = [&](const std::vector<uint32_t> &p) {
+        long n = 0;
+        for (int y = 220; y < 640; ++y)
+            for (int x = 0; x < 120; ++x)
+                n += p[y * 800 + x] != later[100 * 800 + 400];
+        return n;
+    };
+    EXPECT_LT(figure(early) + 2000, figure(later));
 }
 
 TEST_F(ClearFight, TheVictoryBurstIsAsLongAsTheDiscAndEndsWhite) {

@@ -12,6 +12,7 @@
 #include "operations/boss.h"
 #include "kit/host.h"
 #include "play/operation.h"
+#include "look/look.h"
 #include "operation_look.h"
 #include "dialogue/story_text.h"
 #include "trace_fields.h"
@@ -59,7 +60,7 @@ class Operation1 : public ::testing::Test {
         Game.SkillLevels[Evasion] = 20; // radius -15: no bullet can touch the player
         ReleaseAll();
         Before = nullptr;
-        Look = nullptr;
+        looked::Look = nullptr;
         OnFlush = OnPoll = nullptr;
         Frame = 0;
         KitSetHooks(KitHooks{FlushHook, PollHook});
@@ -68,7 +69,7 @@ class Operation1 : public ::testing::Test {
     void Stop() {
         KitSetHooks(KitHooks{});
         Before = nullptr;
-        Look = nullptr;
+        looked::Look = nullptr;
         OnFlush = OnPoll = nullptr;
         ReleaseAll();
         tap.Close();
@@ -162,7 +163,7 @@ TEST_F(Operation1, OneAttemptFromTheTop) {
         if (Game.Strength == 6900) KitInjectKey(VK_LEFT, true);
         if (Game.Strength == 6899) KitInjectKey(VK_LEFT, false);
     };
-    Look = [&](int) {
+    looked::Look = [&](int) {
         const float s = Game.Strength;
         const int second = Game.ScriptSecond;
         const Actor &boss = Game.Actors[1], &player = Game.Actors[0];
@@ -247,7 +248,7 @@ TEST_F(Operation1, BlockEBranchesOnFullHp) {
         std::vector<std::string> seen;
         int64_t lastFlush = 0, pause = 0;
         OnFlush = [&] { lastFlush = KitVirtualMicros(); };
-        Look = [&](int frame) {
+        looked::Look = [&](int frame) {
             if (frame == 0) {
                 JumpTo(4140);
                 Game.Hp = Game.RecoverableHp = c.hp;
@@ -322,7 +323,7 @@ TEST_F(Operation1, PatternTable) {
     };
     size_t next = 0, checked = 0;
     bool inCase = false;
-    Look = [&](int) {
+    looked::Look = [&](int) {
         if (inCase) {
             const PatternCase &c = cases[next];
             SCOPED_TRACE(c.name);
@@ -374,7 +375,7 @@ TEST_F(Operation1, PairsOfASecondTurnTogether) {
         int firings = (c.first - c.last) / c.step + 1;
         bool untouched = true;
         int turned = -1, count = -1;
-        Look = [&](int frame) {
+        looked::Look = [&](int frame) {
             if (frame == 0) {
                 JumpTo(c.first);
                 Game.Actors[1].y = 260;
@@ -432,7 +433,7 @@ TEST_F(Operation1, PromptsWaitForTheirKeysOnly) {
         int64_t shownAt = -1, pressedAt = -1, leftAt = -1;
         int polls = 0, framesBefore = -1, framesAfter = -1;
         std::vector<uint32_t> lastFrame, shown;
-        Look = [&](int frame) {
+        looked::Look = [&](int frame) {
             if (frame == 0) JumpTo(c.strength);
             if (Game.Strength != c.strength) return;
             leftAt = KitVirtualMicros();
@@ -544,7 +545,7 @@ TEST_F(Operation1, RescueLessonOncePerAttempt) {
         Game.Hp = 0;
         ++stage;
     };
-    Look = [&](int) {
+    looked::Look = [&](int) {
         const float s = Game.Strength;
         switch (stage) {
         case 0: // attempt 1: two fans, then the first zero with Space held
@@ -596,9 +597,14 @@ TEST_F(Operation1, RescueLessonOncePerAttempt) {
     EXPECT_TRUE(after[2].defeat);
 
     EXPECT_EQ(fanStart, (std::vector<double>{17, 17}));
-    // On white as every other block, whatever background the last frame's HUD set;
-    // only the six glitch lines may cross the row.
-    EXPECT_GE(lessonBottomWhite, 800 - 6);
+    // In the classic look on white as every other block, whatever background the last
+    // frame's HUD set (only the six glitch lines may cross the row); in the clear look
+    // over the fight, dimmed, with no white of a page.
+    if (ClearLook()) {
+        EXPECT_EQ(lessonBottomWhite, 0);
+    } else {
+        EXPECT_GE(lessonBottomWhite, 800 - 6);
+    }
 }
 
 // ---- through the simulator -------------------------------------------------------------

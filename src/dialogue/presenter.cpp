@@ -4,6 +4,7 @@
 #include "../audio/sound.h"
 #include "../play/flow.h"
 #include "../play/trace.h"
+#include "../kit/kit_blend.h"
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../play/game_state.h"
@@ -18,6 +19,11 @@ constexpr int GlitchSteps = 30; // the last step is drawn but never shown
 constexpr int LeaveStep = 100;  // added to t per leaving frame, on top of the usual 1
 constexpr int GoneAt = 900;     // past this t the line has left the screen
 constexpr int FragmentSize = 200;
+
+constexpr int SlideFrames = 14; // a portrait sliding in over the fight
+
+// The lines go over the frozen fight (the tutorial's), not over a scene.
+bool OverFight = false;
 
 // Whole seconds of reading time, eight code units a second, in frames.
 int HoldFrames(const char16_t *text) { return KitUtf16Length(text) / 8 * Game.Fps; }
@@ -74,11 +80,22 @@ void ClearBackdrop() {
 void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const DialogueLayout &layout, int t,
                    int hold, bool dark) {
     ClearBackdrop();
-    // The figure sinks gently while the line is read, then leaves with it.
-    if (face) DrawMasked(*face, 0, t > hold ? PortraitY + t : PortraitY - 40 + t / 4);
+    // The figure sinks gently while the line is read, then leaves with it; over
+    // the fight it first slides in from the left.
+    int slide = 0;
+    if (OverFight && t < SlideFrames) {
+        const double u = 1 - (double)t / SlideFrames;
+        slide = -(int)(260 * u * u * u);
+    }
+    if (face) DrawMasked(*face, slide, t > hold ? PortraitY + t : PortraitY - 40 + t / 4);
     if (layout.rows.empty()) return;
     const int shift = t > hold ? -(t - hold) : 0;
     const int bottom = DialogueBoxBottom(layout);
+    // Over the fight the panel sits in a frame of the speaker's colour.
+    if (OverFight)
+        for (int k = 6; k >= 4; --k)
+            DrawPanel(DialogueBoxLeft + shift - k, DialogueBoxTop - k, DialogueBoxRight + shift + k, bottom + k,
+                      AccentFor(portrait), 0, AccentFor(portrait));
     DrawPanel(DialogueBoxLeft + shift, DialogueBoxTop, DialogueBoxRight + shift, bottom, dark ? 0x141010 : 0xECF8FC,
               dark ? 210 : 238, dark ? 0x808080 : 0x30405A);
     setbkmode(TRANSPARENT);
@@ -198,6 +215,23 @@ void PresentLine(const char16_t *text) {
 void PresentDarkLine(const char16_t *text) {
     TracePresent("dark", nullptr, KitUtf16Length(text));
     Present(nullptr, Mood::Neutral, text, WHITE, DARKGRAY);
+}
+
+void PresentLinesOverFight(const StoryLine *lines, int count) {
+    if (!ClearLook()) {
+        setbkcolor(WHITE);
+        PresentLines(lines, count);
+        return;
+    }
+    // The fight as it was last drawn, dimmed, stands behind the lines.
+    KitShadeRect(0, 0, 799, 899, RGB(6, 4, 16), 150);
+    KitCopyBackBuffer(&Game.SceneSetting);
+    Game.SceneSettingShown = 1;
+    OverFight = true;
+    setbkcolor(WHITE);
+    PresentLines(lines, count);
+    OverFight = false;
+    Game.SceneSettingShown = 0;
 }
 
 void PresentLines(const StoryLine *lines, int count) {

@@ -67,6 +67,11 @@ const KitLitStamp *FrameStamp(int row, int frame, bool flash) {
 
 } // namespace
 
+void DrawClearPlagueAt(int operation, int x, int y, bool broken) {
+    if (Plague.operation != operation) Load(operation);
+    if (Plague.side > 0) KitPutLitStamp(FrameStamp(broken ? 1 : 0, 0, false), x, y);
+}
+
 void DrawClearBoss(Actor &boss) {
     // The sprite's clock runs as DrawAnimatedSprite runs it, with nothing drawn.
     Sprite s = boss.sprite;

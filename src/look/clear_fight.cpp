@@ -464,3 +464,51 @@ void ClearVictoryBurst(float bx, float by) {
         WhitenAnnulus(under, cx, cy, f, 150);
     }
 }
+
+void ClearDefeatIris(float fx, float fy) {
+    const int x = (int)fx, y = (int)fy;
+    // The farthest corner of the picture from the ship, and a little past it.
+    const int dx = std::max(x, 799 - x), dy = std::max(y, 899 - y);
+    const int reach = (int)std::ceil(std::hypot((double)dx, (double)dy)) + 2;
+    const int frames = 900; // the classic disc's one circle a presented frame
+    int done = 0;
+    for (int f = 0; f < frames; ++f) {
+        const int r = (int)((long long)reach * (f + 1) / frames);
+        if (r > done) KitBlendRing(x, y, done, r, Black, 255);
+        done = std::max(done, r);
+        // Its edge glows a deep red as it closes over the field.
+        if (f + 1 < frames) KitBlendRing(x, y, done + 1, done + 4, RGB(150, 10, 30), 200);
+        FlushBatchDraw();
+    }
+}
+
+void DrawClearDefeatCard(int operation, IMAGE *picture) {
+    // Night red at the top to black at the foot.
+    for (int y = 0; y < 900; y += 6) {
+        const double t = y / 900.0;
+        setfillcolor(
+            RGB((int)(34 * (1 - t) + 4 * t), (int)(5 * (1 - t) + 2 * t), (int)(14 * (1 - t) + 6 * t)));
+        solidrectangle(0, y, 799, y + 5);
+    }
+    KitBlendRing(400, 250, 0, 260, RGB(120, 10, 40), 40);
+    KitBlendRing(400, 250, 0, 170, RGB(160, 20, 50), 40);
+    DrawClearPlagueAt(operation, 400, 250, true);
+    // The rewind: a ring round the plague turning back, its arrow against the clock.
+    ThickArc(400, 250, 150, 3, Pi * 0.62, Pi * 2.38, Gold);
+    const double head = Pi * 0.62;
+    const int hx = 400 + (int)(151 * std::cos(head)), hy = 250 - (int)(151 * std::sin(head));
+    const POINT arrow[3] = {{hx - 14, hy - 8}, {hx + 12, hy - 14}, {hx + 2, hy + 12}};
+    setfillcolor(Gold);
+    solidpolygon(arrow, 3);
+    settextstyle(64, 0, u"问藏书房");
+    setbkmode(TRANSPARENT);
+    const char16_t *title = u"手 术 失 败";
+    settextcolor(RGB(236, 64, 84));
+    outtextxy(400 - textwidth(title) / 2, 440, title);
+    settextstyle(26, 0, u"黑体");
+    const char16_t *rewind = u"时光倒转，回到手术之前";
+    settextcolor(RGB(236, 214, 160));
+    outtextxy(400 - textwidth(rewind) / 2, 530, rewind);
+    setbkmode(OPAQUE);
+    KitCopyBackBuffer(picture);
+}

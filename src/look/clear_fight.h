@@ -36,6 +36,8 @@ const char *ClearFamilyName(int family);
 void DrawClearShip(Actor &player);
 // The plague's own sprite, broken once its strength runs low, flashing when hit.
 void DrawClearBoss(Actor &boss);
+// The operation's plague, still, centred on (x, y).
+void DrawClearPlagueAt(int operation, int x, int y, bool broken);
 void DrawClearSlashTrail(); // under the actors and bullets
 void DrawClearEffects();    // over the ships, under the bullets: charge ring, blade, parry, fading pool
 void DrawClearHitbox(const Actor &player); // over everything of the field
@@ -64,6 +66,12 @@ void DrawClearHitFlash();
 void DrawClearRescueFrame(int radius);
 // The boss's defeat: rings, sparks and a flash over as many presented frames as the classic disc.
 void ClearVictoryBurst(float x, float y);
+// The player's: a black disc from (x, y) over as many presented frames as the
+// classic one, reaching the farthest corner, so nothing of the fight is left.
+void ClearDefeatIris(float x, float y);
+// The card the defeat's words are read over: the plague that won, broken, the
+// words and the rewind, into picture (800 x 900).
+void DrawClearDefeatCard(int operation, IMAGE *picture);
 
 // WCAG contrast ratio of two colours (COLORREF), 1 .. 21.
 double ContrastRatio(COLORREF a, COLORREF b);

@@ -10,10 +10,7 @@
 // The tutorial's blocks and prompts come at exact strengths.
 static bool At(float strength) { return Game.Strength == strength; }
 
-static void DialogueBlock(const StoryLine *lines, int count) {
-    setbkcolor(WHITE);
-    PresentLines(lines, count);
-}
+static void DialogueBlock(const StoryLine *lines, int count) { PresentLinesOverFight(lines, count); }
 
 // Freezes the game with a large caption until one of the keys is down.
 static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {

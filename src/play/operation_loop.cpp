@@ -253,7 +253,10 @@ void RunOperation(const OperationScript &script) {
         setlinecolor(BLACK);
         RemoveActor(1);
         ClearBullets();
-        SwellingDisc(Game.Actors[0].x, Game.Actors[0].y, BLACK);
+        if (ClearLook())
+            ClearDefeatIris(Game.Actors[0].x, Game.Actors[0].y);
+        else
+            SwellingDisc(Game.Actors[0].x, Game.Actors[0].y, BLACK);
         EndSlash();
         if (AttemptEnds) AttemptEnds(false);
         TraceRun("DefeatScene", DefeatScene);

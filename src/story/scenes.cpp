@@ -1,6 +1,7 @@
 // The seven story scenes and the defeat-and-rewind scene: an opening, a table
 // of lines, and the blood splash with the red out.
 #include "../audio/sound.h"
+#include "../look/clear_fight.h"
 #include "../look/look.h"
 #include "../play/game_state.h"
 #include "story.h"
@@ -56,6 +57,11 @@ void DefeatScene() {
     Game.Fps = 60;
     setbkcolor(BLACK);
     cleardevice();
+    // The defeat's card: the plague that won, the words and the rewind.
+    if (ClearLook()) {
+        DrawClearDefeatCard(Game.OperationNumber, &Game.SceneSetting);
+        Game.SceneSettingShown = 1;
+    }
     FlushBatchDraw();
     PresentDarkLine(DefeatCaptions[0]);
     PresentDarkLine(DefeatCaptions[1]);
@@ -63,6 +69,7 @@ void DefeatScene() {
     PresentDarkLine(u"");
     for (const char16_t *voice : DefeatVoiceLines)
         PresentDarkLine(voice);
+    Game.SceneSettingShown = 0;
     // no clear: the next line's glitch-in turns the screen white
     setbkcolor(WHITE);
     // she comes to in her practice

@@ -45,6 +45,10 @@ void PresentPortraitLine(const MaskedSprite& portrait, Mood mood, const char16_t
 
 // Presents each line with the presenter its speaker uses.
 void PresentLines(const StoryLine* lines, int count);
+// The same lines over the fight, frozen where it stands: in the clear look its
+// last picture dimmed behind a framed panel, each portrait sliding in; in the
+// classic look on the white page.
+void PresentLinesOverFight(const StoryLine* lines, int count);
 
 // Closing of every scene: 30 unpaced frames of blood splats, then the red out
 // and a sleep of sleepMs.
