@@ -10,7 +10,10 @@
 # Usage: tools/fight_sheet.sh OUTDIR [BUILD_BIN_DIR]   (default: build/bin)
 # Writes OUTDIR/LOOK/opN-FRAME.png, OUTDIR/fight_sheet.png, OUTDIR/contrast.txt and
 # OUTDIR/readme_LOOK.png (operation 4's densest frame, the README's pair).
-# YISHEN_SHEET_EVERY=N samples the contrast every N frames (default 240).
+# YISHEN_SHEET_EVERY=N samples the contrast every N frames (default 240);
+# YISHEN_SHEET_FRAMES=N plays each operation for its first N frames only (a quick
+# sheet, for the tests). Every bullet measured alone in the clear look's pictures
+# must have a centre lighter than its rim (OUTDIR/cores.txt); status 1 if one has not.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -26,6 +29,8 @@ for p in "$sim" "$contrast"; do
     [ -x "$p" ] || { echo "$0: no $(basename "$p") in $bin" >&2; exit 2; }
 done
 every=${YISHEN_SHEET_EVERY:-240}
+limit=()
+[ -n "${YISHEN_SHEET_FRAMES:-}" ] && limit=(--max-frames "$YISHEN_SHEET_FRAMES")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The simulator finds the image set beside the build.
@@ -34,8 +39,9 @@ font=/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
 status=0
 
 tiles=()
+: > "$out/cores.txt"
 for n in 1 2 3 4; do
-    options=(--seed 1 --from "RunOperation$n" --autopilot --damage-base 0 --bullets)
+    options=(--seed 1 --from "RunOperation$n" --autopilot --damage-base 0 --bullets "${limit[@]}")
     "$sim" --look clear "${options[@]}" --trace "$work/op$n.jsonl" > /dev/null 2>&1 ||
         { echo "$0: operation $n did not run" >&2; exit 1; }
     "$contrast" --count "$work/op$n.jsonl" > "$work/op$n.counts"
@@ -63,6 +69,13 @@ for n in 1 2 3 4; do
         args=()
         for f in $samples; do args+=("$f:$out/$look/op$n-$f.png"); done
         "$contrast" "$work/op$n.jsonl" "${args[@]}" | sed "s/^/$n\t$look\t/" >> "$work/contrast"
+        if [ "$look" = clear ]; then
+            cores=()
+            for f in $calm $dense $samples; do cores+=("$f:$out/$look/op$n-$f.png"); done
+            "$contrast" --cores "$work/op$n.jsonl" "${cores[@]}" > "$work/cores" ||
+                { echo "$0: operation $n: a bullet's centre is not lighter than its rim" >&2; status=1; }
+            sed "s/^/operation $n: /" "$work/cores" >> "$out/cores.txt"
+        fi
     done
     for moment in calm dense; do
         f=${!moment}
@@ -87,7 +100,7 @@ done
 
 # One row an operation's colour: both looks' median and lowest tenth.
 {
-    printf '%-3s %-11s %6s %8s %8s %8s %8s  %-8s %-8s\n' op colour bullets "classic" "(low)" clear "(low)" \
+    printf '%-3s %-16s %6s %8s %8s %8s %8s  %-8s %-8s\n' op colour bullets "classic" "(low)" clear "(low)" \
         "field" "field"
     awk -F'\t' '{ key = $1 "\t" $3; keys[key] = 1; med[key, $2] = $5; low[key, $2] = $6; n[key, $2] = $4
                   field[$1, $2] = $7 }
@@ -97,10 +110,11 @@ done
             k=$(awk -F'\t' -v o="$op" -v c="$colour" '$1 == o && $3 == c && $2 == "clear" { print $4, $5, $6, $7 }' "$work/contrast")
             read -r cn cm cl cf <<< "${c:-0 - - -}"
             read -r kn km kl kf <<< "${k:-0 - - -}"
-            printf '%-3s %-11s %6s %8s %8s %8s %8s  %-8s %-8s\n' "$op" "$colour" "$kn" "$cm" "$cl" "$km" "$kl" "$cf" "$kf"
+            printf '%-3s %-16s %6s %8s %8s %8s %8s  %-8s %-8s\n' "$op" "$colour" "$kn" "$cm" "$cl" "$km" "$kl" "$cf" "$kf"
         done
 } > "$out/contrast.txt"
 cat "$out/contrast.txt"
+grep 'cores:' "$out/cores.txt"
 # Every clear-look median at 3:1 or better.
 if awk 'NR > 1 && ($6 == "-" || $6 + 0 < 3) { bad = 1 } END { exit bad ? 0 : 1 }' "$out/contrast.txt"; then
     echo "$0: a clear-look colour stands out less than 3:1" >&2

@@ -3,6 +3,12 @@
 // simulator's trace of the same run (--bullets).
 // yishen-contrast --count TRACE: "frame second bullets" for every operation frame,
 // the bullets counting the boss's only.
+// yishen-contrast --cores TRACE FRAME:PICTURE...: in every bullet measured alone,
+// whether its centre is lighter than its rim (the clear look's light cores); one
+// line of counts, a line for each bullet that is not, status 1 when any is not.
+//
+// Bullets near the boss are measured too, against what lies round them there (the
+// boss's sprite, mostly): their rows are the colour's name with "@boss".
 //
 // The field is the mean colour of the pictures' pixels away from every bullet,
 // the ship and the boss. A bullet is measured when no bullet of another colour
@@ -140,10 +146,90 @@ int CountBullets(const char *path) {
     return 0;
 }
 
+// How deep the shape as the clear look draws it reaches inwards from its edge
+// at the centre: where its rim is measured, a little inside that.
+double CoreDepth(const Shot &b) {
+    const double s = b.size + 1;
+    switch (b.shape) {
+    case 3:
+        return 0.618 * s; // the triangle, set back onto its incircle
+    case 5:
+        return 0.8 * s; // the dart
+    default:
+        return b.size; // round, square, the fan's hub
+    }
+}
+
+double PixelLight(uint32_t p) { return ContrastRatio(FromPixel(p), 0); }
+
+int CheckCores(int argc, char **argv) {
+    std::map<long, std::string> lines;
+    std::vector<std::pair<long, std::string>> shots;
+    for (int i = 3; i < argc; ++i) {
+        std::string a = argv[i];
+        size_t colon = a.find(':');
+        if (colon == std::string::npos) return 2;
+        long f = std::atol(a.substr(0, colon).c_str());
+        shots.push_back({f, a.substr(colon + 1)});
+        lines[f] = "";
+    }
+    std::ifstream trace(argv[2]);
+    for (std::string line; std::getline(trace, line);) {
+        if (line.rfind("{\"op\":", 0) != 0) continue;
+        auto it = lines.find(Field(line, "frame", -1));
+        if (it != lines.end() && it->second.empty()) it->second = line;
+    }
+    long measured = 0, lighter = 0;
+    for (const auto &[f, path] : shots) {
+        IMAGE pic;
+        if (lines[f].empty() || !KitReadPng(path.c_str(), &pic) || pic.width != 800 || pic.height != 900) {
+            std::fprintf(stderr, "yishen-contrast: no frame line or picture for %ld (%s)\n", f, path.c_str());
+            return 1;
+        }
+        std::vector<Shot> bullets;
+        for (const auto &v : Arrays(lines[f], "bullets"))
+            if (v.size() >= 7 && (int)v[4] != PlayerShot) bullets.push_back({v[0], v[1], (int)v[4], (int)v[5], (COLORREF)v[6]});
+        double player[2] = {-1000, -1000};
+        auto pl = Arrays(lines[f], "player");
+        if (!pl.empty() && pl[0].size() == 2) player[0] = pl[0][0], player[1] = pl[0][1];
+        for (size_t i = 0; i < bullets.size(); ++i) {
+            const Shot &b = bullets[i];
+            const double depth = CoreDepth(b);
+            const int e = Extent(b);
+            // Whole on the picture, below the gauges, away from the ship and from every other bullet.
+            if (depth < 3 || b.x < e || b.x > 800 - e || b.y < 80 + e || b.y > 900 - e) continue;
+            if (std::hypot(player[0] - b.x, player[1] - b.y) < 100 + e) continue;
+            bool alone = true;
+            for (size_t j = 0; j < bullets.size() && alone; ++j)
+                alone = j == i || std::hypot(bullets[j].x - b.x, bullets[j].y - b.y) > e + Extent(bullets[j]) + 2;
+            if (!alone) continue;
+            std::vector<double> rim;
+            for (int y = (int)b.y - e; y <= (int)b.y + e; ++y)
+                for (int x = (int)b.x - e; x <= (int)b.x + e; ++x) {
+                    double d = std::hypot(x - (int)b.x, y - (int)b.y);
+                    if (d >= depth - 1.5 && d <= depth - 0.5) rim.push_back(PixelLight(pic.pixels[(size_t)y * 800 + x]));
+                }
+            if (rim.empty()) continue;
+            std::sort(rim.begin(), rim.end());
+            const double centre = PixelLight(pic.pixels[(size_t)(int)b.y * 800 + (int)b.x]);
+            ++measured;
+            if (centre > rim[rim.size() / 2]) {
+                ++lighter;
+            } else {
+                std::printf("frame %ld: %s %d of size %d at (%.0f, %.0f): centre %.2f, rim %.2f\n", f, NearestName(b.colour),
+                            b.shape, b.size, b.x, b.y, centre, rim[rim.size() / 2]);
+            }
+        }
+    }
+    std::printf("cores: %ld bullets measured, %ld with a centre lighter than the rim\n", measured, lighter);
+    return lighter == measured ? 0 : 1;
+}
+
 int main(int argc, char **argv) {
     if (argc == 3 && std::string(argv[1]) == "--count") return CountBullets(argv[2]);
+    if (argc >= 4 && std::string(argv[1]) == "--cores") return CheckCores(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: yishen-contrast TRACE FRAME:PICTURE... | --count TRACE\n");
+        std::fprintf(stderr, "usage: yishen-contrast TRACE FRAME:PICTURE... | --count TRACE | --cores TRACE FRAME:PICTURE...\n");
         return 2;
     }
     std::map<long, std::string> lines; // the frame lines asked for
@@ -174,6 +260,8 @@ int main(int argc, char **argv) {
     struct Measured {
         COLORREF colour;
         std::vector<std::pair<uint32_t, int>> inks;
+        bool nearBoss;
+        COLORREF local; // near the boss: the mean of what lies round it
     };
     std::vector<Measured> measured;
     std::map<std::string, std::vector<double>> byName; // every colour seen, measured or not
@@ -223,7 +311,8 @@ int main(int argc, char **argv) {
             int e = Reach(b);
             if (b.x < e || b.x > 800 - e || b.y < 100 + e || b.y > 860 - e) continue;
             auto far = [&](const double *at, double d) { return std::hypot(at[0] - b.x, at[1] - b.y) > d + e; };
-            if (!far(fr.player, 100) || !far(fr.boss, 170)) continue;
+            if (!far(fr.player, 100)) continue;
+            const bool nearBoss = !far(fr.boss, 170);
             bool alone = true;
             for (size_t j = 0; j < fr.bullets.size() && alone; ++j)
                 if (j != i && std::strcmp(NearestName(fr.bullets[j].colour), NearestName(b.colour)) != 0 &&
@@ -235,9 +324,27 @@ int main(int argc, char **argv) {
                 for (int x = (int)b.x - e; x <= (int)b.x + e; ++x)
                     if ((x - b.x) * (x - b.x) + (y - b.y) * (y - b.y) <= (double)e * e)
                         count[pic.pixels[(size_t)y * 800 + x] & 0xFFFFFF] += 1;
-            Measured m{b.colour, {}};
+            Measured m{b.colour, {}, nearBoss, 0};
             for (const auto &[c, n] : count)
                 if (n >= 3) m.inks.push_back({c, n});
+            if (nearBoss) {
+                // What lies round it: a ring just past its drawing, other bullets left out.
+                double ls[3] = {0, 0, 0}, ln = 0;
+                const int in = Extent(b) + 3, out = Extent(b) + 9;
+                for (int y = (int)b.y - out; y <= (int)b.y + out; ++y)
+                    for (int x = (int)b.x - out; x <= (int)b.x + out; ++x) {
+                        double d = std::hypot(x - b.x, y - b.y);
+                        if (d < in || d > out || x < 0 || y < 0 || x >= 800 || y >= 900) continue;
+                        bool other = false;
+                        for (size_t j = 0; j < fr.bullets.size() && !other; ++j)
+                            other = j != i && std::hypot(fr.bullets[j].x - x, fr.bullets[j].y - y) <= Extent(fr.bullets[j]);
+                        if (other) continue;
+                        uint32_t p = pic.pixels[(size_t)y * 800 + x];
+                        ls[0] += (p >> 16) & 0xFF, ls[1] += (p >> 8) & 0xFF, ls[2] += p & 0xFF, ln += 1;
+                    }
+                if (ln < 20) continue;
+                m.local = RGB((int)(ls[0] / ln), (int)(ls[1] / ln), (int)(ls[2] / ln));
+            }
             measured.push_back(m);
         }
     }
@@ -252,9 +359,9 @@ int main(int argc, char **argv) {
         for (const auto &[c, n] : m.inks) {
             // A colour common in the field is the field showing through.
             if (fieldColours.count(c) && fieldColours[c] > fieldCount / 2000) continue;
-            best = std::max(best, ContrastRatio(FromPixel(c), field));
+            best = std::max(best, ContrastRatio(FromPixel(c), m.nearBoss ? m.local : field));
         }
-        byName[NearestName(m.colour)].push_back(best);
+        byName[std::string(NearestName(m.colour)) + (m.nearBoss ? "@boss" : "")].push_back(best);
     }
     uint32_t fp = KitToPixel(field);
     for (auto &[name, v] : byName) {
