@@ -169,14 +169,10 @@ void DrawClearBreakBanner() {
 }
 
 void DrawClearChanceBanner() {
-    const Actor &player = Game.Actors[0];
     const int c = Game.ChanceCountdown;
     if (c <= 0) return;
-    const int w = 236, h = 58;
-    const int x = std::clamp((int)player.x - w / 2, 8, 792 - w);
-    // Below the ship, clear of it; above it when the ship is low.
-    int y = (int)player.y + 58;
-    if (y + h > 892) y = (int)player.y - 58 - h;
+    // In the corner under the band, where it always is and never over the ship.
+    const int w = 236, h = 58, x = 8, y = BandBottom + 8;
     KitShadeRect(x, y, x + w, y + h, RGB(24, 4, 30), 190);
     KitShadeRect(x, y, x + w, y + 1, RGB(255, 110, 230), 200);
     const std::u16string key = WithBoundKeys(u"空格");

@@ -179,7 +179,7 @@ int CheckCores(int argc, char **argv) {
         auto it = lines.find(Field(line, "frame", -1));
         if (it != lines.end() && it->second.empty()) it->second = line;
     }
-    long measured = 0, lighter = 0;
+    long measured = 0, lighter = 0, unseen = 0;
     for (const auto &[f, path] : shots) {
         IMAGE pic;
         if (lines[f].empty() || !KitReadPng(path.c_str(), &pic) || pic.width != 800 || pic.height != 900) {
@@ -196,8 +196,9 @@ int CheckCores(int argc, char **argv) {
             const Shot &b = bullets[i];
             const double depth = CoreDepth(b);
             const int e = Extent(b);
-            // Whole on the picture, below the gauges, away from the ship and from every other bullet.
-            if (depth < 3 || b.x < e || b.x > 800 - e || b.y < 80 + e || b.y > 900 - e) continue;
+            // Whole on the picture, below the gauges and the banners under them, away from
+            // the ship and from every other bullet.
+            if (depth < 3 || b.x < e || b.x > 800 - e || b.y < 140 + e || b.y > 900 - e) continue;
             if (std::hypot(player[0] - b.x, player[1] - b.y) < 100 + e) continue;
             bool alone = true;
             for (size_t j = 0; j < bullets.size() && alone; ++j)
@@ -212,6 +213,12 @@ int CheckCores(int argc, char **argv) {
             if (rim.empty()) continue;
             std::sort(rim.begin(), rim.end());
             const double centre = PixelLight(pic.pixels[(size_t)(int)b.y * 800 + (int)b.x]);
+            // A bullet the frame's picture does not hold yet (a script presenting mid-step,
+            // as the ring flash does) shows the dark field at its centre and rim alike.
+            if (centre < 1.5 && rim[rim.size() / 2] < 1.5) {
+                ++unseen;
+                continue;
+            }
             ++measured;
             if (centre > rim[rim.size() / 2]) {
                 ++lighter;
@@ -221,7 +228,8 @@ int CheckCores(int argc, char **argv) {
             }
         }
     }
-    std::printf("cores: %ld bullets measured, %ld with a centre lighter than the rim\n", measured, lighter);
+    std::printf("cores: %ld bullets measured, %ld with a centre lighter than the rim (%ld not in the picture)\n",
+                measured, lighter, unseen);
     return lighter == measured ? 0 : 1;
 }
 
