@@ -233,7 +233,8 @@ template <typename Change> void Update(Change change) {
     std::string text = Text(file, Records);
     // What was left out stays whole beside the new file.
     if (file.leftOut && !text.empty()) {
-        std::string aside = KitSetAside(Path);
+        // A copy: were the write to fail, the file would still be where the game looks.
+        std::string aside = KitSetAside(Path, true);
         if (!aside.empty()) KeepSay(Path + " as it was is kept as " + aside + ", with the entries left out of it");
     }
     if (!text.empty()) KeepWrite(Path, text);

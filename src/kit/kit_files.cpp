@@ -179,7 +179,8 @@ static std::string MoveInto(const std::string& temporary, const std::string& pat
     return "";
 }
 
-static bool MoveAside(const std::string& from, const std::string& to) {
+static bool MoveAside(const std::string& from, const std::string& to, bool copy) {
+    if (copy) return CopyFileW(Wide(from).c_str(), Wide(to).c_str(), TRUE) != 0;
     return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
@@ -325,10 +326,17 @@ static std::string MoveInto(const std::string& temporary, const std::string& pat
     return "";
 }
 
-static bool MoveAside(const std::string& from, const std::string& to) {
-    // link then unlink: never replaces a file already at the new name.
-    if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0;
-    return errno != EEXIST && rename(from.c_str(), to.c_str()) == 0;
+static bool MoveAside(const std::string& from, const std::string& to, bool copy) {
+    // link then unlink: never replaces a file already at the new name. A copy is
+    // the link alone: the file replaced later leaves this name its old contents.
+    if (link(from.c_str(), to.c_str()) == 0) return copy || unlink(from.c_str()) == 0;
+    if (errno == EEXIST) return false;
+    if (!copy) return rename(from.c_str(), to.c_str()) == 0;
+    // A file system without hard links (the browser's): the bytes written anew.
+    std::string bytes, temporary;
+    bool taken = false;
+    return KitReadWholeFile(from, (size_t)1 << 30, &bytes) == KitRead::Ok &&
+           WriteTemporary(to, bytes, &temporary).empty() && MoveInto(temporary, to, false, &taken).empty();
 }
 
 int KitLockFile(const std::string& path) {
@@ -434,12 +442,12 @@ int KitRemoveStaleTemporaries(const std::string& folder) {
     return removed;
 }
 
-std::string KitSetAside(const std::string& path) {
+std::string KitSetAside(const std::string& path, bool copy) {
     std::string base = path + ".bad-" + KitLocalStamp();
     for (int n = 0; n < 1000; ++n) {
         std::string name = n == 0 ? base : base + "-" + std::to_string(n);
         if (Exists(name)) continue;
-        if (MoveAside(path, name)) {
+        if (MoveAside(path, name, copy)) {
             kit_platform::FilesChanged();
             return name;
         }

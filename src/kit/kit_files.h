@@ -28,8 +28,9 @@ std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes
 std::string KitWriteFileNew(const std::string& path, const std::string& bytes, bool* taken);
 
 // Moves a file that cannot be read aside as path.bad-YYYYMMDD-HHMMSS (a
-// number added when that name is taken, so none is overwritten). The new name, or "".
-std::string KitSetAside(const std::string& path);
+// number added when that name is taken, so none is overwritten); with copy
+// the file stays where it is too. The new name, or "".
+std::string KitSetAside(const std::string& path, bool copy = false);
 
 // An advisory lock on path.lock for a read-merge-write of path by one game at
 // a time; waits up to two seconds for another game's lock. -1 when no lock can be had (the
