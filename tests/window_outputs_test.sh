@@ -54,8 +54,11 @@ kill -INT "$pid"
 ended 10
 check "Ctrl+C: the status of SIGINT" test "$status" -eq 130
 check "Ctrl+C: the recording ends with where to stop" bash -c "tail -n 2 '$work/op2.txt' | grep -q '^#! max-frames [0-9]'"
-timeout 60 "$sim" --replay "$work/op2.txt" --trace "$work/replayed.jsonl" > /dev/null 2>&1
+check "Ctrl+C: the recording names the version that made it" \
+    grep -qx "#! version $("$YISHEN_BIN/yishen" --version | cut -d' ' -f2)" "$work/op2.txt"
+timeout 60 "$sim" --replay "$work/op2.txt" --trace "$work/replayed.jsonl" > /dev/null 2> "$work/replayed.err"
 check "Ctrl+C: the recording replays to its end" test $? -eq 0
+check "Ctrl+C: played by the version that made it, without a word" test ! -s "$work/replayed.err"
 check "Ctrl+C: replayed headless, the same frame lines" cmp -s <(grep '^{"op":' "$work/recorded.jsonl") \
     <(grep '^{"op":' "$work/replayed.jsonl")
 
