@@ -76,5 +76,15 @@ rm -rf "$work/data"
 "$game" --records > "$work/records" 2>&1 < /dev/null
 check "--records with none yet says so" grep -q 'No records yet' "$work/records"
 
+# A settings file it cannot use and an argument it refuses: the game ends on the
+# argument, and the file is where it was, as it was (only a save sets it aside).
+printf 'look = = "clear"\n' > "$work/config/yishen/settings.toml"
+cp "$work/config/yishen/settings.toml" "$work/broken.before"
+"$game" --volume 500 > "$work/volume.out" 2> "$work/volume.err" < /dev/null
+status=$?
+check "--volume 500 is refused (status $status)" test "$status" -eq 2
+check "and the broken settings file is left as it was" bash -c \
+    "cmp -s '$work/broken.before' '$work/config/yishen/settings.toml' && ! ls '$work/config/yishen' | grep -q bad-"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

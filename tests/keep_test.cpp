@@ -3,10 +3,16 @@
 // and saves killed at random moments that leave every file whole.
 #include <gtest/gtest.h>
 
+#define TOML_HEADER_ONLY 1
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
+#include <pwd.h>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -57,7 +63,10 @@ TEST(Settings, ReadAppliedAndWrittenBackWithWhatThisVersionDoesNotKnow) {
                                "[sound]\nvolume = 40\nmute = true\nreverb = [1, 2]\nroom = { size = 3 }\n"
                                "[window]\nfullscreen = true\nwidth = 1000\nheight = 1125\nposition = [10, -20]\n"
                                "[online]\nname = \"医生\"\n[online.deep]\nlevel = 2\n");
-    EXPECT_EQ(Load(dir.path + "/settings.toml", true), "");
+    // The names it does not know in its own sections are said; those of a section of its own are not.
+    const std::string strangers = ": sound.reverb, sound.room are not known to this version of the game; kept in the "
+                                  "file as written\n";
+    EXPECT_EQ(Load(dir.path + "/settings.toml", true), "yishen: " + dir.path + "/settings.toml" + strangers);
     EXPECT_EQ(CurrentLook(), Look::Clear);
     EXPECT_EQ(AudioMasterVolume(), 40);
     EXPECT_TRUE(AudioMuted());
@@ -77,7 +86,7 @@ TEST(Settings, ReadAppliedAndWrittenBackWithWhatThisVersionDoesNotKnow) {
                              "music = 55", "# master volume"})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in\n" << saved;
     DefaultLevels();
-    EXPECT_EQ(Load(dir.path + "/settings.toml", true), "");
+    EXPECT_EQ(Load(dir.path + "/settings.toml", true), "yishen: " + dir.path + "/settings.toml" + strangers);
     EXPECT_EQ(AudioMusicVolume(), 55);
     EXPECT_EQ(AudioMasterVolume(), 40);
     EXPECT_EQ(SettingsText(), saved);
@@ -369,8 +378,9 @@ TEST(Settings, AWrongValueKeepsItsDefaultAndSaysWhich) {
     EXPECT_NE(dir.Read("settings.toml").find("volume = 140"), std::string::npos); // left as it was
 }
 
-// Every kind of file that cannot be used: the defaults, the file kept beside as
-// NAME.bad-YYYYMMDD-HHMMSS, and one line.
+// Every kind of file that cannot be used: the defaults and one line; the file
+// stays where it is until the first save keeps it beside as NAME.bad-YYYYMMDD-HHMMSS
+// (a game that ends on a bad argument leaves it so), saying so in one line.
 TEST(Settings, ABadFileIsSetAsideAndTheDefaultsUsed) {
     struct Case {
         const char* what;
@@ -404,17 +414,21 @@ TEST(Settings, ABadFileIsSetAsideAndTheDefaultsUsed) {
         EXPECT_NE(said.find("the defaults are used"), std::string::npos) << said;
         EXPECT_EQ(AudioMasterVolume(), 70);
         EXPECT_EQ(CurrentLook(), Look::Classic);
+        struct stat st;
+        EXPECT_EQ(lstat(path.c_str(), &st), 0) << "nothing moved by reading";
+        EXPECT_EQ(KitListFolder(dir.path).size(), c.fifo || c.folder ? 0u : 1u) << "nor written";
+        testing::internal::CaptureStderr();
+        SaveSettings();
+        said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         std::smatch aside;
         ASSERT_TRUE(std::regex_search(said, aside, std::regex("settings\\.toml\\.bad-\\d{8}-\\d{6}")))
             << said;
-        struct stat st;
         EXPECT_EQ(lstat((dir.path + "/" + aside.str()).c_str(), &st), 0);
-        EXPECT_NE(lstat(path.c_str(), &st), 0) << "the bad file moved away";
         if (!c.fifo && !c.folder) {
             EXPECT_EQ(dir.Read(aside.str()), c.contents);
         }
-        // The next save writes a good file in its place; the bad one stays.
-        SaveSettings();
+        // The save wrote a good file in its place; the bad one stays.
         EXPECT_NE(dir.Read("settings.toml").find("volume = 70"), std::string::npos);
         EXPECT_EQ(lstat((dir.path + "/" + aside.str()).c_str(), &st), 0);
     }
@@ -426,6 +440,9 @@ TEST(Settings, TwoBadFilesInOneSecondAreBothKept) {
     for (const char* text : {"one = = 1", "two = = 2"}) {
         dir.Write("settings.toml", text);
         Load(path, true);
+        testing::internal::CaptureStderr();
+        SaveSettings();
+        testing::internal::GetCapturedStderr();
     }
     std::string both;
     for (const std::string& name : KitListFolder(dir.path))
@@ -450,6 +467,210 @@ TEST(Settings, AFolderThatCannotBeWrittenIsSaidOnceAndTheValuesHold) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("not saved"), std::string::npos) << said;
     EXPECT_EQ(AudioMasterVolume(), 14);
+}
+
+// A name as a TOML basic string, written here by hand.
+std::string Quoted(const std::string& name) {
+    std::string out = "\"";
+    for (unsigned char c : name) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
+        out += c == '"' || c == '\\' ? std::string("\\") + (char)c : c < 0x20 ? std::string(escaped) : std::string(1, c);
+    }
+    return out + "\"";
+}
+
+// Every key name a player may write and the game keeps (plain, quoted with a
+// space, dotted, Unicode, empty, with a line break, a tab, quotes or a control
+// byte), at the top, in one of the game's sections, in a section of the
+// player's own and inside a table: two saves later each reads back as it was.
+TEST(Settings, EveryKeyNameItKeepsRoundTripsThroughTwoSaves) {
+    const std::vector<std::string> names = {"plain", "my note", "a.b", "音量", "", "a\nb", "a\tb",
+                                            "it's", "say \"hi\"", "\x1b[2J", "-_09", "a b.c 'd'"};
+    std::string listed;
+    for (size_t k = 0; k < names.size(); ++k)
+        listed += Quoted(names[k]) + " = " + std::to_string(k) + "\n";
+    const std::string file = listed + "[sound]\nvolume = 40\n" + listed + "[notes]\n" + listed +
+                             "[notes.deep]\n" + listed + "[look]\nlook = \"clear\"\nkept = { " + [&] {
+                                 std::string inline_;
+                                 for (size_t k = 0; k < names.size(); ++k)
+                                     inline_ += (k ? ", " : "") + Quoted(names[k]) + " = " + std::to_string(k);
+                                 return inline_;
+                             }() + " }\n";
+    toml::parse_result given = toml::parse(file);
+    ASSERT_TRUE(given) << given.error() << "\n" << file;
+    Folder dir;
+    const std::string path = dir.path + "/settings.toml";
+    dir.Write("settings.toml", file);
+    DefaultLevels();
+    std::string saved[2];
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::string said = Load(path, true);
+        EXPECT_EQ(said.find("cannot be used"), std::string::npos) << said;
+        EXPECT_EQ(AudioMasterVolume(), 40 + round);
+        AudioSetMasterVolume(41 + round);
+        SaveSettings();
+        saved[round] = dir.Read("settings.toml");
+        toml::parse_result back = toml::parse(saved[round]);
+        ASSERT_TRUE(back) << back.error() << "\n" << saved[round];
+        for (const char* place : {"notes", "look"}) {
+            EXPECT_EQ(*back.table()[place].as_table(), *given.table()[place].as_table()) << place << " in\n"
+                                                                                       << saved[round];
+        }
+        for (size_t k = 0; k < names.size(); ++k) {
+            EXPECT_EQ(back.table()[names[k]].value<int64_t>(), (int64_t)k) << Quoted(names[k]);
+            EXPECT_EQ(back.table()["sound"][names[k]].value<int64_t>(), (int64_t)k) << Quoted(names[k]);
+        }
+    }
+    // The second save is the first again, but for the volume changed.
+    EXPECT_EQ(std::regex_replace(saved[0], std::regex("volume = 41"), "volume = 42"), saved[1]);
+    DefaultLevels();
+}
+
+// Files as a careless or hostile player leaves them: each read as meant, what
+// cannot be used named in one line, and the save one our own reader takes back.
+TEST(Settings, OddFilesAreReadAsMeantAndSavedWhole) {
+    struct Case {
+        const char* what;
+        std::string file;                  // settings.toml as left
+        std::vector<std::string> said;     // each a line loading says, in part
+        std::vector<std::string> saved;    // lines the next save writes
+        std::vector<std::pair<int, std::vector<int>>> bound; // game keys and their keys after loading
+    };
+    std::string deep = "[sound]\nvolume = 30\nstack = " + std::string(200, '[') + "1" + std::string(200, ']') + "\n";
+    const Case cases[] = {
+        {"quoted names kept quoted, so the next start reads them",
+         "\"my note\" = \"keep\"\n[sound]\nvolume = 30\n\"音量\" = 1\n\"a.b\" = 2\n",
+         {"sound.'a.b', sound.'音量' are not known"},
+         {"'my note' = 'keep'", "'音量' = 1", "'a.b' = 2", "volume = 31"},
+         {}},
+        {"a deep array written as small as it was read", deep, {"sound.stack is not known"}, {"volume = 31"}, {}},
+        {"a key the default of another game key has is refused",
+         "[keys]\npause = [\"Z\"]\n",
+         {"keys.pause = [\"Z\"] names Z, which is fire's key; pause keeps [\"Esc\"]"},
+         {},
+         {{VK_ESCAPE, {VK_ESCAPE, 0}}, {'Z', {'Z', 0}}}},
+        {"and so is a key a later entry takes from an earlier one",
+         "[keys]\nfire = [\"X\", \"J\"]\nlook = [\"J\"]\n",
+         {"keys.look = [\"J\"] names J, which is fire's key; look keeps [\"X\"]",
+          "keys.fire = [\"X\", \"J\"] names X, which is look's key; fire keeps [\"Z\"]"},
+         {},
+         {{'Z', {'Z', 0}}, {'X', {'X', 0}}}},
+        {"a swap written out in full is no clash",
+         "[keys]\nfire = [\"X\"]\nlook = [\"Z\"]\n",
+         {},
+         {"fire = [\"X\"]", "look = [\"Z\"]"},
+         {{'Z', {'X', 0}}, {'X', {'Z', 0}}}},
+        {"one key twice in an entry", "[keys]\nfire = [\"J\", \"J\"]\n", {"keys.fire names the same key twice"}, {},
+         {{'Z', {'Z', 0}}}},
+        {"misspelt names in the game's own sections said, all in one line",
+         "[sound]\nvolum = 10\n[keys]\nfier = [\"J\"]\n[mine]\nnote = 1\n",
+         {"keys.fier, sound.volum are not known to this version of the game; kept in the file as written"},
+         {"volum = 10", "fier = [ 'J' ]", "[mine]"},
+         {{'Z', {'Z', 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder dir;
+        const std::string path = dir.path + "/settings.toml";
+        DefaultLevels();
+        DefaultBindings();
+        dir.Write("settings.toml", c.file);
+        std::string said = Load(path, true);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), (long)c.said.size()) << said;
+        for (const std::string& line : c.said)
+            EXPECT_NE(said.find(line), std::string::npos) << line << " in\n" << said;
+        for (const auto& [vk, keys] : c.bound)
+            EXPECT_EQ(Bound(vk), keys) << (char)vk;
+        AudioSetMasterVolume(AudioMasterVolume() + 1);
+        SaveSettings();
+        const std::string saved = dir.Read("settings.toml");
+        for (const std::string& line : c.saved)
+            EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line << " in\n" << saved;
+        EXPECT_LT(saved.size(), 4096u);
+        // The save reads back whole, saying no more than the file did.
+        EXPECT_EQ(Load(path, true), said);
+    }
+    DefaultBindings();
+    DefaultLevels();
+}
+
+// Two games at once: each save reads the file again under its lock and
+// changes only what its own game changed, so neither loses the other's.
+TEST(Settings, TwoGamesKeepEachOthersChanges) {
+    Folder dir;
+    const std::string path = dir.path + "/settings.toml";
+    dir.Write("settings.toml", "[sound]\nvolume = 50\n[keys]\nfire = [\"J\"]\n");
+    DefaultLevels();
+    DefaultBindings();
+    Load(path, true); // game B starts
+    pid_t a = fork();
+    ASSERT_GE(a, 0);
+    if (a == 0) { // game A starts too, turns the volume down twice and ends
+        LoadSettings(path, true);
+        AudioSetMasterVolume(AudioMasterVolume() - 10);
+        SaveSettings();
+        AudioSetMasterVolume(AudioMasterVolume() - 10);
+        SaveSettings();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(a, &status, 0);
+    SetLook(Look::Clear); // then B switches its look
+    SaveSettings();
+    std::string saved = dir.Read("settings.toml");
+    for (const char* line : {"volume = 30\n", "look = \"clear\"\n", "fire = [\"J\"]\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+    EXPECT_EQ(AudioMasterVolume(), 50) << "B's own volume is as B left it";
+    // B turns its volume up: its change is the newer, and goes in.
+    AudioSetMasterVolume(60);
+    SaveSettings();
+    EXPECT_NE(dir.Read("settings.toml").find("volume = 60\n"), std::string::npos);
+    DefaultBindings();
+    DefaultLevels();
+}
+
+// A settings file that is a link to a private file elsewhere (a dotfiles
+// folder): the save replaces that file, which keeps its mode, and the link stays.
+TEST(Settings, ALinkIsWrittenThroughAndThePrivateFileStaysPrivate) {
+    Folder dir;
+    ASSERT_EQ(mkdir((dir.path + "/dotfiles").c_str(), 0700), 0);
+    dir.Write("dotfiles/yishen.toml", "[sound]\nvolume = 20\n");
+    ASSERT_EQ(chmod((dir.path + "/dotfiles/yishen.toml").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("dotfiles/yishen.toml", (dir.path + "/settings.toml").c_str()), 0);
+    DefaultLevels();
+    Load(dir.path + "/settings.toml", true);
+    EXPECT_EQ(AudioMasterVolume(), 20);
+    AudioSetMasterVolume(25);
+    SaveSettings();
+    struct stat st;
+    ASSERT_EQ(lstat((dir.path + "/settings.toml").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "still a link";
+    ASSERT_EQ(stat((dir.path + "/dotfiles/yishen.toml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_NE(dir.Read("dotfiles/yishen.toml").find("volume = 25\n"), std::string::npos);
+    EXPECT_EQ(KitListFolder(dir.path + "/dotfiles"), std::vector<std::string>{"yishen.toml"});
+    DefaultLevels();
+}
+
+// No HOME (a service, env -i): the home the system's list of users gives, never the working folder.
+TEST(KeptFiles, WithoutHomeTheUsersHomeFromTheSystemIsUsed) {
+    struct passwd* me = getpwuid(getuid());
+    if (!me || !me->pw_dir || me->pw_dir[0] != '/') GTEST_SKIP() << "this user has no home in the system's list";
+    std::map<std::string, std::string> saved;
+    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        if (const char* value = std::getenv(v)) saved[v] = value;
+    for (const char* home : {(const char*)nullptr, "", "relative/home"}) {
+        SCOPED_TRACE(home ? home : "unset");
+        home ? setenv("HOME", home, 1) : unsetenv("HOME");
+        setenv("XDG_CONFIG_HOME", "relative", 1);
+        unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(KitSettingsFolder(), std::string(me->pw_dir) + "/.config/yishen");
+        EXPECT_EQ(KitDataFolder(), std::string(me->pw_dir) + "/.local/share/yishen");
+    }
+    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        saved.count(v) ? setenv(v, saved[v].c_str(), 1) : unsetenv(v);
 }
 
 TEST(Settings, TheSimulatorsReadOnlyFileIsNeverWritten) {
@@ -504,6 +725,7 @@ TEST(AtomicSave, KilledAtRandomMomentsEveryFileIsWhole) {
     };
     EXPECT_GT(temporaries(), 0) << "no save was cut short";
     Load(dir.path + "/settings.toml", true);
+    SaveSettings();
     EXPECT_EQ(temporaries(), 0) << "a stale temporary file survived the next start";
     std::string last;
     int n = -1;
@@ -525,19 +747,27 @@ pid_t GonePid() {
 // At a folder's first use in a run, the temporary files of saves cut short go;
 // one of a game still running (here this one) stays, and so does every other file.
 TEST(StaleTemporaries, OnlyThoseOfProcessesGoneAreRemovedAtFirstUse) {
-    const std::string gone = std::to_string(GonePid()), live = std::to_string(getpid());
+    // A game still running: this one's parent (this one saves through its own name).
+    const std::string gone = std::to_string(GonePid()), live = std::to_string(getppid());
     const std::string replay = "20261218-010203-000-op2-d4-won.txt";
     struct Case {
         const char* what;
         void (*start)(const std::string& folder);
         bool clears;
+        std::vector<std::string> made; // what the start itself writes
     } cases[] = {
-        {"the game's settings", [](const std::string& f) { Load(f + "/settings.toml", true); }, true},
-        {"the records", [](const std::string& f) { KeepRecords(f + "/records.toml"); }, true},
+        {"the game's settings, at its first save",
+         [](const std::string& f) {
+             Load(f + "/settings.toml", true);
+             SaveSettings();
+         },
+         true,
+         {"settings.toml", "settings.toml.lock"}},
+        {"the records", [](const std::string& f) { KeepRecords(f + "/records.toml"); }, true, {}},
         // Listing only reads.
-        {"the records' list", [](const std::string& f) { ReadRecords(f + "/records.toml"); }, false},
-        {"the replays' list", [](const std::string& f) { KeptReplays(f); }, false},
-        {"the simulator's --settings", [](const std::string& f) { Load(f + "/settings.toml", false); }, false},
+        {"the records' list", [](const std::string& f) { ReadRecords(f + "/records.toml"); }, false, {}},
+        {"the replays' list", [](const std::string& f) { KeptReplays(f); }, false, {}},
+        {"the simulator's --settings", [](const std::string& f) { Load(f + "/settings.toml", false); }, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -553,6 +783,7 @@ TEST(StaleTemporaries, OnlyThoseOfProcessesGoneAreRemovedAtFirstUse) {
             dir.Write(name, "keep me");
         c.start(dir.path);
         std::vector<std::string> want = kept;
+        want.insert(want.end(), c.made.begin(), c.made.end());
         if (!c.clears) want.insert(want.end(), stale.begin(), stale.end());
         std::sort(want.begin(), want.end());
         EXPECT_EQ(KitListFolder(dir.path), want);

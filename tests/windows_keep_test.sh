@@ -237,7 +237,9 @@ if [ -n "$id" ]; then
     check "start: F1 again gives the start screen back" "$probe" wait "$id" start.ppm 30 5000
     closes start "$id"
 fi
-check "no warnings from the game" bash -c "! cat practice.err start.err | grep -v '^yishen: no sound' | grep -q '^yishen'"
+check "the name it does not know in its own [sound] is said" grep -q 'sound.colour is not known' practice.err
+check "no other warnings from the game" bash -c \
+    "! cat practice.err start.err | grep -v -e '^yishen: no sound' -e 'sound.colour is not known' | grep -q '^yishen'"
 
 echo "$passes checks passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -53,6 +53,9 @@ const GameOption GameOptions[] = {
      Action::Watch},
 };
 
+// Neither HOME nor the system's list of users gives a home: nothing is written anywhere else.
+const char* const NoHome = "there is no home folder: HOME is not set and the system names none for this user";
+
 [[noreturn]] void BadArguments(const std::string& why) {
     std::fprintf(stderr, "yishen: %s (see --help)\n", Printable(why).c_str());
     std::exit(2);
@@ -69,8 +72,11 @@ void PrintHelp() {
         row(o.name, o.argument, o.help);
     for (int k = 0; k < PlayerOptionCount; ++k)
         row(PlayerOptions[k].name, PlayerOptions[k].argument, PlayerOptions[k].help);
-    std::printf("Settings: %s\nRecords:  %s\nReplays:  %s/\n", Printable(DefaultSettingsPath()).c_str(),
-                Printable(DefaultRecordsPath()).c_str(), Printable(DefaultReplaysFolder()).c_str());
+    if (KitSettingsFolder().empty() || KitDataFolder().empty())
+        std::printf("Settings, records and replays: none kept (%s)\n", NoHome);
+    else
+        std::printf("Settings: %s\nRecords:  %s\nReplays:  %s/\n", Printable(DefaultSettingsPath()).c_str(),
+                    Printable(DefaultRecordsPath()).c_str(), Printable(DefaultReplaysFolder()).c_str());
 }
 
 // The whole command line, every value checked; nothing is read, written or applied here.
@@ -126,6 +132,7 @@ Command ParseArguments(int argc, char** argv) {
 
 // Every finished attempt's replay, marked when the win set a record.
 void KeepAttempt(const std::string& text, bool won) {
+    if (KitDataFolder().empty()) return;
     KeepReplay(DefaultReplaysFolder(), text, Game.OperationNumber, Game.Difficulty, won, won && LastWinSetRecord());
 }
 
@@ -199,14 +206,18 @@ int main(int argc, char** argv) {
     case Action::Play:
         break;
     }
-    LoadSettings(DefaultSettingsPath(), true);
+    const bool keeping = !KitSettingsFolder().empty() && !KitDataFolder().empty();
+    if (keeping)
+        LoadSettings(DefaultSettingsPath(), true);
+    else
+        std::fprintf(stderr, "yishen: %s; nothing of this game is kept\n", NoHome);
     // The command line over the settings file.
     for (const auto& [name, value] : Asked.playerOptions)
         ApplyPlayerOption(name, value.c_str());
     // The window's size and place are saved as the game ends; a fullscreen or look switch at once.
     KitSetSettingsListener(SaveSettings);
     std::atexit(SaveSettings);
-    KeepRecords(DefaultRecordsPath());
+    if (keeping) KeepRecords(DefaultRecordsPath());
     // The game runs as a recording does, so each attempt can be played back exactly.
     // Its clock is then the paced virtual one, whose calendar would seed every game alike.
     SeedOverride = (long long)(std::time(nullptr) & 0x7FFFFFFF);

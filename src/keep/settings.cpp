@@ -1,7 +1,8 @@
 // The settings file, TOML read and written through toml++ (header-only, so the
 // Windows build takes the same headers). The file is written by us with a
 // comment on every key; keys and sections this version does not know are kept
-// and written back after ours.
+// and written back after ours, their names through toml++'s formatter, and a
+// text our own reader would refuse is never written.
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
@@ -14,8 +15,11 @@
 #include "../look/look.h"
 #include "keep.h"
 
+#include <array>
 #include <cstdio>
+#include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -25,10 +29,6 @@ constexpr size_t kMaxBytes = 64 * 1024;
 
 std::string Path;
 bool Saving = false;
-// What the file holds now, so a save that changes nothing writes nothing.
-std::string OnDisk;
-// What the file held that this version does not use, section by section.
-toml::table Unknown;
 
 // One known key: its section, name and comment; read and written through the game's own state.
 struct Key {
@@ -145,29 +145,71 @@ const Key Keys[] = {
 
 const char* const Sections[] = {"look", "sound", "window", "keys", "pad"};
 
-// keys.ACTION = ["KEY", "KEY"]: one or two keys for each of the game's keys.
-std::string ReadBinding(const KitAction& action, const toml::node& value) {
-    const toml::array* names = value.as_array();
-    int keys[KIT_KEYS_PER_ACTION] = {};
-    if (!names || names->empty() || names->size() > KIT_KEYS_PER_ACTION)
-        return "takes one or two key names, such as [\"Z\", \"J\"]";
-    for (size_t k = 0; k < names->size(); ++k) {
-        std::optional<std::string> name = (*names)[k].value_exact<std::string>();
-        keys[k] = name ? KitKeyNamed(name->c_str()) : 0;
-        if (!keys[k]) return "names a key that cannot be bound (letters but M, digits, arrows, Space, Enter, Esc, "
-                             "Shift, Ctrl, Tab, Backspace)";
+// ---- TOML text: key names and values written so that our own reader takes them back ----
+
+std::string Formatted(const toml::node& node, toml::format_flags flags) {
+    std::ostringstream out;
+    node.visit([&](const auto& n) { out << toml::toml_formatter{n, flags}; });
+    return out.str();
+}
+
+// A key name as TOML writes it: bare where it can be, quoted where it must be.
+// The formatter leaves a name with a line break or a tab bare, so what it writes
+// is read back first; where it differs, the name goes as an escaped basic string.
+std::string KeyText(std::string_view name) {
+    toml::table one;
+    one.insert(name, true);
+    std::ostringstream out;
+    out << toml::toml_formatter{one};
+    std::string text = out.str();
+    const std::string tail = " = true";
+    if (text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
+        text.resize(text.size() - tail.size());
+        toml::parse_result back = toml::parse(text + " = true\n");
+        if (back && back.table().size() == 1 && back.table().begin()->first.str() == name) return text;
     }
-    KitBindKeys(action.vk, keys);
-    return "";
+    return Formatted(toml::value<std::string>(std::string(name)), toml::format_flags::allow_unicode_strings);
+}
+
+// One value on one line: tables inline, so a value stays inside its section, and
+// arrays unindented, so that deep nesting stays as small as it was read.
+std::string ValueText(const toml::node& node) {
+    if (const toml::table* t = node.as_table()) {
+        std::string text = "{";
+        for (auto&& [name, value] : *t)
+            text += std::string(text.size() > 1 ? ", " : " ") + KeyText(name.str()) + " = " + ValueText(value);
+        return text + (text.size() > 1 ? " }" : "}");
+    }
+    if (const toml::array* a = node.as_array()) {
+        std::string text = "[";
+        for (const toml::node& element : *a)
+            text += std::string(text.size() > 1 ? ", " : " ") + ValueText(element);
+        return text + (text.size() > 1 ? " ]" : "]");
+    }
+    return Formatted(node, toml::toml_formatter::default_flags & ~toml::format_flags::indentation);
+}
+
+std::string Line(std::string_view name, const toml::node& value) { return KeyText(name) + " = " + ValueText(value); }
+
+// ---- the entries the game keeps, as it uses them now ----
+
+struct Entry {
+    std::string section, name, comment; // comment: "" or whole lines, each ending in a line break
+    std::string text;                   // the value as TOML text
+};
+
+// keys.ACTION = ["KEY", "KEY"]: one or two keys for each of the game's keys.
+std::string BindingText(const int keys[KIT_KEYS_PER_ACTION]) {
+    std::string text = "[";
+    for (int k = 0; k < KIT_KEYS_PER_ACTION; ++k)
+        if (keys[k]) text += std::string(text.size() > 1 ? ", " : "") + "\"" + KitKeyName(keys[k]) + "\"";
+    return text + "]";
 }
 
 std::string BindingText(const KitAction& action) {
     int keys[KIT_KEYS_PER_ACTION];
     KitBoundKeys(action.vk, keys);
-    std::string text = "[";
-    for (int key : keys)
-        if (key) text += std::string(text.size() > 1 ? ", " : "") + "\"" + KitKeyName(key) + "\"";
-    return text + "]";
+    return BindingText(keys);
 }
 
 // pad.BUTTON = "ACTION": what a pad button does, by the action's name, "mute" or "none".
@@ -176,6 +218,41 @@ std::string PadJobName(int does) {
     for (int a = 0; a < KitActionCount; ++a)
         if (KitActions[a].vk == does) return KitActions[a].name;
     return "none";
+}
+
+std::vector<Entry> InUse() {
+    std::vector<Entry> entries;
+    for (const Key& k : Keys)
+        entries.push_back({k.section, k.name, *k.comment ? std::string("# ") + k.comment + "\n" : "", k.write()});
+    for (int a = 0; a < KitActionCount; ++a)
+        entries.push_back({"keys", KitActions[a].name,
+                           a ? "" : "# one or two keys for each of the game's keys: fire (Z), look (X, the gauges and "
+                                    "the slash's\n# charge), focus (Shift, precise movement), answer (Space), pause "
+                                    "(Esc)\n",
+                           BindingText(KitActions[a])});
+    for (int b = 0; b < KIT_PAD_BUTTONS; ++b)
+        entries.push_back({"pad", KitPadButtonName(b),
+                           b ? "" : "# what each button of a pad does: one of the game's keys above, \"mute\" (sound "
+                                    "off and on)\n# or \"none\"; the d-pad and the left stick are the arrows, the "
+                                    "right stick the pointer\n",
+                           "\"" + PadJobName(KitPadButtonDoes(b)) + "\""});
+    return entries;
+}
+
+// ---- reading ----
+
+std::string ReadKeys(const toml::node& value, int keys[KIT_KEYS_PER_ACTION]) {
+    const toml::array* names = value.as_array();
+    if (!names || names->empty() || names->size() > KIT_KEYS_PER_ACTION)
+        return "takes one or two key names, such as [\"Z\", \"J\"]";
+    for (size_t k = 0; k < names->size(); ++k) {
+        std::optional<std::string> name = (*names)[k].value_exact<std::string>();
+        keys[k] = name ? KitKeyNamed(name->c_str()) : 0;
+        if (!keys[k]) return "names a key that cannot be bound (letters but M, digits, arrows, Space, Enter, Esc, "
+                             "Shift, Ctrl, Tab, Backspace)";
+    }
+    if (keys[0] == keys[1]) return "names the same key twice";
+    return "";
 }
 
 std::string ReadPadButton(int button, const toml::node& value) {
@@ -189,10 +266,10 @@ std::string ReadPadButton(int button, const toml::node& value) {
     return "takes one of the game's keys (such as \"fire\"), \"mute\" or \"none\"";
 }
 
-const KitAction* FindAction(const std::string& name) {
+int FindAction(const std::string& name) {
     for (int a = 0; a < KitActionCount; ++a)
-        if (name == KitActions[a].name) return &KitActions[a];
-    return nullptr;
+        if (name == KitActions[a].name) return a;
+    return -1;
 }
 
 const Key* FindKey(const std::string& section, const std::string& name) {
@@ -207,63 +284,208 @@ bool KnownSection(const std::string& name) {
     return false;
 }
 
-// One value as TOML text; a table inline, so it stays inside its section.
-std::string ValueText(const toml::node& node) {
-    std::ostringstream out;
-    if (const toml::table* t = node.as_table()) {
-        toml::table inlined = *t;
-        inlined.is_inline(true);
-        out << toml::toml_formatter{inlined};
-    } else {
-        node.visit([&](const auto& n) { out << toml::toml_formatter{n}; });
-    }
-    return out.str();
+bool KnownEntry(const std::string& section, const std::string& name) {
+    return FindKey(section, name) || (section == "keys" && FindAction(name) >= 0) ||
+           (section == "pad" && KitPadButtonNamed(name.c_str()) >= 0);
 }
 
-// The whole file read: every known key applied, the rest kept in Unknown.
-void Apply(toml::table& file) {
+// A file's contents sorted out: its known entries by "section.name", the rest as
+// they were (plain values at the top, whole tables of unknown sections, and the
+// unknown keys inside each of ours).
+struct Sorted {
+    std::map<std::string, const toml::node*> known;
+    toml::table unknown;
+};
+
+Sorted Sort(const toml::table& file) {
+    Sorted out;
     for (auto&& [sectionKey, sectionNode] : file) {
         std::string section(sectionKey.str());
         if (section == "version") continue;
-        toml::table* table = sectionNode.as_table();
-        if (table && !KnownSection(section)) {
-            Unknown.insert_or_assign(sectionKey, sectionNode);
-            continue;
-        }
-        if (!table) {
-            if (KnownSection(section)) {
-                KeepSay(Path + ": " + section + " is not a section; its defaults are used");
-                continue;
-            }
-            Unknown.insert_or_assign(sectionKey, sectionNode);
+        const toml::table* table = sectionNode.as_table();
+        if (!KnownSection(section) || !table) {
+            // A known section that is not one keeps its defaults; it is said when read.
+            if (!KnownSection(section)) out.unknown.insert_or_assign(sectionKey, sectionNode);
             continue;
         }
         for (auto&& [nameKey, value] : *table) {
             std::string name(nameKey.str());
-            const Key* key = FindKey(section, name);
-            const KitAction* action = section == "keys" ? FindAction(name) : nullptr;
-            if (action) {
-                std::string fault = ReadBinding(*action, value);
-                if (!fault.empty())
-                    KeepSay(Path + ": keys." + name + " " + fault + "; the default is used");
+            if (KnownEntry(section, name)) {
+                out.known[section + "." + name] = &value;
                 continue;
             }
-            const int button = section == "pad" ? KitPadButtonNamed(name.c_str()) : -1;
-            if (button >= 0) {
-                std::string fault = ReadPadButton(button, value);
-                if (!fault.empty()) KeepSay(Path + ": pad." + name + " " + fault + "; the default is used");
-                continue;
-            }
-            if (!key) {
-                if (!Unknown[section].is_table()) Unknown.insert_or_assign(section, toml::table{});
-                Unknown[section].as_table()->insert_or_assign(nameKey, value);
-                continue;
-            }
-            std::string fault = key->read(value);
-            if (!fault.empty())
-                KeepSay(Path + ": " + section + "." + name + " " + fault + "; the default is used");
+            if (!out.unknown[section].is_table()) out.unknown.insert_or_assign(section, toml::table{});
+            out.unknown[section].as_table()->insert_or_assign(nameKey, value);
         }
     }
+    return out;
+}
+
+std::string Name(const std::string& section, const std::string& name) { return KeyText(section) + "." + KeyText(name); }
+
+// The keys the file gives: a key bound twice is held to the settings screen's
+// rule, one job a key. The file cannot swap as the screen does, so of two
+// entries that share a key the later (or the only one the file names) is
+// refused, that game key keeps what it had, and one line names the clash.
+void BindFromFile(const std::vector<std::pair<int, std::array<int, KIT_KEYS_PER_ACTION>>>& given) {
+    std::vector<std::array<int, KIT_KEYS_PER_ACTION>> bound(KitActionCount), before(KitActionCount);
+    for (int a = 0; a < KitActionCount; ++a)
+        KitBoundKeys(KitActions[a].vk, before[a].data());
+    bound = before;
+    for (const auto& [a, keys] : given)
+        bound[a] = keys;
+    std::vector<bool> refused(given.size(), false);
+    auto holder = [&](int key, int except) {
+        for (int a = 0; a < KitActionCount; ++a)
+            if (a != except && key && (bound[a][0] == key || bound[a][1] == key)) return a;
+        return -1;
+    };
+    // Each refusal puts one entry back for good, so this ends; refusing one may
+    // leave another clashing with what it keeps, hence the passes.
+    for (bool settled = false; !settled;) {
+        settled = true;
+        for (size_t g = given.size(); g-- > 0;) {
+            const int a = given[g].first;
+            for (int key : given[g].second) {
+                const int other = refused[g] ? -1 : holder(key, a);
+                if (other < 0) continue;
+                refused[g] = true;
+                settled = false;
+                bound[a] = before[a];
+                KeepSay(Path + ": keys." + KitActions[a].name + " = " + BindingText(given[g].second.data()) +
+                        " names " + KitKeyName(key) + ", which is " + KitActions[other].name + "'s key; " +
+                        KitActions[a].name + " keeps " + BindingText(before[a].data()));
+            }
+        }
+    }
+    for (size_t g = 0; g < given.size(); ++g)
+        if (!refused[g]) KitBindKeys(KitActions[given[g].first].vk, given[g].second.data());
+}
+
+// The whole file read: every known entry applied, each value it cannot use and
+// each clash of keys named, and the names it does not know in our sections said in one line.
+void Apply(const toml::table& file) {
+    std::vector<std::pair<int, std::array<int, KIT_KEYS_PER_ACTION>>> keys;
+    std::string strangers;
+    int strangerCount = 0;
+    for (auto&& [sectionKey, sectionNode] : file) {
+        std::string section(sectionKey.str());
+        if (!KnownSection(section)) continue;
+        const toml::table* table = sectionNode.as_table();
+        if (!table) {
+            KeepSay(Path + ": " + section + " is not a section; its defaults are used");
+            continue;
+        }
+        for (auto&& [nameKey, value] : *table) {
+            std::string name(nameKey.str()), fault;
+            if (const Key* key = FindKey(section, name)) {
+                fault = key->read(value);
+            } else if (int a = section == "keys" ? FindAction(name) : -1; a >= 0) {
+                std::array<int, KIT_KEYS_PER_ACTION> given = {};
+                fault = ReadKeys(value, given.data());
+                if (fault.empty()) keys.push_back({a, given});
+            } else if (int b = section == "pad" ? KitPadButtonNamed(name.c_str()) : -1; b >= 0) {
+                fault = ReadPadButton(b, value);
+            } else {
+                strangers += (strangerCount++ ? ", " : "") + Name(section, name);
+            }
+            if (!fault.empty()) KeepSay(Path + ": " + Name(section, name) + " " + fault + "; the default is used");
+        }
+    }
+    BindFromFile(keys);
+    if (!strangers.empty())
+        KeepSay(Path + ": " + strangers + (strangerCount == 1 ? " is" : " are") +
+                " not known to this version of the game; kept in the file as written");
+}
+
+// ---- writing ----
+
+// Each entry as the game used it when the file was last read or written: an
+// entry the game has not changed since is written as the file now holds it, so
+// that another game's change to it stays.
+std::map<std::string, std::string> Synced;
+// The keys of the file as read, for a save that finds no usable file to merge with.
+toml::table Unknown;
+
+void Sync(const std::vector<Entry>& entries) {
+    Synced.clear();
+    for (const Entry& e : entries)
+        Synced[e.section + "." + e.name] = e.text;
+}
+
+// Whether a node holds what a value's text says (the same value, however written).
+bool SameValue(const toml::node& node, const std::string& text) {
+    toml::parse_result ours = toml::parse("v = " + text);
+    toml::table theirs;
+    theirs.insert("v", node);
+    return ours && ours.table() == theirs;
+}
+
+// The file's text: ours, merged with what another game wrote since (disk, when
+// there is a usable file); unknown keys left out when withUnknown is false.
+std::string Compose(const std::vector<Entry>& entries, const Sorted* disk, bool withUnknown) {
+    const toml::table& unknown = disk ? disk->unknown : Unknown;
+    std::string text = "# yishen's settings: kept by the game, and yours to edit while it is closed.\n"
+                       "# A value it cannot use is replaced by its default.\n";
+    text += "version = " + std::to_string(kVersion) + "\n";
+    // Plain values of no section come before the first section header.
+    if (withUnknown)
+        for (auto&& [name, value] : unknown)
+            if (!KnownSection(std::string(name.str())) && !value.is_table()) text += Line(name.str(), value) + "\n";
+    for (const char* section : Sections) {
+        text += std::string("\n[") + section + "]\n";
+        for (const Entry& e : entries) {
+            if (e.section != section) continue;
+            const std::string id = e.section + "." + e.name;
+            auto there = disk ? disk->known.find(id) : std::map<std::string, const toml::node*>::const_iterator{};
+            const bool theirs = disk && there != disk->known.end() && Synced.count(id) && Synced[id] == e.text &&
+                                !SameValue(*there->second, e.text);
+            text += e.comment + e.name + " = " + (theirs ? ValueText(*there->second) : e.text) + "\n";
+        }
+        if (const toml::table* kept = unknown[section].as_table(); kept && withUnknown)
+            for (auto&& [name, value] : *kept)
+                text += Line(name.str(), value) + "\n";
+    }
+    if (withUnknown)
+        for (auto&& [name, value] : unknown) {
+            const toml::table* table = value.as_table();
+            if (!table || KnownSection(std::string(name.str()))) continue;
+            text += "\n[" + KeyText(name.str()) + "]\n";
+            for (auto&& [key, inner] : *table)
+                text += Line(key.str(), inner) + "\n";
+        }
+    return text;
+}
+
+// What our own reader says of a text: "" when it would take it.
+std::string Refusal(const std::string& text) {
+    if (text.size() > kMaxBytes) return "it would be too large";
+    toml::parse_result parsed = toml::parse(text);
+    if (!parsed) return "it would not read back as TOML";
+    return "";
+}
+
+// The file as it is now: missing, usable (parsed) or not, and why not.
+struct FileNow {
+    KitRead read = KitRead::Missing;
+    std::string text, fault;
+    toml::parse_result parsed;
+    bool Usable() const { return read == KitRead::Ok && fault.empty(); }
+};
+
+FileNow ReadNow(const std::string& path) {
+    FileNow f;
+    f.read = KitReadWholeFile(path, kMaxBytes, &f.text);
+    if (f.read != KitRead::Ok) return f;
+    f.parsed = toml::parse(f.text, path);
+    if (!f.parsed) {
+        std::ostringstream why;
+        why << "line " << f.parsed.error().source().begin.line << ": " << f.parsed.error().description();
+        f.fault = why.str();
+    } else if (f.parsed.table()["version"].value_or<int64_t>(kVersion) > kVersion) {
+        f.fault = "written by a newer version of the game";
+    }
+    return f;
 }
 
 } // namespace
@@ -273,77 +495,44 @@ std::string DefaultSettingsPath() { return KitSettingsFolder() + "/settings.toml
 void LoadSettings(const std::string& path, bool saving) {
     Path = path;
     Saving = saving;
-    // A file only read (the simulator's) never has its folder touched.
-    if (saving) KeepClearStaleBeside(path);
     Unknown = toml::table{};
-    OnDisk.clear();
-    std::string text;
-    KitRead read = KitReadWholeFile(path, kMaxBytes, &text);
-    if (read == KitRead::Missing) return;
-    std::string fault;
-    toml::parse_result parsed;
-    if (read == KitRead::Ok) {
-        parsed = toml::parse(text, path);
-        if (!parsed) {
-            std::ostringstream why;
-            why << "line " << parsed.error().source().begin.line << ": " << parsed.error().description();
-            fault = why.str();
-        } else if (parsed.table()["version"].value_or<int64_t>(kVersion) > kVersion) {
-            fault = "written by a newer version of the game";
-        }
+    // Only read: a bad file is set aside by the first save, so that a game
+    // refused its arguments (or the simulator) leaves every file as it was.
+    FileNow f = ReadNow(path);
+    if (f.read != KitRead::Missing && !f.Usable()) KeepFileUnreadable(path, f.read, f.fault, false);
+    if (f.Usable()) {
+        Apply(f.parsed.table());
+        Unknown = Sort(f.parsed.table()).unknown;
     }
-    if (read != KitRead::Ok || !fault.empty()) {
-        KeepFileUnreadable(path, read, fault, saving);
-        return;
-    }
-    OnDisk = text;
-    Apply(parsed.table());
+    Sync(InUse());
 }
 
-std::string SettingsText() {
-    std::string text = "# yishen's settings: kept by the game, and yours to edit while it is closed.\n"
-                       "# A value it cannot use is replaced by its default.\n";
-    text += "version = " + std::to_string(kVersion) + "\n";
-    // Plain values of no section come before the first section header.
-    for (auto&& [name, value] : Unknown)
-        if (!value.is_table()) text += std::string(name.str()) + " = " + ValueText(value) + "\n";
-    for (const char* section : Sections) {
-        text += std::string("\n[") + section + "]\n";
-        for (const Key& k : Keys) {
-            if (section != std::string(k.section)) continue;
-            if (*k.comment) text += std::string("# ") + k.comment + "\n";
-            text += std::string(k.name) + " = " + k.write() + "\n";
-        }
-        if (section == std::string("keys")) {
-            text += "# one or two keys for each of the game's keys: fire (Z), look (X, the gauges and the slash's\n"
-                    "# charge), focus (Shift, precise movement), answer (Space), pause (Esc)\n";
-            for (int a = 0; a < KitActionCount; ++a)
-                text += std::string(KitActions[a].name) + " = " + BindingText(KitActions[a]) + "\n";
-        }
-        if (section == std::string("pad")) {
-            text += "# what each button of a pad does: one of the game's keys above, \"mute\" (sound off and on)\n"
-                    "# or \"none\"; the d-pad and the left stick are the arrows, the right stick the pointer\n";
-            for (int b = 0; b < KIT_PAD_BUTTONS; ++b)
-                text += std::string(KitPadButtonName(b)) + " = \"" + PadJobName(KitPadButtonDoes(b)) + "\"\n";
-        }
-        if (const toml::table* kept = Unknown[section].as_table())
-            for (auto&& [name, value] : *kept)
-                text += std::string(name.str()) + " = " + ValueText(value) + "\n";
-    }
-    toml::table rest;
-    for (auto&& [name, value] : Unknown)
-        if (value.is_table() && !KnownSection(std::string(name.str()))) rest.insert_or_assign(name, value);
-    if (!rest.empty()) {
-        std::ostringstream out;
-        out << toml::toml_formatter{rest};
-        text += "\n" + out.str() + "\n";
-    }
-    return text;
-}
+std::string SettingsText() { return Compose(InUse(), nullptr, true); }
 
 void SaveSettings() {
     if (!Saving) return;
-    std::string text = SettingsText();
-    if (text == OnDisk) return;
-    if (KeepWrite(Path, text)) OnDisk = text;
+    KeepClearStaleBeside(Path);
+    // Read again under the lock and merged: another game's save since ours keeps what it changed.
+    const int lock = KitLockFile(Path);
+    FileNow f = ReadNow(Path);
+    Sorted disk;
+    if (f.Usable()) {
+        disk = Sort(f.parsed.table());
+    } else if (f.read != KitRead::Missing) {
+        std::string why = f.fault.empty() ? "not a file the game can read" : f.fault;
+        std::string aside = KitSetAside(Path);
+        if (!aside.empty()) KeepSay(Path + " cannot be used (" + why + "); kept as " + aside + ", a new one written");
+    }
+    const std::vector<Entry> entries = InUse();
+    std::string text = Compose(entries, f.Usable() ? &disk : nullptr, true);
+    // A save our own reader would refuse is never written: what it does not know goes.
+    if (std::string why = Refusal(text); !why.empty()) {
+        static bool said = false;
+        if (!said)
+            KeepSay(Path + ": the keys this version does not know are left out of the save, since with them " + why);
+        said = true;
+        text = Compose(entries, f.Usable() ? &disk : nullptr, false);
+    }
+    if ((f.Usable() && text == f.text) || KeepWrite(Path, text)) Sync(entries);
+    KitUnlockFile(lock);
 }

@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,14 +48,15 @@ std::string Narrow(const wchar_t* wide) {
     return s;
 }
 
+// %APPDATA%, or else the roaming folder in the user's profile; "" when neither is known.
 std::string AppData() {
     const wchar_t* appData = _wgetenv(L"APPDATA");
-    if (appData && *appData) {
-        std::string s = Narrow(appData);
-        std::replace(s.begin(), s.end(), '\\', '/');
-        return s + "/yishen";
-    }
-    return "yishen";
+    const wchar_t* profile = _wgetenv(L"USERPROFILE");
+    std::string s = appData && *appData ? Narrow(appData)
+                    : profile && *profile ? Narrow(profile) + "/AppData/Roaming"
+                                          : "";
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s.empty() ? "" : s + "/yishen";
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -73,12 +75,24 @@ bool ProcessGone(unsigned long pid) {
 
 #else
 
+// HOME, or else the home the system's user list gives; "" when there is none.
+std::string Home() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    char buffer[4096];
+    struct passwd entry, *found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return "";
+}
+
 std::string XdgFolder(const char* variable, const char* fallback) {
     const char* base = std::getenv(variable);
     // Relative values are to be ignored, as the XDG folders say.
     if (base && base[0] == '/') return std::string(base) + "/yishen";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/" + fallback + "/yishen";
+    std::string home = Home();
+    return home.empty() ? "" : home + "/" + fallback + "/yishen";
 }
 
 bool Exists(const std::string& path) {
@@ -146,6 +160,9 @@ KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out
 }
 
 // The bytes in path's temporary file, on the disk; "" or why not.
+// Links are left to the system on Windows: the path is written as it is.
+static std::string Followed(const std::string& path) { return path; }
+
 static std::string WriteTemporary(const std::string& path, const std::string& bytes, std::string* temporary) {
     *temporary = path + ".tmp-" + std::to_string((unsigned long)GetCurrentProcessId());
     HANDLE h = CreateFileW(Wide(*temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -286,12 +303,29 @@ KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out
     return result;
 }
 
-// The bytes in path's temporary file, on the disk; "" or why not.
+// Where path's bytes really are: a symbolic link followed to the file it names (which may not be there yet).
+static std::string Followed(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        char to[4096];
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        ssize_t n = readlink(at.c_str(), to, sizeof to - 1);
+        if (n <= 0) break;
+        at = to[0] == '/' ? std::string(to, (size_t)n) : Parent(at) + "/" + std::string(to, (size_t)n);
+    }
+    return at;
+}
+
+// The bytes in path's temporary file, on the disk, with the permissions of the
+// file already at path when there is one; "" or why not.
 static std::string WriteTemporary(const std::string& path, const std::string& bytes, std::string* temporary) {
     *temporary = path + ".tmp-" + std::to_string((long)getpid());
+    struct stat old;
+    const bool kept = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     int fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return "cannot create " + *temporary + " (" + std::strerror(errno) + ")";
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool ok = (!kept || fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, bytes) && fsync(fd) == 0;
     int savedErrno = errno;
     ok = close(fd) == 0 && ok;
     if (ok) return "";
@@ -403,7 +437,10 @@ int KitRunBeside(const std::string& program, const std::vector<std::string>& arg
 
 #endif
 
-std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes) {
+std::string KitWriteFileAtomic(const std::string& link, const std::string& bytes) {
+    // Through a link the file it names is replaced, beside itself, so the link
+    // stays one; the file keeps its permissions (a private file stays private).
+    const std::string path = Followed(link);
     std::string temporary, fault = WriteTemporary(path, bytes, &temporary);
     return fault.empty() ? MoveInto(temporary, path, true, nullptr) : fault;
 }

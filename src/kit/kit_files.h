@@ -7,8 +7,9 @@
 #include <vector>
 
 // $XDG_CONFIG_HOME/yishen (~/.config/yishen); %APPDATA%\yishen on Windows.
+// Without HOME the user's home in the system's list; "" when there is none.
 std::string KitSettingsFolder();
-// $XDG_DATA_HOME/yishen (~/.local/share/yishen); %APPDATA%\yishen on Windows.
+// $XDG_DATA_HOME/yishen (~/.local/share/yishen); %APPDATA%\yishen on Windows. "" likewise.
 std::string KitDataFolder();
 // The folder and every parent missing; false when it cannot be had.
 bool KitMakeFolders(const std::string& path);
@@ -19,7 +20,8 @@ KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out
 
 // Replaces path with bytes as one step: a temporary file in the same folder,
 // flushed to the disk, renamed over path, and the folder flushed. Readers see
-// the old contents or the new, never a mix. "" or why it failed.
+// the old contents or the new, never a mix. A symbolic link stays one: the
+// file it names is replaced, keeping its permissions. "" or why it failed.
 std::string KitWriteFileAtomic(const std::string& path, const std::string& bytes);
 
 // The same for a file that must be new: written whole, then given its name only
