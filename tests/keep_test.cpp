@@ -187,12 +187,17 @@ void OnStepFlush() {
         // F1: a screen still open a flush after the last step closes.
         if (StepAt++ > Steps.size()) {
             ClosedByF1 = true;
-            kit_internal::AskForSettings();
+            KitInjectSettingsRequest();
         }
         return;
     }
     std::istringstream presses(Steps[StepAt++]);
     for (std::string press; presses >> press;) {
+        int x = 0, y = 0;
+        if (std::sscanf(press.c_str(), "click:%d,%d", &x, &y) == 2) {
+            KitInjectMouse(WM_LBUTTONDOWN, x, y);
+            continue;
+        }
         if (press.rfind("pad:", 0) == 0) {
             int button = KitPadButtonNamed(press.c_str() + 4);
             kit_internal::PadPlugged(7);
@@ -271,9 +276,9 @@ TEST(Settings, TheF1ScreenFromTheKeyboardMovesALitRowAndSavesAtOnce) {
     DefaultLevels();
 }
 
-// Rebinding from the keyboard: Enter on a key's column, then the key; Esc while
-// waiting leaves the old key; a key another action has swaps with this one's.
-TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndEscCancels) {
+// Rebinding from the keyboard: Enter on a key's column, then the key (Esc too);
+// a click while waiting leaves the old key; a key another action has swaps with this one's.
+TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndAClickCancels) {
     struct Case {
         const char* what;
         std::vector<std::string> steps;
@@ -285,7 +290,12 @@ TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndEscCancels) {
     // From the top: 10 rows down is fire, 11 look, 15 the pad's mute button; Right moves a column.
     const std::string toFire = "Down Down Down Down Down Down Down Down Down Down";
     const Case cases[] = {
-        {"Esc while waiting keeps the old key", {toFire, "Enter", "Esc", "J", "Esc"}, 'Z', {'Z', 0}, 0, {}},
+        {"a click on the waiting column keeps the old key", {toFire, "Enter", "click:310,530", "J", "Esc"}, 'Z',
+         {'Z', 0}, 0, {}},
+        {"a click on another column waits there", {toFire, "Enter", "click:440,530", "K", "Esc"}, 'Z', {'Z', 'K'},
+         0, {}},
+        {"Esc is a key to bind: pause takes fire's old one", {toFire, "Enter", "Esc", "Esc"}, 'Z', {VK_ESCAPE, 0},
+         VK_ESCAPE, {'Z', 0}},
         {"a free key first, the old first second", {toFire, "Enter", "J", "Esc"}, 'Z', {'J', 'Z'}, 0, {}},
         {"the second column", {toFire + " Right", "Enter", "K", "Esc"}, 'Z', {'Z', 'K'}, 0, {}},
         {"a key of another action swaps", {toFire, "Enter", "X", "Esc"}, 'Z', {'X', 0}, 'X', {'Z', 0}},

@@ -100,7 +100,7 @@ void OnFlush() {
         if (s.atFlush == Flushes) KitInjectMouse(s.kind, 400, s.y);
     // never hang: a press on the button long after anything expected
     // (and F1 first, closing a settings screen that should not be there)
-    if (Flushes == RevealDone + 500) kit_internal::AskForSettings();
+    if (Flushes == RevealDone + 500) KitInjectSettingsRequest();
     if (Flushes == RevealDone + 550) KitInjectMouse(WM_LBUTTONDOWN, 400, 890);
 }
 
@@ -185,7 +185,7 @@ TEST_F(Pause, SevenSkillsListTheFirstSix) {
 
 // F1 pressed during the fight is not kept for the pause screen: no settings screen comes up.
 TEST_F(Pause, AnF1FromTheFightOpensNoSettings) {
-    kit_internal::AskForSettings();
+    KitInjectSettingsRequest();
     Mouse = {{RevealDone + 3, WM_LBUTTONDOWN, 880}};
     PauseScreen();
     EXPECT_EQ(Flushes, RevealDone + 3 + 40);

@@ -221,6 +221,10 @@ if [ -n "$id" ]; then
     xdotool keydown space # through the title's stages
     check "start: the start screen is reached" "$probe" wait "$id" start.ppm 30 25000
     xdotool keyup space
+    # Once the screen itself runs: F1 while its picture is still being revealed
+    # is the title's, which lets it go (and under a recording it is handed on a
+    # moment after the press).
+    sleep 1
     xdotool key F1
     check "start: F1 opens the settings screen over it" "$probe" wait "$id" start.ppm 150 5000 differ
     # The master volume's row, left half (logical 200, 197; the picture is 0.9 of it): 10 % less.

@@ -28,6 +28,11 @@ void KitInjectFocus(bool focused);
 // A click of the gamepad's pointer (WM_LBUTTONDOWN or WM_LBUTTONUP): queued like
 // the mouse's, but the left button is not held, so it never opens the pause screen.
 void KitInjectPadClick(unsigned kind, int x, int y);
+// What the settings screen takes: F1's request, a keyboard key (its virtual
+// key) and a pad's button (KIT_PAD_A ...) pressed while it is open.
+void KitInjectSettingsRequest();
+void KitInjectKeyboardKey(int vk);
+void KitInjectPadButton(int button);
 
 // ---- the clock -----------------------------------------------------------------------
 // Headless virtual clock, in microseconds since start.
@@ -44,11 +49,13 @@ void KitPaceVirtualClock(bool on);
 // ---- recording -----------------------------------------------------------------------
 // With a tap set, every real input of the window (keys and pad buttons as the
 // virtual keys they hold, mouse and pad-pointer messages in window pixels,
-// focus) goes to the tap instead of the game; the recorder hands it on later
-// through the injection calls above. nullptr: straight to the game.
+// focus, and what the settings screen takes: F1, and the keyboard's keys and
+// the pads' buttons pressed while it is open) goes to the tap instead of the
+// game; the recorder hands it on later through the injection calls above.
+// nullptr: straight to the game.
 struct KitInputEvent {
-    enum Kind { Key, Mouse, PadClick, Focus } kind = Key;
-    int vk = 0;        // Key
+    enum Kind { Key, Mouse, PadClick, Focus, SettingsRequest, KeyboardKey, PadButton } kind = Key;
+    int vk = 0;        // Key, KeyboardKey; PadButton: the button
     bool down = false; // Key; Focus: true when the window gained it
     unsigned msg = 0;  // Mouse, PadClick: WM_MOUSEMOVE, WM_LBUTTONDOWN or WM_LBUTTONUP
     int x = 0, y = 0;

@@ -230,11 +230,15 @@ void KitPadCapture(bool on);
 // F1 in the window asks for the settings screen; the screens that offer it take
 // the request here (reading it polls nothing, so play never changes).
 bool KitTakeSettingsRequest();
-// The keyboard keys that went down (not their repeats), one a call, oldest
-// first; 0 when none is left (the settings screen: moving and rebinding).
+// The keyboard keys that went down (not their repeats) while the settings
+// screen is open, one a call, oldest first; 0 when none is left (moving and rebinding).
 int KitTakeKeyboardKey();
 // The settings request and the keys not taken yet let go (a screen ends).
 void KitDropPendingKeys();
+// The settings screen opens (true) and closes: while it is open the keyboard's
+// keys and the pads' buttons that go down are kept for it, through a
+// recording when there is one, so that its replay hands the screen the same.
+void KitSettingsInput(bool open);
 // Borderless fullscreen and back, as Alt+Enter and F11 do; where the window
 // cannot switch now (no window), the kept value changes for the next start.
 void KitToggleFullscreen();

@@ -55,8 +55,8 @@ void NotePlacement(const KitPlacement& p, bool byPlayer);
 // whether that key is now held (a key bound to nothing is itself).
 void KeyFromKeyboard(int vk, bool down, void (*set)(int gameVk, bool held));
 void ForgetKeyboard();
-// F1 was pressed in the window.
-void AskForSettings();
+// Whether the settings screen is open, taking the pads' button presses (KitSettingsInput).
+bool SettingsInputOpen();
 // GetAsyncKeyState over a platform that polls its keys: a game key is held
 // while any key bound to it is.
 short BoundKeyState(int vk, short (*state)(int vk));

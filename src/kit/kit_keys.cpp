@@ -1,6 +1,7 @@
 // The player's keys: each game key answers to the keyboard keys bound to it,
 // mapped before the game or a recording hears them.
 #include "kit_internal.h"
+#include "kit_tap.h"
 
 #include <cstring>
 #include <deque>
@@ -34,10 +35,14 @@ const struct {
 
 int Bound[256][KIT_KEYS_PER_ACTION];
 bool SettingsAsked = false;
+bool SettingsOpen = false;
 // Presses the settings screen has not taken yet; a few are plenty between its looks.
 std::deque<int> KeysDown;
 bool BoundReady = false;
 bool KeyboardHeld[256] = {};
+// What each game key was last told (held or not), and by whom: a rebinding tells the changes.
+bool GameHeld[256] = {};
+void (*LastSet)(int gameVk, bool held) = nullptr;
 
 void Ready() {
     if (BoundReady) return;
@@ -50,6 +55,23 @@ bool IsAction(int vk) {
     for (int a = 0; a < KitActionCount; ++a)
         if (KitActions[a].vk == vk) return true;
     return false;
+}
+
+// Each game key held while a key bound to it is, told where that changed.
+// After a rebinding this lets go of a game key whose keys moved away while
+// held (the key that asked for the change among them), so none stays held.
+void TellHeld(void (*set)(int gameVk, bool held), int onlyFor) {
+    for (int a = 0; a < KitActionCount; ++a) {
+        const int game = KitActions[a].vk;
+        bool mine = onlyFor < 0, held = false;
+        for (int key : Bound[game]) {
+            mine = mine || (key && key == onlyFor);
+            held = held || (key && KeyboardHeld[key]);
+        }
+        if (!mine || (onlyFor < 0 && held == GameHeld[game])) continue;
+        GameHeld[game] = held;
+        set(game, held);
+    }
 }
 
 } // namespace
@@ -65,6 +87,7 @@ void KitBindKeys(int gameVk, const int keys[KIT_KEYS_PER_ACTION]) {
     if (!IsAction(gameVk)) return;
     for (int k = 0; k < KIT_KEYS_PER_ACTION; ++k)
         Bound[gameVk][k] = KitKeyName(keys[k]) ? keys[k] : 0;
+    if (LastSet) TellHeld(LastSet, -1);
 }
 
 void KitBoundKeys(int gameVk, int keys[KIT_KEYS_PER_ACTION]) {
@@ -88,6 +111,18 @@ bool KitTakeSettingsRequest() {
 void KitDropPendingKeys() {
     SettingsAsked = false;
     KeysDown.clear();
+}
+
+void KitSettingsInput(bool open) {
+    SettingsOpen = open;
+    KeysDown.clear();
+}
+
+void KitInjectSettingsRequest() { SettingsAsked = true; }
+
+void KitInjectKeyboardKey(int vk) {
+    if (KeysDown.size() >= 16) KeysDown.pop_front();
+    KeysDown.push_back(vk);
 }
 
 int KitTakeKeyboardKey() {
@@ -116,31 +151,25 @@ namespace kit_internal {
 void KeyFromKeyboard(int vk, bool down, void (*set)(int gameVk, bool held)) {
     if (vk < 0 || vk >= 256) return;
     Ready();
-    if (down && !KeyboardHeld[vk]) {
-        if (KeysDown.size() >= 16) KeysDown.pop_front();
-        KeysDown.push_back(vk);
-    }
+    LastSet = set;
+    // Only the keys the settings screen can name reach it (and its recording).
+    if (down && !KeyboardHeld[vk] && SettingsOpen && KitKeyName(vk)) DeliverKeyboardKey(vk);
     KeyboardHeld[vk] = down;
     bool bound = false;
-    for (int a = 0; a < KitActionCount; ++a) {
-        const int game = KitActions[a].vk;
-        bool mine = false, held = false;
-        for (int key : Bound[game]) {
-            mine = mine || (key && key == vk);
-            held = held || (key && KeyboardHeld[key]);
-        }
-        if (!mine) continue;
-        bound = true;
-        set(game, held);
-    }
+    for (int a = 0; a < KitActionCount && !bound; ++a)
+        for (int key : Bound[KitActions[a].vk])
+            bound = bound || (key && key == vk);
+    TellHeld(set, vk);
     // A game key bound elsewhere now does nothing of its own; any other key is itself.
     if (!bound && !IsAction(vk)) set(vk, down);
 }
 
-void AskForSettings() { SettingsAsked = true; }
+bool SettingsInputOpen() { return SettingsOpen; }
 
 void ForgetKeyboard() {
     for (bool& k : KeyboardHeld)
+        k = false;
+    for (bool& k : GameHeld)
         k = false;
 }
 

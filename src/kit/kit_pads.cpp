@@ -2,6 +2,7 @@
 #include "kit_internal.h"
 #include "kit_pad.h"
 #include "../screens/volume_keys.h"
+#include "kit_tap.h"
 
 #include <cmath>
 #include <vector>
@@ -81,7 +82,7 @@ void PadsChanged() {
         for (const Pad &p : pads)
             on = on || KitPadButtonHeld(p.controls, b);
         if (on && !buttonHeld[b]) {
-            lastPressed = b;
+            if (SettingsInputOpen()) DeliverPadButton(b);
             if (KitPadButtonDoes(b) == KIT_PAD_MUTE && !capturing) KitVolumeKey(VolumeKey::Mute);
         }
         buttonHeld[b] = on;
@@ -166,6 +167,10 @@ void RegainPads() {
 }
 
 } // namespace kit_internal
+
+void KitInjectPadButton(int button) {
+    if (button >= 0 && button < KIT_PAD_BUTTONS) lastPressed = button;
+}
 
 int KitTakePadButton() {
     int b = lastPressed;

@@ -67,6 +67,25 @@ void DeliverPadClick(unsigned kind, int x, int y) {
         KitInjectPadClick(kind, x, y);
 }
 
+static void DeliverSettingsInput(KitInputEvent::Kind kind, int what, void (*inject)(int)) {
+    if (!tap) {
+        inject(what);
+        return;
+    }
+    KitInputEvent e;
+    e.kind = kind;
+    e.vk = what;
+    tap(e);
+}
+
+void DeliverSettingsRequest() {
+    DeliverSettingsInput(KitInputEvent::SettingsRequest, 0, [](int) { KitInjectSettingsRequest(); });
+}
+
+void DeliverKeyboardKey(int vk) { DeliverSettingsInput(KitInputEvent::KeyboardKey, vk, KitInjectKeyboardKey); }
+
+void DeliverPadButton(int button) { DeliverSettingsInput(KitInputEvent::PadButton, button, KitInjectPadButton); }
+
 void DeliverFocus(bool focused) {
     if (!tap) {
         KitInjectFocus(focused);

@@ -11,6 +11,10 @@ void DeliverKey(int vk, bool down);
 void DeliverMouse(unsigned kind, int x, int y); // the mouse: the left button follows its messages
 void DeliverPadClick(unsigned kind, int x, int y);
 void DeliverFocus(bool focused);
+// F1; a keyboard key or a pad button (KIT_PAD_A ...) pressed while the settings screen is open.
+void DeliverSettingsRequest();
+void DeliverKeyboardKey(int vk);
+void DeliverPadButton(int button);
 // A recording takes the window's input (Windows: keys then come as events, not polls).
 bool InputTapped();
 

@@ -75,6 +75,18 @@ void Tap(const KitInputEvent &in) {
         Blurred = !in.down;
         e.action = in.down ? ScriptAction::Focus : ScriptAction::Blur;
         break;
+    // The settings screen's input: the replay opens it where the game did, and hands it the same.
+    case KitInputEvent::SettingsRequest:
+        e.action = ScriptAction::Settings;
+        break;
+    case KitInputEvent::KeyboardKey:
+        e.action = ScriptAction::SettingsKey;
+        e.key = in.vk;
+        break;
+    case KitInputEvent::PadButton:
+        e.action = ScriptAction::SettingsPad;
+        e.key = in.vk;
+        break;
     }
     Pending.push_back({e, Clock::now()});
 }

@@ -12,12 +12,17 @@
 // One line of an input script: WHEN ACTION [ARGS].
 // pad-press / pad-release: the gamepad pointer's clicks; blur / focus: the window's focus.
 // test-pad / test-pad-out (--test-pad files only): a virtual pad's controls, and its pulling out.
-enum class ScriptAction { Down, Up, Move, Press, Release, PadPress, PadRelease, Blur, Focus, TestPad, TestPadOut };
+// settings: F1, asking for the settings screen; settings-key / settings-pad: a
+// keyboard key or a pad's button pressed while that screen is open, which it takes.
+enum class ScriptAction {
+    Down, Up, Move, Press, Release, PadPress, PadRelease, Blur, Focus, TestPad, TestPadOut,
+    Settings, SettingsKey, SettingsPad
+};
 struct ScriptEvent {
     bool byFrame = true; // fN: when FrameCount reaches N; Nms: virtual milliseconds
     long long when = 0;  // N
     ScriptAction action = ScriptAction::Down;
-    int key = 0;      // virtual key of down / up
+    int key = 0;      // virtual key of down / up and settings-key; the button of settings-pad
     int x = 0, y = 0; // window pixels of move / press / release
     KitPadControls pad; // test-pad: everything the pad holds from now on
 };

@@ -3,12 +3,15 @@
 //   3500ms press 400 450   when the clock reaches 3.5 s
 //   f300 pad-press 400 870   the gamepad pointer's click (the left button not held)
 //   f400 blur          the window loses focus (focus: gains it)
+//   2100ms settings    F1: the settings screen asked for
+//   2300ms settings-key J    a key pressed while it is open (settings-pad A: a pad's button)
 // A test pad's script (--test-pad) drives a virtual pad the window hears as a real one:
 //   f60 test-pad right a rx=32767   it holds these from now on, and nothing else
 //   f90 test-pad-out                pulled out
 #include "replay.h"
 
 #include "kit/host.h"
+#include "kit/kit.h"
 
 #include <cctype>
 #include <cerrno>
@@ -131,6 +134,18 @@ std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
             if (std::string fault = ParsePadControl(words[i], &e->pad); !fault.empty()) return fault;
         return "";
     }
+    if (action == "settings") {
+        e->action = ScriptAction::Settings;
+        return words.size() == 2 ? "" : action + " takes nothing after it";
+    }
+    if (action == "settings-key" || action == "settings-pad") {
+        const bool pad = action == "settings-pad";
+        e->action = pad ? ScriptAction::SettingsPad : ScriptAction::SettingsKey;
+        e->key = words.size() != 3 ? -1 : pad ? KitPadButtonNamed(words[2].c_str()) : KitKeyNamed(words[2].c_str());
+        if (e->key > 0 || (pad && e->key == 0)) return "";
+        return pad ? action + " takes one of the pad's buttons (A B X Y LB RB Start Back)"
+                   : action + " takes one key the settings can name (Z, Esc, Enter, Backspace, ...)";
+    }
     if (action == "blur" || action == "focus") {
         e->action = action == "blur" ? ScriptAction::Blur : ScriptAction::Focus;
         return words.size() == 2 ? "" : action + " takes nothing after it";
@@ -147,7 +162,8 @@ std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
         e->action = ScriptAction::PadRelease;
     else
         return "unknown action '" + action +
-               "' (down up move press release pad-press pad-release blur focus test-pad test-pad-out)";
+               "' (down up move press release pad-press pad-release blur focus settings settings-key settings-pad "
+               "test-pad test-pad-out)";
     if (words.size() != 4) return action + " takes two numbers, X and Y";
     if (!ParseCoordinate(words[2], &e->x) || !ParseCoordinate(words[3], &e->y))
         return action + " takes two whole numbers, X and Y";
@@ -258,6 +274,15 @@ void ApplyScriptEvent(const ScriptEvent &e) {
     case ScriptAction::Focus:
         KitInjectFocus(true);
         break;
+    case ScriptAction::Settings:
+        KitInjectSettingsRequest();
+        break;
+    case ScriptAction::SettingsKey:
+        KitInjectKeyboardKey(e.key);
+        break;
+    case ScriptAction::SettingsPad:
+        KitInjectPadButton(e.key);
+        break;
     }
 }
 
@@ -309,6 +334,15 @@ std::string ScriptLine(const ScriptEvent &e) {
         break;
     case ScriptAction::TestPadOut:
         line += " test-pad-out";
+        break;
+    case ScriptAction::Settings:
+        line += " settings";
+        break;
+    case ScriptAction::SettingsKey:
+        line += std::string(" settings-key ") + KitKeyName(e.key);
+        break;
+    case ScriptAction::SettingsPad:
+        line += std::string(" settings-pad ") + KitPadButtonName(e.key);
         break;
     }
     return line;

@@ -125,7 +125,9 @@ void Draw(const Screen& s) {
         settextcolor(0x33DDFF);
         std::u16string what = s.capturing == MuteButtonRow ? u"静音" : ActionLabels[s.capturing - FirstAction];
         std::u16string ask = s.capturingSlot == PadSlot ? u"请按手柄上的一个键给「" : u"请按一个键给「";
-        outtextxy(Left + 130, Top + 44, (ask + what + u"」（Esc 取消）").c_str());
+        // Esc is a key to bind like any other: a click (or the pad's pointer) cancels.
+        std::u16string cancel = s.capturingSlot == PadSlot ? u"」（Esc 或点击取消）" : u"」（点击取消）";
+        outtextxy(Left + 130, Top + 44, (ask + what + cancel).c_str());
     } else {
         outtextxy(Left + 130, Top + 44, u"鼠标：点左半减、右半加；点一格后按下新键");
     }
@@ -216,8 +218,11 @@ void Change(int row, int step) {
     SaveSettings();
 }
 
-// A click in logical pixels: true when it closes the screen.
+// A click in logical pixels: true when it closes the screen. One made while
+// a column waits for its key cancels that; on another column it asks there.
 bool Click(Screen* s, int x, int y) {
+    const int waiting = s->capturing, waitingSlot = s->capturingSlot;
+    if (waiting >= 0) EndCapture(s);
     int row = RowAt(y);
     if (row < 0 || x < Left || x >= Right) return false;
     s->lit = row;
@@ -228,16 +233,16 @@ bool Click(Screen* s, int x, int y) {
     }
     int slot = row == MuteButtonRow ? PadSlot : x >= SlotX[2] ? 2 : x >= SlotX[1] ? 1 : 0;
     if (row != MuteButtonRow) s->slot = slot;
-    StartCapture(s, row, slot, true);
+    if (row != waiting || slot != waitingSlot) StartCapture(s, row, slot, true);
     return false;
 }
 
 // A key taken from the keyboard: true when it closes the screen.
 bool Key(Screen* s, int key) {
     if (s->capturing >= 0) {
-        if (key == VK_ESCAPE) {
-            EndCapture(s); // the old key stays
-        } else if (s->capturingSlot != PadSlot && KitKeyName(key)) {
+        if (s->capturingSlot == PadSlot) {
+            if (key == VK_ESCAPE) EndCapture(s); // the old buttons stay
+        } else if (KitKeyName(key)) {
             BindKey(s->capturing - FirstAction, s->capturingSlot, key);
             SaveSettings();
             EndCapture(s);
@@ -274,8 +279,7 @@ void SettingsScreen() {
     IMAGE under;
     KitCopyBackBuffer(&under);
     FlushMouseMsgBuffer();
-    while (KitTakeKeyboardKey()) {
-    }
+    KitSettingsInput(true);
     Screen s;
     bool done = false;
     while (!done) {
@@ -304,5 +308,6 @@ void SettingsScreen() {
         Sleep(15);
     }
     EndCapture(&s);
+    KitSettingsInput(false);
     FlushMouseMsgBuffer();
 }

@@ -144,7 +144,7 @@ void Key(const SDL_KeyboardEvent &k, bool down) {
         return; // the game never hears the toggle's Enter
     }
     if (sc == SDL_SCANCODE_F1) {
-        if (down && !k.repeat) AskForSettings();
+        if (down && !k.repeat) DeliverSettingsRequest();
         return;
     }
     if (sc == SDL_SCANCODE_M || sc == SDL_SCANCODE_MINUS || sc == SDL_SCANCODE_KP_MINUS ||

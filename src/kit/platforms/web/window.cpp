@@ -201,7 +201,7 @@ void Pump() {
     int a = 0, b = 0, c = 0;
     for (int kind; (kind = WebNextEvent(&a, &b, &c)) != 0;) {
         if (kind == 1 && a == 0x70) { // F1: the settings screen, never a game key
-            if (b) AskForSettings();
+            if (b) DeliverSettingsRequest();
         } else if (kind == 1 && KitIsVolumeVirtualKey(a)) { // M, - and =: the sound, as in the window
             if (b) KitVolumeVirtualKey(a);
         } else if (kind == 1 && a > 0 && a < 256)

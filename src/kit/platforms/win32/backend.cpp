@@ -82,7 +82,7 @@ void Pump() {
                 bool down = e.kind == kit_win32::kKeyDownEvent;
                 if (down && KitVolumeVirtualKey(e.x)) continue;
                 if (e.x == 0x70) { // F1: the settings screen, never a game key
-                    if (down) AskForSettings();
+                    if (down) DeliverSettingsRequest();
                     continue;
                 }
                 if (!InputTapped() || e.x < 0 || e.x >= 256 || recordedDown[e.x] == down) continue;

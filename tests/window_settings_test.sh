@@ -1,0 +1,120 @@
+# The settings screen in a real window on a virtual X display, recorded as
+# the game records every attempt: a key rebound there over the pause screen
+# leaves no game key held once it closes (look's X given to fire, so look gets
+# Z: the ship moves again after 继续), and the screen's opening, its keys and a
+# click it takes at the continue strip's place are in the recording, so its
+# replay pauses once, as the game did, and reaches the very same frames.
+set -u
+bin="$YISHEN_BIN"
+work=$(mktemp -d)
+xvfb=""
+sim_pid=""
+cleanup() {
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2> /dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
+
+. "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+start_virtual_display || exit 0
+
+window() { # the simulator's window id, once mapped
+    local id
+    for _ in $(seq 600); do
+        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.05
+    done
+}
+keys() { # presses, each let go, a moment apart
+    for key in "$@"; do
+        xdotool keydown --window "$id" "$key" keyup --window "$id" "$key"
+        sleep 0.15
+    done
+}
+# The paused operation's continue strip (the bottom tenth of the 800 x 900 window).
+continue_strip() { xdotool mousemove --window "$id" 400 860 click 1; }
+
+# record NAME STEPS: operation 2 in the window, recorded and traced, driven by STEPS
+# (a function), then closed; the recording ends where the window did.
+record() {
+    "$bin/yishen-sim" --window --seed 7 --from RunOperation2 --record "$work/$1.txt" --trace "$work/$1.jsonl" \
+        > "$work/$1.out" 2> "$work/$1.err" &
+    sim_pid=$!
+    id=$(window)
+    check "$1: the window opens" test -n "$id"
+    if [ -n "$id" ]; then
+        sleep 1
+        "$2"
+        xdotool windowclose "$id" 2> /dev/null
+    fi
+    for _ in $(seq 200); do
+        kill -0 "$sim_pid" 2> /dev/null || break
+        sleep 0.05
+    done
+    wait "$sim_pid" 2> /dev/null
+    sim_pid=""
+    "$bin/yishen-sim" --replay "$work/$1.txt" --trace "$work/$1.replay.jsonl" > /dev/null 2> "$work/$1.replay.err"
+    check "$1: the replay plays (status $?)" test -s "$work/$1.replay.jsonl"
+}
+frames() { grep '"op":' "$1"; } # the operation's frame lines
+last_x() { frames "$1" | tail -n 1 | sed 's/.*"player":\[\([0-9.]*\),.*/\1/'; }
+
+# ---- a rebinding lets go of the game keys it moved -------------------------------------
+
+# Esc pauses; F1; ten rows down is fire; Enter, then X (look's): look takes Z.
+# Esc closes the screen, 继续 goes on, and Left held moves the ship.
+rebind() {
+    keys Escape
+    sleep 1.5
+    keys F1
+    sleep 0.3
+    keys Down Down Down Down Down Down Down Down Down Down Return x
+    sleep 0.3
+    keys Escape
+    sleep 0.3
+    continue_strip
+    sleep 0.5
+    xdotool keydown --window "$id" Left
+    sleep 1.2
+    xdotool keyup --window "$id" Left
+    sleep 0.3
+}
+record rebind rebind
+check "rebind: the recording lets go of look's key as often as it holds it" test \
+    "$(grep -c ' down X$' "$work/rebind.txt")" -eq "$(grep -c ' up X$' "$work/rebind.txt")"
+check "rebind: the settings screen's opening and keys are recorded" bash -c \
+    "grep -q ' settings$' '$work/rebind.txt' && grep -q ' settings-key X$' '$work/rebind.txt'"
+x=$(last_x "$work/rebind.jsonl")
+check "rebind: Left held after 继续 moves the ship (x $x, from 400)" awk -v x="$x" 'BEGIN { exit !(x < 300) }'
+check "rebind: the replay reaches the game's very frames" cmp -s <(frames "$work/rebind.jsonl") \
+    <(frames "$work/rebind.replay.jsonl")
+
+# ---- what the settings screen takes is what its replay hands it -------------------------
+
+# Esc pauses; F1; a click where the continue strip is, which the settings screen
+# takes (and ignores: no row there); Esc closes it; 继续. One pause, in the replay too.
+click() {
+    keys Escape
+    sleep 1.5
+    keys F1
+    sleep 0.3
+    continue_strip
+    sleep 0.3
+    keys Escape
+    sleep 0.3
+    continue_strip
+    sleep 1
+}
+record click click
+pauses() { grep -c '"enter":"PauseScreen"' "$1"; }
+check "click: the game paused once ($(pauses "$work/click.jsonl"))" test "$(pauses "$work/click.jsonl")" -eq 1
+check "click: and so does its replay ($(pauses "$work/click.replay.jsonl"))" \
+    test "$(pauses "$work/click.replay.jsonl")" -eq 1
+check "click: the replay reaches the game's very frames" cmp -s <(frames "$work/click.jsonl") \
+    <(frames "$work/click.replay.jsonl")
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
