@@ -150,9 +150,10 @@ TEST(RecordsFile, EntriesOutOfBoundsAreLeftOutAndTheRestKept) {
 // two saves as it was given, at the top, in a table of its own and in a win.
 TEST(RecordsFile, UnknownKeysOfEverySpellingSurviveTwoSaves) {
     const std::string keys = "\"my note\" = \"keep\"\n\"音量\" = 1\n\"\" = 2\n\"a\\nb\" = 3\n\"a.b\" = 4\nbare = 5\n"
-                             "deep = [[[1]], [[2, [3]]]]\n";
+                             "\"a\\tb\" = 6\n\"it's\" = 7\n\"\\\"q\\\"\" = 8\ndeep = [[[1]], [[2, [3]]]]\n";
     Folder dir;
-    dir.Write("records.toml", keys + "[mine]\n" + keys + "[\"their table\".inner]\n" + keys + Good + keys);
+    dir.Write("records.toml", keys + "[mine]\n" + keys + "[\"their table\".inner]\n" + keys +
+                                  "[\"odd\\nname\".\"it's\"]\n" + keys + Good + keys);
     const std::string path = dir.path + "/records.toml";
     auto parsed = [&] {
         toml::parse_result p = toml::parse(dir.Read("records.toml"));
