@@ -1,87 +1,72 @@
 #include "keep_toml.h"
 
-#include <cstdio>
 #include <sstream>
-#include <vector>
 
 namespace {
 
-// toml++'s formatter writes a key holding a line break, a tab or a single quote
-// bare, which no reader takes back: such keys go through it as stand-ins and are
-// written quoted here.
-bool NeedsOurQuotes(const std::string& key) { return key.find_first_of("\n\t'") != std::string::npos; }
+std::string Formatted(const toml::node& node, toml::format_flags flags) {
+    std::ostringstream out;
+    node.visit([&](const auto& n) { out << toml::toml_formatter{n, flags}; });
+    return out.str();
+}
 
-std::string Quoted(const std::string& key) {
-    std::string out = "\"";
-    for (unsigned char c : key) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += (char)c;
-        } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", c);
-            out += escape;
-        } else {
-            out += (char)c;
+// A table's keys and values, then its tables under [PATH.NAME] and its lists of tables under [[PATH.NAME]].
+void Write(const toml::table& table, const std::string& path, std::string* out) {
+    auto sub = [&](const toml::key& name) { return (path.empty() ? "" : path + ".") + TomlKeyText(name.str()); };
+    for (auto&& [name, value] : table)
+        if (!value.is_table() && !value.is_array_of_tables())
+            *out += TomlKeyText(name.str()) + " = " + TomlValueText(value) + "\n";
+    for (auto&& [name, value] : table) {
+        if (const toml::table* t = value.as_table()) {
+            *out += "\n[" + sub(name) + "]\n";
+            Write(*t, sub(name), out);
+        } else if (value.is_array_of_tables()) {
+            for (const toml::node& element : *value.as_array()) {
+                *out += "\n[[" + sub(name) + "]]\n";
+                Write(*element.as_table(), sub(name), out);
+            }
         }
     }
-    return out + "\"";
-}
-
-struct StandIns {
-    std::string prefix;
-    std::vector<std::string> keys; // stand-in n is prefix + n
-};
-
-void Replace(toml::node& node, StandIns* s);
-
-void ReplaceIn(toml::table& t, StandIns* s) {
-    std::vector<std::string> odd;
-    for (auto&& [key, value] : t) {
-        Replace(value, s);
-        if (NeedsOurQuotes(std::string(key.str()))) odd.emplace_back(key.str());
-    }
-    for (const std::string& key : odd) {
-        std::string standIn = s->prefix + std::to_string(s->keys.size());
-        s->keys.push_back(key);
-        toml::node_view<toml::node> value = t[key];
-        t.insert(standIn, std::move(*value.node()));
-        t.erase(key);
-    }
-}
-
-void Replace(toml::node& node, StandIns* s) {
-    if (toml::table* t = node.as_table()) ReplaceIn(*t, s);
-    if (toml::array* a = node.as_array())
-        for (toml::node& element : *a)
-            Replace(element, s);
-}
-
-std::string Format(const toml::table& doc) {
-    std::ostringstream out;
-    // Unindented: a deep array is not written many times its size.
-    out << toml::toml_formatter{doc, toml::toml_formatter::default_flags & ~toml::format_flags::indentation};
-    return out.str();
 }
 
 } // namespace
 
-std::string KeepTomlText(const toml::table& doc, size_t limit, std::string* text) {
-    toml::table copy = doc;
-    // A prefix for the stand-ins that nothing in the file holds.
-    StandIns standIns{"yishen-key-", {}};
-    std::string plain = Format(doc);
-    while (plain.find(standIns.prefix) != std::string::npos)
-        standIns.prefix = "x" + standIns.prefix;
-    ReplaceIn(copy, &standIns);
-    *text = Format(copy);
-    // Longest first, so stand-in 1 is not found inside stand-in 12.
-    for (size_t n = standIns.keys.size(); n-- > 0;) {
-        std::string standIn = standIns.prefix + std::to_string(n), quoted = Quoted(standIns.keys[n]);
-        for (size_t at = text->find(standIn); at != std::string::npos; at = text->find(standIn, at + quoted.size()))
-            text->replace(at, standIn.size(), quoted);
+// The formatter leaves a name with a line break or a tab bare, so what it writes
+// is read back first; where it differs, the name goes as an escaped basic string.
+std::string TomlKeyText(std::string_view name) {
+    toml::table one;
+    one.insert(name, true);
+    std::ostringstream out;
+    out << toml::toml_formatter{one};
+    std::string text = out.str();
+    const std::string tail = " = true";
+    if (text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
+        text.resize(text.size() - tail.size());
+        toml::parse_result back = toml::parse(text + " = true\n");
+        if (back && back.table().size() == 1 && back.table().begin()->first.str() == name) return text;
     }
-    *text += "\n";
+    return Formatted(toml::value<std::string>(std::string(name)), toml::format_flags::allow_unicode_strings);
+}
+
+std::string TomlValueText(const toml::node& node) {
+    if (const toml::table* t = node.as_table()) {
+        std::string text = "{";
+        for (auto&& [name, value] : *t)
+            text += std::string(text.size() > 1 ? ", " : " ") + TomlKeyText(name.str()) + " = " + TomlValueText(value);
+        return text + (text.size() > 1 ? " }" : "}");
+    }
+    if (const toml::array* a = node.as_array()) {
+        std::string text = "[";
+        for (const toml::node& element : *a)
+            text += std::string(text.size() > 1 ? ", " : " ") + TomlValueText(element);
+        return text + (text.size() > 1 ? " ]" : "]");
+    }
+    return Formatted(node, toml::toml_formatter::default_flags & ~toml::format_flags::indentation);
+}
+
+std::string KeepTomlText(const toml::table& doc, size_t limit, std::string* text) {
+    text->clear();
+    Write(doc, "", text);
     if (text->size() > limit) return "it would be too large to read back";
     toml::parse_result back = toml::parse(*text);
     if (!back || back.table() != doc) return "it would not read back as it is";

@@ -14,6 +14,7 @@
 #include "../kit/kit_files.h"
 #include "../look/look.h"
 #include "keep.h"
+#include "keep_toml.h"
 
 #include <array>
 #include <cstdio>
@@ -145,51 +146,7 @@ const Key Keys[] = {
 
 const char* const Sections[] = {"look", "sound", "window", "keys", "pad"};
 
-// ---- TOML text: key names and values written so that our own reader takes them back ----
-
-std::string Formatted(const toml::node& node, toml::format_flags flags) {
-    std::ostringstream out;
-    node.visit([&](const auto& n) { out << toml::toml_formatter{n, flags}; });
-    return out.str();
-}
-
-// A key name as TOML writes it: bare where it can be, quoted where it must be.
-// The formatter leaves a name with a line break or a tab bare, so what it writes
-// is read back first; where it differs, the name goes as an escaped basic string.
-std::string KeyText(std::string_view name) {
-    toml::table one;
-    one.insert(name, true);
-    std::ostringstream out;
-    out << toml::toml_formatter{one};
-    std::string text = out.str();
-    const std::string tail = " = true";
-    if (text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
-        text.resize(text.size() - tail.size());
-        toml::parse_result back = toml::parse(text + " = true\n");
-        if (back && back.table().size() == 1 && back.table().begin()->first.str() == name) return text;
-    }
-    return Formatted(toml::value<std::string>(std::string(name)), toml::format_flags::allow_unicode_strings);
-}
-
-// One value on one line: tables inline, so a value stays inside its section, and
-// arrays unindented, so that deep nesting stays as small as it was read.
-std::string ValueText(const toml::node& node) {
-    if (const toml::table* t = node.as_table()) {
-        std::string text = "{";
-        for (auto&& [name, value] : *t)
-            text += std::string(text.size() > 1 ? ", " : " ") + KeyText(name.str()) + " = " + ValueText(value);
-        return text + (text.size() > 1 ? " }" : "}");
-    }
-    if (const toml::array* a = node.as_array()) {
-        std::string text = "[";
-        for (const toml::node& element : *a)
-            text += std::string(text.size() > 1 ? ", " : " ") + ValueText(element);
-        return text + (text.size() > 1 ? " ]" : "]");
-    }
-    return Formatted(node, toml::toml_formatter::default_flags & ~toml::format_flags::indentation);
-}
-
-std::string Line(std::string_view name, const toml::node& value) { return KeyText(name) + " = " + ValueText(value); }
+std::string Line(std::string_view name, const toml::node& value) { return TomlKeyText(name) + " = " + TomlValueText(value); }
 
 // ---- the entries the game keeps, as it uses them now ----
 
@@ -321,7 +278,7 @@ Sorted Sort(const toml::table& file) {
     return out;
 }
 
-std::string Name(const std::string& section, const std::string& name) { return KeyText(section) + "." + KeyText(name); }
+std::string Name(const std::string& section, const std::string& name) { return TomlKeyText(section) + "." + TomlKeyText(name); }
 
 // The keys the file gives: a key bound twice is held to the settings screen's
 // rule, one job a key. The file cannot swap as the screen does, so of two
@@ -440,7 +397,7 @@ std::string Compose(const std::vector<Entry>& entries, const Sorted* disk, bool 
             auto there = disk ? disk->known.find(id) : std::map<std::string, const toml::node*>::const_iterator{};
             const bool theirs = disk && there != disk->known.end() && Synced.count(id) && Synced[id] == e.text &&
                                 !SameValue(*there->second, e.text);
-            text += e.comment + e.name + " = " + (theirs ? ValueText(*there->second) : e.text) + "\n";
+            text += e.comment + e.name + " = " + (theirs ? TomlValueText(*there->second) : e.text) + "\n";
         }
         if (const toml::table* kept = unknown[section].as_table(); kept && withUnknown)
             for (auto&& [name, value] : *kept)
@@ -450,7 +407,7 @@ std::string Compose(const std::vector<Entry>& entries, const Sorted* disk, bool 
         for (auto&& [name, value] : unknown) {
             const toml::table* table = value.as_table();
             if (!table || KnownSection(std::string(name.str()))) continue;
-            text += "\n[" + KeyText(name.str()) + "]\n";
+            text += "\n[" + TomlKeyText(name.str()) + "]\n";
             for (auto&& [key, inner] : *table)
                 text += Line(key.str(), inner) + "\n";
         }
