@@ -100,6 +100,8 @@ static bool IsBreakSecond(int s) {
     return false;
 }
 
+static void DrawChanceRing();
+
 // The clear look's frame: the player's shots under the ships, the effects over
 // them, the enemy bullets over everything of the field but the hit point.
 static void DrawClearFrame(float px, float py) {
@@ -119,13 +121,14 @@ static void DrawClearFrame(float px, float py) {
         else
             DrawAnimatedSprite(Game.Actors[i].sprite, Game.Actors[i].x, Game.Actors[i].y);
     DrawClearEffects();
+    if (Game.ChanceCountdown > 0) DrawChanceRing();
     for (int i = 0; i <= Game.BulletLast; ++i)
         if (Game.Bullets[i].shape != PlayerShot) DrawClearBullet(Game.Bullets[i]);
     DrawClearHitbox(player);
     DrawClearHitGlow();
-    if (Game.ChanceCountdown > 0) DrawIntensifyChance();
     DrawClearHud();
     DrawClearBreakBanner();
+    DrawClearChanceBanner();
 }
 
 void DrawOperationFrame() {
@@ -265,18 +268,9 @@ static void DrawChanceStretch(float bx, float by, int c, int s) {
         ThickArc(bx, by, 150, (270 - c) * Pi / 180, (270 - s) * Pi / 180);
 }
 
-void DrawIntensifyChance() {
-    const Actor &player = Game.Actors[0];
-    if (ClearLook()) {
-        DrawClearChanceBanner();
-    } else {
-        settextstyle(15, 0, u"黑体");
-        settextcolor(YELLOW);
-        setbkcolor(LIGHTMAGENTA);
-        setbkmode(OPAQUE);
-        if (Game.ScriptSecond % 2 == 1)
-            outtextxy((int)(player.x - 65), (int)(player.y + 60), u"Intensify Chance");
-    }
+// The ring round the boss: red where the sweep has not yet been, its green and
+// yellow stretches eaten from their near ends.
+static void DrawChanceRing() {
     if (Game.ActorLast < 1) return; // no boss to put the ring around
     float bx = Game.Actors[1].x, by = Game.Actors[1].y;
     int c = Game.ChanceCountdown;
@@ -286,4 +280,14 @@ void DrawIntensifyChance() {
     DrawChanceStretch(bx, by, c, Game.SkillLevels[HealWindowStart]);
     setlinecolor(YELLOW);
     DrawChanceStretch(bx, by, c, Game.SkillLevels[BoostWindowStart]);
+}
+
+void DrawIntensifyChance() {
+    const Actor &player = Game.Actors[0];
+    settextstyle(15, 0, u"黑体");
+    settextcolor(YELLOW);
+    setbkcolor(LIGHTMAGENTA);
+    setbkmode(OPAQUE);
+    if (Game.ScriptSecond % 2 == 1) outtextxy((int)(player.x - 65), (int)(player.y + 60), u"Intensify Chance");
+    DrawChanceRing();
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../kit/kit_lit.h"
-#include "clear_fight.h"
 #include "../play/operation.h"
+#include "clear_fight.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ const KitLitStamp *FrameStamp(int row, int frame, bool flash) {
             const bool solid = (Plague.mask.pixels[at] & 0xFFFFFF) == 0;
             KitLitPixel &out = Plague.square[(size_t)y * width + x];
             if (solid)
-                out = {KitLitPixel::Lay, KitToColorref(flash ? Brighter(p, 5, 120) : p)};
+                out = {KitLitPixel::Lay, KitToColorref(flash ? Brighter(p, 6, 80) : p)};
             else if (p)
-                out = {KitLitPixel::Add, KitToColorref(flash ? Brighter(p, 14, 0) : p)};
+                out = {KitLitPixel::Add, KitToColorref(flash ? Brighter(p, 12, 0) : p)};
         }
     return KitKeepLitStamp(kind, (uint64_t)frame, reach, Plague.square.data());
 }

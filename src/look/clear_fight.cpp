@@ -9,9 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "../kit/kit_blend.h"
-#include "../play/geometry.h"
 #include "../dialogue/key_words.h"
+#include "../kit/kit_blend.h"
+#include "../kit/kit_lit.h"
+#include "../play/geometry.h"
 #include "../play/operation.h"
 
 namespace {
@@ -168,6 +169,21 @@ const IMAGE &ShipOutline(int f, int fw, int h) {
                 out.pixels[(size_t)(v + OutlineReach + o[1]) * out.width + (u + OutlineReach + o[0])] &=
                     mask.pixels[(size_t)v * mask.width + sx + u];
     return out;
+}
+
+// The ship's soft light, added: two discs of white, the inner brighter.
+const KitLitStamp *ShipGlow() {
+    constexpr uint64_t Kind = (uint64_t)'S' << 56;
+    if (const KitLitStamp *kept = KitFindLitStamp(Kind, 0)) return kept;
+    constexpr int Reach = 34, Side = 2 * Reach + 1;
+    std::vector<KitLitPixel> square((size_t)Side * Side);
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x) {
+            const int d2 = (x - Reach) * (x - Reach) + (y - Reach) * (y - Reach);
+            const int add = (d2 <= 34 * 34 ? 36 : 0) + (d2 <= 24 * 24 ? 40 : 0);
+            if (add) square[(size_t)y * Side + x] = {KitLitPixel::Add, RGB(add, add, add)};
+        }
+    return KitKeepLitStamp(Kind, 0, Reach, square.data());
 }
 
 bool ShipShown() {
@@ -363,8 +379,7 @@ void DrawClearShip(Actor &player) {
     const IMAGE &pic = Fx.ship.picture;
     if (!player.sprite.image || pic.width <= 0 || s.frameCount <= 0) return;
     int x = (int)player.x, y = (int)player.y;
-    KitBlendRing(x, y, 0, 34, White, 36);
-    KitBlendRing(x, y, 0, 24, White, 40);
+    KitPutLitStamp(ShipGlow(), x, y);
     if (!ShipShown()) return;
     int fw = pic.width / s.frameCount, h = pic.height;
     int left = (int)(player.x - (float)(fw / 2)), top = (int)(player.y - (float)(h / 2));
