@@ -36,12 +36,28 @@ void Cracks(Canvas &f, float reach, uint32_t seed, Rgba light) {
     FillOver(f, c, Solid(Mix(light, Hex(0xFFFFFF), 0.6f)));
 }
 
-// The silhouette's light: a wide soft aura and a close bright one.
-void Aura(Canvas &f, const Cover &shape, Rgba near, Rgba far, float beat) {
+// The light of the silhouette, limbs and body: a wide soft aura and a close bright one.
+void Aura(Canvas &f, const Cover &limbs, const Cover &body, Rgba near, Rgba far, float beat) {
+    Cover shape = limbs;
+    CoverUnion(shape, body);
     Canvas s = MakeCanvas(Side, Side);
     FillOver(s, shape, Solid(Hex(0xFFFFFF)));
     Glow(f, s, 13, far, 0.32f + 0.12f * beat, true);
     Glow(f, s, 4.5f, near, 0.45f + 0.15f * beat, true);
+}
+
+// A round body of radius r about the centre.
+Cover Body(float r) {
+    Cover c = MakeCover(Side, Side);
+    CoverCircle(c, C, C, r);
+    return c;
+}
+
+// The light along a round body's edge.
+void Rim(Canvas &f, float r, Rgba light) {
+    Cover c = MakeCover(Side, Side);
+    CoverRing(c, C, C, r, 1.6f);
+    FillOver(f, c, Solid(light), 0.9f);
 }
 
 // 黑斑疫: a dark violet sphere mottled with black spots, trailing tendrils.
@@ -56,11 +72,8 @@ void BlackSpot(Canvas &f, float phase, bool broken) {
             pts.push_back(Polar(r, a0 + 0.35f * std::sin(r / 14 - phase * 2 * Pi + k)));
         CoverTaperedStroke(tendrils, pts, 9);
     }
-    Cover body = MakeCover(Side, Side);
-    CoverCircle(body, C, C, 54);
-    Cover all = tendrils;
-    CoverUnion(all, body);
-    Aura(f, all, Hex(0xB070FF), Hex(0x5A20C0), beat);
+    const Cover body = Body(54);
+    Aura(f, tendrils, body, Hex(0xB070FF), Hex(0x5A20C0), beat);
     FillOver(f, tendrils, Radial(C, C, 86, {{0.45f, Hex(0x6A3AB0)}, {1.0f, Hex(0xD0A8FF)}}));
     Paint skin = [&](float x, float y) {
         float d = std::hypot(x - C, y - C) / 54;
@@ -70,9 +83,7 @@ void BlackSpot(Canvas &f, float phase, bool broken) {
         return Mix(base, Hex(0x07030C), spot * 0.92f);
     };
     FillOver(f, body, skin);
-    Cover rim = MakeCover(Side, Side);
-    CoverRing(rim, C, C, 53, 1.6f);
-    FillOver(f, rim, Solid(Hex(0xD4B0FF)), 0.9f);
+    Rim(f, 53, Hex(0xD4B0FF));
     Cover eye = MakeCover(Side, Side);
     CoverCircle(eye, C, C, 9 + 3 * beat);
     FillOver(f, eye, Radial(C, C, 12, {{0.0f, Hex(0xFFFFFF)}, {0.6f, Hex(0xE0C8FF)}, {1.0f, Hex(0x9050F0)}}));
@@ -92,11 +103,8 @@ void HeartRot(Canvas &f, float phase, bool broken) {
         Append(blade, Quad(tip, Polar(len * 0.72f, a + 0.1f), Polar(44, a + 0.2f), 10));
         CoverPolygon(thorns, blade);
     }
-    Cover body = MakeCover(Side, Side);
-    CoverCircle(body, C, C, 52);
-    Cover all = thorns;
-    CoverUnion(all, body);
-    Aura(f, all, Hex(0xFF3050), Hex(0x901030), beat);
+    const Cover body = Body(52);
+    Aura(f, thorns, body, Hex(0xFF3050), Hex(0x901030), beat);
     FillOver(f, thorns,
              Radial(C, C, 86, {{0.5f, Hex(0x60081C)}, {0.8f, Hex(0xB01838)}, {1.0f, Hex(0xFF7088)}}));
     Paint flesh = [&](float x, float y) {
@@ -106,9 +114,7 @@ void HeartRot(Canvas &f, float phase, bool broken) {
         return Mix(base, Hex(0xD02848), SmoothStep(0.72f, 0.92f, vein) * 0.6f);
     };
     FillOver(f, body, flesh);
-    Cover rim = MakeCover(Side, Side);
-    CoverRing(rim, C, C, 51, 1.6f);
-    FillOver(f, rim, Solid(Hex(0xFF7890)), 0.9f);
+    Rim(f, 51, Hex(0xFF7890));
     // The heart: two lobes and a point, swelling on the beat.
     const float s = 17 + 4 * beat;
     Cover heart = MakeCover(Side, Side);
@@ -141,11 +147,8 @@ void RedMiasma(Canvas &f, float phase, bool broken) {
         }
         if (pts.size() > 1) CoverTaperedStroke(arms, pts, 15);
     }
-    Cover body = MakeCover(Side, Side);
-    CoverCircle(body, C, C, 50);
-    Cover all = arms;
-    CoverUnion(all, body);
-    Aura(f, all, Hex(0xFF9030), Hex(0xA03808), beat);
+    const Cover body = Body(50);
+    Aura(f, arms, body, Hex(0xFF9030), Hex(0xA03808), beat);
     FillOver(f, arms,
              Radial(C, C, 90, {{0.3f, Hex(0xFFC060)}, {0.7f, Hex(0xD06018)}, {1.0f, Hex(0x802808)}}));
     Paint smoke = [&](float x, float y) {
@@ -156,9 +159,7 @@ void RedMiasma(Canvas &f, float phase, bool broken) {
         return Mix(base, Hex(0xE07020), n * n * 0.55f);
     };
     FillOver(f, body, smoke);
-    Cover rim = MakeCover(Side, Side);
-    CoverRing(rim, C, C, 49, 1.6f);
-    FillOver(f, rim, Solid(Hex(0xFFB060)), 0.9f);
+    Rim(f, 49, Hex(0xFFB060));
     Cover eye = MakeCover(Side, Side);
     CoverEllipse(eye, C, C, 17, 11 + 2 * beat);
     FillOver(f, eye, Radial(C, C, 17, {{0.0f, Hex(0xFFF4C0)}, {0.6f, Hex(0xFFB030)}, {1.0f, Hex(0xC04010)}}));
@@ -190,9 +191,7 @@ void Frost(Canvas &f, float phase, bool broken) {
     for (int k = 0; k < 6; k++)
         hex.push_back(Polar(54, turn + Pi / 6 + k * Pi / 3));
     CoverPolygon(body, hex);
-    Cover all = arms;
-    CoverUnion(all, body);
-    Aura(f, all, Hex(0x80E0FF), Hex(0x2070C0), beat);
+    Aura(f, arms, body, Hex(0x80E0FF), Hex(0x2070C0), beat);
     FillOver(f, arms,
              Radial(C, C, 90, {{0.3f, Hex(0xE8FCFF)}, {0.8f, Hex(0x7CD4FF)}, {1.0f, Hex(0x3A8AD0)}}));
     Paint ice = [&](float x, float y) {

@@ -53,8 +53,8 @@ struct Named {
     COLORREF colour;
 };
 const Named Colours[] = {
-    {"white", 0xFFFFFF},  {"black", 0x000000},     {"dark-red", 0x0000AA}, {"light-red", 0x5555FF},
-    {"yellow", 0x55FFFF}, {"green", 0x55FF55},     {"light-blue", 0xFF5555}, {"sky-blue", 0xFFFA57},
+    {"white", 0xFFFFFF},  {"black", 0x000000}, {"dark-red", 0x0000AA},   {"light-red", 0x5555FF},
+    {"yellow", 0x55FFFF}, {"green", 0x55FF55}, {"light-blue", 0xFF5555}, {"sky-blue", 0xFFFA57},
 };
 
 const char *NearestName(COLORREF c) {
@@ -146,6 +146,31 @@ int CountBullets(const char *path) {
     return 0;
 }
 
+// The FRAME:PICTURE arguments from argv[first] on, and the trace's line of each
+// frame asked for (the first of that frame); false after saying which is not one.
+using Shots = std::vector<std::pair<long, std::string>>;
+bool ReadShots(const char *tracePath, int first, int argc, char **argv, Shots *shots,
+               std::map<long, std::string> *lines) {
+    for (int i = first; i < argc; ++i) {
+        std::string a = argv[i];
+        size_t colon = a.find(':');
+        if (colon == std::string::npos) {
+            std::fprintf(stderr, "yishen-contrast: %s is not FRAME:PICTURE\n", argv[i]);
+            return false;
+        }
+        long f = std::atol(a.substr(0, colon).c_str());
+        shots->push_back({f, a.substr(colon + 1)});
+        (*lines)[f] = "";
+    }
+    std::ifstream trace(tracePath);
+    for (std::string line; std::getline(trace, line);) {
+        if (line.rfind("{\"op\":", 0) != 0) continue;
+        auto it = lines->find(Field(line, "frame", -1));
+        if (it != lines->end() && it->second.empty()) it->second = line;
+    }
+    return true;
+}
+
 // How deep the shape as the clear look draws it reaches inwards from its edge
 // at the centre: where its rim is measured, a little inside that.
 double CoreDepth(const Shot &b) {
@@ -164,21 +189,8 @@ double PixelLight(uint32_t p) { return ContrastRatio(FromPixel(p), 0); }
 
 int CheckCores(int argc, char **argv) {
     std::map<long, std::string> lines;
-    std::vector<std::pair<long, std::string>> shots;
-    for (int i = 3; i < argc; ++i) {
-        std::string a = argv[i];
-        size_t colon = a.find(':');
-        if (colon == std::string::npos) return 2;
-        long f = std::atol(a.substr(0, colon).c_str());
-        shots.push_back({f, a.substr(colon + 1)});
-        lines[f] = "";
-    }
-    std::ifstream trace(argv[2]);
-    for (std::string line; std::getline(trace, line);) {
-        if (line.rfind("{\"op\":", 0) != 0) continue;
-        auto it = lines.find(Field(line, "frame", -1));
-        if (it != lines.end() && it->second.empty()) it->second = line;
-    }
+    Shots shots;
+    if (!ReadShots(argv[2], 3, argc, argv, &shots, &lines)) return 2;
     long measured = 0, lighter = 0, unseen = 0;
     for (const auto &[f, path] : shots) {
         IMAGE pic;
@@ -188,7 +200,8 @@ int CheckCores(int argc, char **argv) {
         }
         std::vector<Shot> bullets;
         for (const auto &v : Arrays(lines[f], "bullets"))
-            if (v.size() >= 7 && (int)v[4] != PlayerShot) bullets.push_back({v[0], v[1], (int)v[4], (int)v[5], (COLORREF)v[6]});
+            if (v.size() >= 7 && (int)v[4] != PlayerShot)
+                bullets.push_back({v[0], v[1], (int)v[4], (int)v[5], (COLORREF)v[6]});
         double player[2] = {-1000, -1000};
         auto pl = Arrays(lines[f], "player");
         if (!pl.empty() && pl[0].size() == 2) player[0] = pl[0][0], player[1] = pl[0][1];
@@ -202,13 +215,15 @@ int CheckCores(int argc, char **argv) {
             if (std::hypot(player[0] - b.x, player[1] - b.y) < 100 + e) continue;
             bool alone = true;
             for (size_t j = 0; j < bullets.size() && alone; ++j)
-                alone = j == i || std::hypot(bullets[j].x - b.x, bullets[j].y - b.y) > e + Extent(bullets[j]) + 2;
+                alone =
+                    j == i || std::hypot(bullets[j].x - b.x, bullets[j].y - b.y) > e + Extent(bullets[j]) + 2;
             if (!alone) continue;
             std::vector<double> rim;
             for (int y = (int)b.y - e; y <= (int)b.y + e; ++y)
                 for (int x = (int)b.x - e; x <= (int)b.x + e; ++x) {
                     double d = std::hypot(x - (int)b.x, y - (int)b.y);
-                    if (d >= depth - 1.5 && d <= depth - 0.5) rim.push_back(PixelLight(pic.pixels[(size_t)y * 800 + x]));
+                    if (d >= depth - 1.5 && d <= depth - 0.5)
+                        rim.push_back(PixelLight(pic.pixels[(size_t)y * 800 + x]));
                 }
             if (rim.empty()) continue;
             std::sort(rim.begin(), rim.end());
@@ -223,13 +238,14 @@ int CheckCores(int argc, char **argv) {
             if (centre > rim[rim.size() / 2]) {
                 ++lighter;
             } else {
-                std::printf("frame %ld: %s %d of size %d at (%.0f, %.0f): centre %.2f, rim %.2f\n", f, NearestName(b.colour),
-                            b.shape, b.size, b.x, b.y, centre, rim[rim.size() / 2]);
+                std::printf("frame %ld: %s %d of size %d at (%.0f, %.0f): centre %.2f, rim %.2f\n", f,
+                            NearestName(b.colour), b.shape, b.size, b.x, b.y, centre, rim[rim.size() / 2]);
             }
         }
     }
-    std::printf("cores: %ld bullets measured, %ld with a centre lighter than the rim (%ld not in the picture)\n",
-                measured, lighter, unseen);
+    std::printf(
+        "cores: %ld bullets measured, %ld with a centre lighter than the rim (%ld not in the picture)\n",
+        measured, lighter, unseen);
     return lighter == measured ? 0 : 1;
 }
 
@@ -237,30 +253,13 @@ int main(int argc, char **argv) {
     if (argc == 3 && std::string(argv[1]) == "--count") return CountBullets(argv[2]);
     if (argc >= 4 && std::string(argv[1]) == "--cores") return CheckCores(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: yishen-contrast TRACE FRAME:PICTURE... | --count TRACE | --cores TRACE FRAME:PICTURE...\n");
+        std::fprintf(stderr, "usage: yishen-contrast TRACE FRAME:PICTURE... | --count TRACE | --cores TRACE "
+                             "FRAME:PICTURE...\n");
         return 2;
     }
     std::map<long, std::string> lines; // the frame lines asked for
-    std::vector<std::pair<long, std::string>> shots;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        size_t colon = a.find(':');
-        if (colon == std::string::npos) {
-            std::fprintf(stderr, "yishen-contrast: %s is not FRAME:PICTURE\n", argv[i]);
-            return 2;
-        }
-        long f = std::atol(a.substr(0, colon).c_str());
-        shots.push_back({f, a.substr(colon + 1)});
-        lines[f] = "";
-    }
-    std::ifstream trace(argv[1]);
-    for (std::string line; std::getline(trace, line);) {
-        if (line.rfind("{\"op\":", 0) != 0) continue;
-        size_t p = line.find("\"frame\":");
-        if (p == std::string::npos) continue;
-        auto it = lines.find(std::atol(line.c_str() + p + 8));
-        if (it != lines.end() && it->second.empty()) it->second = line;
-    }
+    Shots shots;
+    if (!ReadShots(argv[1], 2, argc, argv, &shots, &lines)) return 2;
 
     double sum[3] = {0, 0, 0};
     double fieldCount = 0;
@@ -318,7 +317,9 @@ int main(int argc, char **argv) {
             const Shot &b = fr.bullets[i];
             int e = Reach(b);
             if (b.x < e || b.x > 800 - e || b.y < 100 + e || b.y > 860 - e) continue;
-            auto far = [&](const double *at, double d) { return std::hypot(at[0] - b.x, at[1] - b.y) > d + e; };
+            auto far = [&](const double *at, double d) {
+                return std::hypot(at[0] - b.x, at[1] - b.y) > d + e;
+            };
             if (!far(fr.player, 100)) continue;
             const bool nearBoss = !far(fr.boss, 170);
             bool alone = true;
@@ -345,7 +346,8 @@ int main(int argc, char **argv) {
                         if (d < in || d > out || x < 0 || y < 0 || x >= 800 || y >= 900) continue;
                         bool other = false;
                         for (size_t j = 0; j < fr.bullets.size() && !other; ++j)
-                            other = j != i && std::hypot(fr.bullets[j].x - x, fr.bullets[j].y - y) <= Extent(fr.bullets[j]);
+                            other = j != i && std::hypot(fr.bullets[j].x - x, fr.bullets[j].y - y) <=
+                                                  Extent(fr.bullets[j]);
                         if (other) continue;
                         uint32_t p = pic.pixels[(size_t)y * 800 + x];
                         ls[0] += (p >> 16) & 0xFF, ls[1] += (p >> 8) & 0xFF, ls[2] += p & 0xFF, ln += 1;
@@ -379,7 +381,8 @@ int main(int argc, char **argv) {
             continue;
         }
         std::sort(v.begin(), v.end());
-        std::printf("%s\t%zu\t%.2f\t%.2f\t#%06X\n", name.c_str(), v.size(), v[v.size() / 2], v[v.size() / 10], fp);
+        std::printf("%s\t%zu\t%.2f\t%.2f\t#%06X\n", name.c_str(), v.size(), v[v.size() / 2], v[v.size() / 10],
+                    fp);
     }
     return 0;
 }
