@@ -12,6 +12,7 @@
 #include "operations/boss.h"
 #include "kit/host.h"
 #include "play/operation.h"
+#include "kit/kit_blend.h"
 #include "look/look.h"
 #include "operation_look.h"
 #include "dialogue/story_text.h"
@@ -473,13 +474,19 @@ TEST_F(Operation1, PromptsWaitForTheirKeysOnly) {
         EXPECT_LT(polls, 3000);
         EXPECT_GT(polls, 100);
 
-        // The caption in black over the last frame, nothing else.
+        // The caption in black over the last frame, nothing else; in the clear look
+        // light on a dark band with gold edges.
         IMAGE last;
         last.width = 800;
         last.height = 900;
         last.pixels = lastFrame;
         putimage(0, 0, &last, SRCCOPY);
-        settextcolor(0x000000);
+        if (ClearLook()) {
+            KitShadeRect(0, 432, 799, 528, RGB(6, 4, 16), 190);
+            KitShadeRect(0, 432, 799, 433, RGB(255, 221, 102), 200);
+            KitShadeRect(0, 527, 799, 528, RGB(255, 221, 102), 200);
+        }
+        settextcolor(ClearLook() ? RGB(255, 240, 190) : 0x000000);
         settextstyle(60, 50, u"问藏书房");
         setbkmode(TRANSPARENT);
         outtextxy(c.x, 450, c.text);

@@ -115,20 +115,21 @@ check "the sound under wine equals Linux's (difference peak $difference dBFS)" \
 
 # A picture of the same frame: equal outside the text (GDI and FreeType draw
 # glyphs differently), where the shared raster code and WIC decoding are all.
+# The clear look's words are in the band across the top; the field is below it.
 "$host_bin/yishen-sim" --seed 1 --from RunOperation2 --shot 120:l_op.png --max-frames 121 > /dev/null 2>&1
 win "$stage/yishen-sim.exe" --seed 1 --from RunOperation2 --shot 120:w_op.png --max-frames 121 > /dev/null 2>&1
 check "the wine simulator writes its shot as a PNG" \
     test "$(head -c 8 w_op.png 2> /dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a
 if command -v compare > /dev/null; then
-    convert l_op.png -crop 800x840+0+0 +repage l_field.png
-    convert w_op.png -crop 800x840+0+0 +repage w_field.png
+    convert l_op.png -crop 800x830+0+70 +repage l_field.png
+    convert w_op.png -crop 800x830+0+70 +repage w_field.png
     off=$(compare -metric AE l_field.png w_field.png null: 2>&1)
-    check "the field above the HUD's words is the same picture ($off pixels differ)" test "$off" = 0
-    # The boss's white label is drawn by GDI about as large and where FreeType draws it.
-    bright() { convert "$1" -crop 200x40+300+860 +repage -colorspace gray -threshold 80% -format "%[fx:round(mean*w*h)]" info:; }
+    check "the field below the HUD's words is the same picture ($off pixels differ)" test "$off" = 0
+    # The plague's name, light on the band, is drawn by GDI about as large and where FreeType draws it.
+    bright() { convert "$1" -crop 100x32+66+2 +repage -colorspace gray -threshold 80% -format "%[fx:round(mean*w*h)]" info:; }
     l_ink=$(bright l_op.png)
     w_ink=$(bright w_op.png)
-    check "the label's ink: $w_ink pixels under wine, $l_ink on Linux" \
+    check "the name's ink: $w_ink pixels under wine, $l_ink on Linux" \
         test "$l_ink" -gt 20 -a "$((w_ink * 2))" -ge "$l_ink" -a "$w_ink" -le "$((l_ink * 2))"
 fi
 

@@ -4,6 +4,8 @@
 
 #include "../story/story.h"
 #include "../dialogue/story_text.h"
+#include "../kit/kit_blend.h"
+#include "../look/look.h"
 
 #include <algorithm>
 
@@ -12,9 +14,15 @@ static bool At(float strength) { return Game.Strength == strength; }
 
 static void DialogueBlock(const StoryLine *lines, int count) { PresentLinesOverFight(lines, count); }
 
-// Freezes the game with a large caption until one of the keys is down.
+// Freezes the game with a large caption until one of the keys is down; in the
+// clear look light, on a dark band across the fight.
 static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
-    settextcolor(BLACK);
+    if (ClearLook()) {
+        KitShadeRect(0, 432, 799, 528, RGB(6, 4, 16), 190);
+        KitShadeRect(0, 432, 799, 433, RGB(255, 221, 102), 200);
+        KitShadeRect(0, 527, 799, 528, RGB(255, 221, 102), 200);
+    }
+    settextcolor(ClearLook() ? RGB(255, 240, 190) : BLACK);
     settextstyle(60, 50, u"问藏书房");
     setbkmode(TRANSPARENT);
     // Keys the player has moved are named as bound, the caption kept where the written one stands.
