@@ -49,6 +49,16 @@ check "the lists touched no file" bash -c "find config data -type f | sort | xar
 "$game" --help > out
 check "--help names the replays folder" grep -qxF "Replays:  $work/data/yishen/replays/" out
 
+# A user the system names no home for (a number of no account here, which only root can take on):
+# the lists say nothing is kept, and read nowhere else.
+if [ "$(id -u)" -eq 0 ]; then
+    nobody() { setpriv --reuid 54321 --regid 54321 --clear-groups env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME "$@"; }
+    nobody "$game" --replays > out 2> err < /dev/null
+    check "no home: --replays says none are kept" bash -c "test $? -eq 0 && grep -q '^No replays kept: there is no home' out"
+    nobody "$game" --records > out 2> err < /dev/null
+    check "no home: --records says none are kept" bash -c "test $? -eq 0 && grep -q '^No records kept: there is no home' out"
+fi
+
 # Printed where it cannot go: one line and a failure status, as the simulator does.
 for option in --records --replays --help --version; do
     "$game" $option < /dev/null > /dev/full 2> err

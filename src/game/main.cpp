@@ -186,7 +186,16 @@ int main(int argc, char** argv) {
     // Started with 0, 1 or 2 closed (yishen <&-): the X connection must not become standard input.
     KitOpenClosedStandardStreams();
     Asked = ParseArguments(argc, argv);
-    // The lists print what is kept and only read it.
+    // The lists print what is kept and only read it; with no home nothing is.
+    const bool keeping = !KitSettingsFolder().empty() && !KitDataFolder().empty();
+    if (!keeping && (Asked.action == Action::Records || Asked.action == Action::Replays)) {
+        std::printf("No %s kept: %s.\n", Asked.action == Action::Records ? "records" : "replays", NoHome);
+        return Printed(0);
+    }
+    if (!keeping && Asked.action == Action::Watch) {
+        KeepSay(std::string("--watch has no replays to play: ") + NoHome);
+        return 2;
+    }
     switch (Asked.action) {
     case Action::Help:
         PrintHelp();
@@ -206,7 +215,6 @@ int main(int argc, char** argv) {
     case Action::Play:
         break;
     }
-    const bool keeping = !KitSettingsFolder().empty() && !KitDataFolder().empty();
     if (keeping)
         LoadSettings(DefaultSettingsPath(), true);
     else
