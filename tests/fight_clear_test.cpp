@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kit/host.h"
-#include "look/look.h"
 #include "look/clear_fight.h"
+#include "look/look.h"
 #include "play/operation.h"
 #include "story/story.h"
 
@@ -312,6 +312,47 @@ TEST_F(ClearFight, EnemyBulletsLieOverTheBossAndShotsAndTheHitPointOverAll) {
             magenta += (p & 0xFF) > 200 && ((p >> 8) & 0xFF) < 100 && ((p >> 16) & 0xFF) > 180;
         }
     EXPECT_GT(magenta, 20);
+}
+
+// The band across the top: the plague's strength as a share of its operation's,
+// the player's 体力 and 耐力 as shares of their maxima; the break banner only in
+// the script's own quiet seconds.
+TEST_F(ClearFight, TheHudShowsTheShareOfEachGaugeAndTheBreakOnlyInItsSeconds) {
+    FlatField();
+    Game.Script = &Operation2Script;
+    Game.OperationNumber = 2;
+    const COLORREF ink = ClearPlague(2).ink;
+    auto run = [](int y, int x0, int x1, auto match) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x)
+            n += match(At(x, y));
+        return n;
+    };
+    auto is = [](COLORREF want) { return [want](COLORREF p) { return p == want; }; };
+    for (double share : {1.0, 0.5, 0.0}) {
+        Game.Strength = (float)(21600 * share);
+        Game.Hp = (int)(Game.MaxHp * share);
+        Game.RecoverableHp = Game.Hp;
+        Game.Stamina = (int)(Game.MaxStamina * share);
+        Game.ScriptSecond = 10;
+        DrawOperationFrame();
+        EXPECT_NEAR(run(20, 150, 580, is(ink)), 400 * share, 2) << share;
+        EXPECT_NEAR(run(48, 100, 300, is(RGB(88, 232, 120))), 170 * share, 2) << share;
+        EXPECT_NEAR(run(48, 330, 500, is(RGB(255, 210, 70))), 150 * share, 2) << share;
+    }
+    auto banner = [&](int second) {
+        Game.ScriptSecond = second;
+        Game.Strength = 15000;
+        DrawOperationFrame();
+        int jade = 0;
+        for (int y = 70; y < 120; ++y)
+            jade += run(y, 200, 600, is(RGB(110, 235, 190)));
+        return jade;
+    };
+    for (int second : {26, 30, 156, 165, 231, 245})
+        EXPECT_GT(banner(second), 100) << "second " << second;
+    for (int second : {25, 31, 65, 155, 166, 250})
+        EXPECT_EQ(banner(second), 0) << "second " << second;
 }
 
 // The field takes a new grade at each of the boss's phases (each break begun),

@@ -215,6 +215,7 @@ TEST_F(ScreensFit, ResultsCaptionsAndValuesStayOnTheirPanel) {
     // "%05d" of the widest int stays on the panel.
     EXPECT_GE(ResultsValueRight - Width(52, u"-2147483648"), ResultsPanelLeft + 8);
     EXPECT_LE(Width(60, u"OPERATION COMPLETED"), 800);
+    EXPECT_LE(Width(60, u"手 术 成 功"), 800); // the clear look's
 }
 
 TEST_F(ScreensFit, PrologueLinesKeepTheirMargin) {

@@ -10,9 +10,9 @@
 
 #include "../kit/kit_blend.h"
 #include "../kit/kit_lit.h"
-#include "clear_fight.h"
 #include "../play/geometry.h"
 #include "../play/operation.h"
+#include "clear_fight.h"
 
 namespace {
 
@@ -60,9 +60,9 @@ float MoteLight(int operation, float u, float v, float r) {
 COLORREF MoteInk(int operation) {
     switch (operation) {
     case 1:
-        return RGB(60, 150, 190);
+        return RGB(40, 104, 134);
     case 2:
-        return RGB(40, 120, 100);
+        return RGB(30, 92, 78);
     case 3:
         return RGB(110, 60, 150);
     case 4:

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "../dialogue/key_words.h"
 #include "../keep/records.h"
 #include "../kit/kit_blend.h"
-#include "clear_fight.h"
 #include "../play/geometry.h"
-#include "../dialogue/key_words.h"
 #include "../play/operation.h"
+#include "clear_fight.h"
 
 namespace {
 
@@ -42,10 +42,12 @@ int Width(int height, const std::u16string &s) {
     return textwidth(s.c_str());
 }
 
+// From left up to right, not including it: an empty part draws nothing.
+// From left up to right, right left out: an empty part draws nothing.
 void Bar(int left, int top, int right, int bottom, COLORREF ink) {
-    if (right < left) return;
+    if (right <= left) return;
     setfillcolor(ink);
-    solidrectangle(left, top, right, bottom);
+    solidrectangle(left, top, right - 1, bottom);
 }
 
 // A bar of width w from left: the track, then value / max of it in ink.

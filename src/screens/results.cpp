@@ -88,7 +88,7 @@ static void FinalStep() {
         line(0, 492, 799, 492);
         line(0, 568, 799, 568);
         setbkmode(TRANSPARENT);
-        outtextxy(400 - textwidth(u"OPERATION COMPLETED") / 2, 500, u"OPERATION COMPLETED");
+        outtextxy(400 - textwidth(u"手 术 成 功") / 2, 500, u"手 术 成 功");
     } else {
         setbkmode(OPAQUE);
         setbkcolor(RED);
