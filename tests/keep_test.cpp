@@ -35,6 +35,7 @@
 #include "kit/kit_files.h"
 #include "kit/kit_pad.h"
 #include "look/look.h"
+#include "screens/window_answers.h"
 
 namespace {
 
@@ -337,6 +338,7 @@ TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndAClickCancels) {
 
 // [pad] in the file: each button the game key it names, kept through the kit's pads on every platform.
 TEST(Settings, ThePadsButtonsAreMappedFromTheFile) {
+    AnswerWindowKeys();
     Folder dir;
     DefaultLevels();
     DefaultBindings();

@@ -44,13 +44,6 @@ upward_includes() { # src root
 LC_ALL=C sort > "$work/known" << 'EOF'
 src/dialogue/presenter.cpp: ../story/story.h points up (dialogue -> story)
 src/dialogue/story_text.h: ../story/story.h points up (dialogue -> story)
-src/kit/kit_pads.cpp: ../screens/volume_keys.h points up (kit -> screens)
-src/kit/kit_sharp.cpp: ../look/look.h points up (kit -> look)
-src/kit/platforms/sdl/events.cpp: screens/volume_keys.h points up (kit -> screens)
-src/kit/platforms/sdl/window.cpp: screens/volume_keys.h points up (kit -> screens)
-src/kit/platforms/web/window.cpp: screens/volume_keys.h points up (kit -> screens)
-src/kit/platforms/win32/backend.cpp: screens/volume_keys.h points up (kit -> screens)
-src/kit/platforms/win32/window.cpp: screens/volume_keys.h points up (kit -> screens)
 src/play/collisions.cpp: ../look/clear_fight.h points up (play -> look)
 src/play/collisions.cpp: ../look/look.h points up (play -> look)
 src/play/operation_loop.cpp: ../look/clear_fight.h points up (play -> look)

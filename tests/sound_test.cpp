@@ -3,7 +3,7 @@
 #include "audio/audio.h"
 #include "audio/sound.h"
 #include "audio/sound_internal.h"
-#include "screens/volume_keys.h"
+#include "screens/window_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +222,11 @@ TEST(Sound, AHitDucksTheMusic) {
 TEST(Sound, VolumeKeysStepOnTensMuteAndShowForAMoment) {
     Levels levels;
     AudioSetMasterVolume(75);
+    // The kit only reports the keys: unanswered, they change nothing.
+    KitSetWindowAnswers({});
+    KitVolumeKey(VolumeKey::Down);
+    EXPECT_EQ(AudioMasterVolume(), 75);
+    AnswerWindowKeys();
     KitVolumeKey(VolumeKey::Down);
     EXPECT_EQ(AudioMasterVolume(), 70);
     KitVolumeKey(VolumeKey::Up);

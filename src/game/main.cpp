@@ -12,6 +12,7 @@
 #include "../play/game_state.h"
 #include "game.h"
 #include "../replay/replay.h"
+#include "../screens/window_answers.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -230,6 +231,7 @@ int main(int argc, char** argv) {
     // Its clock is then the paced virtual one, whose calendar would seed every game alike.
     SeedOverride = (long long)(std::time(nullptr) & 0x7FFFFFFF);
     KeepAttemptRecordings(KeepAttempt);
+    AnswerWindowKeys();
     KitHooks hooks;
     hooks.onFlush = RecordStep;
     hooks.onPoll = RecordStep;

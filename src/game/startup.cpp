@@ -8,12 +8,7 @@
 #include <climits>
 #include <string>
 
-long long SeedOverride = -1;
 void (*AfterStartUp)() = nullptr;
-void (*OperationBegins)() = nullptr;
-void (*AttemptEnds)(bool won) = nullptr;
-
-void SeedRandom() { crt::srand(SeedOverride >= 0 ? (unsigned)SeedOverride : (unsigned)CalendarTime()); }
 
 namespace {
 

@@ -115,6 +115,9 @@ COLORREF getpixel(int x, int y); // 0 outside the buffer
 void outtextxy(int x, int y, const char16_t* text);
 int textwidth(const char16_t* text);
 int textheight(const char16_t* text);
+// Whether a window larger or smaller than the buffer writes the lines again at
+// its own pixels (the look in force says; on until told).
+void KitSharpText(bool wanted);
 
 // ---- images ----------------------------------------------------------------
 // Path as the game writes it ("image\\title\\title.png"); looked up in the

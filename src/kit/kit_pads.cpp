@@ -1,8 +1,8 @@
 // The window's pads, whatever the platform reads them from (kit_pad.h).
 #include "kit_internal.h"
 #include "kit_pad.h"
-#include "../screens/volume_keys.h"
 #include "kit_tap.h"
+#include "window_keys.h"
 
 #include <cmath>
 #include <vector>

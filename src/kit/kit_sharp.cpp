@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "../look/look.h"
-
 namespace kit_internal {
 
 namespace {
 
 bool enabled = false;
+bool wanted = true; // the look in force writes its lines sharp
 std::vector<std::shared_ptr<TextRun>> runs;
 std::shared_ptr<TextRun> open;
 // A screen that writes its lines once and waits keeps them all; one that
@@ -46,7 +45,7 @@ void SharpTextEnable(bool on) {
     if (!on) SharpTextForget();
 }
 
-bool SharpTextRecording() { return enabled && ClearLook(); }
+bool SharpTextRecording() { return enabled && wanted; }
 
 void SharpTextBegin(int x, int y, int width, const char16_t* text) {
     const DrawState& st = State();
@@ -166,3 +165,5 @@ void SharpTextForget() {
 }
 
 } // namespace kit_internal
+
+void KitSharpText(bool on) { kit_internal::wanted = on; }

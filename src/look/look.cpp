@@ -2,12 +2,17 @@
 
 #include <cstring>
 
+#include "../kit/kit.h"
+
 namespace {
 Look Current = Look::Clear;
 }
 
 Look CurrentLook() { return Current; }
-void SetLook(Look look) { Current = look; }
+void SetLook(Look look) {
+    Current = look;
+    KitSharpText(look == Look::Clear);
+}
 
 bool ParseLook(const char* name, Look* out) {
     if (std::strcmp(name, "classic") == 0) {

@@ -3,7 +3,13 @@
 #include "game_state.h"
 #include "flow.h"
 
+// The frame order's hooks for the programs above, and the seeding.
 void (*AfterWaitFrame)() = nullptr;
+void (*OperationBegins)() = nullptr;
+void (*AttemptEnds)(bool won) = nullptr;
+
+long long SeedOverride = -1;
+void SeedRandom() { crt::srand(SeedOverride >= 0 ? (unsigned)SeedOverride : (unsigned)CalendarTime()); }
 
 void WaitFrame() {
     int64_t now = 0;

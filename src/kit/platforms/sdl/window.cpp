@@ -6,7 +6,7 @@
 #include "kit/kit_internal.h"
 #include "kit/kit_pad.h"
 #include "kit/kit_sharp.h"
-#include "screens/volume_keys.h"
+#include "kit/window_keys.h"
 #include "sdl.h"
 
 #include <SDL.h>

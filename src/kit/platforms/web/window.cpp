@@ -8,7 +8,7 @@
 #include "kit/kit_pad.h"
 #include "kit/kit_sharp.h"
 #include "kit/kit_tap.h"
-#include "screens/volume_keys.h"
+#include "kit/window_keys.h"
 
 #include <emscripten.h>
 

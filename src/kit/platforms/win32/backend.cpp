@@ -6,7 +6,7 @@
 #include "kit/kit_internal.h"
 #include "kit/kit_pad.h"
 #include "kit/kit_tap.h"
-#include "screens/volume_keys.h"
+#include "kit/window_keys.h"
 #include "win32.h"
 
 #include <algorithm>

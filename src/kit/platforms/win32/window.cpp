@@ -9,7 +9,7 @@
 
 #include "kit/kit_fit.h"
 #include "kit/platform.h"
-#include "screens/volume_keys.h"
+#include "kit/window_keys.h"
 #include "win32.h"
 
 #include <cstdio>

@@ -1,0 +1,119 @@
+// The window's own keys as the kit reports them, the volume's bars and F2's
+// note over the presented picture; what they do is the answers' business.
+#include "window_keys.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kit_blend.h"
+#include "kit_internal.h"
+
+namespace {
+
+KitWindowAnswers answers;
+
+bool VolumeKeyOf(int vk, VolumeKey* key) {
+    switch (vk) {
+    case 'M':
+        *key = VolumeKey::Mute;
+        return true;
+    case 0xBD: // VK_OEM_MINUS
+    case 0x6D: // VK_SUBTRACT
+        *key = VolumeKey::Down;
+        return true;
+    case 0xBB: // VK_OEM_PLUS, the = key
+    case 0x6B: // VK_ADD
+        *key = VolumeKey::Up;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool keyWasDown = false;
+int64_t noteUntil = 0; // clock counter
+
+} // namespace
+
+void KitSetWindowAnswers(const KitWindowAnswers& a) { answers = a; }
+
+void KitVolumeKey(VolumeKey key) {
+    if (!answers.volumeKey) return;
+    answers.volumeKey(key);
+    kit_internal::NoteSettingChanged();
+}
+
+bool KitVolumeVirtualKey(int vk) {
+    VolumeKey key;
+    if (!VolumeKeyOf(vk, &key)) return false;
+    KitVolumeKey(key);
+    return true;
+}
+
+bool KitIsVolumeVirtualKey(int vk) {
+    VolumeKey key;
+    return VolumeKeyOf(vk, &key);
+}
+
+bool KitVolumeShown(int* percent, bool* muted) { return answers.volumeShown && answers.volumeShown(percent, muted); }
+
+void KitVolumeFocus(bool focused) {
+    if (answers.focus) answers.focus(focused);
+}
+
+int KitVolumeRects(int x, int y, int w, int h, VolumeRect out[11]) {
+    int percent = 0;
+    bool muted = false;
+    if (!KitVolumeShown(&percent, &muted)) return 0;
+    const int unit = h / 90 > 1 ? h / 90 : 1; // 10 pixels of a 900-high picture
+    const int plateW = 10 * 2 * unit + 3 * unit, plateH = 5 * unit;
+    const int left = x + w - plateW - 2 * unit, top = y + 2 * unit;
+    out[0] = {left, top, plateW, plateH, 20, 16, 16};
+    for (int s = 0; s < 10; ++s) {
+        const bool lit = s < percent / 10;
+        const int barH = unit + (3 * unit * (s + 1)) / 10;
+        VolumeRect& bar = out[1 + s];
+        bar = {left + 2 * unit + 2 * unit * s, top + plateH - unit - barH, unit + (unit > 1 ? unit / 2 : 0), barH, 70, 70, 70};
+        // Muted: red; otherwise the lit steps gold.
+        if (muted) bar.r = lit ? 200 : 70, bar.g = bar.b = 40;
+        else if (lit) bar.r = 232, bar.g = 200, bar.b = 90;
+    }
+    return 11;
+}
+
+namespace kit_internal {
+
+// F2 on any screen; its note shows over the presented picture, and the back
+// buffer keeps only the game's drawing.
+void PresentFrame() {
+    const Backend &b = Current();
+    Canvas &c = TheCanvas();
+    const DrawState &s = State();
+    bool down = Input().keys[VK_F2] || (b.keyState && b.keyState(VK_F2) < 0);
+    int64_t now = ClockCounter();
+    if (down && !keyWasDown && answers.lookKey) {
+        answers.lookKey();
+        NoteSettingChanged();
+        noteUntil = now + ClockFrequency() * 3 / 2;
+    }
+    keyWasDown = down;
+    if (now >= noteUntil || !answers.lookCaption) {
+        b.present(c.pixels, s.aspectX, s.aspectY);
+        return;
+    }
+    const int top = 40, bottom = 92;
+    std::vector<uint32_t> under(c.pixels + (size_t)top * c.w, c.pixels + (size_t)(bottom + 1) * c.w);
+    const DrawState keep = s;
+    const char16_t *text = answers.lookCaption();
+    settextstyle(30, 0, u"黑体");
+    int w = textwidth(text);
+    KitBlendRoundRect(400 - w / 2 - 20, top, 400 + w / 2 + 20, bottom, 14, 0x000000, 210);
+    settextcolor(0xFFFFFF);
+    setbkmode(TRANSPARENT);
+    outtextxy(400 - w / 2, top + 11, text);
+    b.present(c.pixels, keep.aspectX, keep.aspectY);
+    std::copy(under.begin(), under.end(), c.pixels + (size_t)top * c.w);
+    State() = keep;
+}
+
+} // namespace kit_internal
