@@ -44,8 +44,8 @@ TEST(Fit, ShapeKeptCentredWithBars) {
     }
 }
 
-// A window kept where the player left it opens there, unless today's displays
-// would leave it out of sight.
+// A window kept where and as large as the player left it opens so, unless
+// today's displays would leave it out of sight or it would not fit them.
 TEST(Fit, AKeptWindowIsBroughtBackIntoSight) {
     // Two displays side by side, the left one's usable area under a 30-pixel panel.
     const KitFit two[] = {{0, 30, 1920, 1050}, {1920, 0, 1280, 1024}};
@@ -53,22 +53,24 @@ TEST(Fit, AKeptWindowIsBroughtBackIntoSight) {
         const char *what;
         KitFit wanted;
         int count;
-        int x, y;
+        KitFit at;
     } cases[] = {
-        {"wholly on the left display: as left", {100, 100, 800, 900}, 2, 100, 100},
-        {"mostly on the right display: inside it", {2800, 100, 800, 900}, 2, 2400, 100},
-        {"under the panel: just below it", {50, 0, 800, 900}, 2, 50, 30},
-        {"on a display unplugged since: on the nearest", {-5000, 9000, 800, 900}, 2, 0, 180},
-        {"larger than its display: its corner at the display's", {1900, -50, 1500, 1200}, 2, 1920, 0},
-        {"no displays known: as left", {-5000, 9000, 800, 900}, 0, -5000, 9000},
+        {"wholly on the left display: as left", {100, 100, 800, 900}, 2, {100, 100, 800, 900}},
+        {"mostly on the right display: inside it", {2800, 100, 800, 900}, 2, {2400, 100, 800, 900}},
+        {"under the panel: just below it", {50, 0, 800, 900}, 2, {50, 30, 800, 900}},
+        {"on a display unplugged since: on the nearest", {-5000, 9000, 800, 900}, 2, {0, 180, 800, 900}},
+        {"larger than its display: fitted into it", {1900, -50, 1500, 1200}, 2, {1920, 0, 1280, 1024}},
+        {"16384 x 16384: fitted into the display it mostly lies on", {0, 0, 16384, 16384}, 2, {0, 30, 1920, 1050}},
+        {"1 x 1: the smallest window the game asks for", {500, 500, 1, 1}, 2, {500, 500, 160, 180}},
+        {"no displays known: as left, but never smaller", {-5000, 9000, 800, 1}, 0, {-5000, 9000, 800, 180}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         KitFit at = KitKeepOnScreen(c.wanted, two, c.count);
-        EXPECT_EQ(at.x, c.x);
-        EXPECT_EQ(at.y, c.y);
-        EXPECT_EQ(at.w, c.wanted.w);
-        EXPECT_EQ(at.h, c.wanted.h);
+        EXPECT_EQ(at.x, c.at.x);
+        EXPECT_EQ(at.y, c.at.y);
+        EXPECT_EQ(at.w, c.at.w);
+        EXPECT_EQ(at.h, c.at.h);
     }
 }
 

@@ -3,7 +3,8 @@
 # leaves no game key held once it closes (look's X given to fire, so look gets
 # Z: the ship moves again after 继续), and the screen's opening, its keys and a
 # click it takes at the continue strip's place are in the recording, so its
-# replay pauses once, as the game did, and reaches the very same frames.
+# replay pauses once, as the game did, and reaches the very same frames. A
+# kept window size the display cannot hold opens fitted into it.
 set -u
 bin="$YISHEN_BIN"
 work=$(mktemp -d)
@@ -115,6 +116,31 @@ check "click: and so does its replay ($(pauses "$work/click.replay.jsonl"))" \
     test "$(pauses "$work/click.replay.jsonl")" -eq 1
 check "click: the replay reaches the game's very frames" cmp -s <(frames "$work/click.jsonl") \
     <(frames "$work/click.replay.jsonl")
+
+# ---- a kept size the displays cannot hold ---------------------------------------------
+
+# 16384 x 16384 on this 1280 x 1024 display opens as large as it holds; 1 x 1 as the
+# smallest window the game asks for (160 x 180).
+size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+for kept in 16384x16384:1280x1024 1x1:160x180; do
+    printf '[window]\nwidth = %s\nheight = %s\n' "${kept%%x*}" "$(echo "${kept%%:*}" | cut -dx -f2)" \
+        > "$work/size.toml"
+    "$bin/yishen-sim" --window --from RunOperation2 --settings "$work/size.toml" > /dev/null 2>&1 &
+    sim_pid=$!
+    id=$(window)
+    shown=""
+    [ -n "$id" ] && for _ in $(seq 100); do
+        shown=$(size "$id")
+        [ "$shown" = "${kept#*:}" ] && break
+        sleep 0.05
+    done
+    check "a kept ${kept%%:*} window opens at ${kept#*:} ($shown)" test "$shown" = "${kept#*:}"
+    check "and is drawn by a game of ordinary size ($(ps -o rss= -p "$sim_pid") KB)" \
+        test "$(ps -o rss= -p "$sim_pid")" -lt 1000000
+    [ -n "$id" ] && xdotool windowclose "$id" 2> /dev/null
+    wait "$sim_pid" 2> /dev/null
+    sim_pid=""
+done
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -241,6 +241,21 @@ if [ -n "$id" ]; then
     check "start: F1 again gives the start screen back" "$probe" wait "$id" start.ppm 30 5000
     closes start "$id"
 fi
+# Kept far larger than the display (16384 x 16384): it opens within the work area.
+printf '[window]\nwidth = 16384\nheight = 16384\n' > "$folder/settings.toml"
+printf '2\n4\n' > big.in
+start big
+id=$(window big)
+check "big: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    fits() {
+        local w h x y
+        IFS='x+' read -r w h x y <<< "$(geometry "$id")"
+        ((w >= 160 && h >= 180 && x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 1024))
+    }
+    check "big: kept at 16384 x 16384, it opens within the display ($(geometry "$id"))" fits
+    closes big "$id"
+fi
 check "the name it does not know in its own [sound] is said" grep -q 'sound.colour is not known' practice.err
 check "no other warnings from the game" bash -c \
     "! cat practice.err start.err | grep -v -e '^yishen: no sound' -e 'sound.colour is not known' | grep -q '^yishen'"

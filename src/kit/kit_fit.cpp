@@ -45,15 +45,19 @@ long long Shared(const KitFit &a, const KitFit &b) {
 } // namespace
 
 KitFit KitKeepOnScreen(const KitFit &wanted, const KitFit *areas, int count) {
-    if (!areas || count < 1) return wanted;
+    KitFit out = wanted;
+    out.w = std::max(out.w, KitSmallestWindowW);
+    out.h = std::max(out.h, KitSmallestWindowH);
+    if (!areas || count < 1) return out;
     int best = 0;
     for (int i = 1; i < count; ++i) {
         long long s = Shared(wanted, areas[i]), b = Shared(wanted, areas[best]);
         if (s > b || (s == b && b == 0 && Gap(wanted, areas[i]) < Gap(wanted, areas[best]))) best = i;
     }
     const KitFit &a = areas[best];
-    KitFit out = wanted;
-    out.x = std::max(a.x, std::min(wanted.x, a.x + a.w - wanted.w));
-    out.y = std::max(a.y, std::min(wanted.y, a.y + a.h - wanted.h));
+    out.w = std::min(out.w, std::max(a.w, KitSmallestWindowW));
+    out.h = std::min(out.h, std::max(a.h, KitSmallestWindowH));
+    out.x = std::max(a.x, std::min(wanted.x, a.x + a.w - out.w));
+    out.y = std::max(a.y, std::min(wanted.y, a.y + a.h - out.h));
     return out;
 }

@@ -19,8 +19,10 @@ KitFit KitFitPicture(int outW, int outH, double picW, double picH);
 void KitToGamePixels(const KitFit &fit, int gameW, int gameH, double px, double py, int *gx, int *gy);
 // A window kept at wanted (its corner and size on the desktop) brought back
 // into sight: inside the usable area of the display it mostly lies on, or of
-// the nearest one when none holds any of it (a monitor unplugged since); one
-// larger than that area gets its top-left corner, so its title bar stays in reach.
+// the nearest one when none holds any of it (a monitor unplugged since), and
+// no larger than that area (a window of 16384 x 16384 would cost gigabytes) nor
+// smaller than the smallest window the game asks for.
+constexpr int KitSmallestWindowW = 160, KitSmallestWindowH = 180;
 KitFit KitKeepOnScreen(const KitFit &wanted, const KitFit *areas, int count);
 
 // The centre of a game pixel in the window's pixels.

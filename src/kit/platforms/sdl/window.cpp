@@ -177,20 +177,24 @@ void Open(int w, int h) {
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) CannotOpen("no renderer");
     // After the renderer, which may have made the window anew where it was first put.
+    // Of the size and at the place it was left, but never out of sight on
+    // today's displays nor larger than their usable area.
     KitPlacement kept = KitCurrentPlacement();
-    if (kept.w > 0 && kept.h > 0) SDL_SetWindowSize(window, kept.w, kept.h);
-    if (kept.placed) {
-        // Where it was left, but never out of sight on today's displays.
-        KitFit wanted{kept.x, kept.y, 0, 0}, areas[16];
-        SDL_GetWindowSize(window, &wanted.w, &wanted.h);
-        int count = 0;
-        for (int i = 0; i < SDL_GetNumVideoDisplays() && count < 16; ++i) {
-            SDL_Rect r;
-            if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas[count++] = KitFit{r.x, r.y, r.w, r.h};
-        }
-        KitFit at = KitKeepOnScreen(wanted, areas, count);
-        SDL_SetWindowPosition(window, at.x, at.y);
+    KitFit wanted{0, 0, w, h}, areas[16];
+    SDL_GetWindowPosition(window, &wanted.x, &wanted.y);
+    if (kept.w > 0 && kept.h > 0) wanted.w = kept.w, wanted.h = kept.h;
+    if (kept.placed) wanted.x = kept.x, wanted.y = kept.y;
+    int count = 0;
+    for (int i = 0; i < SDL_GetNumVideoDisplays() && count < 16; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas[count++] = KitFit{r.x, r.y, r.w, r.h};
     }
+    KitFit at = KitKeepOnScreen(wanted, areas, count);
+    SDL_SetWindowSize(window, at.w, at.h);
+    if (kept.placed)
+        SDL_SetWindowPosition(window, at.x, at.y);
+    else if (at.w != wanted.w || at.h != wanted.h)
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     // After the renderer: a GL renderer may have made a new X window.
     WatchX11Window();
     // The hint is not enough for every renderer: the software one keeps vsync until told.

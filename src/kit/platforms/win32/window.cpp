@@ -362,9 +362,25 @@ DWORD WINAPI WindowThread(LPVOID) {
             mi.cbSize = sizeof mi;
             if (GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &mi)) work = mi.rcWork;
         }
-        // Inside the work area where it fits, and never with the title bar off screen.
-        x = std::max<int>(work.left, std::min<int>(x, work.right - outerW));
-        y = std::max<int>(work.top, std::min<int>(y, work.bottom - outerH));
+        // No larger than the work area, nor smaller than the game's smallest
+        // window; inside it, and never with the title bar off screen.
+        KitFit area{work.left, work.top, work.right - work.left, work.bottom - work.top};
+        KitFit at = KitKeepOnScreen(KitFit{x, y, outerW, outerH}, &area, 1);
+        if (!opening.placed) {
+            at.x = work.left + (area.w - at.w) / 2;
+            at.y = work.top + (area.h - at.h) / 2;
+        }
+        x = at.x;
+        y = at.y;
+        if (sized && (at.w != outerW || at.h != outerH)) {
+            // The client inside the fitted frame, in points, as it will be kept.
+            const int frameW = outerW - (int)std::lround(opening.w * scale);
+            const int frameH = outerH - (int)std::lround(opening.h * scale);
+            opening.w = (int)std::lround((at.w - frameW) / scale);
+            opening.h = (int)std::lround((at.h - frameH) / scale);
+        }
+        outerW = at.w;
+        outerH = at.h;
         hwnd = CreateWindowExW(0, kClassName, windowTitle, kStyle, x, y, outerW, outerH, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
     }
