@@ -22,3 +22,12 @@ start_virtual_display() {
     export DISPLAY=":$(head -n 1 "$work/display")"
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
+# The id of the game's window once it is mapped (empty after 30 s).
+game_window() {
+    local id
+    for _ in $(seq 600); do
+        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.05
+    done
+}

@@ -23,14 +23,6 @@ replays="$work/data/yishen/replays"
 . "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 start_virtual_display || exit 0
 
-window() { # the game's window id, once mapped
-    local id
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.05
-    done
-}
 
 # ---- practice: two attempts lost, each kept ----------------------------------------
 
@@ -41,7 +33,7 @@ printf '[keys]\nfire = ["Z", "J"]\n' > "$work/config/yishen/settings.toml"
 printf '1\n1000000\n' > "$work/answers"
 "$bin/yishen" --practice 2 < "$work/answers" > "$work/game.out" 2> "$work/game.err" &
 game_pid=$!
-id=$(window)
+id=$(game_window)
 check "the practice window opens" test -n "$id"
 # Moves and shots through the X server, so the replays have input to get right.
 if [ -n "$id" ]; then
@@ -111,7 +103,7 @@ sed -i 's/^position = \[\]$/position = [1000, 500]/' "$work/config/yishen/settin
 printf '1\n4\n' > "$work/answers"
 "$bin/yishen" --practice 1 < "$work/answers" > "$work/f1.out" 2> "$work/f1.err" &
 game_pid=$!
-id=$(window)
+id=$(game_window)
 check "the practice window opens again" test -n "$id"
 size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 corner() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x "," y }'; }

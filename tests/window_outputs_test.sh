@@ -24,14 +24,6 @@ start() {
     perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- "$sim" --window "$@" > /dev/null 2> "$work/err" &
     pid=$!
 }
-window() { # the game's window id, once mapped
-    local id
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.05
-    done
-}
 ended() { # ended SECONDS: waits that long at most; the status in $status
     for _ in $(seq $(($1 * 20))); do
         kill -0 "$pid" 2> /dev/null || break
@@ -44,7 +36,7 @@ ended() { # ended SECONDS: waits that long at most; the status in $status
 
 # Ctrl+C mid-fight while recording.
 start --seed 9 --from RunOperation2 --record "$work/op2.txt" --trace "$work/recorded.jsonl"
-id=$(window)
+id=$(game_window)
 xdotool windowfocus --sync "$id"
 xdotool keydown Left
 sleep 0.3
@@ -64,7 +56,7 @@ check "Ctrl+C: replayed headless, the same frame lines" cmp -s <(grep '^{"op":' 
 
 # Sized from outside far beyond the renderer's textures (Mesa's software path aborted in xcb).
 start --seed 1 --from RunOperation2 --damage-base 0 --max-ms 4000 --trace "$work/huge.jsonl"
-id=$(window)
+id=$(game_window)
 xdotool windowsize "$id" 32767 32767
 sleep 1
 width=$(xwininfo -id "$id" 2> /dev/null | awk '/Width:/ { print $2 }')

@@ -21,14 +21,6 @@ trap cleanup EXIT
 . "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 start_virtual_display || exit 0
 
-window() { # the simulator's window id, once mapped
-    local id
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return; }
-        sleep 0.05
-    done
-}
 keys() { # presses, each let go, a moment apart
     for key in "$@"; do
         xdotool keydown --window "$id" "$key" keyup --window "$id" "$key"
@@ -44,7 +36,7 @@ record() {
     "$bin/yishen-sim" --window --seed 7 --from RunOperation2 --record "$work/$1.txt" --trace "$work/$1.jsonl" \
         > "$work/$1.out" 2> "$work/$1.err" &
     sim_pid=$!
-    id=$(window)
+    id=$(game_window)
     check "$1: the window opens" test -n "$id"
     if [ -n "$id" ]; then
         sleep 1
@@ -127,7 +119,7 @@ for kept in 16384x16384:1280x1024 1x1:160x180; do
         > "$work/size.toml"
     "$bin/yishen-sim" --window --from RunOperation2 --settings "$work/size.toml" > /dev/null 2>&1 &
     sim_pid=$!
-    id=$(window)
+    id=$(game_window)
     shown=""
     [ -n "$id" ] && for _ in $(seq 100); do
         shown=$(size "$id")
