@@ -86,5 +86,19 @@ check "--volume 500 is refused (status $status)" test "$status" -eq 2
 check "and the broken settings file is left as it was" bash -c \
     "cmp -s '$work/broken.before' '$work/config/yishen/settings.toml' && ! ls '$work/config/yishen' | grep -q bad-"
 
+# No home at all (HOME unset, a user the system's list does not know): one line,
+# and nothing written in the working folder in its place.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
+    mkdir -m 777 "$work/nohome"
+    (cd "$work/nohome" && printf '1\n4\n' | setpriv --reuid 54321 --regid 54321 --clear-groups \
+        env -u HOME -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u DISPLAY -u WAYLAND_DISPLAY "$game" \
+        > "$work/nohome.out" 2> "$work/nohome.err")
+    check "without a home: one line says nothing is kept" \
+        test "$(grep -c 'there is no home folder.*nothing of this game is kept' "$work/nohome.err")" -eq 1
+    check "and nothing is written in the working folder" test -z "$(ls -A "$work/nohome")"
+else
+    echo "SKIP: without a home (needs root to run as a user the system does not know)"
+fi
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
