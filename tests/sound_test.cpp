@@ -1,6 +1,7 @@
 // The mix as rendered to a file on a clock of the test's own: onsets, levels,
 // voice limits, silence when muted, the same bytes every time.
 #include "audio/audio.h"
+#include "audio/dsp.h"
 #include "audio/sound.h"
 #include "audio/sound_internal.h"
 #include "screens/window_answers.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -171,38 +173,94 @@ double RmsDb(const std::vector<float>& s, double from, double to) {
     return 10 * std::log10(sum / std::max<size_t>(b - a, 1) + 1e-20);
 }
 
-TEST(Sound, EveryPieceAndSectionPlaysAtOneSteadyLevel) {
-    Levels levels;
-    for (int piece = (int)Music::Title; piece < (int)Music::Count; ++piece)
-        for (int section = 0; section < 4; ++section) {
-            SCOPED_TRACE("piece " + std::to_string(piece) + " section " + std::to_string(section));
-            auto s = Render(8, [&] { PlayMusic((Music)piece, section); });
-            const double rms = RmsDb(s, 3, 8);
-            EXPECT_GT(rms, -28);
-            EXPECT_LT(rms, -19);
-        }
+// Integrated loudness of a stretch of a stereo render, K-weighted and gated
+// (400 ms blocks a step of 100 ms apart, over -70 LUFS and within 10 LU of their mean).
+double Lufs(const std::vector<float>& s, double from, double to) {
+    dsp::KWeighting kl, kr;
+    std::vector<double> steps;
+    double sum = 0;
+    const size_t a = (size_t)(from * 48000), b = std::min(s.size() / 2, (size_t)(to * 48000));
+    for (size_t i = a; i < b; ++i) {
+        const float l = kl.Run(s[2 * i]), r = kr.Run(s[2 * i + 1]);
+        sum += (double)l * l + (double)r * r;
+        if ((i - a + 1) % 4800 == 0) steps.push_back(sum / 4800), sum = 0;
+    }
+    std::vector<double> blocks;
+    for (size_t k = 0; k + 4 <= steps.size(); ++k)
+        blocks.push_back((steps[k] + steps[k + 1] + steps[k + 2] + steps[k + 3]) / 4);
+    auto gatedMean = [&](double gate) {
+        double total = 0;
+        int n = 0;
+        for (double x : blocks)
+            if (dsp::PowerToLufs(x) > gate) total += x, ++n;
+        return n ? total / n : 0;
+    };
+    return dsp::PowerToLufs(gatedMean(dsp::PowerToLufs(gatedMean(-70)) - 10));
 }
 
-// Played on, a section comes back round to its start without a jump: across the
-// loop the largest step from one sample to the next is within the plucks' own
-// (their strings are struck with noise, so some onsets are sharper than others),
-// and the loudness goes on as it was.
+// Each section comes out at the loudness it is levelled to, whatever its
+// instruments make of it, and so the pass rises as it should: the scenes under
+// every fight, the last fight's last phase over everything.
+TEST(Sound, EverySectionIsLevelledToItsLoudness) {
+    Levels levels;
+    const double musicVolume = 20 * std::log10(0.8 * 0.8); // the default 80, squared
+    std::map<std::pair<int, int>, double> heard;
+    for (int piece = (int)Music::Title; piece < (int)Music::Count; ++piece) {
+        const bool fight = piece >= (int)Music::Operation1 && piece <= (int)Music::Operation4;
+        for (int section = 0; section < (fight ? 4 : piece == (int)Music::Story ? 2 : 1); ++section) {
+            SCOPED_TRACE(std::string(MusicName((Music)piece)) + " section " + std::to_string(section));
+            auto s = Render(14, [&] { PlayMusic((Music)piece, section); });
+            const double lufs = Lufs(s, 6, 14);
+            EXPECT_NEAR(lufs, sound_internal::MusicSectionLufs((Music)piece, section) + musicVolume, 1.5);
+            heard[{piece, section}] = lufs;
+        }
+    }
+    const double scenes = std::max(heard[std::pair{(int)Music::Story, 0}], heard[std::pair{(int)Music::Story, 1}]);
+    const double last = heard[std::pair{(int)Music::Operation4, 2}];
+    for (auto [at, lufs] : heard) {
+        SCOPED_TRACE(std::string(MusicName((Music)at.first)) + " section " + std::to_string(at.second));
+        if (at.first >= (int)Music::Operation1 && at.first <= (int)Music::Operation4) {
+            EXPECT_GT(lufs, scenes + 1);
+        }
+        if (at != std::pair{(int)Music::Operation4, 2}) {
+            EXPECT_LT(lufs, last);
+        }
+    }
+}
+
+// The densest sections never cut a held note for want of a voice, nor drop one.
+TEST(Sound, NoHeldNoteIsCutInTheDensestSections) {
+    Levels levels;
+    for (Music piece : {Music::Operation3, Music::Operation4}) {
+        Render(40, [&] { PlayMusic(piece, 2); });
+        const sound_internal::VoiceTally t = sound_internal::MusicVoiceTally();
+        std::printf("%s: %d stolen, %d released notes among them, %d dropped\n", MusicName(piece), t.stolen,
+                    t.stolenReleased, t.dropped);
+        EXPECT_EQ(t.dropped, 0) << MusicName(piece);
+    }
+}
+
+// Played on, a piece comes back round to where its cycle began after the time
+// it names, without a jump: across the loop the largest step from one sample
+// to the next is within the plucks' own (their strings are struck with noise,
+// so some onsets are sharper than others), and the same bars sound as loud.
 TEST(Sound, ALoopMeetsItsStartWithoutAJump) {
     Levels levels;
-    for (Music piece : {Music::Title, Music::Operation2}) {
+    for (Music piece : {Music::Story, Music::Operation3}) { // pieces without an intro played once
         Render(0, [] {}); // the patterns are read
         const double loop = sound_internal::MusicLoopSeconds(piece, 0);
-        ASSERT_GT(loop, 1);
-        ASSERT_LT(loop, 120);
-        auto s = Render(loop + 1, [&] { PlayMusic(piece); });
+        ASSERT_GT(loop, 45);
+        // Twice round: the first time the level is still settling.
+        auto s = Render(2 * loop + 4, [&] { PlayMusic(piece); });
         auto largestStep = [&](double from, double to) {
             float m = 0;
             for (size_t i = 2 * (size_t)(from * 48000) + 2; i < std::min(s.size(), 2 * (size_t)(to * 48000)); ++i)
                 m = std::max(m, std::fabs(s[i] - s[i - 2]));
             return m;
         };
-        EXPECT_LE(largestStep(loop - 0.05, loop + 0.05), largestStep(2, loop - 0.05) * 1.5f);
-        EXPECT_NEAR(RmsDb(s, loop - 0.5, loop), RmsDb(s, loop, loop + 0.5), 6);
+        EXPECT_LE(largestStep(2 * loop - 0.05, 2 * loop + 0.05), largestStep(loop, 2 * loop - 0.05) * 1.5f);
+        for (double at : {0.5, 1.5, 2.5})
+            EXPECT_NEAR(RmsDb(s, loop + at, loop + at + 1), RmsDb(s, 2 * loop + at, 2 * loop + at + 1), 1) << at;
     }
 }
 

@@ -2,6 +2,7 @@
 // a plucked string. Deterministic: the same numbers on every platform and run.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -101,5 +102,100 @@ inline void PanGains(float pan, float* l, float* r) {
 }
 
 inline float DbToGain(float db) { return std::pow(10.f, db / 20); }
+
+// A biquad in direct form I, in doubles: the meters' filters sit near the unit circle.
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double Run(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// The loudness meters' weighting at 48 kHz (ITU-R BS.1770): a shelf for the
+// head, then a high-pass; a block's loudness is -0.691 + 10 log10 of the mean
+// square summed over the channels.
+struct KWeighting {
+    Biquad shelf{1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585};
+    Biquad highPass{1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
+    float Run(float x) { return (float)highPass.Run(shelf.Run(x)); }
+};
+inline double PowerToLufs(double meanSquare) { return -0.691 + 10 * std::log10(meanSquare + 1e-20); }
+
+// A small room: four damped combs a side, then two allpasses, the two sides'
+// lengths apart so the tail is wide. Fixed buffers; deterministic.
+struct Room {
+    static constexpr int CombLengths[4] = {1214, 1390, 1548, 1695};
+    static constexpr int AllpassLengths[2] = {605, 371};
+    static constexpr int Spread = 25;
+    static constexpr int Longest = 1695 + 25;
+    float comb[2][4][Longest] = {};
+    float allpass[2][2][Longest] = {};
+    int combAt[2][4] = {}, allpassAt[2][2] = {};
+    float damp[2][4] = {};
+    float lowCut = 0; // the send loses its lows: the room never muddies the bass
+    float feedback = 0.74f, dampen = 0.35f;
+    void Clear() {
+        for (auto& side : comb)
+            for (auto& line : side)
+                std::fill(line, line + Longest, 0.f);
+        for (auto& side : allpass)
+            for (auto& line : side)
+                std::fill(line, line + Longest, 0.f);
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0; k < 4; ++k)
+                combAt[side][k] = 0, damp[side][k] = 0, allpassAt[side][k & 1] = 0;
+        lowCut = 0;
+    }
+    // n frames (at most Block) of a mono send in; the two sides of the tail added
+    // into outL and outR. Each line runs through the whole block in turn: the
+    // lines stay in the cache.
+    static constexpr int Block = 256;
+    void Run(const float* in, float* outL, float* outR, int n) {
+        float x[Block], y[Block];
+        for (int i = 0; i < n; ++i) {
+            lowCut += (in[i] - lowCut) * 0.026f; // about 200 Hz
+            x[i] = (in[i] - lowCut) * 0.183f;    // white noise comes out as loud as it went in
+        }
+        for (int side = 0; side < 2; ++side) {
+            std::fill(y, y + n, 0.f);
+            for (int k = 0; k < 4; ++k) {
+                const int len = CombLengths[k] + side * Spread;
+                float* line = comb[side][k];
+                int at = combAt[side][k];
+                float d = damp[side][k];
+                for (int i = 0; i < n; ++i) {
+                    const float o = line[at];
+                    d = o * (1 - dampen) + d * dampen;
+                    line[at] = x[i] + d * feedback;
+                    if (++at >= len) at = 0;
+                    y[i] += o;
+                }
+                combAt[side][k] = at;
+                damp[side][k] = d;
+            }
+            for (int k = 0; k < 2; ++k) {
+                const int len = AllpassLengths[k] + side * Spread;
+                float* line = allpass[side][k];
+                int at = allpassAt[side][k];
+                for (int i = 0; i < n; ++i) {
+                    const float b = line[at];
+                    line[at] = y[i] + b * 0.5f;
+                    y[i] = b - y[i];
+                    if (++at >= len) at = 0;
+                }
+                allpassAt[side][k] = at;
+            }
+            float* out = side ? outR : outL;
+            for (int i = 0; i < n; ++i)
+                out[i] += y[i];
+        }
+    }
+};
 
 } // namespace dsp

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 using namespace sound_internal;
@@ -48,7 +49,7 @@ std::atomic<int> musicAsked{-1};
 int musicTaken = -1; // the audio side's
 // Offline rendering: the caller's clock and the file.
 int64_t (*offlineClock)() = nullptr;
-void CatchUp();
+void CatchUp(int extra = 0);
 
 void Post(Cue c) {
     if (!running.load(std::memory_order_acquire)) return;
@@ -67,10 +68,12 @@ constexpr int StealFrames = Rate / 200; // 5 ms out, no click
 struct Voice {
     int effect = -1; // -1: free
     int pos = 0;
+    int base = 0; // the first frame of its variant in the buffer
     int fade = 0; // > 0: frames left of a fade out
     float gl = 1, gr = 1;
 };
 Voice voices[MaxVoices];
+unsigned takes[(int)Sfx::Count]; // which variant each effect plays next
 
 void FadeOut(Voice& v) {
     if (v.fade == 0) v.fade = StealFrames;
@@ -104,7 +107,7 @@ void Start(int effect, float pan) {
             if (Effects[v.effect].weight != Weight::Important && (!slot || v.pos > slot->pos)) slot = &v;
         if (!slot) return;
     }
-    *slot = Voice{effect, 0, 0, 1, 1};
+    *slot = Voice{effect, 0, (int)(takes[effect]++ % (unsigned)b.variants) * b.frames, 0, 1, 1};
     // A side position only leans the sound over, never to one ear alone.
     dsp::PanGains(pan * 0.6f, &slot->gl, &slot->gr);
     slot->gl *= 1.41421356f;
@@ -125,29 +128,86 @@ const float LevelStep = 1 - std::exp(-1.f / (0.010f * Rate));
 const float DuckIn = 1 - std::exp(-1.f / (0.005f * Rate));
 const float DuckOut = 1 - std::exp(-1.f / (0.400f * Rate));
 
-// ---- the music's leveller: quiet and busy sections come out at one loudness ----------
+// ---- the limiter: it looks a millisecond ahead, so no peak passes the ceiling ---------
+// Each frame's peak is the largest of its samples and three points between the
+// two before (a cubic through four): a true-peak meter reads between the samples.
+// The gain the frame needs is held over the look-ahead and averaged over it, so
+// it has fully come down when the frame is played; it lets go over 150 ms.
 
-const float MusicRms = dsp::DbToGain(-20);
-float musicPower = MusicRms * MusicRms; // mean square, over about three seconds
-float leveller = 1;
+constexpr int Look = 48;
+constexpr int Delay = Look - 1; // frames the mix comes out late
+const float Ceiling = dsp::DbToGain(-2.2f);
+// Catmull-Rom's weights on four samples for the points a quarter, a half and
+// three quarters of the way between the middle two.
+constexpr float Between[3][4] = {{-0.0703125f, 0.8671875f, 0.2265625f, -0.0234375f},
+                                 {-0.0625f, 0.5625f, 0.5625f, -0.0625f},
+                                 {-0.0234375f, 0.2265625f, 0.8671875f, -0.0703125f}};
+const float LimiterRelease = 1 - std::exp(-1.f / (0.150f * Rate));
+struct Limiter {
+    float need[Look];            // the gain each of the last frames needs
+    float held[Look];            // the least of need over the look-ahead, frame by frame
+    float lines[3][2][Look];     // the mix, and its music and effects apart, delayed
+    float last[2][3];            // the samples before, for the halfway points
+    double heldSum = Look;
+    float least = 1; // the least of need
+    int at = 0;
+    float gain = 1;
+    Limiter() { Clear(); }
+    void Clear() {
+        std::fill(need, need + Look, 1.f);
+        std::fill(held, held + Look, 1.f);
+        std::memset(lines, 0, sizeof lines);
+        std::memset(last, 0, sizeof last);
+        heldSum = Look;
+        least = 1;
+        at = 0;
+        gain = 1;
+    }
+} limiter;
 
-// The gain the next chunk of music ends at (it ramps there from the last).
-float Level(const float* music, int n) {
-    float sum = 0;
-    for (int i = 0; i < 2 * n; ++i)
-        sum += music[i] * music[i];
-    const float power = sum / (2 * n);
-    // Silence between pieces leaves it where it was.
-    if (power > 1e-7f) musicPower += (power - musicPower) * (1 - std::exp(-(float)n / (3.f * Rate)));
-    const float want = std::clamp(MusicRms / std::sqrt(musicPower), 0.5f, 2.f);
-    return leveller + (want - leveller) * (1 - std::exp(-(float)n / (1.f * Rate)));
+// Takes a frame of the music and the effects; gives the limited frame of each
+// (and their sum), Delay frames late.
+void Limit(const float music[2], const float effects[2], float out[3][2]) {
+    Limiter& m = limiter;
+    float peak = 0;
+    for (int c = 0; c < 2; ++c) {
+        const float x = music[c] + effects[c];
+        const float* p = m.last[c];
+        const float near = std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(x)});
+        peak = std::max(peak, std::fabs(x));
+        // The points between never pass 1.25 times the four samples (the weights' sum of sizes).
+        if (near * 1.25f > Ceiling)
+            for (const float* w : Between)
+                peak = std::max(peak, std::fabs(w[0] * p[0] + w[1] * p[1] + w[2] * p[2] + w[3] * x));
+        m.last[c][0] = p[1];
+        m.last[c][1] = p[2];
+        m.last[c][2] = x;
+    }
+    // The least over the look-ahead, found again only when the least one leaves it.
+    const float leaving = m.need[m.at];
+    m.need[m.at] = peak > Ceiling ? Ceiling / peak : 1.f;
+    if (m.need[m.at] <= m.least) {
+        m.least = m.need[m.at];
+    } else if (leaving <= m.least) {
+        m.least = 1;
+        for (float g : m.need)
+            m.least = std::min(m.least, g);
+    }
+    const float least = m.least;
+    m.heldSum += least - m.held[m.at];
+    m.held[m.at] = least;
+    const float env = (float)(m.heldSum / Look);
+    m.gain = env < m.gain ? env : m.gain + (env - m.gain) * LimiterRelease;
+    const int from = (m.at + 1) % Look; // the oldest: Delay frames ago
+    for (int c = 0; c < 2; ++c) {
+        m.lines[1][c][m.at] = music[c];
+        m.lines[2][c][m.at] = effects[c];
+        out[1][c] = m.lines[1][c][from] * m.gain;
+        out[2][c] = m.lines[2][c][from] * m.gain;
+        out[0][c] = out[1][c] + out[2][c];
+    }
+    m.at = from;
 }
-
-// ---- the limiter: instant attack, so no peak ever passes the ceiling ------------------
-
-const float Ceiling = dsp::DbToGain(-1.5f);
-const float LimiterRelease = std::exp(-1.f / (0.150f * Rate));
-float limiterGain = 1;
 
 void TakeCues() {
     uint32_t t = tail.load(std::memory_order_relaxed);
@@ -175,7 +235,8 @@ void TakeCues() {
 constexpr int Chunk = 256;
 float musicBus[2 * Chunk], denseBus[2 * Chunk], mainBus[2 * Chunk];
 
-void MixChunk(float* out, int n) {
+// out: n frames of the mix; stems, when given: the music's then the effects' (Chunk frames apart).
+void MixChunk(float* out, int n, float* stems) {
     std::memset(musicBus, 0, sizeof(float) * 2 * n);
     std::memset(denseBus, 0, sizeof(float) * 2 * n);
     std::memset(mainBus, 0, sizeof(float) * 2 * n);
@@ -195,13 +256,11 @@ void MixChunk(float* out, int n) {
                     break;
                 }
             }
-            bus[2 * i] += src[2 * v.pos] * v.gl * g;
-            bus[2 * i + 1] += src[2 * v.pos + 1] * v.gr * g;
+            bus[2 * i] += src[2 * (v.base + v.pos)] * v.gl * g;
+            bus[2 * i + 1] += src[2 * (v.base + v.pos) + 1] * v.gr * g;
         }
         if (v.pos >= b.frames) v.effect = -1;
     }
-    const float levelFrom = leveller, levelTo = Level(musicBus, n);
-    leveller = levelTo;
     const float master = AudioMuted() ? 0.f : AudioMasterVolume() / 100.f;
     // Squared: a volume step sounds even at both ends of the scale.
     // In the background the music steps aside (about -12 dB); the effects stay.
@@ -220,54 +279,73 @@ void MixChunk(float* out, int n) {
         }
         const float musicDuck = 1 - (1 - MusicDucked) * (1 - duck);
         const float denseDuck = 1 - (1 - DenseDucked) * (1 - duck);
-        float peak = 0;
-        float s[2];
+        float music[2], effects[2], limited[3][2];
         for (int c = 0; c < 2; ++c) {
-            s[c] = musicBus[2 * i + c] * (levelFrom + (levelTo - levelFrom) * i / n) * musicGain * musicDuck +
-                   (denseBus[2 * i + c] * denseDuck + mainBus[2 * i + c]) * effectsGain;
-            peak = std::max(peak, std::fabs(s[c]));
+            music[c] = musicBus[2 * i + c] * musicGain * musicDuck;
+            effects[c] = (denseBus[2 * i + c] * denseDuck + mainBus[2 * i + c]) * effectsGain;
         }
-        limiterGain = 1 - (1 - limiterGain) * LimiterRelease;
-        if (peak * limiterGain > Ceiling) limiterGain = Ceiling / peak;
-        out[2 * i] = s[0] * limiterGain;
-        out[2 * i + 1] = s[1] * limiterGain;
+        Limit(music, effects, limited);
+        for (int c = 0; c < 2; ++c) {
+            out[2 * i + c] = limited[0][c];
+            if (stems) {
+                stems[2 * i + c] = limited[1][c];
+                stems[2 * Chunk + 2 * i + c] = limited[2][c];
+            }
+        }
     }
 }
 
-// The device's (or the file's) pull: n interleaved stereo frames.
-void Fill(float* out, int frames) {
+// The pull: n interleaved stereo frames; stems, when given, takes the music's
+// then the effects' frames (2 * frames floats each).
+void Pull(float* out, float* stems, int frames) {
     if (!ready.load(std::memory_order_acquire)) {
         // Still synthesising: silence, and what was asked meanwhile is let go.
         tail.store(head.load(std::memory_order_acquire), std::memory_order_release);
         std::memset(out, 0, sizeof(float) * 2 * frames);
+        if (stems) std::memset(stems, 0, sizeof(float) * 4 * frames);
         return;
     }
     TakeCues();
-    while (frames > 0) {
-        int n = std::min(frames, Chunk);
-        MixChunk(out, n);
-        out += 2 * n;
-        frames -= n;
+    static float chunkStems[4 * Chunk];
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, Chunk);
+        MixChunk(out + 2 * done, n, stems ? chunkStems : nullptr);
+        if (stems) {
+            std::memcpy(stems + 2 * done, chunkStems, sizeof(float) * 2 * n);
+            std::memcpy(stems + 2 * frames + 2 * done, chunkStems + 2 * Chunk, sizeof(float) * 2 * n);
+        }
+        done += n;
     }
 }
 
-// ---- offline: a 16-bit WAV file on the caller's clock ----------------------------------
+// The device's.
+void Fill(float* out, int frames) { Pull(out, nullptr, frames); }
 
-std::FILE* wav = nullptr;
-int wavFault = 0; // the system's error number of the first refused write or seek
+// ---- offline: 16-bit WAV files on the caller's clock ----------------------------------
+// The mix, and with stems asked for its music and its effects apart (they add up
+// to the mix). The mix comes out of the limiter Delay frames late: the file
+// leaves out its first Delay frames and renders as many past the clock at the
+// end, so every onset lands in it on the sample of its cue.
 
-void Put(const void* bytes, size_t size, size_t count) {
-    errno = 0;
-    if (std::fwrite(bytes, size, count, wav) != count && !wavFault) wavFault = errno ? errno : EIO;
-}
-int64_t framesWritten = 0;
+struct WavFile {
+    std::FILE* file = nullptr;
+    int fault = 0; // the system's error number of the first refused write or seek
+    void Put(const void* bytes, size_t size, size_t count) {
+        errno = 0;
+        if (std::fwrite(bytes, size, count, file) != count && !fault) fault = errno ? errno : EIO;
+    }
+};
+WavFile wavs[3];
+int wavCount = 0;
+bool stemsAsked = false;
+int64_t framesWritten = 0, framesMixed = 0;
 
 void PutLe(unsigned char* p, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         p[i] = (unsigned char)(v >> (8 * i));
 }
 
-void WriteHeader() {
+void WriteHeader(WavFile& w) {
     unsigned char h[44];
     const uint32_t data = (uint32_t)std::min<int64_t>(framesWritten * 4, 0xFFFFFFF0);
     std::memcpy(h, "RIFF", 4);
@@ -283,25 +361,32 @@ void WriteHeader() {
     std::memcpy(h + 36, "data", 4);
     PutLe(h + 40, data, 4);
     // The length is known only at the end: a pipe, which cannot go back, gets no whole file.
-    if (std::fseek(wav, 0, SEEK_SET) != 0 && !wavFault) wavFault = errno ? errno : EIO;
-    Put(h, 1, sizeof h);
-    std::fseek(wav, 0, SEEK_END);
+    if (std::fseek(w.file, 0, SEEK_SET) != 0 && !w.fault) w.fault = errno ? errno : EIO;
+    w.Put(h, 1, sizeof h);
+    std::fseek(w.file, 0, SEEK_END);
 }
 
-void CatchUp() {
-    if (!wav) return;
-    const int64_t target = offlineClock() * Rate / 1000000;
-    static float block[2 * 1024];
+// extra: frames past the clock (the look-ahead's, at the end).
+void CatchUp(int extra) {
+    if (!wavCount) return;
+    const int64_t target = offlineClock() * Rate / 1000000 + extra;
+    static float block[6 * 1024];
     static unsigned char pcm[4 * 1024];
-    while (framesWritten < target) {
-        int n = (int)std::min<int64_t>(1024, target - framesWritten);
-        Fill(block, n);
-        for (int i = 0; i < 2 * n; ++i) {
-            long v = std::lround(std::clamp(block[i], -1.f, 1.f) * 32767);
-            PutLe(pcm + 2 * i, (uint32_t)(uint16_t)(int16_t)v, 2);
+    while (framesMixed < target) {
+        const int n = (int)std::min<int64_t>(1024, target - framesMixed);
+        Pull(block, wavCount > 1 ? block + 2 * n : nullptr, n);
+        // The first Delay frames are the look-ahead's: before the file begins.
+        const int skip = (int)std::clamp<int64_t>(Delay - framesMixed, 0, n);
+        framesMixed += n;
+        for (int k = 0; k < wavCount; ++k) {
+            const float* from = block + 2 * n * k;
+            for (int i = 2 * skip; i < 2 * n; ++i) {
+                const long v = std::lround(std::clamp(from[i], -1.f, 1.f) * 32767);
+                PutLe(pcm + 2 * (i - 2 * skip), (uint32_t)(uint16_t)(int16_t)v, 2);
+            }
+            wavs[k].Put(pcm, 4, (size_t)(n - skip));
         }
-        Put(pcm, 4, (size_t)n);
-        framesWritten += n;
+        framesWritten += n - skip;
     }
 }
 
@@ -313,7 +398,7 @@ const char* SfxName(Sfx effect) {
         "ChargeRise",   "ChargeFull",   "Slash",        "Parry",      "ChanceOpen", "AnswerGreen", "AnswerYellow",
         "AnswerMiss",   "Cross",        "StrengthOut",  "TallyCaption", "TallyValue", "TallyTotal", "DialogueLine",
         "TitleStage",   "TitleCard",    "StartHover",   "StartClick", "OrbShown",   "OrbPick",     "Appraise",
-        "PauseOpen",    "PauseClose",   "DefeatScene",  "BloodSplash"};
+        "PauseOpen",    "PauseClose",   "DefeatScene",  "BloodSplash", "EnemyFire",  "BossPhase",   "LowHp"};
     static_assert(sizeof names / sizeof names[0] == (size_t)Sfx::Count, "a name for every effect");
     return effect < Sfx::Count ? names[(int)effect] : "?";
 }
@@ -375,22 +460,34 @@ void StartSound() {
 #endif
 }
 
+void SoundRenderStems(bool on) { stemsAsked = on; }
+
 const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {
-    wav = std::fopen(wavPath, "wb");
-    if (!wav) return "cannot write the sound file";
-    framesWritten = 0;
-    wavFault = 0;
-    WriteHeader();
+    std::string base = wavPath;
+    if (base.size() > 4 && base.compare(base.size() - 4, 4, ".wav") == 0) base.resize(base.size() - 4);
+    const std::string paths[3] = {wavPath, base + ".music.wav", base + ".effects.wav"};
+    wavCount = 0;
+    for (int k = 0; k < (stemsAsked ? 3 : 1); ++k) {
+        wavs[k] = WavFile{std::fopen(paths[k].c_str(), "wb"), 0};
+        if (!wavs[k].file) {
+            for (int j = 0; j < k; ++j)
+                std::fclose(wavs[j].file);
+            return "cannot write the sound file";
+        }
+        ++wavCount;
+    }
+    framesWritten = framesMixed = 0;
+    for (int k = 0; k < wavCount; ++k)
+        WriteHeader(wavs[k]);
     // A fresh mix for every file.
     for (Voice& v : voices)
         v = Voice{};
+    std::fill(takes, takes + (int)Sfx::Count, 0u);
     duckHold = 0;
     duck = 1;
     musicGain = effectsGain = 0;
-    limiterGain = 1;
+    limiter.Clear();
     hushed = false;
-    musicPower = MusicRms * MusicRms;
-    leveller = 1;
     tail.store(head.load());
     MusicRequest(Music::Silence, -1);
     musicAsked = musicTaken = -1;
@@ -404,13 +501,17 @@ const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {
 void SoundCatchUp() { CatchUp(); }
 
 std::string SoundFinishFile() {
-    if (!wav) return "";
-    CatchUp();
-    WriteHeader();
-    // The closing writes the last of the buffer.
-    errno = 0;
-    if (std::fclose(wav) != 0 && !wavFault) wavFault = errno ? errno : EIO;
-    wav = nullptr;
+    if (!wavCount) return "";
+    CatchUp(Delay);
+    int fault = 0;
+    for (int k = 0; k < wavCount; ++k) {
+        WriteHeader(wavs[k]);
+        // The closing writes the last of the buffer.
+        errno = 0;
+        if (std::fclose(wavs[k].file) != 0 && !wavs[k].fault) wavs[k].fault = errno ? errno : EIO;
+        if (!fault) fault = wavs[k].fault;
+    }
+    wavCount = 0;
     running = false;
-    return wavFault ? std::strerror(wavFault) : "";
+    return fault ? std::strerror(fault) : "";
 }

@@ -41,6 +41,10 @@ enum class Sfx : uint8_t {
     PauseClose,
     DefeatScene, // the scene after a lost attempt
     BloodSplash, // the closing splash of a scene
+    // an operation, again
+    EnemyFire, // the boss's bullets leave it (at most a few times a second)
+    BossPhase, // the boss enters its next phase
+    LowHp,     // the player's HP falls under a quarter
     Count
 };
 
@@ -87,6 +91,9 @@ extern void (*SoundCueObserver)(bool music, int id, int arg);
 // Every cue first renders up to clock(), so its onset lands where it was raised.
 // "" or what is wrong.
 const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)());
+// Before SoundRenderToFile: also write the music and the effects apart, beside
+// the file as NAME.music.wav and NAME.effects.wav (they add up to the mix).
+void SoundRenderStems(bool on);
 // Renders up to the clock (called at every flush and poll).
 void SoundCatchUp();
 // Writes the rest and closes the file; "" or why the file is not whole (the system's reason).

@@ -145,9 +145,14 @@ void CullBullets() {
     RemoveBullets(kept, Game.BulletLast - kept + 1);
 }
 
+// Counted for the sound of the boss's fire only; play never reads it.
+static int spawned = 0;
+int BulletsSpawned() { return spawned; }
+
 int SpawnBullet(float x, float y, double speed, double angle, const BulletKind &kind) {
     int slot = AppendBullet();
     if (slot < 0) return -1;
+    ++spawned;
     Bullet &b = Game.Bullets[slot];
     b.alive = 1;
     b.x = x;

@@ -32,10 +32,12 @@ static bool BulletHitsPlayer(int slot) {
 
     // Parry: a hit at full charge freezes the game for up to 20 frames; Z cuts this one hit to 0.3.
     float multiplier = Game.DamageMultiplier;
+    bool parried = false;
     if (Game.IaiCharge == 60) {
         for (int n = 0; n < 20; ++n) {
             if (GetAsyncKeyState('Z') < 0) {
                 PlaySfx(Sfx::Parry);
+                parried = true;
                 Game.DamageMultiplier = 0.3f;
                 FightFxParry();
                 break;
@@ -53,7 +55,8 @@ static bool BulletHitsPlayer(int slot) {
     // The parry's cut belongs to this hit only; afterwards the skills' value holds again.
     Game.DamageMultiplier = multiplier;
 
-    PlaySfx(Sfx::PlayerHit, (Game.Actors[0].x - 400) / 400);
+    // One sound for the event: a parried hit rings as the parry alone.
+    if (!parried) PlaySfx(Sfx::PlayerHit, (Game.Actors[0].x - 400) / 400);
     setbkcolor(RED);
     FightFxHit();
     if (ClearLook())

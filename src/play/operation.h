@@ -76,6 +76,8 @@ struct BulletKind {
 // (pixels a frame) and angle (degrees), the kind's fields.
 // Returns the slot, or -1 when the pool is full.
 int SpawnBullet(float x, float y, double speed, double angle, const BulletKind &kind);
+// How many SpawnBullet has placed since start-up (the boss's fire, for its sound).
+int BulletsSpawned();
 
 // ---- collisions, damage, iai slash, rescue ----
 bool HitTest(const Bullet& b, const Actor& e);

@@ -265,6 +265,10 @@ std::string SetAudio(const char *v) {
     if (fault.empty()) Settings.audioPath = v;
     return fault;
 }
+std::string SetAudioStems(const char *) {
+    SoundRenderStems(true);
+    return "";
+}
 std::string SetAudioCues(const char *v) {
     std::string fault = FileName("--audio-cues", v, Settings.cuesPath);
     if (fault.empty()) Settings.cuesPath = v;
@@ -328,6 +332,8 @@ const Option Options[] = {
      SetMemoryReport},
     {"--audio", "FILE.wav", "the sound of the run, rendered on the virtual clock (headless only)", SetAudio},
     {"--audio-cues", "FILE", "with --audio: every cue, one a line: frame, virtual ms, what", SetAudioCues},
+    {"--audio-stems", nullptr, "with --audio FILE.wav: also FILE.music.wav and FILE.effects.wav, adding up to it",
+     SetAudioStems},
     {"--frame-times", "FILE", "the run's clock in microseconds at the end of every frame, one a line",
      SetFrameTimes},
     {"--look", "classic|clear", "how the screens are drawn (clear unless told; F2 switches in the window)",
