@@ -1,7 +1,9 @@
 # The soundtrack's short runs (the pass to the first appraisal, the recordings
 # and the cue scripts): every effect and piece the game names is heard in them
-# but the closing's music, which only a whole pass reaches; and the effects only
-# the cue script makes land in its mix at the frames its cue list says.
+# but the closing's music, which only a whole pass reaches; the effects only
+# the cue script makes land in its mix at the frames its cue list says; and the
+# soundtrack's figures as measured on the short pass's render hold, the meter's
+# own checked against ffmpeg's ebur128 on the same file.
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,6 +44,48 @@ Parry|641|6|
 Cross|746|3|sinc 1200-2000
 AnswerMiss|1500|3|
 EFFECTS
+
+# The figures (yishen-soundcheck's tables, after the list of first cues).
+between() { # value, low, high
+    awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v != "" && v >= a && v <= b) }'
+}
+while read -r name loop _ lufs _ _ peak low _ lr _; do
+    case $name in Operation*) least=90 ;; *) least=45 ;; esac
+    check "$name: $loop s before it repeats (at least $least)" between "$loop" "$least" 1000
+    check "$name: a true peak of $peak dBTP (at most -1)" between "$peak" -100 -1
+    check "$name: $low % of its energy under 60 Hz (under 35)" between "$low" 0 34.9
+    check "$name: left and right correlate at $lr (a room, instruments placed: under 0.95)" between "$lr" -1 0.949
+    check "$name: $lufs LUFS, between -24 and -14" between "$lufs" -24 -14
+done < <(awk '$1 ~ /^(Title|Story|Operation[1-4]|Defeat|Results|Closing)$/ && NF >= 10' "$work/table")
+story=$(awk '$1 == "Story" { print $4 }' "$work/table")
+fight=$(awk '$1 == "Operation1" { print $4 }' "$work/table")
+check "the scenes ($story LUFS) at least 2 LU under the fight ($fight LUFS)" \
+    awk -v s="$story" -v f="$fight" 'BEGIN { exit !(s != "" && f != "" && s <= f - 2) }'
+
+read -r _ _ lufs lra peak _ < <(awk '$1 == "pass"' "$work/table")
+ebur=$(ffmpeg -hide_banner -nostats -i "$work/st/pass.wav" -af ebur128=peak=true -f null - 2>&1 | sed -n '/Summary/,$p')
+ffI=$(awk '$1 == "I:" { print $2 }' <<< "$ebur") ffLra=$(awk '$1 == "LRA:" { print $2 }' <<< "$ebur")
+ffPeak=$(awk '$1 == "Peak:" { print $2 }' <<< "$ebur")
+check "the pass: $lufs LUFS integrated (-16 +- 1)" between "$lufs" -17 -15
+check "the meter's integrated loudness ($lufs) is ffmpeg's ($ffI) within 0.3 LU" between "$(awk -v a="$lufs" -v b="$ffI" 'BEGIN { print a - b }')" -0.3 0.3
+check "the meter's loudness range ($lra LU) is ffmpeg's ($ffLra) within 1 LU" between "$(awk -v a="$lra" -v b="$ffLra" 'BEGIN { print a - b }')" -1 1
+check "the pass's true peak by ffmpeg: $ffPeak dBTP (at most -1)" between "$ffPeak" -100 -1
+check "the meter's true peak ($peak) is ffmpeg's ($ffPeak) within 0.6 dB" between "$(awk -v a="$peak" -v b="$ffPeak" 'BEGIN { print a - b }')" -0.6 0.6
+
+# Each effect's loudest 100 ms over the densest music: the player's fire heard
+# over it, the events that matter clearly above it, being hit over any answer.
+over() { awk -v e="$1" '$1 == e && NF == 3 { print $3 }' "$work/table"; }
+loud() { awk -v e="$1" '$1 == e && NF == 3 { print $2 }' "$work/table"; }
+for effect in Volley ShotHit; do
+    check "$effect: $(over $effect) LU over the densest music (at least -4)" between "$(over $effect)" -4 100
+done
+for effect in PoolClear Cross ChargeFull AnswerMiss; do
+    check "$effect: $(over $effect) LU over the densest music (clearly: at least +2)" between "$(over $effect)" 2 100
+done
+for effect in AnswerGreen AnswerYellow AnswerMiss; do
+    check "PlayerHit ($(loud PlayerHit) LUFS) louder than $effect ($(loud $effect))" \
+        awk -v h="$(loud PlayerHit)" -v a="$(loud $effect)" 'BEGIN { exit !(h != "" && a != "" && h > a) }'
+done
 
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0

@@ -13,8 +13,9 @@ if [ "$mode" = test ]; then
   # python3: the install guard below.
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
              perl python3)
-  # sox: the sound tests measure the rendered mix with it.
-  packages+=(sox)
+  # sox: the sound tests measure the rendered mix with it; ffmpeg's ebur128 is the
+  # loudness meter the soundtrack's own measure is checked against.
+  packages+=(sox ffmpeg)
   # tools/fuzz/run.sh: clang with its libFuzzer and sanitizer runtimes.
   packages+=(clang libclang-rt-14-dev)
   # The Windows build: cross-compiled, then run under wine by tests/windows_test.sh.

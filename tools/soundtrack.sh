@@ -4,18 +4,24 @@
 # the cue scripts in tests/cues with --audio and --audio-cues into OUTDIR, then
 # prints one line for every effect and every music piece the game names in
 # src/audio/sound.h: the run and the frame (and virtual ms) of its first cue,
-# and the mix's loudness in the 50 ms before and after that moment. Ends with
-# status 1 when one of them never sounds.
+# and the mix's loudness in the 50 ms before and after that moment; then the
+# soundtrack measured from the pass (yishen-soundcheck: each piece's loop
+# length, loudness, loudness range, true peak, share under 60 Hz and stereo
+# correlation, the whole pass's, and every effect's level over the densest
+# music). Ends with status 1 when one of them never sounds.
 #
 # Usage: tools/soundtrack.sh [--short] OUTDIR [BUILD_BIN_DIR]   (default: build/bin)
 #   --short: the pass only to frame 11000 (the title, the story, operation 1, its
 #   results and the first appraisal) instead of its 16 virtual minutes; what
-#   comes only later (the closing's music) is listed as never heard.
+#   comes only later (the closing's music) is listed as never heard, and the
+#   pieces the short pass never plays are measured alone over 30 s, not a whole loop.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 frames=60000
+alone=()
 if [ "${1:-}" = --short ]; then
     frames=11000
+    alone=(--alone 30)
     shift
 fi
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -30,7 +36,7 @@ mkdir -p "$out" || exit 2
 
 # One run a line: name | simulator options. The first run that sounds a cue is
 # the one the table names.
-runs=("pass|--seed 1 --autopilot --max-frames $frames")
+runs=("pass|--seed 1 --autopilot --max-frames $frames --audio-stems")
 for recording in "$root"/tests/replays/*.txt "$root"/tests/cues/*.txt; do
     runs+=("$(basename "$recording" .txt)|--replay $recording")
 done
@@ -85,4 +91,7 @@ row() { # kind, name, the cue lists' word for it
 }
 for name in $(names Sfx); do row effect "$name" play; done
 for name in $(names Music); do row music "$name" music; done
+
+echo
+"$bin/yishen-soundcheck" "${alone[@]}" "$out/pass.wav" "$out/pass.cues" || exit 2
 [ "$missing" -eq 0 ] || { echo "$missing never heard"; exit 1; }
