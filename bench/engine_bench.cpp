@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kit/host.h"
+#include "look/fight_answers.h"
 #include "look/look.h"
 #include "play/operation.h"
 

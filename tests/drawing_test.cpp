@@ -9,6 +9,7 @@
 
 #include "classic_look.h"
 #include "kit/host.h"
+#include "look/fight_answers.h"
 #include "play/operation.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "kit/host.h"
 #include "look/clear_fight.h"
 #include "look/look.h"
+#include "look/fight_answers.h"
 #include "play/operation.h"
 #include "story/story.h"
 

@@ -28,6 +28,7 @@
 #include "keep/replays.h"
 #include "keep/settings.h"
 #include "play/operation.h"
+#include "screens/screens.h"
 
 #include <vector>
 #include "kit/host.h"
@@ -35,7 +36,6 @@
 #include "kit/kit_files.h"
 #include "kit/kit_pad.h"
 #include "look/look.h"
-#include "screens/window_answers.h"
 
 namespace {
 
@@ -338,7 +338,6 @@ TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndAClickCancels) {
 
 // [pad] in the file: each button the game key it names, kept through the kit's pads on every platform.
 TEST(Settings, ThePadsButtonsAreMappedFromTheFile) {
-    AnswerWindowKeys();
     Folder dir;
     DefaultLevels();
     DefaultBindings();

@@ -6,7 +6,6 @@
 #include "kit/host.h"
 #include "kit/kit_fit.h"
 #include "kit/kit_pad.h"
-#include "screens/window_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -353,7 +352,6 @@ TEST_F(WindowPad, HeldWhilePluggedIn) {
 
 // Back mutes as M does, once a press; a recording never hears it, as it never hears M.
 TEST_F(WindowPad, BackMutesOncePerPress) {
-    AnswerWindowKeys();
     AudioSetMuted(false);
     Tapped.clear();
     KitSetInputTap(Collect);

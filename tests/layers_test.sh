@@ -39,23 +39,9 @@ upward_includes() { # src root
     done < <(find "$root" -type f \( -name '*.cpp' -o -name '*.h' \))
 }
 
-# The upward includes still to be turned around: each leaves this list as its
-# call becomes a report from below, and none joins it.
-LC_ALL=C sort > "$work/known" << 'EOF'
-src/dialogue/presenter.cpp: ../story/story.h points up (dialogue -> story)
-src/dialogue/story_text.h: ../story/story.h points up (dialogue -> story)
-src/play/collisions.cpp: ../look/clear_fight.h points up (play -> look)
-src/play/collisions.cpp: ../look/look.h points up (play -> look)
-src/play/operation_loop.cpp: ../look/clear_fight.h points up (play -> look)
-src/play/operation_loop.cpp: ../look/look.h points up (play -> look)
-EOF
-upward_includes "$YISHEN_SOURCE/src" | sed "s|^$YISHEN_SOURCE/||" | LC_ALL=C sort > "$work/found"
-LC_ALL=C comm -23 "$work/found" "$work/known" > "$work/new"
-LC_ALL=C comm -13 "$work/found" "$work/known" > "$work/gone"
-cat "$work/new"
-check "no include in src/ points up" test ! -s "$work/new"
-sed 's/^/turned around, take it off the list: /' "$work/gone"
-check "every include on the list still points up" test ! -s "$work/gone"
+upward_includes "$YISHEN_SOURCE/src" > "$work/found"
+cat "$work/found"
+check "no include in src/ points up" test ! -s "$work/found"
 
 # The check itself: a small tree with one upward include, one sideways, one down.
 mkdir -p "$work/t/play" "$work/t/story" "$work/t/kit/platforms/sdl" "$work/t/extra"

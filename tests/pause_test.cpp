@@ -8,6 +8,7 @@
 #include "kit/host.h"
 #include "kit/kit_internal.h"
 #include "play/game_state.h"
+#include "screens/screens.h"
 #include "skills/skills.h"
 
 namespace {

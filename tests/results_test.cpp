@@ -6,6 +6,7 @@
 #include "classic_look.h"
 #include "kit/host.h"
 #include "play/operation.h"
+#include "screens/screens.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../play/game_state.h"
-#include "../story/story.h"
+#include "dialogue.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // plague with whom she has a wager.
 #pragma once
 
-#include "../story/story.h"
+#include "dialogue.h"
 
 // ---- story scenes, one table each, in play order ----------------------------------
 extern const StoryLine SceneOneLines[];

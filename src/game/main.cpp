@@ -12,7 +12,6 @@
 #include "../play/game_state.h"
 #include "game.h"
 #include "../replay/replay.h"
-#include "../screens/window_answers.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -231,7 +230,6 @@ int main(int argc, char** argv) {
     // Its clock is then the paced virtual one, whose calendar would seed every game alike.
     SeedOverride = (long long)(std::time(nullptr) & 0x7FFFFFFF);
     KeepAttemptRecordings(KeepAttempt);
-    AnswerWindowKeys();
     KitHooks hooks;
     hooks.onFlush = RecordStep;
     hooks.onPoll = RecordStep;

@@ -3,6 +3,7 @@
 
 #include "look.h"
 #include "clear_fight.h"
+#include "fight_answers.h"
 #include "../play/operation.h"
 
 static const double RingTop = 1.570795; // 12 o'clock in the kit's angles
@@ -137,7 +138,6 @@ void DrawOperationFrame() {
     float px = player.x, py = player.y;
     if (ClearLook()) {
         DrawClearFrame(px, py);
-        if (Game.Strength <= 0) ResultsScreenStep();
         return;
     }
     // After the victory the boss's slot is gone; what hangs on it is left out.
@@ -171,7 +171,6 @@ void DrawOperationFrame() {
         setbkmode(OPAQUE);
         outtextxy(0, 60, u"OPERATION BREAK");
     }
-    if (Game.Strength <= 0) ResultsScreenStep();
 }
 
 // Kite pointing along the heading: side, nose, side, long tail.
@@ -290,4 +289,34 @@ void DrawIntensifyChance() {
     setbkmode(OPAQUE);
     if (Game.ScriptSecond % 2 == 1) outtextxy((int)(player.x - 65), (int)(player.y + 60), u"Intensify Chance");
     DrawChanceRing();
+}
+
+// ---- the looks' answers to what play reports ----
+
+void FightHitPicture() {
+    setbkcolor(RED);
+    FightFxHit();
+    if (ClearLook())
+        DrawClearHitFlash();
+    else
+        cleardevice();
+}
+
+void FightRescuePicture(int radius) {
+    if (ClearLook()) DrawClearRescueFrame(radius);
+}
+
+void FightVictoryPicture(float x, float y) {
+    if (ClearLook())
+        ClearVictoryBurst(x, y);
+    else
+        SwellingDisc(x, y, WHITE);
+}
+
+void FightDefeatPicture(float x, float y) {
+    setlinecolor(BLACK);
+    if (ClearLook())
+        ClearDefeatIris(x, y);
+    else
+        SwellingDisc(x, y, BLACK);
 }

@@ -4,8 +4,7 @@
 #include "../audio/sound.h"
 #include "flow.h"
 #include "trace.h"
-#include "../look/look.h"
-#include "../look/clear_fight.h"
+#include "fight_events.h"
 #include "operation.h"
 
 bool HitTest(const Bullet &b, const Actor &e) {
@@ -39,7 +38,7 @@ static bool BulletHitsPlayer(int slot) {
                 PlaySfx(Sfx::Parry);
                 parried = true;
                 Game.DamageMultiplier = 0.3f;
-                FightFxParry();
+                Report(FightEvents.parry);
                 break;
             }
             WaitFrame();
@@ -57,19 +56,14 @@ static bool BulletHitsPlayer(int slot) {
 
     // One sound for the event: a parried hit rings as the parry alone.
     if (!parried) PlaySfx(Sfx::PlayerHit, (Game.Actors[0].x - 400) / 400);
-    setbkcolor(RED);
-    FightFxHit();
-    if (ClearLook())
-        DrawClearHitFlash();
-    else
-        cleardevice();
+    Report(FightEvents.hit);
 
     bool cleared = false;
     if (Game.IaiFrames >= 2) {
         Game.Stamina = Game.MaxStamina;
     } else {
         Game.Actors[0].y += 30;
-        FightFxPoolCleared();
+        Report(FightEvents.poolCleared);
         ClearBullets();
         PlaySfx(Sfx::PoolClear);
         cleared = true;
@@ -119,7 +113,7 @@ void IaiChargeStep() {
         PlaySfx(Sfx::Slash);
         Game.IaiCharge = 0;
         Game.IaiFrames = 5;
-        FightFxSlash();
+        Report(FightEvents.slash);
         Game.DamageMultiplier = 0.1f;
     }
 }
@@ -139,7 +133,7 @@ void RescueWindow(int frames) {
         // Black rings close in from the edge, 45 pixels a frame, over the unchanged picture.
         for (int c = 0; c < 45; ++c)
             RingAroundPlayer(r--);
-        if (ClearLook()) DrawClearRescueFrame(r);
+        if (FightEvents.rescueFrame) FightEvents.rescueFrame(r);
         if (GetAsyncKeyState(VK_SPACE) < 0) {
             rescued = true;
             break;

@@ -91,8 +91,7 @@ void OpenIntensifyChance(); // the engine's part; scripts reset their own counte
 void IntensifyChanceTest();
 void DrawIntensifyChance();
 
-// ---- results ----
-void ResultsScreenStep();
+// ---- results (src/screens) ----
 // The clear look's tally, a table centred on its panel at text height 52:
 // captions start at the left column, values end at the right one.
 constexpr int ResultsPanelLeft = 90, ResultsPanelRight = 710;
@@ -102,5 +101,4 @@ constexpr int ResultsCaptionLeft = 214, ResultsValueRight = 586;
 void FollowOperationSound(int initialStrength);
 
 // ---- drawing ----
-void DrawOperationFrame();
 void DrawLayers();

@@ -4,12 +4,13 @@
 #include "../audio/sound.h"
 #include "flow.h"
 #include "trace.h"
-#include "../look/look.h"
-#include "../look/clear_fight.h"
+#include "fight_events.h"
 #include "operation.h"
 #include "screens.h"
 
 GameState Game;
+PlayAnswers Above;
+FightListener FightEvents;
 
 void ResetGameState() { Game = GameState{}; }
 
@@ -165,10 +166,7 @@ static bool RetryPressed() {
 static void VictoryCheck() {
     if (!(Game.Strength > -60 && Game.Strength <= 0)) return;
     PlaySfx(Sfx::StrengthOut);
-    if (ClearLook())
-        ClearVictoryBurst(Game.Actors[1].x, Game.Actors[1].y);
-    else
-        SwellingDisc(Game.Actors[1].x, Game.Actors[1].y, WHITE);
+    if (FightEvents.victory) FightEvents.victory(Game.Actors[1].x, Game.Actors[1].y);
     Game.Strength = -60; // only falls from here, so this fires once
     RemoveActor(1);
     ClearBullets();
@@ -228,7 +226,7 @@ void RunOperation(const OperationScript &script) {
             ReadInput();
             if (RetryPressed()) Game.Leaving = LeaveRetry;
             if (Game.Leaving != LeaveNone) break;
-            DrawOperationFrame();
+            Report(Above.drawFight);
             FollowOperationSound(script.initialStrength);
             UpdateWorld();
             Game.Strength -= 1;
@@ -250,15 +248,11 @@ void RunOperation(const OperationScript &script) {
         }
         // Lost: a black disc swallows the screen, then time turns back.
         PlaySfx(Sfx::Defeat);
-        setlinecolor(BLACK);
         RemoveActor(1);
         ClearBullets();
-        if (ClearLook())
-            ClearDefeatIris(Game.Actors[0].x, Game.Actors[0].y);
-        else
-            SwellingDisc(Game.Actors[0].x, Game.Actors[0].y, BLACK);
+        if (FightEvents.defeat) FightEvents.defeat(Game.Actors[0].x, Game.Actors[0].y);
         EndSlash();
         if (AttemptEnds) AttemptEnds(false);
-        TraceRun("DefeatScene", DefeatScene);
+        TraceRun("DefeatScene", [] { Report(Above.defeatScene); });
     }
 }

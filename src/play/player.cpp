@@ -2,6 +2,7 @@
 #include "../audio/sound.h"
 #include "trace.h"
 #include "operation.h"
+#include "fight_events.h"
 #include "screens.h"
 
 static int16_t Held(int vk) { return GetAsyncKeyState(vk) < 0 ? 1 : 0; }
@@ -58,7 +59,7 @@ void ReadInput() {
     KitSetFocusPauseActive(true);
     bool pause = Held(VK_ESCAPE) || Held(VK_LBUTTON);
     KitSetFocusPauseActive(false);
-    if (pause) TraceRun("PauseScreen", PauseScreen);
+    if (pause) TraceRun("PauseScreen", [] { Report(Above.pauseScreen); });
 
     Actor &player = Game.Actors[0];
     // X held: inspect and charge, standing still.

@@ -1,8 +1,11 @@
-// The screens the operation's frame order itself calls. They sit above the
-// engine (story, skills) and are implemented there; the engine knows only this.
+// The frame order's calls to the floors above it: play declares and makes
+// them, the story, the screens and the looks answer (src/game/answers.cpp sets
+// them in every program and test). A call nobody answers does nothing.
 #pragma once
 
-// A lost attempt, before it starts over.
-void DefeatScene();
-// Esc or the left button during a fight.
-void PauseScreen();
+struct PlayAnswers {
+    void (*defeatScene)() = nullptr; // a lost attempt, before it starts over
+    void (*pauseScreen)() = nullptr; // Esc or the left button during a fight
+    void (*drawFight)() = nullptr;   // the picture of one operation frame, with the tally over it once won
+};
+extern PlayAnswers Above;

@@ -10,6 +10,7 @@
 #include "../look/panels.h"
 #include "../play/game_state.h"
 #include "menu.h"
+#include "screens.h"
 #include "../play/operation.h"
 #include "../skills/skills.h"
 

@@ -8,6 +8,7 @@
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../play/operation.h"
+#include "screens.h"
 
 // Where a caption stands at a slide step: the classic look slides it from the
 // left edge; the clear look slides it the last few pixels onto the captions'

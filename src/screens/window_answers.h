@@ -1,6 +1,6 @@
 // The screens' answers to the window's own keys (the kit reports them): the
 // sound's mute and master volume, the look, and the music lowered while the
-// window is in the background. Both programs answer before the window opens.
+// window is in the background. Answered in every program (src/game/answers.cpp).
 #pragma once
 
 #include "../kit/window_keys.h"

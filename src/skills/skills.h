@@ -2,7 +2,6 @@
 #pragma once
 
 #include "../kit/kit.h"
-#include "../play/screens.h"
 
 struct SkillInfo {
     const char16_t* pauseName; // name on the pause screen

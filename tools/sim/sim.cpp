@@ -11,7 +11,7 @@
 #include "game/game.h"
 #include "kit/host.h"
 #include "play/game_state.h"
-#include "screens/window_answers.h"
+#include "screens/screens.h"
 #include "skills/skills.h"
 #include "story/story.h"
 
@@ -788,7 +788,6 @@ int main(int argc, char **argv) {
         OpenLines(&Cues, Settings.cuesPath);
         if (Cues.file) SoundCueObserver = ListCue;
     }
-    AnswerWindowKeys();
     KitHooks hooks;
     hooks.onFlush = OnFlush;
     hooks.onPoll = OnPoll;
