@@ -3,8 +3,9 @@
 # leaves no game key held once it closes (look's X given to fire, so look gets
 # Z: the ship moves again after 继续), and the screen's opening, its keys and a
 # click it takes at the continue strip's place are in the recording, so its
-# replay pauses once, as the game did, and reaches the very same frames. A
-# kept window size the display cannot hold opens fitted into it.
+# replay pauses once, as the game did, and reaches the very same frames; so
+# does a virtual pad's button given to fire there. A kept window size the
+# display cannot hold opens fitted into it.
 set -u
 bin="$YISHEN_BIN"
 work=$(mktemp -d)
@@ -30,11 +31,11 @@ keys() { # presses, each let go, a moment apart
 # The paused operation's continue strip (the bottom tenth of the 800 x 900 window).
 continue_strip() { xdotool mousemove --window "$id" 400 860 click 1; }
 
-# record NAME STEPS: operation 2 in the window, recorded and traced, driven by STEPS
-# (a function), then closed; the recording ends where the window did.
+# record NAME STEPS [OPTION...]: operation 2 in the window, recorded and traced, driven
+# by STEPS (a function), then closed; the recording ends where the window did.
 record() {
     "$bin/yishen-sim" --window --seed 7 --from RunOperation2 --record "$work/$1.txt" --trace "$work/$1.jsonl" \
-        > "$work/$1.out" 2> "$work/$1.err" &
+        "${@:3}" > "$work/$1.out" 2> "$work/$1.err" &
     sim_pid=$!
     id=$(game_window)
     check "$1: the window opens" test -n "$id"
@@ -108,6 +109,27 @@ check "click: and so does its replay ($(pauses "$work/click.replay.jsonl"))" \
     test "$(pauses "$work/click.replay.jsonl")" -eq 1
 check "click: the replay reaches the game's very frames" cmp -s <(frames "$work/click.jsonl") \
     <(frames "$work/click.replay.jsonl")
+
+# The pad's column of fire waits for a button; a virtual pad presses Y (answer's),
+# which fire takes (answer gets A); Esc closes the screen, 继续. The replay's
+# screen hears Y too, so its Esc closes it rather than cancelling a wait.
+printf '6000ms test-pad y\n6300ms test-pad\n' > "$work/pad.script"
+pad() {
+    keys Escape
+    sleep 1.5
+    keys F1
+    sleep 0.3
+    keys Down Down Down Down Down Down Down Down Down Down Right Right Return
+    sleep 5
+    keys Escape
+    sleep 0.3
+    continue_strip
+    sleep 1
+}
+record pad pad --test-pad "$work/pad.script"
+check "pad: the button the screen took is recorded" grep -q ' settings-pad Y$' "$work/pad.txt"
+check "pad: the replay reaches the game's very frames" cmp -s <(frames "$work/pad.jsonl") \
+    <(frames "$work/pad.replay.jsonl")
 
 # ---- a kept size the displays cannot hold ---------------------------------------------
 
