@@ -261,7 +261,7 @@ void DrawClearShot(const Bullet &b) {
         const double a = 2 * M_PI * step / HeadingSteps, c = aimed ? std::cos(a) : 0,
                      s = aimed ? std::sin(a) : -1;
         // A needle along the flight: half its length and half its width.
-        const double half = aimed ? 28 : 12, width = aimed ? 3.2 : 2.6;
+        const double half = aimed ? 30 : 16, width = aimed ? 3.8 : 3.4;
         const int reach = (int)half + 6, side = 2 * reach + 1;
         Work.square.assign((size_t)side * side, KitLitPixel{});
         const COLORREF ink = RGB(255, 120, 232), core = RGB(255, 236, 252);
@@ -275,7 +275,7 @@ void DrawClearShot(const Bullet &b) {
                 const double d = std::hypot(u - along, v) - width * taper;
                 if (d >= 4) continue;
                 const double fade = 0.5 + 0.5 * Clamp01((u + half) / (1.6 * half));
-                COLORREF lit = d <= 0 ? Scale(MixInk(ink, core, Clamp01(-d / width)), 0.62 * fade)
+                COLORREF lit = d <= 0 ? Scale(MixInk(ink, core, Clamp01(-d / width)), 0.72 * fade)
                                       : Scale(ink, 0.3 * fade * (1 - d / 4) * (1 - d / 4));
                 Work.square[(size_t)y * side + x] = {KitLitPixel::Add, lit};
             }
