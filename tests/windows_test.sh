@@ -1,7 +1,7 @@
 # The Windows build, cross-compiled with mingw-w64 and run under wine: the
 # simulator's traces of operation 2 equal the Linux simulator's line for line,
 # its pictures equal them outside the text, and the real yishen.exe asks its
-# questions in code page 936, opens a 720 x 810 window for choice 2 on a
+# questions in UTF-8 (on a system set to code page 936), opens a 720 x 810 window for choice 2 on a
 # virtual X display, draws the white first picture and the title card, and
 # ends with status 0 when its window is closed; Alt+Enter and F11 cover the
 # display and give the window back, a resized window keeps the picture between
@@ -253,9 +253,8 @@ if [ -n "$id" ]; then
     check "the title card is drawn" "$probe" wait "$id" card.ppm 0.3 10000
     closes game "$id"
 fi
-iconv -f GBK -t UTF-8 game.out > game.utf8 2> /dev/null
-check "the questions were asked in code page 936" bash -c \
-    "grep -qF '选择分辨率' game.utf8 && grep -qF '2.720x810' game.utf8 && grep -qF '请谨慎选择' game.utf8"
+check "the questions were written in UTF-8, whatever the console's code page" bash -c \
+    "grep -qF '选择分辨率' game.out && grep -qF '2.720x810' game.out && grep -qF '请谨慎选择' game.out"
 # Without a sound device the game plays silent after saying so once.
 check "no warnings from the game" bash -c "! grep -v '^yishen: no sound' game.err | grep -q '^yishen'"
 check "at most one line about sound" test "$(grep -c '^yishen: no sound' game.err)" -le 1

@@ -16,6 +16,9 @@ if [ "$mode" = test ]; then
   # sox: the sound tests measure the rendered mix with it; ffmpeg's ebur128 is the
   # loudness meter the soundtrack's own measure is checked against.
   packages+=(sox ffmpeg)
+  # tools/release.sh and its tests: the Windows installer (makensis), the Debian
+  # package's library dependencies (dpkg-shlibdeps), the commit's date (git).
+  packages+=(nsis dpkg-dev git)
   # tools/fuzz/run.sh: clang with its libFuzzer and sanitizer runtimes.
   packages+=(clang libclang-rt-14-dev)
   # The Windows build: cross-compiled, then run under wine by tests/windows_test.sh.

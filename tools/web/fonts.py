@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """The page's two web fonts, cut down to the characters the game writes.
 
-Usage: fonts.py OUTDIR [--check]
+Usage: fonts.py OUTDIR [--check | --ttf]
 Writes OUTDIR/kai.woff2 (the dialogue's handwriting face) and OUTDIR/sans.woff2
 (the face every other text stands in with), each holding every character that
 appears in the game's sources: printable ASCII and every character past it.
+With --ttf, the same faces as plain font files (kai.ttf, sans.otf) for the
+Windows download, which loads them for the game alone.
 With --check, writes nothing and fails naming any character of the game's texts
 that the fonts in OUTDIR lack.
 """
@@ -52,10 +54,11 @@ def main():
         print(f"web fonts hold all {len(chars)} characters of the game's texts")
         return 0
     out.mkdir(parents=True, exist_ok=True)
+    plain = "--ttf" in sys.argv[2:]
     for name, family in FACES.items():
         file, index = font_file(family)
         options = Options()
-        options.flavor = "woff2"
+        options.flavor = None if plain else "woff2"
         options.font_number = index
         options.layout_features = ["*"]
         options.name_IDs = ["*"]
@@ -63,7 +66,8 @@ def main():
         subsetter = Subsetter(options)
         subsetter.populate(text="".join(sorted(chars)))
         subsetter.subset(font)
-        save_font(font, str(out / f"{name}.woff2"), options)
+        kind = ("ttf" if "glyf" in font else "otf") if plain else "woff2"
+        save_font(font, str(out / f"{name}.{kind}"), options)
     return 0
 
 

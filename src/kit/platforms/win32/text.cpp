@@ -34,8 +34,31 @@ struct TextEngine {
     std::vector<uint8_t> raw, coverage; // the last glyph rendered
 };
 
+// The faces shipped in the fonts folder beside the executable, for this process
+// alone: the picture reads the same on every Windows, whatever it has installed.
+void AddOwnFonts() {
+    std::wstring folder = kit_win32::Wide((kit_win32::ExeDir() + "/fonts/").c_str());
+    if (folder.empty()) return;
+    for (wchar_t &c : folder)
+        if (c == L'/') c = L'\\';
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring name = found.cFileName;
+        auto ends = [&](const wchar_t *tail) {
+            size_t n = wcslen(tail);
+            return name.size() > n && _wcsicmp(name.c_str() + name.size() - n, tail) == 0;
+        };
+        if (ends(L".ttf") || ends(L".ttc") || ends(L".otf"))
+            AddFontResourceExW((folder + name).c_str(), FR_PRIVATE, nullptr);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+}
+
 TextEngine &Engine() {
     static TextEngine *e = [] {
+        AddOwnFonts();
         auto *t = new TextEngine;
         t->dc = CreateCompatibleDC(nullptr);
         return t;

@@ -13,6 +13,7 @@
 #include "win32.h"
 
 #include <cstdio>
+#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -548,6 +549,9 @@ short KeyState(int vk) { return ::GetAsyncKeyState(vk); }
 
 void ConsoleWriteUtf8(const char *utf8) {
     if (!utf8 || !*utf8) return;
+    // The answers typed back come as UTF-8 too, whatever the console's own code page.
+    static bool utf8Console = [] { return SetConsoleOutputCP(CP_UTF8) && SetConsoleCP(CP_UTF8); }();
+    (void)utf8Console;
     int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
     if (n <= 1) return;
     std::wstring wide((size_t)n, L'\0');
@@ -562,15 +566,9 @@ void ConsoleWriteUtf8(const char *utf8) {
         WriteConsoleW(out, wide.data(), (DWORD)wide.size(), &written, nullptr);
         return;
     }
-    // Redirected: the bytes a console of this process would show (936 on a
-    // Chinese system).
-    UINT cp = GetConsoleOutputCP();
-    if (cp == 0) cp = GetACP();
-    int bytes = WideCharToMultiByte(cp, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return;
-    std::string narrow((size_t)bytes, '\0');
-    WideCharToMultiByte(cp, 0, wide.data(), (int)wide.size(), narrow.data(), bytes, nullptr, nullptr);
-    std::fwrite(narrow.data(), 1, narrow.size(), stdout);
+    // Redirected to a pipe or a file: UTF-8, the process's code page by its
+    // manifest, so a system set to any other code page still gets every character.
+    std::fwrite(utf8, 1, std::strlen(utf8), stdout);
     std::fflush(stdout);
 }
 
