@@ -188,14 +188,7 @@ double Lufs(const std::vector<float>& s, double from, double to) {
     std::vector<double> blocks;
     for (size_t k = 0; k + 4 <= steps.size(); ++k)
         blocks.push_back((steps[k] + steps[k + 1] + steps[k + 2] + steps[k + 3]) / 4);
-    auto gatedMean = [&](double gate) {
-        double total = 0;
-        int n = 0;
-        for (double x : blocks)
-            if (dsp::PowerToLufs(x) > gate) total += x, ++n;
-        return n ? total / n : 0;
-    };
-    return dsp::PowerToLufs(gatedMean(dsp::PowerToLufs(gatedMean(-70)) - 10));
+    return dsp::GatedLufs(blocks);
 }
 
 // Each section comes out at the loudness it is levelled to, whatever its

@@ -45,6 +45,15 @@ Cross|746|3|sinc 1200-2000
 AnswerMiss|1500|3|
 EFFECTS
 
+# One sound an event: the parried hit rings as the parry alone, without the hit's thump.
+parry=$(awk '$3 == "play" && $4 == "Parry" { print $1; exit }' "$work/st/op3_parry.cues")
+thumps=$(awk -v f="$parry" '$3 == "play" && $4 == "PlayerHit" && $1 >= f && $1 <= f + 20' "$work/st/op3_parry.cues" | wc -l)
+check "the parry at frame $parry plays no PlayerHit with it ($thumps)" test -n "$parry" -a "$thumps" -eq 0
+# The boss's fire is heard at most every sixth frame, however much it fires.
+gap=$(awk '$3 == "play" && $4 == "EnemyFire" { if (last != "" && $1 - last < m) m = $1 - last; last = $1 } BEGIN { m = 1e9 }
+           END { print m }' "$work/st/pass.cues")
+check "the boss's fire at least 6 frames apart (the least gap: $gap)" test "$gap" -ge 6
+
 # The figures (yishen-soundcheck's tables, after the list of first cues).
 between() { # value, low, high
     awk -v v="$1" -v a="$2" -v b="$3" 'BEGIN { exit !(v != "" && v >= a && v <= b) }'

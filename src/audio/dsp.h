@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace dsp {
 
@@ -126,6 +127,20 @@ struct KWeighting {
     float Run(float x) { return (float)highPass.Run(shelf.Run(x)); }
 };
 inline double PowerToLufs(double meanSquare) { return -0.691 + 10 * std::log10(meanSquare + 1e-20); }
+
+// Integrated loudness from the mean squares of 400 ms blocks (overlapping by
+// three quarters): those over -70 LUFS, then those within 10 LU of their mean.
+inline double GatedLufs(const std::vector<double>& blocks) {
+    auto meanOver = [&](double gate) {
+        double sum = 0;
+        int n = 0;
+        for (double b : blocks)
+            if (PowerToLufs(b) > gate) sum += b, ++n;
+        return n ? sum / n : 0;
+    };
+    const double first = meanOver(-70);
+    return first > 0 ? PowerToLufs(meanOver(PowerToLufs(first) - 10)) : -70;
+}
 
 // A small room: four damped combs a side, then two allpasses, the two sides'
 // lengths apart so the tail is wide. Fixed buffers; deterministic.

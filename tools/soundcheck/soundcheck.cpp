@@ -150,18 +150,8 @@ std::vector<double> Windows(const Measured &m, const Ranges &ranges, int n) {
     return out;
 }
 
-// Gated loudness of 400 ms blocks: those over -70 LUFS, then those within 10 LU
-// of their mean.
-double Integrated(const Measured &m, const Ranges &ranges) {
-    std::vector<double> blocks, kept, loud;
-    blocks = Windows(m, ranges, 4);
-    for (double b : blocks)
-        if (dsp::PowerToLufs(b) > -70) kept.push_back(b);
-    const double gate = dsp::PowerToLufs(Mean(kept)) - 10;
-    for (double b : kept)
-        if (dsp::PowerToLufs(b) > gate) loud.push_back(b);
-    return loud.empty() ? -70 : dsp::PowerToLufs(Mean(loud));
-}
+// Gated loudness of 400 ms blocks.
+double Integrated(const Measured &m, const Ranges &ranges) { return dsp::GatedLufs(Windows(m, ranges, 4)); }
 
 // Loudness range: the spread from the 10th to the 95th percentile of 3 s blocks
 // over -70 LUFS and within 20 LU of their mean.
