@@ -86,7 +86,7 @@ check "the page's servers start" test -n "$port" -a -n "$heldPort"
 if [ -n "$port" ] && [ -n "$heldPort" ]; then
     timeout 420 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/games/yishen/" \
         "$work/white.rgb" "$work/card.rgb" "$work/start.rgb" "$work/lit.rgb" "$work/scene.rgb" \
-        "http://127.0.0.1:$heldPort/games/yishen/" "$work/release" > "$work/page.log" 2>&1
+        "http://127.0.0.1:$heldPort/games/yishen/" "$work/release" "$work/touch.txt" > "$work/page.log" 2>&1
     status=$?
     cat "$work/page.log"
     while IFS= read -r line; do
@@ -96,6 +96,12 @@ if [ -n "$port" ] && [ -n "$heldPort" ]; then
         esac
     done < "$work/page.log"
     check "page: the checks ran" grep -q '^ok the console panel' "$work/page.log"
+    # The attempt played by touch plays back in the Linux simulator to the same end: lost.
+    if [ -s "$work/touch.txt" ]; then
+        "$bin/yishen-sim" --replay "$work/touch.txt" --trace "$work/touch.jsonl" > /dev/null 2>&1
+        check "the attempt played by touch plays back in the Linux simulator and is lost there too" \
+            grep -E -q '"hp":(0|-[0-9]+),' "$work/touch.jsonl"
+    fi
     # A driver that crashed or ran out of time part way leaves checks unsaid.
     check "page: the driver ran to its end and every check passed (status $status)" test "$status" -eq 0
 fi

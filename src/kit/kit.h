@@ -191,6 +191,12 @@ void KitAudioClose();
 // poll sees it, and regaining focus before that poll forgets it.
 void KitSetFocusPauseActive(bool active);
 
+// ---- touch ------------------------------------------------------------------------
+// The fight's input step says where the player's ship stands, in picture pixels,
+// once a frame after it moved: a touch screen steers the ship toward a drag
+// with the arrow keys (kit_touch.h), only while the fight reads its keys.
+void KitShipAt(float x, float y);
+
 // ---- the player's keys ---------------------------------------------------------------
 // Each game key answers to up to two keyboard keys, as the settings bind them
 // (by default itself alone). The window maps them before the game or a

@@ -91,6 +91,9 @@ void ReadInput() {
         }
     }
 
+    // Where the ship stands, for a touch screen's drag (the kit only reads it).
+    KitShipAt(player.x, player.y);
+
     if (Game.KeyZ && Game.ShotCooldown < 0 && !Game.KeyX) FireVolley();
 
     IntensifyChanceTest();

@@ -1,15 +1,16 @@
 // Drives Debian's chromium (headless) through the web build's page, one check a
 // line on standard output as "ok NAME" or "FAIL NAME: why".
-// Usage: node page_check.js URL WHITE.rgb CARD.rgb START.rgb LIT.rgb SCENE.rgb HELD_URL RELEASE
+// Usage: node page_check.js URL WHITE.rgb CARD.rgb START.rgb LIT.rgb SCENE.rgb HELD_URL RELEASE TOUCH_REPLAY
 // (800 x 900 RGB references: the first picture, the title card, the start screen,
 // its button lit under the pointer, the first scene after the button's click;
 // HELD_URL the same page from a server that holds its wasm back until the file
-// RELEASE exists)
+// RELEASE exists; TOUCH_REPLAY where the replay of an attempt played by touch is written)
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require(path.join(__dirname, '..', '..', 'node_modules', 'playwright-core'));
 
-const [url, whiteFile, cardFile, startFile, litFile, sceneFile, heldUrl, releaseFile] = process.argv.slice(2);
+const [url, whiteFile, cardFile, startFile, litFile, sceneFile, heldUrl, releaseFile, touchReplayFile] =
+    process.argv.slice(2);
 let failed = 0;
 function report(name, ok, why) {
     console.log(ok ? `ok ${name}` : `FAIL ${name}: ${why}`);
@@ -247,6 +248,156 @@ async function padOnly(browser, [startRef, litRef, sceneRef]) {
         report(name, false, `${steps.join(', ')}: ${e.message}`);
     } finally {
         await page.close();
+    }
+}
+
+// ---- touch ---------------------------------------------------------------------------
+
+// A phone held upright: one finger at a time through the DevTools protocol, at
+// CSS pixels of the page; the middle of an element's box.
+async function phone(browser) {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+                                               hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const finger = {
+        down: (x, y) => send('touchStart', [{ x, y }]),
+        move: (x, y) => send('touchMove', [{ x, y }]),
+        up: () => send('touchEnd', []),
+        tap: async (x, y, ms = 60) => {
+            await finger.down(x, y);
+            await page.waitForTimeout(ms);
+            await finger.up();
+        },
+        // A drag in steps, held at its end until done() says so or limitMs pass.
+        drag: async (x, y, dx, dy, done, limitMs = 4000) => {
+            await finger.down(x, y);
+            for (let k = 1; k <= 8; ++k) {
+                await finger.move(x + (dx * k) / 8, y + (dy * k) / 8);
+                await page.waitForTimeout(16);
+            }
+            for (const end = Date.now() + limitMs; Date.now() < end && !(await done());) await page.waitForTimeout(30);
+            await finger.up();
+        },
+    };
+    const middle = (selector) => page.evaluate((sel) => {
+        const r = document.querySelector(sel).getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2, r.width, r.height];
+    }, selector);
+    return { context, page, finger, middle };
+}
+
+// Operation 1 played on the phone: a drag on the pad beside the picture passes
+// the movement lesson and brings the ship as far as the finger went (at the
+// game's own steps); taps hurry the lessons' lines; the pause button pauses and
+// a tap on the continue strip goes on. Then the title passed with a finger held
+// (as Space) and the start button tapped; then operation 2 with the fire,
+// charge and answer buttons, left to be lost, its replay kept for the
+// simulator to play back.
+async function touchPlay(browser, [startRef, sceneRef]) {
+    const name = "touch: a drag passes operation 1's movement lesson and brings the ship as far as the finger went";
+    let phoneNow = await phone(browser);
+    let { page, finger, middle } = phoneNow;
+    try {
+        await page.goto(`${url}?arg=--practice&arg=1`);
+        await answer(page, '4');
+        await page.waitForFunction(() => Module.yishen.frames > 30, null, { timeout: 60000 });
+        const layout = await page.evaluate(() => {
+            const box = (id) => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; };
+            return { canvas: box('game'), pad: box('touchpad'), shown: document.body.classList.contains('touch') };
+        });
+        // Upright, the picture takes the page's width and the pad the rest below it.
+        report('touch: on an upright phone the picture takes the whole width and the pad of buttons the rest',
+            layout.shown && Math.round(layout.canvas[2]) === 390 && layout.pad[1] >= layout.canvas[1] + layout.canvas[3] - 1 &&
+                layout.pad[1] + layout.pad[3] <= 845 && layout.pad[3] >= 140,
+            `picture ${layout.canvas.map(Math.round)}, pad ${layout.pad.map(Math.round)}, shown ${layout.shown}`);
+        const [dx, dy] = await middle('#drag');
+        const scale = 800 / layout.canvas[2];
+        // Tap through the lines until a drag moves the ship (the lesson waits for an arrow).
+        let moved = null;
+        for (const end = Date.now() + 90000; !moved && Date.now() < end;) {
+            await finger.tap(dx, dy);
+            const before = await shipX(page);
+            if (before < 0 || before > 600) continue;
+            let now = before;
+            await finger.drag(dx - 60, dy, 60, 0, async () => {
+                now = await shipX(page);
+                return now > before + 100;
+            }, 1500);
+            if (now > before + 60) {
+                // Let it come to rest, then compare with the finger's way.
+                await page.waitForTimeout(300);
+                moved = [before, await shipX(page)];
+            }
+        }
+        const wanted = 60 * scale;
+        report(name, moved !== null && Math.abs(moved[1] - moved[0] - wanted) < 25,
+            moved ? `from x ${moved[0].toFixed(0)} to ${moved[1].toFixed(0)}, the finger ${wanted.toFixed(0)}` : 'the ship never moved');
+        // The pause button, then a tap on the continue strip.
+        const fight = [0, 0, 800, 800];
+        const holds = async (ms) => {
+            const a = await still(page, fight);
+            await page.waitForTimeout(ms);
+            return a === (await still(page, fight));
+        };
+        const [px, py] = await middle('[data-vk="27"]');
+        await finger.tap(px, py, 120);
+        let paused = false;
+        for (let n = 0; n < 12 && !paused; ++n) paused = await holds(300);
+        const [cx, cy] = [layout.canvas[0] + layout.canvas[2] / 2, layout.canvas[1] + (830 / 900) * layout.canvas[3]];
+        await finger.tap(cx, cy);
+        await page.waitForTimeout(200);
+        const resumed = !(await holds(400));
+        report('touch: the pause button pauses the fight and a tap on the continue strip goes on', paused && resumed,
+            `paused ${paused}, going on ${resumed}`);
+        await phoneNow.context.close();
+
+        // The title passed with a finger held on the picture, as Space; the start button tapped.
+        phoneNow = await phone(browser);
+        ({ page, finger, middle } = phoneNow);
+        await page.goto(url);
+        await answer(page, '4');
+        await page.waitForFunction(() => Module.yishen.frames > 0, null, { timeout: 60000 });
+        const [gx, gy, gw, gh] = await middle('#game');
+        const at = (x, y) => [gx - gw / 2 + ((x + 0.5) * gw) / 800, gy - gh / 2 + ((y + 0.5) * gh) / 900];
+        await finger.down(...at(400, 300));
+        const shown = await waitFor(page, startRef, 60000, [266, 765, 278, 100], 4);
+        await finger.up();
+        // A moment to read it, as a player takes: the screen takes no click while it comes in.
+        await page.waitForTimeout(1500);
+        await finger.tap(...at(400, 815));
+        const scene = await waitFor(page, sceneRef, 30000, [560, 0, 240, 300], 4);
+        report('touch: a finger held passes the title as Space does and a tap on the start button starts the first scene',
+            shown < 4 && scene < 4, `start screen ${shown.toFixed(2)}, scene ${scene.toFixed(2)}`);
+        await phoneNow.context.close();
+
+        // Operation 2 by touch, lost when left: its replay holds the buttons' keys.
+        phoneNow = await phone(browser);
+        ({ page, finger, middle } = phoneNow);
+        await page.goto(`${url}?arg=--practice&arg=2`);
+        await answer(page, '4');
+        await page.waitForFunction(() => Module.yishen.frames > 30, null, { timeout: 60000 });
+        const [ex, ey] = await middle('#drag');
+        await finger.drag(ex, ey, -50, -30, async () => false, 600);
+        for (const vk of [90, 88, 32]) {
+            const [bx, by] = await middle(`[data-vk="${vk}"]`);
+            await finger.tap(bx, by, 400);
+        }
+        const kept = await until(async () => {
+            const names = await replays(page);
+            return { ok: names !== '', names };
+        }, 90000);
+        const text = kept.ok ? await page.evaluate((n) => FS.readFile(`/home/web_user/.local/share/yishen/replays/${n}`,
+            { encoding: 'utf8' }), kept.names.split(' ')[0]) : '';
+        if (text) fs.writeFileSync(touchReplayFile, text);
+        const heard = ['down Left', 'down Up', 'down Z', 'down X', 'down Space'].filter((k) => !text.includes(k));
+        report("touch: the fire, charge and answer buttons and a drag reach the game's keys, kept in the attempt's replay",
+            kept.ok && heard.length === 0, kept.ok ? `missing: ${heard.join(', ') || 'nothing'}` : 'no replay kept');
+    } catch (e) {
+        report(name, false, e.message);
+    } finally {
+        await phoneNow.context.close().catch(() => {});
     }
 }
 
@@ -521,8 +672,9 @@ async function keepChecks(browser, url) {
         const fightPage = await practice(browser, url, 2);
         // On this page, taller than the picture, black bars lie above and below the
         // canvas. A press just above the bottom tenth leaves the fight paused, one
-        // just inside it goes on, as in the window.
-        const fight = [0, 0, 800, 800];
+        // just inside it goes on, as in the window. The field left of the pause
+        // screen's menu (which shows once the pointer is above the strip) tells.
+        const fight = [0, 0, 540, 800];
         const holds = async (ms) => {
             const a = await still(fightPage, fight);
             await fightPage.waitForTimeout(ms);
@@ -637,6 +789,7 @@ async function keepChecks(browser, url) {
         await start.close();
 
         await padOnly(browser, [startFile, litFile, sceneFile].map((f) => fs.readFileSync(f)));
+        await touchPlay(browser, [startFile, sceneFile].map((f) => fs.readFileSync(f)));
         await keepChecks(browser, url);
     } catch (e) {
         report('the page runs', false, e.message);

@@ -250,6 +250,9 @@ yishen.open = function (w, h) {
     window.addEventListener('mouseup', function (e) {
         if (e.button === 0) yishen.events.push([2, 0x202].concat(at(e)));
     });
+    yishen.listenToTouch(canvas);
+    // A screen whose pointer is a finger gets the pad at once.
+    if (typeof matchMedia !== 'undefined' && matchMedia('(pointer: coarse)').matches) yishen.showTouchPad();
     // The page hidden or left during a fight pauses it, as the window losing focus does.
     const focus = function (on) {
         if (on === yishen.focused) return;
@@ -273,6 +276,68 @@ yishen.open = function (w, h) {
 };
 
 // The whole page goes fullscreen, its bar too: its button brings it back.
+// Touch: the first finger on the picture or the pad beside it drags the ship or
+// taps (the kit tells which by what the game is doing), the pad's buttons hold
+// their game keys; the browser's own scrolling, zooming and mouse clicks made
+// of touches are kept out. Positions go as picture pixels (800 x 900).
+yishen.listenToTouch = function (canvas) {
+    const area = document.getElementById('play');
+    if (!area) return;
+    let finger = null; // the dragging touch's identifier
+    const buttons = {}; // touch identifier: its button
+    const spot = function (t) {
+        const r = canvas.getBoundingClientRect();
+        return [Math.round(((t.clientX - r.left) / r.width) * 800), Math.round(((t.clientY - r.top) / r.height) * 900)];
+    };
+    const press = function (button, on) {
+        button.classList.toggle('held', on);
+        yishen.events.push([5, 10, Number(button.dataset.vk), on ? 1 : 0]);
+    };
+    area.addEventListener('touchstart', function (e) {
+        yishen.showTouchPad();
+        if (canvas.style.display === 'none') return;
+        e.preventDefault();
+        for (const t of e.changedTouches) {
+            const button = t.target.closest && t.target.closest('[data-vk]');
+            if (button) {
+                buttons[t.identifier] = button;
+                press(button, true);
+            } else if (finger === null) {
+                finger = t.identifier;
+                yishen.events.push([5, t.target === canvas ? 1 : 4].concat(spot(t)));
+            }
+        }
+    }, { passive: false });
+    area.addEventListener('touchmove', function (e) {
+        if (canvas.style.display === 'none') return;
+        e.preventDefault();
+        for (const t of e.changedTouches)
+            if (t.identifier === finger) yishen.events.push([5, 2].concat(spot(t)));
+    }, { passive: false });
+    const lift = function (e) {
+        if (canvas.style.display === 'none') return;
+        e.preventDefault();
+        for (const t of e.changedTouches) {
+            if (buttons[t.identifier]) {
+                press(buttons[t.identifier], false);
+                delete buttons[t.identifier];
+            } else if (t.identifier === finger) {
+                finger = null;
+                yishen.events.push([5, 3].concat(spot(t)));
+            }
+        }
+    };
+    area.addEventListener('touchend', lift, { passive: false });
+    area.addEventListener('touchcancel', lift, { passive: false });
+};
+
+// The pad of buttons under or beside the picture, once the page knows it is touched.
+yishen.showTouchPad = function () {
+    if (document.body.classList.contains('touch')) return;
+    document.body.classList.add('touch');
+    yishen.layOut();
+};
+
 yishen.toggleFullscreen = function () {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen().catch(function () {});

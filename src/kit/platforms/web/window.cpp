@@ -8,10 +8,12 @@
 #include "kit/kit_pad.h"
 #include "kit/kit_sharp.h"
 #include "kit/kit_tap.h"
+#include "kit/kit_touch.h"
 #include "kit/window_keys.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ EM_JS(void, WebCanvasSize, (int *w, int *h), {
 EM_JS(void, WebSharpTile, (const uint32_t *pixels, int x, int y, int w, int h), {
     Module.yishen.tile(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), x, y, w, h);
 });
-// One queued event: its kind (1 key, 2 mouse, 3 focus, 4 fullscreen) and three numbers; 0 when none.
+// One queued event: its kind (1 key, 2 mouse, 3 focus, 4 fullscreen, 5 touch) and three numbers; 0 when none.
 EM_JS(int, WebNextEvent, (int *a, int *b, int *c), {
     const e = Module.yishen.events.shift();
     if (!e) return 0;
@@ -111,6 +113,88 @@ EM_JS(void, WebFillRect, (int x, int y, int w, int h, int r, int g, int b), {
 bool keyboardHeld[256] = {};
 bool shownHeld[256] = {};
 
+// ---- touch -----------------------------------------------------------------------
+// One finger at a time drags (kit_touch.h) or taps; the on-screen buttons hold
+// their game keys whatever the fingers do.
+TouchSteer steer;
+bool dragging = false;           // a finger is down
+bool tapping = false;            // and it taps: no fight reads its keys
+bool tapOnPicture = false;       // the tap came down on the picture: a click too
+double fingerX = 0, fingerY = 0; // picture pixels
+bool touchHeld[256] = {};        // the keys the buttons, the drag and the tap hold
+bool buttonHeld[256] = {};       // the keys the pad's buttons hold
+// A tap's click waits for a pump of the game's own (a poll or a sleep), not
+// one of a present: a screen lighting its button under the finger animates
+// it over many presents and then drops what came meanwhile, and a finger is
+// lifted sooner than that. Past about a second it goes in anyway.
+bool tapClick = false;
+int tapClickX = 0, tapClickY = 0, tapClickWaited = 0;
+constexpr int kTapClickPresents = 60;
+
+void TapClick(bool inPresent) {
+    if (!tapClick || (inPresent && ++tapClickWaited < kTapClickPresents)) return;
+    tapClick = false;
+    DeliverMouse(WM_LBUTTONDOWN, tapClickX, tapClickY);
+    DeliverMouse(WM_LBUTTONUP, tapClickX, tapClickY);
+}
+
+int ToGameX(double x) { return std::min(gameW - 1, std::max(0, (int)(x * gameW / KIT_LOGICAL_W))); }
+int ToGameY(double y) { return std::min(gameH - 1, std::max(0, (int)(y * gameH / KIT_LOGICAL_H))); }
+
+// What the finger holds now: the arrows while a fight reads its keys, Space
+// while it taps anything else. A tap still down as a fight takes its keys up
+// again (a dialogue ended under it) goes on as a drag from there.
+void TouchKeys() {
+    double shipX = 0, shipY = 0;
+    const bool fight = TouchShip(&shipX, &shipY, TouchNow());
+    if (dragging && tapping && fight) {
+        tapping = false;
+        TouchSteerBegin(&steer, fingerX, fingerY, shipX, shipY);
+    }
+    bool arrows[4] = {};
+    if (dragging && !tapping && fight) TouchSteerKeys(&steer, fingerX, fingerY, shipX, shipY, arrows);
+    for (int vk = 0; vk < 256; ++vk)
+        touchHeld[vk] = buttonHeld[vk];
+    touchHeld[VK_UP] = touchHeld[VK_UP] || arrows[0];
+    touchHeld[VK_DOWN] = touchHeld[VK_DOWN] || arrows[1];
+    touchHeld[VK_LEFT] = touchHeld[VK_LEFT] || arrows[2];
+    touchHeld[VK_RIGHT] = touchHeld[VK_RIGHT] || arrows[3];
+    touchHeld[VK_SPACE] = touchHeld[VK_SPACE] || (dragging && tapping);
+}
+
+// kind 5: a finger down on the picture (1) or beside it (4), moved (2), up (3),
+// at (x, y) picture pixels; a button's key held or let go (10, vk, held).
+void TouchEvent(int what, int x, int y) {
+    if (what == 10) {
+        if (x > 0 && x < 256) buttonHeld[x] = y != 0;
+        return;
+    }
+    fingerX = x;
+    fingerY = y;
+    if (what == 1 || what == 4) {
+        double shipX = 0, shipY = 0;
+        dragging = true;
+        tapping = !TouchShip(&shipX, &shipY, TouchNow());
+        tapOnPicture = what == 1;
+        if (!tapping) TouchSteerBegin(&steer, x, y, shipX, shipY);
+    }
+    if (tapping && tapOnPicture) {
+        MouseTakesPointer(ToGameX(x), ToGameY(y));
+        DeliverMouse(WM_MOUSEMOVE, ToGameX(x), ToGameY(y));
+    }
+    if (what == 3) {
+        // A tap clicks as the finger leaves, so a fight never reads the button held.
+        if (tapping && tapOnPicture) {
+            tapClick = true;
+            tapClickX = ToGameX(x);
+            tapClickY = ToGameY(y);
+            tapClickWaited = 0;
+        }
+        dragging = tapping = false;
+        steer.active = false;
+    }
+}
+
 // The pads read into the kit's pads (the player's button bindings, Back's mute), then
 // every key the keyboard or a pad holds handed on.
 void SyncKeys() {
@@ -131,8 +215,9 @@ void SyncKeys() {
         *PadControls(p) = c;
     }
     PadsChanged();
+    TouchKeys();
     for (int vk = 1; vk < 256; ++vk) {
-        bool on = PadHolds(vk) || keyboardHeld[vk];
+        bool on = PadHolds(vk) || keyboardHeld[vk] || touchHeld[vk];
         if (on == shownHeld[vk]) continue;
         shownHeld[vk] = on;
         DeliverKey(vk, on);
@@ -167,16 +252,16 @@ bool SameLine(const TextRun &a, const TextRun &b) {
            a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.before == b.before;
 }
 
-// A pad's A clicks where its pointer is, as the desktop's does; a move goes as the mouse's.
-void PadPointerMessage(bool padClick, unsigned kind, int x, int y) {
-    padClick ? DeliverPadClick(kind, x, y) : DeliverMouse(kind, x, y);
-}
-
 void Open(int w, int h) {
     gameW = w < 1 ? 1 : w;
     gameH = h < 1 ? 1 : h;
     PadSinks sinks;
-    sinks.pointer = PadPointerMessage; // the keys go by SyncKeys, the pointer is drawn with every picture
+    // A pad's A clicks where its pointer is, as the desktop's does; the keys go by
+    // SyncKeys, the pointer is drawn with every picture. The page's pumps come in
+    // its presents, so its pointer messages go straight in.
+    sinks.pointer = [](bool padClick, unsigned kind, int x, int y) {
+        padClick ? DeliverPadClick(kind, x, y) : DeliverMouse(kind, x, y);
+    };
     StartPads(gameW, gameH, sinks);
     WebOpen(gameW, gameH);
     // Left fullscreen last time: back at the first key or click, as the page allows.
@@ -192,12 +277,15 @@ void Close() {
     ForgetKeyboard();
     ForgetPadKeys();
     for (int vk = 0; vk < 256; ++vk)
-        keyboardHeld[vk] = shownHeld[vk] = false;
+        keyboardHeld[vk] = shownHeld[vk] = touchHeld[vk] = buttonHeld[vk] = false;
+    dragging = tapping = tapClick = false;
+    steer.active = false;
     for (bool &k : Input().keys)
         k = false;
 }
 
-void Pump() {
+void PumpPage(bool inPresent) {
+    TapClick(inPresent);
     int a = 0, b = 0, c = 0;
     for (int kind; (kind = WebNextEvent(&a, &b, &c)) != 0;) {
         if (kind == 1 && a == 0x70) { // F1: the settings screen, never a game key
@@ -210,11 +298,12 @@ void Pump() {
         else if (kind == 2) {
             MouseTakesPointer(b, c);
             DeliverMouse((unsigned)a, b, c);
-        }
-        else if (kind == 3)
+        } else if (kind == 3)
             DeliverFocus(a != 0);
         else if (kind == 4)
             NoteFullscreen(a != 0);
+        else if (kind == 5)
+            TouchEvent(a, b, c);
         SyncKeys();
     }
     SyncKeys();
@@ -224,6 +313,7 @@ void Pump() {
 // The picture scaled onto the canvas, then its lines sharp at the canvas's own
 // pixels (a large or high-density screen), as the desktop window does.
 void Present(const uint32_t *pixels, float xs, float ys) {
+    TouchPicturePresented();
     WebPresent(pixels, KIT_LOGICAL_W, KIT_LOGICAL_H, KIT_LOGICAL_W * (double)xs, KIT_LOGICAL_H * (double)ys);
     if (SharpTextRecording()) {
         auto runs = SharpTextShown(pixels);
@@ -266,10 +356,13 @@ void Present(const uint32_t *pixels, float xs, float ys) {
         std::vector<PointerRow> rows(PointerRowsMax(unit));
         const int count = PointerRows(px, py, unit, rows.data());
         for (int i = 0; i < count; ++i)
-            WebFillRect(rows[i].x, rows[i].y, rows[i].w, rows[i].h, rows[i].shade, rows[i].shade, rows[i].shade);
+            WebFillRect(rows[i].x, rows[i].y, rows[i].w, rows[i].h, rows[i].shade, rows[i].shade,
+                        rows[i].shade);
     }
-    Pump();
+    PumpPage(true);
 }
+
+void Pump() { PumpPage(false); }
 
 } // namespace
 
