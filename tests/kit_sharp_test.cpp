@@ -126,7 +126,9 @@ TEST_F(KitSharp, TilesAreTheLineAtTheWindowsPixels) {
             ASSERT_TRUE(SharpTextTile(*run, win.fit, &tile, &x, &y, &w, &h));
             EXPECT_NEAR(x, win.fit.x + run->left * win.scale, 1);
             EXPECT_NEAR(y, run->top * win.scale, 1);
-            EXPECT_NEAR(w, bw * win.scale, 2);
+            // The box scaled, or a few pixels more where the line comes out wider at that size.
+            EXPECT_GE(w, bw * win.scale - 2);
+            EXPECT_LE(w, bw * win.scale + 6);
             // Written at that size: the ink is as tall as the scale makes it, and
             // it is the ink's own colour, not a scaled blur of it.
             EXPECT_NEAR(InkRows(tile, w, h), bufferInk * win.scale, 2 + win.scale) << win.scale;
@@ -150,3 +152,35 @@ TEST_F(KitSharp, TilesAreTheLineAtTheWindowsPixels) {
 }
 
 } // namespace
+
+// A line written again at a window's scale keeps within its tile: its last
+// glyph never reaches the tile's right edge, where it would be cut (返回 read
+// 返叵). The scaled face's advances round up at some sizes.
+TEST_F(KitSharp, ALineAtAnyScaleEndsInsideItsTile) {
+    struct Case {
+        int height;
+        const char16_t *text;
+        KitFit fit;
+    } cases[] = {
+        {20, u"↑↓ 选择　←→ 调整　Enter 改键　Esc 或 F1 返回", {0, 0, 1422, 1600}}, // 711 x 800 at twice the density
+        {20, u"↑↓ 选择　←→ 调整　Enter 改键　Esc 或 F1 返回", {0, 0, 889, 1000}},  // a 1200 x 1000 window
+        {26, u"返回", {0, 0, 1422, 1600}},
+        {34, u"设置", {0, 0, 1067, 1200}},
+        {18, u"按住Shift精确移动", {0, 0, 1778, 2000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + " at " + std::to_string(c.fit.w));
+        solidrectangle(0, 0, 799, 899);
+        settextstyle(c.height, 0, u"问藏书房");
+        outtextxy(60, 200, c.text);
+        auto runs = SharpTextShown(KitBackBuffer());
+        ASSERT_EQ(runs.size(), 1u);
+        std::vector<uint32_t> tile;
+        int x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(SharpTextTile(*runs[0], c.fit, &tile, &x, &y, &w, &h));
+        std::vector<uint32_t> edge;
+        for (int row = 0; row < h; ++row)
+            edge.push_back(tile[(size_t)row * w + w - 1]);
+        EXPECT_EQ(MidTones(edge), 0) << "ink at the tile's right edge";
+    }
+}

@@ -94,8 +94,23 @@ std::vector<std::shared_ptr<const TextRun>> SharpTextShown(const uint32_t* pixel
 
 bool SharpTextTile(const TextRun& run, const KitFit& fit, std::vector<uint32_t>* tile, int* x, int* y, int* w, int* h) {
     const double sx = fit.w / (double)KIT_LOGICAL_W, sy = fit.h / (double)KIT_LOGICAL_H;
+    TextStyle style;
+    style.face = run.face.c_str();
+    style.height = run.height;
+    style.width = run.width;
+    style.color = run.color;
+    style.background = run.background;
+    style.opaque = false;
+    style.scaleX = sx;
+    style.scaleY = sy;
+    // The face's advances round up at some sizes, so a line can come out wider
+    // than the buffer's scaled: the tile reaches as far as it does, keeping the
+    // box's room past its end, or its last glyph would be cut (返回 read 返叵).
+    Canvas none;
+    const int wide = DrawTextOn(none, 0, 0, style, run.text.c_str(), false);
+    const double end = std::max(run.right * sx, (run.x + (run.right - run.x - run.advance)) * sx + wide);
     int x0 = std::max(fit.x, (int)std::floor(fit.x + run.left * sx));
-    int x1 = std::min(fit.x + fit.w, (int)std::ceil(fit.x + run.right * sx));
+    int x1 = std::min(fit.x + fit.w, (int)std::ceil(fit.x + end));
     int y0 = std::max(fit.y, (int)std::floor(fit.y + run.top * sy));
     int y1 = std::min(fit.y + fit.h, (int)std::ceil(fit.y + run.bottom * sy));
     if (x0 >= x1 || y0 >= y1) return false;
@@ -131,12 +146,6 @@ bool SharpTextTile(const TextRun& run, const KitFit& fit, std::vector<uint32_t>*
     on.pixels = tile->data();
     on.w = tw;
     on.h = th;
-    TextStyle style;
-    style.face = run.face.c_str();
-    style.height = run.height;
-    style.width = run.width;
-    style.color = run.color;
-    style.background = run.background;
     // An opaque line's cell covered what was under it in the buffer: it is
     // filled as the buffer's was, whatever width the line takes at this size.
     if (run.opaque) {
@@ -148,9 +157,6 @@ bool SharpTextTile(const TextRun& run, const KitFit& fit, std::vector<uint32_t>*
             std::fill(tile->data() + (size_t)ty * tw + cx0, tile->data() + (size_t)ty * tw + std::max(cx0, cx1),
                       KitToPixel(run.background));
     }
-    style.opaque = false;
-    style.scaleX = sx;
-    style.scaleY = sy;
     DrawTextOn(on, fit.x + run.x * sx - x0, fit.y + run.y * sy - y0, style, run.text.c_str(), true);
     *x = x0;
     *y = y0;
