@@ -151,6 +151,12 @@ TEST_F(ClearFight, AHitGlowsRedForTenFramesWhileTheShipBlinks) {
         wantShown[f] = ((f + 1) / 2) % 2 == 0;
     EXPECT_EQ(glow, wantGlow);
     EXPECT_EQ(shown, wantShown);
+    // The hit's own picture glows under the band of gauges, which it leaves as it was.
+    DrawOperationFrame();
+    const std::vector<uint32_t> before(KitBackBuffer(), KitBackBuffer() + 800 * 66);
+    DrawClearHitFlash();
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), KitBackBuffer()));
+    EXPECT_NE(At(2, 450), KitToColorref(0x14283C));
 }
 
 TEST_F(ClearFight, AParryFlashesARingThatWidensAndFades) {
@@ -470,7 +476,9 @@ TEST_F(ClearFight, TheTutorialSpeaksOverTheDimmedFrozenFight) {
     FlatField();
     LoadMaskedSprite(&Game.KamiPortrait, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
     Spawn(640, 300, Ball, 12, 0x55FFFF);
-    DrawOperationFrame();
+    // Past any hit glow an earlier test left in the drawing's own record.
+    for (int f = 0; f < 12; ++f)
+        DrawOperationFrame();
     const std::vector<uint32_t> fight(KitBackBuffer(), KitBackBuffer() + 800 * 900);
     const StoryLine line[] = {{Speaker::Kami, u"青囊：好。疫病散去之处，会凝出灵珠。"}};
     auto frame = [&](int flush) {

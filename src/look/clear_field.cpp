@@ -100,6 +100,8 @@ void Scatter() {
 } // namespace
 
 void DrawClearDepth(float px, float py) {
+    if (Game.OperationNumber < 1 || Game.OperationNumber > 4)
+        return; // a field of no operation's: no motes of its own
     if (Depth.operation != Game.OperationNumber || Depth.attempt != Game.AttemptNumber) Scatter();
     ++Depth.frame;
     const int phase = ClearFightPhase();

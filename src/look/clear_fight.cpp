@@ -193,18 +193,19 @@ bool ShipShown() {
 
 // ---- effects ------------------------------------------------------------------------------
 
-// Light along the four edges, strongest at the edge and fading smoothly inwards:
-// one band a pixel, so no step shows.
+// Light along the field's four edges, strongest at the edge and fading smoothly
+// inwards, one band a pixel so no step shows; the top edge is the band of gauges'
+// foot, which it stays under.
 void EdgeGlow(COLORREF ink, int strength) {
-    const int depth = 56;
+    const int depth = 56, top = 66;
     for (int i = 0; i < depth; ++i) {
         double t = 1 - (double)i / depth;
         int a = (int)std::lround(strength * t * t);
         if (a <= 0) continue;
-        KitBlendRoundRect(i, i, 799 - i, i, 0, ink, a);
+        KitBlendRoundRect(i, top + i, 799 - i, top + i, 0, ink, a);
         KitBlendRoundRect(i, 899 - i, 799 - i, 899 - i, 0, ink, a);
-        KitBlendRoundRect(i, i + 1, i, 898 - i, 0, ink, a);
-        KitBlendRoundRect(799 - i, i + 1, 799 - i, 898 - i, 0, ink, a);
+        KitBlendRoundRect(i, top + i + 1, i, 898 - i, 0, ink, a);
+        KitBlendRoundRect(799 - i, top + i + 1, 799 - i, 898 - i, 0, ink, a);
     }
 }
 
