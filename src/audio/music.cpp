@@ -112,7 +112,7 @@ const Piece Pieces[] = {
      {"x . . . . . . . . . . . . . o .", 0, 0},
      0, 0, 0,
      {-15.1f, -15.1f, -15.1f, -15.1f}},
-    // The scenes: calm, a major mode, the dizi over the guzheng; the appraisal keeps the strings.
+    // The scenes: calm, a major mode, the dizi over the guzheng; the appraisal without the pad and the block.
     {Music::Story, 65, 66, I::Guzheng, I::Guzheng,
      {{"3 - 2 1 2 - 3 5 | 6 - 5 - 3 - - - | 2 - 3 5 6 - 5 3 | 2 - - - - - . . | 3 - 5 6 1' - 6 5 | 6 - 5 3 5 - - - | "
        "2 - 3 2 1 - 6, - | 1 - - - - - . .",
@@ -811,9 +811,11 @@ void Step(Deck& d) {
         return n.degree >= 0 ? &n : nullptr;
     };
     if (layers & Bass)
-        if (const Note* n = patternAt(0))
-            Play(d, Inst::Pipa, (float)ChordNote(p, part, mode, chord, *n, 38), 0.62f, 0, 0.04f,
-                 n->length * stepFrames, seed + 1, true);
+        if (const Note* n = patternAt(0)) {
+            int note = ChordNote(p, part, mode, chord, *n, 38);
+            if (note < 38) note += 12; // a fifth under the root stays above 73 Hz too
+            Play(d, Inst::Pipa, (float)note, 0.62f, 0, 0.04f, n->length * stepFrames, seed + 1, true);
+        }
     if (layers & Arp)
         if (const Note* n = patternAt(1))
             Play(d, p.arpInst, (float)ChordNote(p, part, mode, chord, *n, 57), 0.34f,
