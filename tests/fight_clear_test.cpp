@@ -10,8 +10,8 @@
 
 #include "kit/host.h"
 #include "look/clear_fight.h"
-#include "look/look.h"
 #include "look/fight_answers.h"
+#include "look/look.h"
 #include "play/operation.h"
 #include "story/story.h"
 
@@ -360,6 +360,31 @@ TEST_F(ClearFight, TheHudShowsTheShareOfEachGaugeAndTheBreakOnlyInItsSeconds) {
         EXPECT_GT(banner(second), 100) << "second " << second;
     for (int second : {25, 31, 65, 155, 166, 250})
         EXPECT_EQ(banner(second), 0) << "second " << second;
+}
+
+// The 耐力 and 体力 rings round the ship show when the classic look's do: X held,
+// or the value low (体力 also below its red part).
+TEST_F(ClearFight, TheShipsRingsShowWhenHeldOrLow) {
+    FlatField();
+    Game.Actors[0].x = 400;
+    Game.Actors[0].y = 600;
+    struct Case {
+        int keyX, hp, recoverable, stamina;
+        bool staminaRing, hpRing;
+    } cases[] = {
+        {1, 300, 300, 300, true, true},  {0, 300, 300, 300, false, false}, {0, 300, 300, 60, true, false},
+        {0, 150, 150, 300, false, true}, {0, 250, 280, 300, false, true},  {0, 200, 200, 100, false, false},
+    };
+    for (const Case &c : cases) {
+        Game.KeyX = (int16_t)c.keyX;
+        Game.Hp = c.hp, Game.RecoverableHp = c.recoverable, Game.Stamina = c.stamina;
+        DrawOperationFrame();
+        // Just past 12 o'clock on each ring, where it starts counter-clockwise.
+        auto lit = [&](int r) { return Light(KitBackBuffer()[(600 - r - 2) * 800 + 398]) > 3; };
+        EXPECT_EQ(lit(72), c.staminaRing) << c.keyX << " " << c.hp << " " << c.stamina;
+        EXPECT_EQ(lit(82), c.hpRing) << c.keyX << " " << c.hp << " " << c.stamina;
+    }
+    Game.KeyX = 0;
 }
 
 // The field takes a new grade at each of the boss's phases (each break begun),

@@ -109,7 +109,7 @@ static void DrawClearFrame(float px, float py) {
     const Actor &player = Game.Actors[0];
     DrawBackground(px, py, ClearFieldBackground());
     DrawClearDepth(px, py);
-    DrawGaugeRings(px, py);
+    DrawClearGaugeRings(px, py);
     if (Game.KeyShift) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
     DrawClearSlashTrail();
     for (int i = 0; i <= Game.BulletLast; ++i)

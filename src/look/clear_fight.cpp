@@ -400,6 +400,21 @@ void DrawClearSlashTrail() {
         KitBlendRing(x, y, 0, 17, ShipInk, a * (y - top) / std::max(1, bottom - top));
 }
 
+void DrawClearGaugeRings(float px, float py) {
+    // The same rings, when the classic look shows them, drawn lighter: a dark track
+    // and the value, counter-clockwise from 12 o'clock, so the bullets over them read.
+    const int x = (int)px, y = (int)py;
+    auto ring = [&](int r, int value, int max, COLORREF ink) {
+        KitBlendRing(x, y, r - 1, r + 5, Black, 120);
+        const double f = 2 * Pi * std::clamp((double)value / std::max(1, max), 0.0, 1.0);
+        if (f > 0) ThickArc(x, y, r, 4, RingTop, RingTop + f, ink);
+    };
+    if (Game.KeyX || Game.Stamina < 0.3 * Game.MaxStamina)
+        ring(72, Game.Stamina, Game.MaxStamina, Game.Stamina <= 0 ? RGB(90, 110, 255) : RGB(255, 214, 80));
+    if (Game.KeyX || Game.Hp < 0.6 * Game.MaxHp || Game.Hp < Game.RecoverableHp)
+        ring(82, Game.Hp, Game.MaxHp, Game.RecoverableHp > Game.Hp ? RGB(240, 50, 70) : RGB(88, 232, 120));
+}
+
 void DrawClearEffects() {
     const Actor &player = Game.Actors[0];
     DrawFadingPool();

@@ -39,7 +39,9 @@ void DrawClearBoss(Actor &boss);
 // The operation's plague, still, centred on (x, y).
 void DrawClearPlagueAt(int operation, int x, int y, bool broken);
 void DrawClearSlashTrail(); // under the actors and bullets
-void DrawClearEffects();    // over the ships, under the bullets: charge ring, blade, parry, fading pool
+// The player's 耐力 and 体力 rings round the ship, when X is held or they run low.
+void DrawClearGaugeRings(float px, float py);
+void DrawClearEffects(); // over the ships, under the bullets: charge ring, blade, parry, fading pool
 void DrawClearHitbox(const Actor &player); // over everything of the field
 void DrawClearHitGlow();                   // the hit's red edge, under the gauges
 
