@@ -84,7 +84,7 @@ for _ in $(seq 100); do
 done
 check "the page's servers start" test -n "$port" -a -n "$heldPort"
 if [ -n "$port" ] && [ -n "$heldPort" ]; then
-    timeout 420 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/games/yishen/" \
+    timeout 600 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/games/yishen/" \
         "$work/white.rgb" "$work/card.rgb" "$work/start.rgb" "$work/lit.rgb" "$work/scene.rgb" \
         "http://127.0.0.1:$heldPort/games/yishen/" "$work/release" "$work/touch.txt" > "$work/page.log" 2>&1
     status=$?

@@ -194,6 +194,7 @@ yishen.open = function (w, h) {
     const canvas = (yishen.canvas = document.getElementById('game'));
     yishen.ctx = canvas.getContext('2d');
     canvas.style.display = 'block';
+    document.body.classList.add('playing');
     if (typeof yishenPage !== 'undefined') yishenPage.hideConsole();
     canvas.focus();
     yishen.picW = 800;
@@ -417,6 +418,7 @@ yishen.draw = function () {
 
 yishen.close = function () {
     if (yishen.canvas) yishen.canvas.style.display = 'none';
+    if (typeof document !== 'undefined') document.body.classList.remove('playing');
 };
 
 // A page opened with ?without=PATH starts with that data file missing, as a
