@@ -48,13 +48,13 @@ check "Space held through the title does not start the story" bash -c "! grep -q
 
 # ---- the rows ----------------------------------------------------------------------------
 
-# From the button up: 练习, 纪录, 设置, 退出.
-run quit "$(skip; press 150 Up Up Up Up Enter)"
+# From the button up: 练习, 录像, 纪录, 设置, 退出.
+run quit "$(skip; press 150 Up Up Up Up Up Enter)"
 check "退出 ends the game with status 0" test "$status" -eq 0
 check "退出 ends it from the start screen" test "$(entered "$work/quit.jsonl")" = "StartUp TitleSequence StartScreen "
-run records "$(skip; press 150 Up Up Enter; press 170 Esc; press 180 Down Down Enter)" --max-frames 300
-check "纪录 opens the records over the start screen and Esc comes back" \
-    test "$(entered "$work/records.jsonl")" = "StartUp TitleSequence StartScreen RecordsScreen SceneOne "
+run records "$(skip; press 150 Up Up Up Enter; press 170 Esc; press 180 Down Enter; press 200 X; press 210 Down Down Enter)" --max-frames 300
+check "纪录 and 录像 open over the start screen and Esc comes back from each" \
+    test "$(entered "$work/records.jsonl")" = "StartUp TitleSequence StartScreen RecordsScreen ReplayTheatre SceneOne "
 
 # Practice of operation 3 from its phase at second 36: the operation row twice right,
 # the start row twice right, then 开始练习.
@@ -87,6 +87,39 @@ for way in Esc Enter; do
     run "go$way" "$(pause; pauseKeys 3000 "$way")" --from RunOperation2 --max-ms 6000
     check "$way continues the fight" test "$(frames "$work/go$way.jsonl" | wc -l)" -gt 150
 done
+
+# ---- continue ---------------------------------------------------------------------------
+
+# The autopilot through operation 1 and into operation 3 in one go; then again,
+# stopped in the scene after operation 1 (its win kept), and 继续 (the autopilot
+# takes it when offered) from there: operation 2 is played to the very frame.
+mkdir -p "$work/whole" "$work/kept"
+"$sim" --seed 1 --autopilot --data "$work/whole" --max-frames 25800 --trace "$work/whole.jsonl" > /dev/null 2>&1
+"$sim" --seed 1 --autopilot --data "$work/kept" --max-frames 10000 > /dev/null 2>&1
+check "a won operation 1 is kept as the scene after it" grep -q '^step = 2$' "$work/kept/progress.toml"
+"$sim" --seed 1 --autopilot --data "$work/kept" --max-frames 25800 --trace "$work/continued.jsonl" > /dev/null 2>&1
+check "继续 goes on with the scene after operation 1" \
+    test "$(entered "$work/continued.jsonl" | cut -d' ' -f1-5)" = "StartUp TitleSequence StartScreen SceneTwo OrbAppraisal"
+check "continue after a won operation plays the next one as the story did" \
+    cmp -s <(grep '^{"op":2' "$work/whole.jsonl") <(grep '^{"op":2' "$work/continued.jsonl")
+check "operation 2 is played through" test "$(grep -c '^{"op":2' "$work/continued.jsonl")" -gt 10000
+# Stopped during operation 3: 继续 starts its first attempt as the story did.
+check "an operation begun is kept" grep -q '^step = 9$' "$work/kept/progress.toml"
+"$sim" --seed 1 --autopilot --data "$work/kept" --max-frames 25800 --trace "$work/op3.jsonl" > /dev/null 2>&1
+check "继续 starts the operation begun" grep -q '"enter":"RunOperation3","frame":25563' "$work/op3.jsonl"
+# (the autopilot's keys differ from the next frame on: it came from the start screen, not a scene)
+check "and its first frame is the story's" \
+    cmp -s <(grep -m1 '^{"op":3' "$work/whole.jsonl") <(grep -m1 '^{"op":3' "$work/op3.jsonl")
+
+# A progress file that cannot be read is set aside, said in one line, and the menu offers a new story.
+mkdir -p "$work/bad"
+echo 'step = "nine"' > "$work/bad/progress.toml"
+run bad "$(skip; press 150 Enter)" --data "$work/bad" --max-frames 200
+check "a bad progress file is set aside" test -n "$(find "$work/bad" -name 'progress.toml.bad-*')"
+check "and said in one line" test "$(grep -c progress.toml "$work/bad.err")" -eq 1
+check "Enter then starts a new story" grep -q '"enter":"SceneOne"' "$work/bad.jsonl"
+# Without --data nothing is kept.
+check "without --data no progress is kept" test -z "$(find "$work" -maxdepth 1 -name 'progress.toml')"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -10,6 +10,8 @@
 #include "../keep/settings.h"
 #include "../kit/kit_files.h"
 #include "../play/game_state.h"
+#include "../keep/progress.h"
+#include "../story/story.h"
 #include "game.h"
 #include "../replay/replay.h"
 
@@ -225,7 +227,11 @@ int main(int argc, char** argv) {
     // The window's size and place are saved as the game ends; a fullscreen or look switch at once.
     KitSetSettingsListener(SaveSettings);
     std::atexit(SaveSettings);
-    if (keeping) KeepRecords(DefaultRecordsPath());
+    if (keeping) {
+        KeepRecords(DefaultRecordsPath());
+        KeepProgress(DefaultProgressPath());
+        SetReplaysShown(DefaultReplaysFolder());
+    }
     // The game runs as a recording does, so each attempt can be played back exactly.
     // Its clock is then the paced virtual one, whose calendar would seed every game alike.
     SeedOverride = (long long)(std::time(nullptr) & 0x7FFFFFFF);

@@ -10,6 +10,8 @@
 #include "../play/trace.h"
 #include "../kit/kit.h"
 #include "../play/game_state.h"
+#include "../keep/progress.h"
+#include "../kit/host.h"
 #include "../skills/skills.h"
 #include "../story/story.h"
 #include "../dialogue/story_text.h"
@@ -59,7 +61,35 @@ const StoryStep Story[] = {
 constexpr int StorySteps = sizeof Story / sizeof Story[0];
 constexpr int NextPassStep = 5; // RunOperation2
 
+// Where the story stands as step `step` is about to run: what 继续 goes on from.
+void SaveStory(int step) {
+    if (!ProgressKept()) return;
+    StoryProgress p;
+    p.step = step;
+    p.operation = Game.OperationNumber;
+    p.difficulty = Game.Difficulty;
+    p.score = Game.Score;
+    p.passStartScore = PassStartScore;
+    for (int v = 0; v < 12; ++v)
+        p.skills[v] = Game.SkillLevels[v];
+    p.randState = KitRandomState();
+    p.frameCount = Game.FrameCount;
+    p.clockMicros = KitVirtualMicros();
+    p.maxHp = Game.MaxHp;
+    p.maxStamina = Game.MaxStamina;
+    p.recoverableFraction = Game.RecoverableFraction;
+    p.damageMultiplier = Game.DamageMultiplier;
+    p.savedDamageMultiplier = Game.SavedDamageMultiplier;
+    p.superRecoveryTick = Game.SuperRecoveryTick;
+    p.shotCooldown = Game.ShotCooldown;
+    p.iaiCharge = Game.IaiCharge;
+    p.iaiFrames = Game.IaiFrames;
+    p.bullets.assign(Game.Bullets, Game.Bullets + Game.BulletLast + 1);
+    SaveProgress(p);
+}
+
 // From step `from` on, for ever, until an operation is left from the pause menu.
+// Progress is kept as each operation begins and once it is won.
 void PlayStory(int from) {
     for (int i = from;; ++i) {
         if (i == StorySteps) {
@@ -69,8 +99,11 @@ void PlayStory(int from) {
             i = NextPassStep;
         }
         if (i == NextPassStep && Game.OperationNumber == 4) PassStartScore = Game.Score;
+        if (Story[i].operation) SaveStory(i);
         TraceRun(Story[i].name, Story[i].run);
-        if (Story[i].operation && Game.OperationDone != 1) return;
+        if (!Story[i].operation) continue;
+        if (Game.OperationDone != 1) return;
+        SaveStory(i + 1);
     }
 }
 
@@ -95,14 +128,48 @@ void StartAfresh() {
     played = true;
 }
 
+// The story as it was kept: the run's values as they were at that step.
+void Resume(const StoryProgress &p) {
+    StartAfresh();
+    for (int v = 0; v < 12; ++v)
+        Game.SkillLevels[v] = p.skills[v];
+    Game.MaxHp = p.maxHp;
+    Game.MaxStamina = p.maxStamina;
+    Game.RecoverableFraction = (float)p.recoverableFraction;
+    Game.DamageMultiplier = (float)p.damageMultiplier;
+    Game.SavedDamageMultiplier = (float)p.savedDamageMultiplier;
+    Game.SuperRecoveryTick = p.superRecoveryTick;
+    Game.ShotCooldown = p.shotCooldown;
+    Game.IaiCharge = p.iaiCharge;
+    Game.IaiFrames = p.iaiFrames;
+    ClearBullets();
+    for (const Bullet &b : p.bullets)
+        Game.Bullets[++Game.BulletLast] = b;
+    Game.Score = p.score;
+    PassStartScore = p.passStartScore;
+    Game.OperationNumber = p.operation;
+    Game.Difficulty = p.difficulty;
+    Game.DamageBase = p.difficulty * 50;
+    crt::srand(p.randState);
+    Game.FrameCount = p.frameCount;
+    KitAdvanceVirtualClock(p.clockMicros);
+}
+
 } // namespace
 
 void MainSequence() {
     TraceRun("StartUp", StartUp);
+    StoryProgress kept;
+    auto readKept = [&kept] { Game.ContinueOffered = ReadProgress(&kept) && kept.step <= StorySteps; };
+    readKept();
     TraceRun("TitleSequence", TitleSequence);
-    for (;;) {
+    for (;; readKept()) {
         TraceRun("StartScreen", StartScreen);
         switch (Game.StartChoice) {
+        case StartContinue:
+            Resume(kept);
+            PlayStory(kept.step);
+            break;
         case StartQuit:
             return;
         case StartPractice: {

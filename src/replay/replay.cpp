@@ -144,6 +144,7 @@ void AtOperationBegin() {
         {"clock-us", std::to_string(KitVirtualMicros())},
     };
     EntryLines.clear();
+    if (Game.Practice) EntryLines += "#! practice " + std::to_string(Game.PracticeFrom) + "\n";
     for (const ReplayDirective &d : directives)
         EntryLines += "#! " + d.name + " " + d.value + "\n";
     // Keys held into the operation are held from its first poll.

@@ -16,6 +16,9 @@ enum StartRow { StartStory, StartContinue, StartPractice, StartReplays, StartRec
 void StartScreen();
 // Practice's choices into Game.PracticeOperation (0: back), PracticeFrom, Difficulty and DamageBase.
 void PracticeMenu();
+// 录像: the kept replays in folder (none when empty), newest first; over the start screen.
+void SetReplaysShown(const std::string& folder);
+void ReplayTheatre();
 // The records table in the window, per operation and difficulty, story and practice apart.
 void RecordsScreen();
 

@@ -267,6 +267,7 @@ StartMenu LayOutStartMenu() {
     };
     if (Game.ContinueOffered) add(StartContinue, u"继 续");
     add(StartPractice, u"练 习");
+    add(StartReplays, u"录 像");
     add(StartRecords, u"纪 录");
     add(StartSettings, u"设 置");
     add(StartQuit, u"退 出");
@@ -367,13 +368,15 @@ void StartScreen() {
             default:
                 break;
             }
-        // The settings and the records open over the start screen and come back to it.
+        // The settings, the replays and the records open over the start screen and come back to it.
         const StartRow over = chosen > 0 ? menu.rows[chosen - 1] : StartStory;
-        if (over == StartSettings || over == StartRecords) {
+        if (over == StartSettings || over == StartRecords || over == StartReplays) {
             if (over == StartSettings)
                 SettingsScreen();
-            else
+            else if (over == StartRecords)
                 TraceRun("RecordsScreen", RecordsScreen);
+            else
+                TraceRun("ReplayTheatre", ReplayTheatre);
             chosen = -1;
             keys = OpenMenuKeys();
             FlushMouseMsgBuffer();

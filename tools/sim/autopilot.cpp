@@ -283,9 +283,14 @@ void Fight(Keys &k) {
 }
 
 // The title and the start screen: Space skips the opening, the pointer goes to the
-// start button and presses it once it is lit.
+// start button and presses it once it is lit (继续 instead, when progress is kept).
 void TitleAndStart(Keys &k, bool newFrame) {
     k.space = true;
+    // Kept progress: Space let go and pressed again takes the lit 继续.
+    if (Game.ContinueOffered) {
+        k.space = Game.FrameCount % 20 < 10;
+        return;
+    }
     if (!newFrame || Game.FrameCount % 10 != 0) return;
     int x = WindowX(0.5), y = WindowY(0.905);
     if (Game.StartHighlight == 0)

@@ -8,6 +8,8 @@
 #include "keep/player_options.h"
 #include "keep/settings.h"
 #include "play/trace.h"
+#include "keep/progress.h"
+#include "keep/records.h"
 #include "game/game.h"
 #include "kit/host.h"
 #include "play/game_state.h"
@@ -68,6 +70,8 @@ struct SimSettings {
     long long randState = -1, score = 0, frameCount = -1, clockMicros = -1;
     bool scoreGiven = false;
     std::string frameTimesPath; // --frame-times
+    std::string dataPath;       // --data: the player's data folder, kept as the game keeps it
+    long long practiceFrom = -1; // --practice: the script's second each attempt starts at
 };
 SimSettings Settings;
 
@@ -279,6 +283,14 @@ std::string SetFrameTimes(const char *v) {
     if (fault.empty()) Settings.frameTimesPath = v;
     return fault;
 }
+std::string SetData(const char *v) {
+    std::string fault = FileName("--data", v, Settings.dataPath);
+    if (fault.empty()) Settings.dataPath = v;
+    return fault;
+}
+std::string SetPractice(const char *v) {
+    return Number(v, 0, 359, &Settings.practiceFrom) ? "" : "--practice takes a second of the script, 0 .. 359";
+}
 std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
 std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
 std::string SetVolume(const char *v) { return ApplyPlayerOption("--volume", v); }
@@ -342,6 +354,9 @@ const Option Options[] = {
     {"--volume", "N", "master volume in percent, 0 .. 100", SetVolume},
     {"--settings", "FILE", "read a settings file (look, sound, window, keys); the game's own is never read",
      SetSettingsFile},
+    {"--data", "DIR", "keep progress and records in DIR as the game keeps them in the player's data folder",
+     SetData},
+    {"--practice", "SECOND", "the operation as practice (R and 重试 try again), each attempt from SECOND", SetPractice},
     {"--help", nullptr, "this list", SetHelp},
 };
 
@@ -349,7 +364,7 @@ std::string SetReplay(const char *v) {
     // What a recording carries: the options that decide the run, not where its output goes.
     static const char *const carried[] = {"seed",       "answers",    "from",   "skills",
                                           "damage-base", "max-frames", "max-ms", "rand-state",
-                                          "score",      "frame-count", "clock-us"};
+                                          "score",      "frame-count", "clock-us", "practice"};
     std::string fault = SetInput("--replay", v);
     if (!fault.empty()) return fault;
     Settings.replaying = true;
@@ -707,6 +722,11 @@ void ApplyOverrides() {
     if (Settings.scoreGiven) Game.Score = (int)Settings.score;
     if (Settings.frameCount >= 0) Game.FrameCount = (int)Settings.frameCount;
     if (Settings.clockMicros >= 0) KitAdvanceVirtualClock(Settings.clockMicros);
+    if (Settings.practiceFrom >= 0) {
+        Game.Practice = 1;
+        Game.PracticeFrom = (int)Settings.practiceFrom;
+        SetPracticeRecords(true);
+    }
 }
 
 } // namespace
@@ -750,6 +770,11 @@ int main(int argc, char **argv) {
     }
     if (std::string fault = OpenMemoryReport(); !fault.empty()) BadArguments(fault);
     TraceBullets = Settings.bullets;
+    if (!Settings.dataPath.empty()) {
+        KeepProgress(Settings.dataPath + "/progress.toml");
+        KeepRecords(Settings.dataPath + "/records.toml");
+        SetReplaysShown(Settings.dataPath + "/replays");
+    }
 
     static std::string answerLines = AnswerLines(Settings.answers);
 #ifdef _WIN32
