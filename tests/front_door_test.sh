@@ -88,6 +88,16 @@ for way in Esc Enter; do
     check "$way continues the fight" test "$(frames "$work/go$way.jsonl" | wc -l)" -gt 150
 done
 
+# ---- the appraisal without the pointer -------------------------------------------------------
+
+# Enter presses 鉴定; Down lights the first row, Down again the second, Enter takes
+# its orb: the skill a click on that row takes.
+pick() { grep '"leave":"OrbAppraisal"' "$1" | grep -o '"skills":.*'; }
+run orbKeys "$(pauseKeys 2100 Enter; pauseKeys 3300 Down Down Enter)" --seed 3 --from OrbAppraisal --max-ms 6000
+run orbMouse "$(printf '2100ms press 400 880\n3300ms move 400 470\n3600ms press 400 470\n')" --seed 3 --from OrbAppraisal --max-ms 6000
+check "the appraisal's orb is taken with the keys alone" test -n "$(pick "$work/orbKeys.jsonl")"
+check "the keys take the orb the pointer takes on that row" test "$(pick "$work/orbKeys.jsonl")" = "$(pick "$work/orbMouse.jsonl")"
+
 # ---- continue ---------------------------------------------------------------------------
 
 # The autopilot through operation 1 and into operation 3 in one go; then again,

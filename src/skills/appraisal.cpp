@@ -8,6 +8,7 @@
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../play/game_state.h"
+#include "../screens/menu.h"
 
 static const int RowY[3] = {350, 450, 550};
 
@@ -114,8 +115,14 @@ static void ShowKinds(const int orbs[3]) {
 }
 
 // Waits, without pacing, for a press in the bottom tenth of the window.
+// Enter, Z or Space (the pad's A) press it too.
 static void WaitForAppraiseButton() {
+    MenuKeys keys = OpenMenuKeys();
     for (;;) {
+        if (TakeMenuKey(&keys) == MenuKey::Choose) {
+            PlaySfx(Sfx::Appraise);
+            return;
+        }
         Game.LastMouseMsg.uMsg = WM_LBUTTONUP;
         setbkcolor(BLACK);
         settextcolor(WHITE);
@@ -158,23 +165,46 @@ static void DrawHoverDetails(int v) {
     }
 }
 
+// The rows by the pointer, or by Up and Down and then Enter (the pad's d-pad and A):
+// the keys light a row until the pointer moves again.
 static void ChoiceLoop(const int orbs[3]) {
     const double h = Game.WindowHeight;
+    MenuKeys keys = OpenMenuKeys();
+    int keyRow = -1;
     for (;;) {
         bool chosen = false;
         setbkcolor(BLACK);
         cleardevice();
         if (ClearLook()) DrawGradient(BackdropTop, BackdropBottom);
+        const MOUSEMSG before = Game.LastMouseMsg;
         TakeMouseMessages();
+        const MOUSEMSG &m = Game.LastMouseMsg;
+        if (m.uMsg != before.uMsg || m.x != before.x || m.y != before.y) keyRow = -1;
+        bool keyChose = false;
+        switch (TakeMenuKey(&keys)) {
+        case MenuKey::Up:
+            keyRow = keyRow < 0 ? 0 : (keyRow + 2) % 3;
+            break;
+        case MenuKey::Down:
+            keyRow = keyRow < 0 ? 0 : (keyRow + 1) % 3;
+            break;
+        case MenuKey::Choose:
+            keyChose = keyRow >= 0;
+            break;
+        default:
+            break;
+        }
         for (int row = 0; row < 3; ++row) {
             int y = RowY[row];
             int v = orbs[row];
             double my = Game.LastMouseMsg.y;
-            bool hovered = y * h / 900 < my && my < (y + 40) * h / 900;
+            const bool keyed = keyRow >= 0;
+            bool hovered = keyed ? row == keyRow : y * h / 900 < my && my < (y + 40) * h / 900;
+            const bool picked = hovered && (keyed ? keyChose : Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN);
             if (ClearLook()) {
                 const SkillInfo &s = Skills[v];
                 if (hovered) DrawClearDetails(v);
-                if (hovered && Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) {
+                if (picked) {
                     PlaySfx(Sfx::OrbPick);
                     AcquireSkill(v);
                     setfillcolor(BackdropTop);
@@ -188,7 +218,7 @@ static void ChoiceLoop(const int orbs[3]) {
                 setfillcolor(WHITE);
                 solidrectangle(0, y, 800, y + 39);
                 DrawHoverDetails(v);
-                if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) {
+                if (picked) {
                     PlaySfx(Sfx::OrbPick);
                     AcquireSkill(v);
                     setfillcolor(BLACK);
