@@ -221,12 +221,17 @@ if [ -n "$id" ]; then
     xdotool keydown space # through the title's stages
     check "start: the start screen is reached" "$probe" wait "$id" start.ppm 30 25000
     xdotool keyup space
-    # Once the screen itself runs: F1 while its picture is still being revealed
-    # is the title's, which lets it go (and under a recording it is handed on a
-    # moment after the press).
-    sleep 1
-    xdotool key F1
-    check "start: F1 opens the settings screen over it" "$probe" wait "$id" start.ppm 150 5000 differ
+    # F1 while the start picture is still being revealed is the title's, which
+    # lets it go (and under a recording it is handed on a moment after the
+    # press): pressed again until the settings screen shows.
+    f1_opens() {
+        for _ in 1 2 3 4 5; do
+            xdotool key F1
+            "$probe" wait "$id" start.ppm 150 1000 differ && return 0
+        done
+        return 1
+    }
+    check "start: F1 opens the settings screen over it" f1_opens
     # The master volume's row, left half (logical 200, 197; the picture is 0.9 of it): 10 % less.
     xdotool mousemove --window "$id" 180 177 click 1
     check "start: the change is saved at once into %APPDATA%\\yishen\\settings.toml" saved 'volume = 90'
