@@ -78,9 +78,13 @@ void BlackSpot(Canvas &f, float phase, bool broken) {
     Paint skin = [&](float x, float y) {
         float d = std::hypot(x - C, y - C) / 54;
         Rgba base = SampleStops({{0.0f, Hex(0x4A2080)}, {0.75f, Hex(0x2A1050)}, {1.0f, Hex(0x7A48C8)}}, d);
-        Worley w = Cells(x / 15, y / 15, 64, 64, broken ? 31 : 30, 0.9f);
-        float spot = 1 - SmoothStep(0.18f, broken ? 0.42f : 0.34f, w.f1);
-        return Mix(base, Hex(0x07030C), spot * 0.92f);
+        // Blotches, not dots: the cells' distance bent by noise, and a dark halo round each.
+        const float bend = 0.24f * Fbm(x / 10, y / 10, 32, 32, 3, 32);
+        Worley w = Cells(x / 24, y / 24, 8, 8, broken ? 31 : 30, 0.9f);
+        const float f = w.f1 + bend;
+        float spot = 1 - SmoothStep(0.16f, broken ? 0.42f : 0.32f, f);
+        float halo = 1 - SmoothStep(0.3f, 0.52f, f);
+        return Mix(Mix(base, Hex(0x1A0A2C), halo * 0.5f), Hex(0x07030C), spot * 0.92f);
     };
     FillOver(f, body, skin);
     Rim(f, 53, Hex(0xD4B0FF));
