@@ -179,12 +179,12 @@ int Printed(int status) {
 } // namespace
 
 // The recorder's files are the simulator's; the game's replays go through KeepReplay instead.
-[[noreturn]] void OutputFailed(const std::string& what, const std::string& why) {
+static void SayOutputFailed(const std::string& what, const std::string& why) {
     std::fprintf(stderr, "yishen: cannot write %s: %s\n", what.c_str(), why.c_str());
-    std::exit(1);
 }
 
 int main(int argc, char** argv) {
+    OnOutputFailed = SayOutputFailed;
     // Started with 0, 1 or 2 closed (yishen <&-): the X connection must not become standard input.
     KitOpenClosedStandardStreams();
     Asked = ParseArguments(argc, argv);

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <sstream>
@@ -259,4 +260,11 @@ void RecordStep() {
 void IgnoreRealInput() {
     KitPaceVirtualClock(true);
     KitSetInputTap(Ignore);
+}
+
+void (*OnOutputFailed)(const std::string &what, const std::string &why) = nullptr;
+
+void OutputFailed(const std::string &what, const std::string &why) {
+    if (OnOutputFailed) OnOutputFailed(what, why);
+    std::exit(1);
 }

@@ -73,6 +73,8 @@ void RecordStep();
 // A replay in the real window hears no real input but the window's own keys.
 void IgnoreRealInput();
 
-// An output refused a write (sim.cpp): one line naming the file (what, "the trace
-// t.jsonl") and the reason, every other output closed, and the run ends with status 1.
+// An output refused a write: the program says so in one line naming the file
+// (what, "the trace t.jsonl") and the reason and closes its other outputs
+// (OnOutputFailed, set by each program), and the run ends with status 1.
+extern void (*OnOutputFailed)(const std::string &what, const std::string &why);
 [[noreturn]] void OutputFailed(const std::string &what, const std::string &why);

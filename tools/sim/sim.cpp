@@ -731,12 +731,10 @@ void ApplyOverrides() {
 
 } // namespace
 
-[[noreturn]] void OutputFailed(const std::string &what, const std::string &why) {
-    Tell("cannot write " + what + ": " + why);
-    std::exit(1);
-}
+static void SayOutputFailed(const std::string &what, const std::string &why) { Tell("cannot write " + what + ": " + why); }
 
 int main(int argc, char **argv) {
+    OnOutputFailed = SayOutputFailed;
     KitOpenClosedStandardStreams();
     ParseArguments(argc, argv);
     if (Settings.help) {
