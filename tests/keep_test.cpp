@@ -337,6 +337,36 @@ TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndAClickCancels) {
 }
 
 // [pad] in the file: each button the game key it names, kept through the kit's pads on every platform.
+// A rebinding while the key that asks for it is held (as the settings screen's
+// capture is): the game key it drove is let go at once, the one it now drives
+// held until the key goes up, so none stays held; a pad's button likewise.
+TEST(Settings, ARebindingLetsGoOfTheGameKeysItMoved) {
+    DefaultBindings();
+    static std::string heard;
+    heard.clear();
+    auto set = [](int game, bool held) { heard += (char)game + std::string(held ? "+" : "-") + " "; };
+    kit_internal::KeyFromKeyboard('X', true, set); // look's key, pressed for fire
+    const int fire[2] = {'X', 0}, look[2] = {'Z', 0};
+    KitBindKeys('X', look);
+    KitBindKeys('Z', fire);
+    kit_internal::KeyFromKeyboard('X', false, set);
+    EXPECT_EQ(heard, "X+ X- Z+ Z- ");
+
+    kit_internal::PadPlugged(7);
+    kit_internal::PadControls(7)->b = true; // look's button
+    kit_internal::PadsChanged();
+    EXPECT_TRUE(kit_internal::PadHolds('X'));
+    KitBindPadButton(KIT_PAD_B, 'Z');
+    EXPECT_FALSE(kit_internal::PadHolds('X'));
+    EXPECT_TRUE(kit_internal::PadHolds('Z'));
+    kit_internal::PadControls(7)->b = false;
+    kit_internal::PadsChanged();
+    EXPECT_FALSE(kit_internal::PadHolds('Z'));
+    kit_internal::PadUnplugged(7);
+    kit_internal::ForgetKeyboard();
+    DefaultBindings();
+}
+
 TEST(Settings, ThePadsButtonsAreMappedFromTheFile) {
     Folder dir;
     DefaultLevels();

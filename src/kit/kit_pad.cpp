@@ -19,7 +19,10 @@ bool MayDo(int does) {
 } // namespace
 
 void KitBindPadButton(int button, int does) {
-    if (button >= 0 && button < KIT_PAD_BUTTONS && MayDo(does)) Does[button] = does;
+    if (button < 0 || button >= KIT_PAD_BUTTONS || !MayDo(does) || Does[button] == does) return;
+    Does[button] = does;
+    // A button held as its job changes: the old job let go, the new one held.
+    kit_internal::PadsChanged();
 }
 int KitPadButtonDoes(int button) { return button >= 0 && button < KIT_PAD_BUTTONS ? Does[button] : 0; }
 const char *KitPadButtonName(int button) {
