@@ -8,7 +8,9 @@
 # draws them; a missing data file warns as on Linux; a
 # key held moves the ship in operation 1; operation 2 keeps 60 frames a second;
 # the mouse lights and clicks the start screen's button and the pause screen's
-# continue strip on a scaled canvas between black bars, at twice the density too.
+# continue strip on a scaled canvas between black bars, at twice the density too;
+# a pad alone and a phone's touch play the game, and the attempt played by touch
+# plays back in the Linux simulator to the same end.
 set -u
 bin="$YISHEN_BIN"
 src="$YISHEN_SOURCE"
