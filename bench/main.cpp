@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -92,7 +94,33 @@ bool Given(int argc, char **argv, const char *flag) {
 
 } // namespace
 
+// The reference a window's CPU is held against: the same picture presented at
+// 60 Hz through SDL exactly as a bare program would (GLES2, linear, one streaming
+// texture), each frame ended by an absolute timed sleep; nothing else runs.
+int BarePresentLoop(int seconds) {
+    if (!KitBarePresent(KitBackBuffer(), KIT_LOGICAL_W, KIT_LOGICAL_H)) {
+        std::fprintf(stderr, "yishen-bench: no window for the bare present\n");
+        return 1;
+    }
+    timespec next;
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+        KitBarePresent(KitBackBuffer(), KIT_LOGICAL_W, KIT_LOGICAL_H);
+        next.tv_nsec += 16666667;
+        if (next.tv_nsec >= 1000000000) next.tv_nsec -= 1000000000, next.tv_sec += 1;
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
+        }
+    }
+    KitBarePresent(nullptr, 0, 0);
+    return 0;
+}
+
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--bare-present") == 0) {
+        KitSelectBackend(KitBackend::Headless);
+        initgraph(KIT_LOGICAL_W, KIT_LOGICAL_H);
+        return BarePresentLoop(std::atoi(argv[2]));
+    }
     std::vector<char *> args(argv, argv + argc);
     static char rounds[] = "--benchmark_repetitions=30";
     static char interleaved[] = "--benchmark_enable_random_interleaving=true";

@@ -103,6 +103,17 @@ const Key Keys[] = {
          return fault;
      },
      [] { return Bool(Placement().fullscreen); }},
+    {"window", "present",
+     "how the picture reaches the screen: \"gl\", \"framebuffer\" (no GPU work), or \"auto\": the framebuffer "
+     "where GL is drawn on the CPU",
+     [](const toml::node& v) -> std::string {
+         KitPresent how;
+         std::optional<std::string> name = v.value_exact<std::string>();
+         if (!name || !KitParsePresent(name->c_str(), &how)) return "takes \"auto\", \"gl\" or \"framebuffer\"";
+         KitSetPresent(how);
+         return "";
+     },
+     [] { return "\"" + std::string(KitPresentName(KitCurrentPresent())) + "\""; }},
     {"window", "width", "the window's size in points; 0: the size chosen at start-up",
      [](const toml::node& v) -> std::string {
          KitPlacement p = Placement();

@@ -264,6 +264,15 @@ struct KitPlacement {
 };
 void KitSetPlacement(const KitPlacement& p);
 KitPlacement KitCurrentPlacement();
+// How the window hands its picture to the screen: through GL, or straight into
+// the window system's framebuffer, which costs far less where GL is drawn on the
+// CPU (no GPU driver, a virtual machine, a remote desktop). Auto takes the
+// framebuffer exactly there. Set before initgraph; the pixels are the same.
+enum class KitPresent { Auto, Gl, Framebuffer };
+void KitSetPresent(KitPresent how);
+KitPresent KitCurrentPresent();
+const char* KitPresentName(KitPresent how);
+bool KitParsePresent(const char* name, KitPresent* how);
 // Called when the player changes a setting with the window's own keys:
 // fullscreen (Alt+Enter, F11), the look (F2) or the sound (M, -, =). nullptr: nobody listens.
 void KitSetSettingsListener(void (*changed)());

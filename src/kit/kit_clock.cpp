@@ -53,6 +53,7 @@ void SleepUntil(int64_t end, bool onTheDot = false) {
         if (StopPending()) return; // handed over by Sleep, right after
         int64_t left = ToMicros(end - kit_platform::Counter(), f);
         if (left <= 0) return;
+        if (onTheDot && left <= kSleepSliceMicros && kit_platform::NapUntil(end)) return;
         int64_t nap = std::min(left - (onTheDot ? kit_platform::NapLateMicros() : 0), kSleepSliceMicros);
         // A platform that cannot nap so short (whole milliseconds) declines.
         if (nap <= 0 || !kit_platform::Nap(nap)) break;

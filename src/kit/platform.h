@@ -35,6 +35,10 @@ bool Nap(int64_t micros);
 // deadline, as long as the platform naps, and waits out the rest on the counter;
 // -1: a frame sleeps its whole milliseconds, as any sleep.
 int64_t NapLateMicros();
+// Sleeps until the counter reads that, by an absolute timed sleep: no core
+// spins and no wake-up error adds up from frame to frame; false where the
+// platform has none (the frame then naps and waits out the rest as above).
+bool NapUntil(int64_t counter);
 
 // One of the player's files was saved, set aside or removed: the page copies
 // its folders to the browser's storage; a desktop's disk already has it.

@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -155,6 +157,30 @@ bool WithinRendererLimit() {
     return false;
 }
 
+// GL that a CPU draws (Mesa's llvmpipe, softpipe, swrast) spends milliseconds of
+// a core on every frame's one textured quad, far more than the game's own drawing.
+bool GlDrawnOnCpu() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char *(*)(unsigned);
+    auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    const char *name = glGetString ? reinterpret_cast<const char *>(glGetString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char *soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(name, soft)) return true;
+    return false;
+}
+
+// By its index: the render-driver hint would otherwise be taken over the flag.
+int SoftwareDriver() {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) return i;
+    }
+    return -1;
+}
+
 void Open(int w, int h) {
     Close();
     if (!StartVideo()) CannotOpen("no display");
@@ -173,8 +199,17 @@ void Open(int w, int h) {
     window = SDL_CreateWindow("疫病之上有医神", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) CannotOpen("the window was refused");
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = KitCurrentPresent() == KitPresent::Framebuffer ? nullptr : SDL_CreateRenderer(window, -1, 0);
+    if (renderer && KitCurrentPresent() == KitPresent::Auto && GlDrawnOnCpu()) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    // The framebuffer path: the window system's own (shared-memory) picture,
+    // scaled on the CPU only when the window is not at the picture's size.
+    if (!renderer) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, SoftwareDriver(), SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) CannotOpen("no renderer");
     // After the renderer, which may have made the window anew where it was first put.
     // Of the size and at the place it was left, but never out of sight on
@@ -358,8 +393,20 @@ const Backend &kit_internal::WindowBackend() {
     return b;
 }
 
-int64_t kit_platform::Counter() { return (int64_t)SDL_GetPerformanceCounter(); }
-int64_t kit_platform::Frequency() { return (int64_t)SDL_GetPerformanceFrequency(); }
+// The monotonic clock itself (SDL's counter is the raw one, which no timed sleep
+// takes), in nanoseconds: a frame's deadline is a time clock_nanosleep sleeps to.
+int64_t kit_platform::Counter() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+int64_t kit_platform::Frequency() { return 1000000000; }
+bool kit_platform::NapUntil(int64_t counter) {
+    timespec t{(time_t)(counter / 1000000000), (long)(counter % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+    return true;
+}
 bool kit_platform::Nap(int64_t micros) {
     std::this_thread::sleep_for(std::chrono::microseconds(micros));
     return true;

@@ -384,6 +384,7 @@ bool kit_platform::Nap(int64_t micros) {
 // go within one sleep never reaches the game: its frames keep the whole
 // milliseconds' timing its input has always had.
 int64_t kit_platform::NapLateMicros() { return -1; }
+bool kit_platform::NapUntil(int64_t) { return false; }
 
 bool kit_internal::PlatformReadLine(std::string *line, bool *ended, const char *keeps) {
     char buf[4097];

@@ -595,4 +595,24 @@ bool kit_platform::Nap(int64_t micros) {
 }
 // Naps to the last millisecond, as any sleep; a frame's waits out the rest.
 int64_t kit_platform::NapLateMicros() { return 0; }
+// A waitable timer, of high resolution where Windows has it (10 1803 on), set
+// from the counter's deadline: the last stretch of a frame slept, not spun.
+bool kit_platform::NapUntil(int64_t counter) {
+    static HANDLE timer = [] {
+        HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* CREATE_WAITABLE_TIMER_HIGH_RESOLUTION */,
+                                          TIMER_ALL_ACCESS);
+        return t ? t : CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    }();
+    if (!timer) return false;
+    LARGE_INTEGER now, f;
+    ::QueryPerformanceCounter(&now);
+    ::QueryPerformanceFrequency(&f);
+    if (counter <= now.QuadPart) return true;
+    LARGE_INTEGER due;
+    // Negative: relative, in 100 ns units.
+    due.QuadPart = -(LONGLONG)((counter - now.QuadPart) * 10000000 / f.QuadPart);
+    if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) return false;
+    WaitForSingleObject(timer, INFINITE);
+    return true;
+}
 void kit_platform::FilesChanged() {}

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# What a player's machine pays for the window: the whole process's CPU over
+# SECONDS of operation 3's opening burst in the real window under a virtual
+# display (Mesa's GL drawn on the CPU, as on a machine without a GPU driver),
+# the picture presented through GL and through the framebuffer path, against a
+# bare program that only presents the same 800 x 900 picture at 60 Hz through
+# SDL's GLES2 (yishen-bench --bare-present), run in turn, ROUNDS times
+# interleaved; prints each run's CPU share of a core, frames a second, p99 and
+# longest frame, then the medians and the ratios to the bare present.
+#
+# Usage: bench/present_cpu.sh [SECONDS [ROUNDS [BUILD_BIN_DIR]]]  (default 20, 3, build/bin)
+# On an idle machine, pinned: taskset -c 2,3 bench/present_cpu.sh
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-20}
+rounds=${2:-3}
+bin=$(cd "${3:-$root/build/bin}" && pwd)
+for p in yishen-sim yishen-bench; do
+    [ -x "$bin/$p" ] || { echo "$0: no $p in $bin" >&2; exit 2; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$bin/.." # the simulator finds its pictures from the build directory
+
+# CPU seconds (user + system) of one command, from bash's own timing of it.
+cpu() {
+    local TIMEFORMAT='%U %S'
+    { time "$@" > /dev/null 2>&1; } 2>&1 | awk '{ print $1 + $2 }'
+}
+frames() { # frame-times file: "fps p99 max" over the run after its first second
+    awk '{ t[NR] = $1 } END {
+        first = 0; for (i = 1; i <= NR; i++) if (t[i] >= 1000000) { first = i; break }
+        n = 0; for (i = first + 1; i <= NR; i++) p[++n] = (t[i] - t[i - 1]) / 1000
+        span = 0; for (i = 1; i <= n; i++) span += p[i]
+        for (i = 2; i <= n; i++) { v = p[i]; j = i - 1; while (j > 0 && p[j] > v) { p[j + 1] = p[j]; j-- } p[j + 1] = v }
+        printf "%.2f %.2f %.2f", 1000 * n / span, p[int(n * 0.99) + 1], p[n] }' "$1"
+}
+game() { # present mode
+    printf '[window]\npresent = "%s"\n' "$1" > "$work/$1.toml"
+    cpu "$bin/yishen-sim" --window --settings "$work/$1.toml" --seed 1 --damage-base 0 --from RunOperation3 \
+        --max-ms $(((seconds + 1) * 1000)) --frame-times "$work/$1.times"
+}
+run_all() {
+    for round in $(seq "$rounds"); do
+        bare=$(cpu "$bin/yishen-bench" --bare-present "$seconds")
+        echo "bare $(awk -v c="$bare" -v s="$seconds" 'BEGIN { printf "%.3f", c / s }')"
+        for mode in gl framebuffer; do
+            used=$(game "$mode")
+            echo "$mode $(awk -v c="$used" -v s="$((seconds + 1))" 'BEGIN { printf "%.3f", c / s }') $(frames "$work/$mode.times")"
+        done
+    done
+}
+if [ "${YISHEN_PRESENT_INSIDE:-}" = 1 ]; then
+    run_all
+    exit
+fi
+# The runs themselves on a virtual display of their own: this script again, inside it.
+YISHEN_PRESENT_INSIDE=1 xvfb-run -a -s "-screen 0 1024x1000x24" "$root/bench/present_cpu.sh" "$seconds" "$rounds" "$bin" | tee "$work/runs.txt"
+awk '
+    { n[$1]++; v[$1, n[$1]] = $2; if ($1 != "bare") { fps[$1] = $3; p99[$1] = $4; mx[$1] = $5 } }
+    END {
+        for (k in n) {
+            m = n[k]
+            for (i = 2; i <= m; i++) { x = v[k, i]; j = i - 1; while (j > 0 && v[k, j] > x) { v[k, j + 1] = v[k, j]; j-- } v[k, j + 1] = x }
+            med[k] = v[k, int((m + 1) / 2)]
+        }
+        printf "median CPU, share of a core: bare present %.3f, game through GL %.3f (%.2fx), through the framebuffer %.3f (%.2fx)\n",
+            med["bare"], med["gl"], med["gl"] / med["bare"], med["framebuffer"], med["framebuffer"] / med["bare"]
+        printf "last run: GL %.2f frames/s, p99 %.2f ms, longest %.2f ms; framebuffer %.2f frames/s, p99 %.2f ms, longest %.2f ms\n",
+            fps["gl"], p99["gl"], mx["gl"], fps["framebuffer"], p99["framebuffer"], mx["framebuffer"]
+    }' "$work/runs.txt"
