@@ -739,13 +739,9 @@ int Fold(int note, int low) {
     return note;
 }
 
-// A chord's tone (1 3 5 7 8 9 as the token's degree + 1) as degrees from the mode's first.
-int ChordTone(const Note& n, int chord) {
-    static const int above[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    const int k = std::clamp(n.degree + 1, 1, 9);
-    return chord + (k == 1 ? 0 : k == 3 ? 2 : k == 5 ? 4 : k == 7 ? 6 : k == 8 ? 7 : k == 9 ? 8 : above[0]) +
-           7 * n.octave;
-}
+// A chord's tone as degrees from the mode's first: the token's degree counts up
+// from the chord's root (1 the root, 3 its third, 5 its fifth, 8 its octave).
+int ChordTone(const Note& n, int chord) { return chord + n.degree + 7 * n.octave; }
 
 // A tone of the bar's chord, its root folded into the register from low.
 int ChordNote(const Piece& p, const Part& part, Mode mode, int chord, const Note& n, int low) {
@@ -771,8 +767,9 @@ void Step(Deck& d) {
             d.section = d.pending;
             if (d.section < 3 && d.section != d.phase) {
                 // A new phase of the fight: on to the part that belongs to it.
+                const int was = d.phase;
                 d.phase = d.section;
-                if (p.entry[d.phase] != p.entry[0] || d.phase == 0) {
+                if (p.entry[d.phase] != p.entry[was]) {
                     d.part = p.entry[d.phase];
                     d.bar = 0;
                 }
