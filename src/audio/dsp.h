@@ -142,6 +142,36 @@ inline double GatedLufs(const std::vector<double>& blocks) {
     return first > 0 ? PowerToLufs(meanOver(PowerToLufs(first) - 10)) : -70;
 }
 
+// An echo a side, each its own time (the caller's, in frames), each repeat
+// duller and a third as loud again: a line's notes answered across the field.
+struct Echo {
+    static constexpr int Longest = Rate; // a second
+    float line[2][Longest] = {};
+    float dull[2] = {};
+    int at = 0;
+    void Clear() {
+        for (auto& side : line)
+            std::fill(side, side + Longest, 0.f);
+        dull[0] = dull[1] = 0;
+        at = 0;
+    }
+    void Run(const float* in, float* outL, float* outR, int n, int delayL, int delayR) {
+        const int delays[2] = {std::clamp(delayL, 1, Longest - 1), std::clamp(delayR, 1, Longest - 1)};
+        float* outs[2] = {outL, outR};
+        for (int i = 0; i < n; ++i) {
+            for (int side = 0; side < 2; ++side) {
+                int from = at - delays[side];
+                if (from < 0) from += Longest;
+                const float heard = line[side][from];
+                dull[side] += (heard - dull[side]) * 0.35f;
+                line[side][at] = in[i] + dull[side] * 0.33f;
+                outs[side][i] += heard;
+            }
+            if (++at == Longest) at = 0;
+        }
+    }
+};
+
 // A small room: four damped combs a side, then two allpasses, the two sides'
 // lengths apart so the tail is wide. Fixed buffers; deterministic.
 struct Room {

@@ -816,7 +816,7 @@ void Step(Deck& d) {
     if (layers & Arp)
         if (const Note* n = patternAt(1))
             Play(d, p.arpInst, (float)ChordNote(p, part, mode, chord, *n, 57), 0.34f,
-                 -0.6f + 0.15f * (float)(n->degree % 3), 0.25f, n->length * stepFrames, seed + 2);
+                 0.6f * (float)(n->degree % 3 - 1) - 0.15f, 0.25f, n->length * stepFrames, seed + 2);
     if (layers & Pad && d.step == 0) {
         const int root = Fold(Pitch(p, part, mode, chord, 0), 50);
         const int fifth = Fold(Pitch(p, part, mode, chord + 4, 0), root);
@@ -859,6 +859,13 @@ void Silence(Deck& d) {
 
 Room room;
 float bus[2 * 256], sendBus[256]; // a chunk of the decks' music and of what they send to the room
+float echoBus[256];                 // and of what the lines send to the echo
+Echo echo;
+
+// The bowed, blown and struck lines answer themselves in the echo.
+bool Echoed(const Voice& v) {
+    return v.kept && (v.inst == Inst::Erhu || v.inst == Inst::Dizi || v.inst == Inst::Suona || v.inst == Inst::Bell);
+}
 Leveller leveller;
 
 } // namespace
@@ -889,6 +896,7 @@ void MusicRequest(Music piece, int section) {
         for (Deck& d : decks)
             Silence(d);
         room.Clear();
+        echo.Clear();
         leveller = Leveller{};
         tally = {};
         return;
@@ -927,6 +935,7 @@ void MusicRequest(Music piece, int section) {
 void MusicRender(float* out, int n) {
     std::memset(bus, 0, sizeof(float) * 2 * (size_t)n);
     std::memset(sendBus, 0, sizeof(float) * (size_t)n);
+    std::memset(echoBus, 0, sizeof(float) * (size_t)n);
     for (Deck& d : decks) {
         if (d.piece < 0) continue;
         const int stepFrames = StepFrames(Pieces[d.piece]);
@@ -936,14 +945,16 @@ void MusicRender(float* out, int n) {
                 d.untilStep = stepFrames - 1;
             }
             d.gain += std::clamp(d.target - d.gain, -FadeStep, FadeStep);
-            float l = 0, r = 0, s = 0;
+            float l = 0, r = 0, s = 0, e = 0;
             for (Voice& v : d.voices) {
                 if (!v.on && !v.stealFade) continue;
                 const float x = Sound(v);
                 l += x * v.gl;
                 r += x * v.gr;
                 s += x * v.send;
+                if (Echoed(v)) e += x;
             }
+            echoBus[i] += e * d.gain * 0.28f;
             bus[2 * i] += l * d.gain;
             bus[2 * i + 1] += r * d.gain;
             sendBus[i] += s * d.gain;
@@ -965,6 +976,12 @@ void MusicRender(float* out, int n) {
     std::fill(wetL, wetL + n, 0.f);
     std::fill(wetR, wetR + n, 0.f);
     room.Run(sendBus, wetL, wetR, n);
+    if (playing.piece >= 0) {
+        // A dotted eighth on the left, a quarter on the right (an eighth and a dotted one when slow).
+        const int step = StepFrames(Pieces[playing.piece]);
+        const int k = 4 * step < Echo::Longest ? 1 : 2;
+        echo.Run(echoBus, wetL, wetR, n, 3 * step / k, 4 * step / k);
+    }
     for (int i = 0; i < n; ++i) {
         const float l = bus[2 * i] + wetL[i], r = bus[2 * i + 1] + wetR[i];
         const float kl = lv.kl.Run(l), kr = lv.kr.Run(r);
