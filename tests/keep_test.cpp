@@ -93,6 +93,42 @@ TEST(Settings, ReadAppliedAndWrittenBackWithWhatThisVersionDoesNotKnow) {
     EXPECT_EQ(SettingsText(), saved);
 }
 
+// The assists: read, applied to the kit and written back; a value out of their
+// range is named and the rest of the file still taken.
+TEST(Settings, AssistsReadAppliedAndWrittenBack) {
+    struct Case {
+        const char* text;
+        int speed;
+        bool toggles;
+        const char* said; // "" when nothing is wrong
+    } cases[] = {
+        {"[assist]\nspeed = 70\nfocus = \"toggle\"\n", 70, true, ""},
+        {"[assist]\nspeed = 50\nfocus = \"hold\"\n", 50, false, ""},
+        {"[assist]\nspeed = 55\n", 100, false, "assist.speed takes 50, 60, 70, 80, 90 or 100"},
+        {"[assist]\nspeed = 120\nfocus = \"toggle\"\n", 100, true, "assist.speed takes"},
+        {"[assist]\nfocus = \"sticky\"\n", 100, false, "assist.focus takes \"hold\" or \"toggle\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Folder dir;
+        KitSetGameSpeed(100);
+        KitSetFocusToggles(false);
+        dir.Write("settings.toml", c.text);
+        std::string said = Load(dir.path + "/settings.toml", true);
+        if (*c.said)
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        else
+            EXPECT_EQ(said, "");
+        EXPECT_EQ(KitGameSpeed(), c.speed);
+        EXPECT_EQ(KitFocusToggles(), c.toggles);
+        std::string text = SettingsText();
+        EXPECT_NE(text.find("speed = " + std::to_string(c.speed)), std::string::npos) << text;
+        EXPECT_NE(text.find(c.toggles ? "focus = \"toggle\"" : "focus = \"hold\""), std::string::npos) << text;
+    }
+    KitSetGameSpeed(100);
+    KitSetFocusToggles(false);
+}
+
 // The player's keys: bound in the file, written back, and mapped before the game hears them.
 TEST(Settings, KeysAreBoundTwoToAnActionAndMappedToTheGamesOwn) {
     Folder dir;

@@ -403,3 +403,27 @@ TEST_F(WindowPad, WithATapTheInputGoesToTheRecorderNotTheGame) {
 }
 
 } // namespace
+
+// Focus as a switch: a press turns it on, the next off, letting go does nothing;
+// the recorder hears the switched state, so a replay holds focus as the game did.
+TEST_F(WindowPad, FocusToggledByEachPressAndRecordedAsToggled) {
+    KitSetFocusToggles(true);
+    Tapped.clear();
+    KitSetInputTap(Collect);
+    std::vector<bool> told;
+    auto shoulder = [&](bool down) {
+        if (down)
+            Set([](KitPadControls &c) { c.leftShoulder = true; });
+        else
+            Set([](KitPadControls &) {});
+    };
+    for (bool down : {true, false, true, false, true, false})
+        shoulder(down);
+    for (const KitInputEvent &e : Tapped)
+        if (e.kind == KitInputEvent::Key && e.vk == VK_SHIFT) told.push_back(e.down);
+    EXPECT_EQ(told, (std::vector<bool>{true, false, true})) << "three presses: on, off, on; the releases unheard";
+    // Back to holding: the switched-on focus lets go at once.
+    KitSetFocusToggles(false);
+    EXPECT_FALSE(Tapped.back().down);
+    KitSetInputTap(nullptr);
+}

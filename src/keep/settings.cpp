@@ -95,6 +95,22 @@ const Key Keys[] = {
          return fault;
      },
      [] { return Bool(AudioMuted()); }},
+    {"assist", "speed", "the game's speed in percent, 50 .. 100 in steps of 10: slower frames, the same play",
+     [](const toml::node& v) -> std::string {
+         long long n;
+         if (!WholeNumber(v, 50, 100, &n) || n % 10 != 0) return "takes 50, 60, 70, 80, 90 or 100";
+         KitSetGameSpeed((int)n);
+         return "";
+     },
+     [] { return std::to_string(KitGameSpeed()); }},
+    {"assist", "focus", "\"hold\": focus while its key is held; \"toggle\": each press turns it on or off",
+     [](const toml::node& v) -> std::string {
+         std::optional<std::string> how = v.value_exact<std::string>();
+         if (!how || (*how != "hold" && *how != "toggle")) return "takes \"hold\" or \"toggle\"";
+         KitSetFocusToggles(*how == "toggle");
+         return "";
+     },
+     [] { return std::string(KitFocusToggles() ? "\"toggle\"" : "\"hold\""); }},
     {"window", "fullscreen", "true: borderless fullscreen (Alt+Enter or F11 switches)",
      [](const toml::node& v) {
          KitPlacement p = Placement();
@@ -155,7 +171,7 @@ const Key Keys[] = {
      }},
 };
 
-const char* const Sections[] = {"look", "sound", "window", "keys", "pad"};
+const char* const Sections[] = {"look", "sound", "assist", "window", "keys", "pad"};
 
 std::string Line(std::string_view name, const toml::node& value) { return TomlKeyText(name) + " = " + TomlValueText(value); }
 

@@ -269,6 +269,15 @@ KitPlacement KitCurrentPlacement();
 // CPU (no GPU driver, a virtual machine, a remote desktop). Auto takes the
 // framebuffer exactly there. Set before initgraph; the pixels are the same.
 enum class KitPresent { Auto, Gl, Framebuffer };
+// The game's speed, 50 .. 100 percent: a frame lasts 100 / percent times as long
+// on the wall clock and plays exactly the same (the virtual clock the game reads
+// is unchanged); the music keeps its tempo. Heeded where the clock is paced: the
+// game, and every window that records or plays back.
+void KitSetGameSpeed(int percent);
+int KitGameSpeed();
+// Focus held while its key is, or switched on and off by each press of it.
+void KitSetFocusToggles(bool toggles);
+bool KitFocusToggles();
 void KitSetPresent(KitPresent how);
 KitPresent KitCurrentPresent();
 const char* KitPresentName(KitPresent how);

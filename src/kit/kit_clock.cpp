@@ -53,7 +53,8 @@ void SleepUntil(int64_t end, bool onTheDot = false) {
         if (StopPending()) return; // handed over by Sleep, right after
         int64_t left = ToMicros(end - kit_platform::Counter(), f);
         if (left <= 0) return;
-        if (onTheDot && left <= kSleepSliceMicros && kit_platform::NapUntil(end)) return;
+        // The last stretch to the deadline itself, where the platform sleeps to one.
+        if (left <= kSleepSliceMicros && kit_platform::NapUntil(end)) return;
         int64_t nap = std::min(left - (onTheDot ? kit_platform::NapLateMicros() : 0), kSleepSliceMicros);
         // A platform that cannot nap so short (whole milliseconds) declines.
         if (nap <= 0 || !kit_platform::Nap(nap)) break;
@@ -74,6 +75,11 @@ bool paceSet = false;
 // go, as the real clock's frames never make up time either.
 constexpr int64_t kMaxLagMicros = 50000;
 
+// The game's speed in percent: the wall clock takes 100 / speed times the
+// virtual clock's time, so a frame lasts longer and plays exactly the same.
+int speedPercent = 100;
+int64_t RealMicros(int64_t virtualSpan) { return virtualSpan * 100 / speedPercent; }
+
 // The virtual clock moved on by micros, then the real one waited for: a wait
 // never leaves the game's clock ahead of the wall clock, whatever a platform's
 // naps take (the page's come back far sooner than asked).
@@ -81,13 +87,13 @@ void PacedAdvance(int64_t micros) {
     const int64_t f = kit_platform::Frequency();
     const int64_t now = kit_platform::Counter();
     int64_t real = paceSet ? ToMicros(now - paceReal, f) : 0;
-    if (!paceSet || real - (virtualMicros - paceVirtual) > kMaxLagMicros) {
+    if (!paceSet || real - RealMicros(virtualMicros - paceVirtual) > kMaxLagMicros) {
         paceReal = now;
         paceVirtual = virtualMicros;
         paceSet = true;
     }
     virtualMicros += micros;
-    SleepUntil(paceReal + ToTicks(virtualMicros - paceVirtual, f));
+    SleepUntil(paceReal + ToTicks(RealMicros(virtualMicros - paceVirtual), f));
 }
 
 // Polls cost the virtual clock a little each; a loop of them alone runs it ahead
@@ -98,13 +104,20 @@ void PacedPoll() {
     virtualMicros += kPollMicros;
     if (!paceSet) return;
     const int64_t f = kit_platform::Frequency();
-    const int64_t due = paceReal + ToTicks(virtualMicros - paceVirtual, f);
+    const int64_t due = paceReal + ToTicks(RealMicros(virtualMicros - paceVirtual), f);
     if (ToMicros(due - kit_platform::Counter(), f) > kMaxLeadMicros) SleepUntil(due);
 }
 
 } // namespace
 
 void KitPaceVirtualClock(bool on) { paced = on; }
+void KitSetGameSpeed(int percent) {
+    percent = std::clamp(percent, 50, 100);
+    if (percent == speedPercent) return;
+    speedPercent = percent;
+    paceSet = false; // paced anew from here at the new rate
+}
+int KitGameSpeed() { return speedPercent; }
 int64_t KitVirtualMicros() { return virtualMicros; }
 void KitAdvanceVirtualClock(int64_t micros) {
     if (micros <= virtualMicros) return;

@@ -5,9 +5,24 @@ using namespace kit_internal;
 
 namespace {
 void (*tap)(const KitInputEvent &) = nullptr;
+// Focus as a switch: each press turns it on or off, letting go does nothing.
+// Applied before the recorder hears it, so a replay holds focus as the game did.
+bool focusToggles = false;
+bool focusKeyDown = false;
+bool focusOn = false;
 } // namespace
 
 void KitSetInputTap(void (*t)(const KitInputEvent &)) { tap = t; }
+
+void KitSetFocusToggles(bool toggles) {
+    if (toggles == focusToggles) return;
+    const bool wasOn = focusOn;
+    focusToggles = toggles;
+    focusOn = false;
+    // Switched back to holding: nothing stays focused that no key holds.
+    if (!toggles && wasOn) kit_internal::DeliverKey(VK_SHIFT, focusKeyDown);
+}
+bool KitFocusToggles() { return focusToggles; }
 
 void KitInjectPadClick(unsigned kind, int x, int y) {
     InputState &in = Input();
@@ -33,6 +48,15 @@ bool InputTapped() { return tap != nullptr; }
 
 void DeliverKey(int vk, bool down) {
     if (vk < 0 || vk >= 256) return;
+    if (vk == VK_SHIFT) {
+        const bool pressed = down && !focusKeyDown;
+        focusKeyDown = down;
+        if (focusToggles) {
+            if (!pressed) return;
+            focusOn = !focusOn;
+            down = focusOn;
+        }
+    }
     if (!tap) {
         Input().keys[vk] = down;
         return;
