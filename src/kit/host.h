@@ -70,7 +70,7 @@ bool KitWritePng(const char *path, const uint32_t *pixels, int w, int h, std::st
 // Decode a PNG file (no path translation). False on any error.
 bool KitReadPng(const char *path, IMAGE *out);
 
-// ---- files (kit_outputs.cpp) -------------------------------------------------------------
+// ---- files (platforms/*/outputs.cpp) ------------------------------------------------------------
 // What a name stands for, to tell two names of one file apart: its device and
 // inode (volume and file index on Windows), or for a file not there yet its
 // folder's and its own name. "" for what is no plain file (a terminal, a pipe,

@@ -286,7 +286,7 @@ bool KitParsePresent(const char* name, KitPresent* how);
 // fullscreen (Alt+Enter, F11), the look (F2) or the sound (M, -, =). nullptr: nobody listens.
 void KitSetSettingsListener(void (*changed)());
 
-// ---- the trace's file (kit_outputs.cpp) --------------------------------------------
+// ---- the trace's file (platforms/*/outputs.cpp) -------------------------------------------
 // Cuts an open file back to its first bytes: the whole lines before a write the disk refused part of.
 bool KitCutFile(FILE* f, long long bytes);
 

@@ -2,18 +2,11 @@
 // the C runtime generator, the console and UTF helpers.
 #include "host.h"
 #include "kit_internal.h"
+#include "platform.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#ifdef _WIN32
-#include "platforms/win32/win32.h"
-#include <malloc.h>
-#else
-#include <langinfo.h>
-#include <locale.h>
-#include <iconv.h>
-#endif
 
 namespace kit_internal {
 
@@ -22,11 +15,7 @@ Canvas& TheCanvas() {
         Canvas c;
         size_t bytes = (size_t)c.w * c.h * sizeof(uint32_t);
         bytes = (bytes + 4095) / 4096 * 4096;
-#ifdef _WIN32
-        c.pixels = (uint32_t*)_aligned_malloc(bytes, 4096);
-#else
-        c.pixels = (uint32_t*)std::aligned_alloc(4096, bytes);
-#endif
+        c.pixels = (uint32_t*)kit_platform::PageAlignedAlloc(bytes);
         std::memset(c.pixels, 0, bytes);
         return c;
     }();
@@ -240,45 +229,6 @@ uint32_t KitRandomState() { return crt::holdrand; }
 static FILE* consoleIn = nullptr;
 
 void ConsoleSetInput(FILE* in) { consoleIn = in; }
-
-#ifdef _WIN32
-// The console's own code page (936 on a Chinese system), or UTF-16 to a real console.
-void ConsoleWrite(const char* utf8) { kit_win32::ConsoleWriteUtf8(utf8); }
-#else
-// GB code sets get GBK bytes; every other terminal gets the UTF-8 as it is.
-static bool ConsoleWantsGbk() {
-    static int wants = -1;
-    if (wants < 0) {
-        setlocale(LC_CTYPE, "");
-        const char* cs = nl_langinfo(CODESET);
-        wants = cs && (strncasecmp(cs, "GB", 2) == 0) ? 1 : 0;
-    }
-    return wants == 1;
-}
-
-void ConsoleWrite(const char* utf8) {
-#ifdef __EMSCRIPTEN__
-    if (PlatformConsoleWrite(utf8)) return;
-#endif
-    if (ConsoleWantsGbk()) {
-        iconv_t cd = iconv_open("GBK//TRANSLIT", "UTF-8");
-        if (cd != (iconv_t)-1) {
-            std::string out(std::strlen(utf8) * 2 + 4, '\0');
-            char* in = const_cast<char*>(utf8);
-            size_t inLeft = std::strlen(utf8);
-            char* op = out.data();
-            size_t outLeft = out.size();
-            iconv(cd, &in, &inLeft, &op, &outLeft);
-            iconv_close(cd);
-            std::fwrite(out.data(), 1, out.size() - outLeft, stdout);
-            std::fflush(stdout);
-            return;
-        }
-    }
-    std::fputs(utf8, stdout);
-    std::fflush(stdout);
-}
-#endif
 
 bool KitWindowFillsPage() {
 #ifdef __EMSCRIPTEN__

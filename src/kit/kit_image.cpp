@@ -6,12 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#ifdef _WIN32
-#include "platforms/win32/win32.h"
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "platform.h"
 
 using namespace kit_internal;
 
@@ -22,37 +17,6 @@ constexpr int kMaxSide = 16384;
 
 // ---- data paths ------------------------------------------------------------
 
-namespace {
-
-#ifdef _WIN32
-bool IsFile(const std::string &p) { return kit_win32::IsFile(p); }
-
-// The package keeps image\ beside the executable; a build keeps it in the parent.
-std::string ExeParentDir() {
-    std::string dir = kit_win32::ExeDir();
-    return dir.empty() ? dir : dir + "/..";
-}
-std::string ExeOwnDir() { return kit_win32::ExeDir(); }
-#else
-bool IsFile(const std::string &p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// "<exe dir>/..", so build/bin/yishen finds build/image from any directory.
-std::string ExeParentDir() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    buf[n] = 0;
-    std::string dir(buf);
-    size_t slash = dir.rfind('/');
-    if (slash == std::string::npos) return {};
-    return dir.substr(0, slash) + "/..";
-}
-#endif
-
-} // namespace
 
 std::vector<std::string> kit_internal::DataPathCandidates(const char16_t *gamePath) {
     if (!gamePath) return {};
@@ -69,32 +33,18 @@ std::vector<std::string> kit_internal::DataPathCandidates(const char16_t *gamePa
         start = end + 1;
     }
     std::vector<std::string> places{rel};
-#ifdef _WIN32
-    std::string ownDir = ExeOwnDir();
-    if (!ownDir.empty()) places.push_back(ownDir + "/" + rel);
-#endif
-    std::string exeDir = ExeParentDir();
-    if (!exeDir.empty()) places.push_back(exeDir + "/" + rel);
+    const std::vector<std::string> beside = kit_platform::FoldersBesideProgram();
+    for (const std::string &folder : beside)
+        places.push_back(folder + "/" + rel);
     // Installed under any prefix: <prefix>/bin/yishen beside <prefix>/share/yishen/image.
-    if (!exeDir.empty()) places.push_back(exeDir + "/share/yishen/" + rel);
+    if (!beside.empty()) places.push_back(beside.back() + "/share/yishen/" + rel);
 #ifdef YISHEN_DATA_DIR
     places.push_back(std::string(YISHEN_DATA_DIR) + "/" + rel);
 #endif
     return places;
 }
 
-std::string kit_internal::CannotRead(const std::string &place) {
-#ifdef _WIN32
-    // Wide paths: a folder named in Chinese opens too.
-    if (!IsFile(place)) return "no such file";
-    return kit_win32::CanRead(place) ? "" : "cannot be read";
-#else
-    FILE *f = std::fopen(place.c_str(), "rb");
-    if (!f) return std::strerror(errno);
-    std::fclose(f);
-    return IsFile(place) ? "" : "not a file";
-#endif
-}
+std::string kit_internal::CannotRead(const std::string &place) { return kit_platform::CannotRead(place); }
 
 // ---- loadimage -----------------------------------------------------------------
 

@@ -63,6 +63,13 @@ short BoundKeyState(int vk, short (*state)(int vk));
 // The player changed a setting with a window key (see KitSetSettingsListener).
 void NoteSettingChanged();
 
+// The folder part of a path ("." when it has none, "/" at the root) and the rest.
+inline void SplitPath(const std::string& path, std::string* folder, std::string* name) {
+    size_t slash = path.find_last_of("/\\");
+    *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    *name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The backend in force (KitSelectBackend).
 const Backend& Current();
 

@@ -4,7 +4,10 @@
 // the files that include a platform's own headers (<windows.h>) can use it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kit_internal {
 
@@ -43,6 +46,21 @@ bool NapUntil(int64_t counter);
 // One of the player's files was saved, set aside or removed: the page copies
 // its folders to the browser's storage; a desktop's disk already has it.
 void FilesChanged();
+
+// The folders the program's pictures may be found under (kit_image.cpp), the
+// nearest first; the last is the one an installed program's prefix holds.
+std::vector<std::string> FoldersBesideProgram();
+// "" when the file can be read, or what is wrong.
+std::string CannotRead(const std::string &place);
+
+// Memory for the back buffer, aligned to a page, never let go (kit_core.cpp).
+void* PageAlignedAlloc(size_t bytes);
+
+// Stop requests from outside (kit_stop.cpp): note(signal) is called from the
+// handler, and false from it ends the program at once, as the signal would.
+void CatchStops(bool (*note)(int signal));
+// Ends the program as the signal would have (the status a shell shows for it).
+[[noreturn]] void EndBySignal(int signal);
 
 } // namespace kit_platform
 

@@ -5,3 +5,5 @@
 # (the page adds Emscripten's own IDBFS for the player's files).
 set(KIT_LIBRARIES "")
 set(YISHEN_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+# POSIX underneath: the player's files and the rest the page shares with the desktop.
+set(KIT_PLATFORM_BASE posix)

@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "kit/platform.h"
 #include "win32.h"
 
 namespace {
@@ -31,3 +32,7 @@ void CatchConsoleStops(bool (*n)(int signal)) {
 void EndAsInterrupted() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 } // namespace kit_win32
+
+void kit_platform::CatchStops(bool (*note)(int signal)) { kit_win32::CatchConsoleStops(note); }
+
+void kit_platform::EndBySignal(int) { kit_win32::EndAsInterrupted(); }

@@ -1,0 +1,49 @@
+// The console on POSIX systems (and the page's panel, where it takes the lines).
+#include "kit/kit_internal.h"
+#include "kit/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+
+using namespace kit_internal;
+
+void* kit_platform::PageAlignedAlloc(size_t bytes) { return std::aligned_alloc(4096, bytes); }
+
+// GB code sets get GBK bytes; every other terminal gets the UTF-8 as it is.
+static bool ConsoleWantsGbk() {
+    static int wants = -1;
+    if (wants < 0) {
+        setlocale(LC_CTYPE, "");
+        const char* cs = nl_langinfo(CODESET);
+        wants = cs && (strncasecmp(cs, "GB", 2) == 0) ? 1 : 0;
+    }
+    return wants == 1;
+}
+
+void ConsoleWrite(const char* utf8) {
+#ifdef __EMSCRIPTEN__
+    if (PlatformConsoleWrite(utf8)) return;
+#endif
+    if (ConsoleWantsGbk()) {
+        iconv_t cd = iconv_open("GBK//TRANSLIT", "UTF-8");
+        if (cd != (iconv_t)-1) {
+            std::string out(std::strlen(utf8) * 2 + 4, '\0');
+            char* in = const_cast<char*>(utf8);
+            size_t inLeft = std::strlen(utf8);
+            char* op = out.data();
+            size_t outLeft = out.size();
+            iconv(cd, &in, &inLeft, &op, &outLeft);
+            iconv_close(cd);
+            std::fwrite(out.data(), 1, out.size() - outLeft, stdout);
+            std::fflush(stdout);
+            return;
+        }
+    }
+    std::fputs(utf8, stdout);
+    std::fflush(stdout);
+}
