@@ -3,10 +3,6 @@
 // comment on every key; keys and sections this version does not know are kept
 // and written back after ours, their names through toml++'s formatter, and a
 // text our own reader would refuse is never written.
-#define TOML_HEADER_ONLY 1
-#define TOML_EXCEPTIONS 0
-#include <toml++/toml.h>
-
 #include "settings.h"
 
 #include "../audio/audio.h"
@@ -67,6 +63,16 @@ std::string ReadFlag(const toml::node& value, bool* out) {
 
 // The window keys keep their values here between reading and initgraph.
 KitPlacement Placement() { return KitCurrentPlacement(); }
+
+// One side of the window's kept size; the window fits it to the display as it opens.
+std::string ReadSize(const toml::node& value, int KitPlacement::*side) {
+    KitPlacement p = Placement();
+    long long n;
+    if (!WholeNumber(value, 0, 16384, &n)) return "takes a whole number from 0 to 16384";
+    p.*side = (int)n;
+    KitSetPlacement(p);
+    return "";
+}
 
 const Key Keys[] = {
     {"look", "look", "classic: the original pictures; clear: easier to read",
@@ -131,24 +137,9 @@ const Key Keys[] = {
      },
      [] { return "\"" + std::string(KitPresentName(KitCurrentPresent())) + "\""; }},
     {"window", "width", "the window's size in points; 0: the size chosen at start-up",
-     [](const toml::node& v) -> std::string {
-         KitPlacement p = Placement();
-         long long n;
-         if (!WholeNumber(v, 0, 16384, &n)) return "takes a whole number from 0 to 16384";
-         p.w = (int)n;
-         KitSetPlacement(p);
-         return "";
-     },
+     [](const toml::node& v) { return ReadSize(v, &KitPlacement::w); },
      [] { return std::to_string(Placement().w); }},
-    {"window", "height", "",
-     [](const toml::node& v) -> std::string {
-         KitPlacement p = Placement();
-         long long n;
-         if (!WholeNumber(v, 0, 16384, &n)) return "takes a whole number from 0 to 16384";
-         p.h = (int)n;
-         KitSetPlacement(p);
-         return "";
-     },
+    {"window", "height", "", [](const toml::node& v) { return ReadSize(v, &KitPlacement::h); },
      [] { return std::to_string(Placement().h); }},
     {"window", "position", "where the window stands on the desktop, [x, y]; [] lets the system choose",
      [](const toml::node& v) -> std::string {
