@@ -278,19 +278,26 @@ class WindowPad : public testing::Test {
     int pad = -1;
 };
 
-TEST_F(WindowPad, ButtonsHoldKeysAndAClicksUnderThePointer) {
+TEST_F(WindowPad, ButtonsHoldKeysAndAClicksOnlyOnceThePointerIsOut) {
     Set([](KitPadControls &c) { c.a = true; });
     EXPECT_TRUE(Held('Z'));
     EXPECT_FALSE(Held(VK_LBUTTON)) << "A must not open the pause screen mid-fight";
-    ASSERT_TRUE(MouseHit());
-    MOUSEMSG m = GetMouseMsg();
-    EXPECT_EQ(m.uMsg, WM_LBUTTONDOWN);
-    EXPECT_EQ(m.x, 400); // the pointer starts in the middle of the window
-    EXPECT_EQ(m.y, 450);
+    EXPECT_FALSE(MouseHit()) << "with the pointer hidden A is the menus' choose, not also a click mid-screen";
     Set([](KitPadControls &c) { c.leftX = -30000, c.b = true; });
     EXPECT_FALSE(Held('Z'));
     EXPECT_TRUE(Held(VK_LEFT));
     EXPECT_TRUE(Held('X'));
+    EXPECT_FALSE(MouseHit()) << "nor is its release";
+    // Brought out by the right stick, the pointer takes A's presses and releases.
+    Set([](KitPadControls &c) { c.rightY = 32767; });
+    Settle(10);
+    Set([](KitPadControls &) {});
+    while (MouseHit())
+        GetMouseMsg();
+    Set([](KitPadControls &c) { c.a = true; });
+    ASSERT_TRUE(MouseHit());
+    EXPECT_EQ(GetMouseMsg().uMsg, WM_LBUTTONDOWN);
+    Set([](KitPadControls &) {});
     bool sawUp = false;
     while (MouseHit())
         sawUp = sawUp || GetMouseMsg().uMsg == WM_LBUTTONUP;
@@ -385,8 +392,12 @@ TEST_F(WindowPad, HeldThroughAReopenedWindowWithoutAClick) {
 }
 
 TEST_F(WindowPad, WithATapTheInputGoesToTheRecorderNotTheGame) {
-    Tapped.clear();
     KitSetInputTap(Collect);
+    // The pointer out, so that A clicks as well.
+    Set([](KitPadControls &c) { c.rightY = 32767; });
+    Settle(10);
+    Set([](KitPadControls &) {});
+    Tapped.clear();
     Set([](KitPadControls &c) { c.a = true, c.start = true; });
     EXPECT_FALSE(Held('Z'));
     EXPECT_FALSE(Held(VK_ESCAPE));
@@ -395,7 +406,7 @@ TEST_F(WindowPad, WithATapTheInputGoesToTheRecorderNotTheGame) {
     for (const KitInputEvent &e : Tapped) {
         z = z || (e.kind == KitInputEvent::Key && e.vk == 'Z' && e.down);
         esc = esc || (e.kind == KitInputEvent::Key && e.vk == VK_ESCAPE && e.down);
-        click = click || (e.kind == KitInputEvent::PadClick && e.msg == WM_LBUTTONDOWN && e.x == 400);
+        click = click || (e.kind == KitInputEvent::PadClick && e.msg == WM_LBUTTONDOWN);
     }
     EXPECT_TRUE(z);
     EXPECT_TRUE(esc);

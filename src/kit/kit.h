@@ -231,6 +231,8 @@ int KitPadButtonDoes(int button); // 0 for a button out of range
 // "A", "B", "X", "Y", "LB", "RB", "Start", "Back"; nullptr out of range.
 const char* KitPadButtonName(int button);
 int KitPadButtonNamed(const char* name); // -1 when no button has that name
+// Whether any pad holds a game key (its d-pad an arrow, its buttons what they do).
+bool KitPadHeld(int vk);
 // The last pad button that went down since the previous call, -1 if none (rebinding).
 int KitTakePadButton();
 // While on, a pad button bound to mute only reports its press (it is being rebound).

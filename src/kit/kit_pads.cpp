@@ -19,6 +19,7 @@ std::vector<Pad> pads;
 PadSinks sinks;
 bool padHeld[256] = {};
 bool padA = false; // A of any pad, for its clicks
+bool padClicked = false; // A's press went out as a click, so its release does too
 // A button of any pad, for its presses: a press, never the release, as a key's;
 // held through a reopened window it stays one press.
 bool buttonHeld[KIT_PAD_BUTTONS] = {};
@@ -94,9 +95,12 @@ void PadsChanged() {
     }
     if (a != padA) {
         padA = a;
-        // A click shows where it lands.
-        if (a) pointer.shown = true;
-        if (sinks.pointer)
+        // A clicks under the pointer once the right stick has brought it out;
+        // while it is hidden A is only its button's job (the menus' choose),
+        // never also a click on whatever lies where the pointer waits.
+        const bool click = a ? pointer.shown : padClicked;
+        padClicked = a && click;
+        if (click && sinks.pointer)
             sinks.pointer(true, a ? WM_LBUTTONDOWN : WM_LBUTTONUP, (int)pointer.x, (int)pointer.y);
     }
 }
@@ -158,6 +162,7 @@ void ForgetPadKeys() {
     for (bool &k : padHeld)
         k = false;
     padA = false;
+    padClicked = false;
 }
 
 void RegainPads() {
@@ -171,6 +176,8 @@ void RegainPads() {
 void KitInjectPadButton(int button) {
     if (button >= 0 && button < KIT_PAD_BUTTONS) lastPressed = button;
 }
+
+bool KitPadHeld(int vk) { return PadHolds(vk); }
 
 int KitTakePadButton() {
     int b = lastPressed;

@@ -273,6 +273,30 @@ bool Key(Screen* s, int key) {
     }
 }
 
+// The pad's presses as the keyboard keys the screen takes, each once.
+struct PadKeys {
+    bool held[6] = {};
+};
+const int PadGives[6][2] = {{VK_UP, VK_UP},     {VK_DOWN, VK_DOWN}, {VK_LEFT, VK_LEFT},
+                            {VK_RIGHT, VK_RIGHT}, {'Z', VK_RETURN},   {'X', VK_ESCAPE}};
+
+PadKeys OpenPadKeys() {
+    PadKeys k;
+    for (int i = 0; i < 6; ++i)
+        k.held[i] = KitPadHeld(PadGives[i][0]);
+    return k;
+}
+
+int TakePadKey(PadKeys *k) {
+    for (int i = 0; i < 6; ++i) {
+        const bool held = KitPadHeld(PadGives[i][0]);
+        const bool pressed = held && !k->held[i];
+        k->held[i] = held;
+        if (pressed) return PadGives[i][1];
+    }
+    return 0;
+}
+
 } // namespace
 
 void SettingsScreen() {
@@ -281,6 +305,7 @@ void SettingsScreen() {
     FlushMouseMsgBuffer();
     KitSettingsInput(true);
     Screen s;
+    PadKeys pad = OpenPadKeys();
     bool done = false;
     while (!done) {
         while (MouseHit() && !done) {
@@ -293,6 +318,10 @@ void SettingsScreen() {
         }
         for (int key; !done && (key = KitTakeKeyboardKey()) != 0;)
             done = Key(&s, key);
+        // The pad without its pointer: the d-pad as the arrows, A as Enter, B as Esc.
+        // (A pressed to take a pad button's job is that job's, not this.)
+        for (int key; !done && (key = TakePadKey(&pad)) != 0;)
+            if (s.capturing < 0) done = Key(&s, key);
         if (s.capturing >= 0 && s.capturingSlot == PadSlot) {
             int button = KitTakePadButton();
             if (button >= 0) {

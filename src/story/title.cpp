@@ -28,6 +28,18 @@ static void FlushAndWait() {
     WaitFrame();
 }
 
+// The clear look says how the opening is skipped, small in a corner.
+static void SkipHintAndWait() {
+    if (ClearLook()) {
+        settextstyle(22, 0, ScreenFace);
+        setbkmode(TRANSPARENT);
+        settextcolor(0x808080);
+        const char16_t *hint = u"按住空格跳过";
+        outtextxy(790 - textwidth(hint), 866, hint);
+    }
+    FlushAndWait();
+}
+
 // A point whose 400 x 400 square may reach past every edge.
 static POINT RandomSpot(int w, int h) {
     POINT p;
@@ -100,7 +112,7 @@ static void TitleCard() {
             Sleep(500);
             return;
         }
-        FlushAndWait();
+        SkipHintAndWait();
     }
 }
 
@@ -138,7 +150,7 @@ static void Prologue() {
             outtextxy(x, y, PrologueLines[line]);
         }
         if (t == 479) return;
-        FlushAndWait();
+        SkipHintAndWait();
     }
 }
 
@@ -180,7 +192,7 @@ static void TitleWords() {
             FlushBatchDraw();
             return;
         }
-        FlushAndWait();
+        SkipHintAndWait();
     }
 }
 
