@@ -14,6 +14,8 @@
 #include "../story/story.h"
 #include "game.h"
 #include "../replay/replay.h"
+#include "../screens/theatre.h"
+#include "../play/trace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -51,7 +53,7 @@ const GameOption GameOptions[] = {
     {"--records", nullptr, "the best score, fewest hits and fastest win of each operation", Action::Records},
     {"--practice", "K", "play operation K (1 .. 4) alone; its records are kept apart", Action::Play},
     {"--replays", nullptr, "the kept replays of finished attempts, newest first", Action::Replays},
-    {"--watch", "N", "play the N-th kept replay (1: the newest) in a window; --look, --mute, --volume apply",
+    {"--watch", "N", "the replay theatre, playing the N-th kept replay (1: the newest); --look, --mute, --volume apply",
      Action::Watch},
 };
 
@@ -138,23 +140,15 @@ void KeepAttempt(const std::string& text, bool won) {
     KeepReplay(DefaultReplaysFolder(), text, Game.OperationNumber, Game.Difficulty, won, won && LastWinSetRecord());
 }
 
-// yishen --watch N: the simulator beside the game plays it back in a window.
-int Watch(const Command& c) {
+// yishen --watch N: the N-th kept replay, or "" when there is none such.
+std::string Watched(const Command& c) {
     std::vector<std::string> names = KeptReplays(DefaultReplaysFolder());
     long n = std::strtol(c.watch.c_str(), nullptr, 10);
     if (n > (long)names.size()) {
         std::fprintf(stderr, "yishen: --watch takes a number from yishen --replays (%zu kept)\n", names.size());
-        return 2;
+        return "";
     }
-    std::string path = DefaultReplaysFolder() + "/" + names[n - 1];
-    std::vector<std::string> args = {"--replay", path, "--window"};
-    for (const auto& [name, value] : c.playerOptions) {
-        args.push_back(name);
-        if (!value.empty()) args.push_back(value);
-    }
-    int status = KitRunBeside("yishen-sim", args);
-    if (status < 0) KeepSay("cannot start yishen-sim beside the game to play " + path);
-    return status < 0 ? 1 : status;
+    return names[n - 1];
 }
 
 // SIGINT, SIGTERM, SIGHUP (the terminal closed), or the console's own on Windows:
@@ -213,7 +207,8 @@ int main(int argc, char** argv) {
         std::printf("%s", ReplaysTable(DefaultReplaysFolder()).c_str());
         return Printed(0);
     case Action::Watch:
-        return Watch(Asked);
+        if (Watched(Asked).empty()) return 2;
+        break;
     case Action::Play:
         break;
     }
@@ -243,6 +238,20 @@ int main(int argc, char** argv) {
     AfterWaitFrame = RecordStep;
     KitSelectBackend(KitBackend::Window);
     AfterStartUp = Started;
+    if (keeping) SetTheatreFolder(DefaultReplaysFolder());
+    if (Asked.action == Action::Watch) {
+        // Straight into the theatre: the window as the game opens it, without the console's questions.
+        Game.WindowWidth = 800;
+        Game.WindowHeight = 900;
+        initgraph(Game.WindowWidth, Game.WindowHeight, 0);
+        QueryPerformanceFrequency(&Game.CounterFrequency);
+        LoadSharedImages();
+        BeginBatchDraw();
+        Started();
+        static int n = (int)std::strtol(Asked.watch.c_str(), nullptr, 10);
+        TraceRun("ReplayTheatre", [] { ReplayTheatreAt(n); });
+        return 0;
+    }
     if (Asked.practice) {
         // As the story would reach it, without the story: start-up, then the operation until it is won.
         SetPracticeRecords(true);

@@ -17,6 +17,7 @@ struct KitHooks {
     void (*onPoll)() = nullptr;  // in every key/mouse poll, sleep and idle
 };
 void KitSetHooks(const KitHooks &hooks);
+KitHooks KitHooksNow();
 
 // ---- input injection --------------------------------------------------------------
 // The headless backend's only input, also usable over the window backend
@@ -45,6 +46,15 @@ uint32_t KitRandomState();
 // clock: a run recorded or replayed in the window meets the very clock a
 // headless replay of it does. Before initgraph.
 void KitPaceVirtualClock(bool on);
+bool KitVirtualClockPaced();
+// The replay theatre's hold on the clock: set anywhere, back too (a seek); the
+// paced clock's speed (2: twice the wall clock); running ahead of the wall clock
+// without a wait (catching up after a seek); and a real wait of about ms that
+// leaves the virtual clock where it stands (paused), the window's events pumped.
+void KitSetVirtualClock(int64_t micros);
+void KitSetPaceRate(double rate);
+void KitRunAhead(bool on);
+void KitHoldClock(unsigned ms);
 
 // ---- recording -----------------------------------------------------------------------
 // With a tap set, every real input of the window (keys and pad buttons as the
@@ -61,8 +71,15 @@ struct KitInputEvent {
     int x = 0, y = 0;
 };
 void KitSetInputTap(void (*tap)(const KitInputEvent &e));
+// The tap now set (nullptr: none), to be set back after another's turn.
+void (*KitInputTapNow())(const KitInputEvent &e);
 
 // ---- pictures ------------------------------------------------------------------------
+// Drawn over every presented picture and taken off again, so the back buffer
+// keeps only the game's drawing (the theatre's controls); nullptr: none.
+void KitSetPresentOverlay(void (*draw)());
+// While held, a flush presents nothing (the theatre catching up after a seek).
+void KitHoldPresents(bool hold);
 // The back buffer (800 x 900 XRGB pixels) and writing it out.
 const uint32_t *KitBackBuffer();
 // A file written whole or not at all; false with the reason in *why when given.

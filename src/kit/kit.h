@@ -42,6 +42,10 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_F2 = 0x71; // the look switch, which the kit answers itself
+// The replay theatre's own: to the start, to the end, one frame on.
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
+constexpr int VK_OEM_PERIOD = 0xBE;
 // 'X' and 'Z' are polled by their character codes (88, 90).
 
 constexpr int KIT_LOGICAL_W = 800;

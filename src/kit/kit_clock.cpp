@@ -17,9 +17,13 @@ namespace {
 
 enum class Form { Real, Virtual, Paced };
 bool paced = false;
+// The theatre's catching up: the paced clock runs as the headless one, waiting for nothing.
+bool ahead = false;
+// Virtual microseconds a real one of the paced clock covers (the theatre's speeds).
+double paceRate = 1.0;
 
 Form Now() {
-    if (KitCurrentBackend() == KitBackend::Headless) return Form::Virtual;
+    if (KitCurrentBackend() == KitBackend::Headless || (paced && ahead)) return Form::Virtual;
     return paced ? Form::Paced : Form::Real;
 }
 
@@ -78,7 +82,8 @@ constexpr int64_t kMaxLagMicros = 50000;
 // The game's speed in percent: the wall clock takes 100 / speed times the
 // virtual clock's time, so a frame lasts longer and plays exactly the same.
 int speedPercent = 100;
-int64_t RealMicros(int64_t virtualSpan) { return virtualSpan * 100 / speedPercent; }
+// The assist's speed and the theatre's rate together.
+int64_t RealMicros(int64_t virtualSpan) { return (int64_t)((double)(virtualSpan * 100 / speedPercent) / paceRate); }
 
 // The virtual clock moved on by micros, then the real one waited for: a wait
 // never leaves the game's clock ahead of the wall clock, whatever a platform's
@@ -118,6 +123,24 @@ void KitSetGameSpeed(int percent) {
     paceSet = false; // paced anew from here at the new rate
 }
 int KitGameSpeed() { return speedPercent; }
+bool KitVirtualClockPaced() { return paced; }
+void KitSetVirtualClock(int64_t micros) {
+    virtualMicros = micros;
+    paceSet = false;
+}
+void KitSetPaceRate(double rate) {
+    paceRate = rate > 0 ? rate : 1.0;
+    paceSet = false;
+}
+void KitRunAhead(bool on) {
+    ahead = on;
+    paceSet = false;
+}
+void KitHoldClock(unsigned ms) {
+    Current().pump();
+    if (KitCurrentBackend() != KitBackend::Headless) kit_platform::Nap((int64_t)ms * 1000);
+    paceSet = false;
+}
 int64_t KitVirtualMicros() { return virtualMicros; }
 void KitAdvanceVirtualClock(int64_t micros) {
     if (micros <= virtualMicros) return;

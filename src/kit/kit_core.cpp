@@ -80,6 +80,7 @@ void KitSelectBackend(KitBackend b) { backend = b; }
 KitBackend KitCurrentBackend() { return backend; }
 bool KitWindowOpen() { return windowOpen; }
 void KitSetHooks(const KitHooks& h) { hooks = h; }
+KitHooks KitHooksNow() { return hooks; }
 
 void KitInjectKey(int vk, bool down) {
     if (vk >= 0 && vk < 256) Input().keys[vk] = down;

@@ -13,6 +13,7 @@ bool focusOn = false;
 } // namespace
 
 void KitSetInputTap(void (*t)(const KitInputEvent &)) { tap = t; }
+void (*KitInputTapNow())(const KitInputEvent &) { return tap; }
 
 void KitSetFocusToggles(bool toggles) {
     if (toggles == focusToggles) return;

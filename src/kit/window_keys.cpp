@@ -83,9 +83,37 @@ int KitVolumeRects(int x, int y, int w, int h, VolumeRect out[11]) {
 
 namespace kit_internal {
 
+namespace {
+void (*overlay)() = nullptr;
+bool presentsHeld = false;
+
+// The overlay over the picture, presented, then the picture as the game drew it.
+void Present(const Backend &b, Canvas &c, float xs, float ys) {
+    // Headless, nothing is shown: no overlay to draw.
+    if (!overlay || KitCurrentBackend() == KitBackend::Headless) {
+        b.present(c.pixels, xs, ys);
+        return;
+    }
+    std::vector<uint32_t> under(c.pixels, c.pixels + (size_t)c.w * c.h);
+    const DrawState keep = State();
+    overlay();
+    b.present(c.pixels, xs, ys);
+    std::copy(under.begin(), under.end(), c.pixels);
+    State() = keep;
+}
+} // namespace
+
+} // namespace kit_internal
+
+void KitSetPresentOverlay(void (*draw)()) { kit_internal::overlay = draw; }
+void KitHoldPresents(bool hold) { kit_internal::presentsHeld = hold; }
+
+namespace kit_internal {
+
 // F2 on any screen; its note shows over the presented picture, and the back
 // buffer keeps only the game's drawing.
 void PresentFrame() {
+    if (presentsHeld) return;
     const Backend &b = Current();
     Canvas &c = TheCanvas();
     const DrawState &s = State();
@@ -98,7 +126,7 @@ void PresentFrame() {
     }
     keyWasDown = down;
     if (now >= noteUntil || !answers.lookCaption) {
-        b.present(c.pixels, s.aspectX, s.aspectY);
+        Present(b, c, s.aspectX, s.aspectY);
         return;
     }
     const int top = 40, bottom = 92;
@@ -111,7 +139,7 @@ void PresentFrame() {
     settextcolor(0xFFFFFF);
     setbkmode(TRANSPARENT);
     outtextxy(400 - w / 2, top + 11, text);
-    b.present(c.pixels, keep.aspectX, keep.aspectY);
+    Present(b, c, keep.aspectX, keep.aspectY);
     std::copy(under.begin(), under.end(), c.pixels + (size_t)top * c.w);
     State() = keep;
 }

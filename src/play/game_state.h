@@ -143,7 +143,7 @@ struct GameState {
     int AttemptNumber = 0;
     const OperationScript *Script = nullptr; // the operation being played, for its pictures
 
-    // ---- image slots, alive for the whole run ---------------------------------------
+    // ---- image slots, alive for the whole run (last: the play's snapshots take all above) ----
     IMAGE TitleSheets[2];
     IMAGE ScreenPicture;
     IMAGE StartPicture;

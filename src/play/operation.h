@@ -29,6 +29,12 @@ struct OperationScript {
 // Runs attempts until the operation is won and its results are dismissed, or
 // until the pause menu leaves it (OperationDone stays 0).
 void RunOperation(const OperationScript& script);
+// The same, entered at the start of a frame of an attempt already under way:
+// the play state as a snapshot left it (the replay theatre's seek).
+void ResumeOperation(const OperationScript& script, bool rescueAvailable);
+// Called at the start of every frame of an attempt, before the script step (the
+// theatre's snapshots, the kept replays' digests); nullptr: nothing.
+extern void (*FightFrameBegins)(bool rescueAvailable);
 // What the pause menu asks of the frame loop (Game.Leaving).
 enum Leave { LeaveNone, LeaveRetry, LeaveOperation };
 

@@ -196,19 +196,30 @@ static void RefillAndDash() {
     }
 }
 
-void RunOperation(const OperationScript &script) {
-    Game.OperationNumber = script.number;
-    Game.Script = &script;
-    Game.AttemptNumber = 0;
-    Game.OperationDone = 0;
-    if (OperationBegins) OperationBegins();
+void (*FightFrameBegins)(bool rescueAvailable) = nullptr;
+
+// From the operation's start, or (resume) inside an attempt at the start of a frame.
+static void RunAttempts(const OperationScript &script, bool resume, bool rescueAtResume) {
+    if (!resume) {
+        Game.OperationNumber = script.number;
+        Game.Script = &script;
+        Game.AttemptNumber = 0;
+        Game.OperationDone = 0;
+        if (OperationBegins) OperationBegins();
+    }
     const int initial = script.initialStrength;
     for (;;) {
-        Game.AttemptNumber += 1;
-        SetUpAttempt(script);
         bool rescueAvailable = true;
+        if (resume) {
+            rescueAvailable = rescueAtResume;
+            resume = false;
+        } else {
+            Game.AttemptNumber += 1;
+            SetUpAttempt(script);
+        }
         bool lost = false;
         while (!lost) {
+            if (FightFrameBegins) FightFrameBegins(rescueAvailable);
             Game.ScriptSecond = (int)((float)(initial / Game.Fps) - Game.Strength / (float)Game.Fps);
             script.step();
             TraceOperationFrame();
@@ -255,4 +266,11 @@ void RunOperation(const OperationScript &script) {
         if (AttemptEnds) AttemptEnds(false);
         TraceRun("DefeatScene", [] { Report(Above.defeatScene); });
     }
+}
+
+void RunOperation(const OperationScript &script) { RunAttempts(script, false, true); }
+
+void ResumeOperation(const OperationScript &script, bool rescueAvailable) {
+    Game.Script = &script;
+    RunAttempts(script, true, rescueAvailable);
 }

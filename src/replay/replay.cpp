@@ -12,6 +12,8 @@
 #include "play/flow.h"
 #include "kit/host.h"
 #include "play/game_state.h"
+#include "play/operation.h"
+#include "play/play_state.h"
 
 #include <cerrno>
 #include <chrono>
@@ -42,6 +44,9 @@ std::string RecordingPath;
 void (*Keep)(const std::string &text, bool won) = nullptr;
 std::vector<std::string> Session;
 std::string EntryLines;
+// The play's digest every kDigestFrames frames of the operation, as directive lines.
+std::string DigestLines;
+long long LastDigest = -1;
 bool KeyHeld[256] = {};
 std::deque<Held> Pending;
 long long LastFrame = -1;
@@ -131,6 +136,7 @@ std::string AnswersNow() {
 // An operation begins: what a replay from StartUp needs to stand where the game now stands.
 void AtOperationBegin() {
     Session.clear();
+    DigestLines.clear();
     std::string levels;
     for (int v = 0; v < 9; ++v)
         levels += (v ? "," : "") + std::to_string(Game.SkillLevels[v]);
@@ -165,10 +171,17 @@ void AtAttemptEnd(bool won) {
                        std::to_string(Game.FrameCount) +
                        "\n# watch it with yishen --watch N, or yishen-sim --replay FILE --window\n";
     text += "#! version " + ReplayVersion() + "\n#! max-frames " + std::to_string(Game.FrameCount + 1) + "\n" +
-            EntryLines;
+            EntryLines + "#! outcome " + (won ? "won " : "lost ") + std::to_string(Game.Score) + "\n" + DigestLines;
     for (const std::string &line : Session)
         text += line + "\n";
     Keep(text, won);
+}
+
+// At the start of a frame: the digest of the play there, where the frame count is a multiple.
+void DigestFrame(bool) {
+    if (Game.FrameCount % kDigestFrames != 0 || Game.FrameCount == LastDigest) return;
+    LastDigest = Game.FrameCount;
+    DigestLines += "#! digest " + std::to_string(Game.FrameCount) + " " + DigestText(PlayDigest()) + "\n";
 }
 
 void Ignore(const KitInputEvent &) {}
@@ -176,6 +189,12 @@ void Ignore(const KitInputEvent &) {}
 } // namespace
 
 std::string ReplayVersion() { return YISHEN_VERSION; }
+
+std::string DigestText(uint64_t digest) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)digest);
+    return text;
+}
 
 std::string ReadReplayDirectives(const std::string &path, const std::string &replay,
                                  std::vector<ReplayDirective> *out) {
@@ -225,6 +244,7 @@ void KeepAttemptRecordings(void (*keep)(const std::string &text, bool won)) {
     Keep = keep;
     OperationBegins = AtOperationBegin;
     AttemptEnds = AtAttemptEnd;
+    FightFrameBegins = DigestFrame;
     KitPaceVirtualClock(true);
     KitSetInputTap(Tap);
 }

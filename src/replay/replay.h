@@ -5,6 +5,7 @@
 #include "keep/keep.h" // Printable
 #include "kit/kit_pad.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,8 +43,14 @@ bool ParseScript(const std::string &name, const std::string &text, std::vector<S
 // ReadTextFile, then ParseScript.
 bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events);
 void ApplyScriptEvent(const ScriptEvent &e);
+// While set, every event ApplyScriptEvent is given goes here instead (the replay
+// theatre takes a script's keys and clicks as its own controls); the watched
+// replay's own events go to the game through ApplyScriptEventToGame.
+extern void (*ScriptEventsTaken)(const ScriptEvent &e);
+void ApplyScriptEventToGame(const ScriptEvent &e);
 // The script line of an event, as LoadScript reads it back; only keys a script names can be written.
 std::string ScriptLine(const ScriptEvent &e);
+// The game's keys a script names (the theatre's own keys are read, never recorded).
 bool ScriptNamesKey(int vk);
 
 // Recordings and replays (replay.cpp). A replay is a script whose "#! NAME
@@ -55,6 +62,8 @@ struct ReplayDirective {
 };
 // The version a replay is kept with (#! version): one kept by another says so as it plays.
 std::string ReplayVersion();
+// A play digest as a kept replay writes it (#! digest FRAME HEX): sixteen hex digits.
+std::string DigestText(uint64_t digest);
 // The directives of a replay's text (path for messages), in order; "" or what is wrong.
 std::string ReadReplayDirectives(const std::string &path, const std::string &text,
                                  std::vector<ReplayDirective> *out);

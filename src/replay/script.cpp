@@ -31,6 +31,9 @@ const KeyName KeyNames[] = {
     {"Z", 'Z'},        {"X", 'X'},        {"Shift", VK_SHIFT}, {"Space", VK_SPACE}, {"Up", VK_UP},
     {"Down", VK_DOWN}, {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Esc", VK_ESCAPE},
     {"F2", VK_F2},     {"Enter", VK_RETURN}, {"R", 'R'},
+    // The theatre's own keys, after the game's (GameKeyNames of them).
+    {"Home", VK_HOME}, {"End", VK_END}, {"Period", VK_OEM_PERIOD},
+    {"1", '1'}, {"2", '2'}, {"3", '3'}, {"4", '4'},
 };
 
 // A test pad's buttons, and its sticks' axes as NAME=VALUE.
@@ -231,7 +234,16 @@ bool LoadScript(const std::string &path, std::vector<ScriptEvent> *events) {
     return ParseScript(path, text, events);
 }
 
+void (*ScriptEventsTaken)(const ScriptEvent &e) = nullptr;
+
 void ApplyScriptEvent(const ScriptEvent &e) {
+    if (ScriptEventsTaken)
+        ScriptEventsTaken(e);
+    else
+        ApplyScriptEventToGame(e);
+}
+
+void ApplyScriptEventToGame(const ScriptEvent &e) {
     static int testPad = -1;
     switch (e.action) {
     case ScriptAction::TestPad:
@@ -287,8 +299,9 @@ void ApplyScriptEvent(const ScriptEvent &e) {
 }
 
 bool ScriptNamesKey(int vk) {
-    for (const KeyName &k : KeyNames)
-        if (k.vk == vk) return true;
+    constexpr int GameKeyNames = 12;
+    for (int k = 0; k < GameKeyNames; ++k)
+        if (KeyNames[k].vk == vk) return true;
     return false;
 }
 

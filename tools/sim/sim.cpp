@@ -16,6 +16,9 @@
 #include "screens/screens.h"
 #include "skills/skills.h"
 #include "story/story.h"
+#include "screens/theatre.h"
+#include "play/operation.h"
+#include "play/play_state.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,6 +75,10 @@ struct SimSettings {
     std::string frameTimesPath; // --frame-times
     std::string dataPath;       // --data: the player's data folder, kept as the game keeps it
     long long practiceFrom = -1; // --practice: the script's second each attempt starts at
+    std::string watchPath;      // --watch: the theatre with this replay
+    // A kept replay's digests of its play, by frame (#! digest), and the first that differed.
+    std::vector<std::pair<long long, uint64_t>> digests;
+    long long drift = -1;
 };
 SimSettings Settings;
 
@@ -255,6 +262,11 @@ std::string SetAutopilot(const char *) {
     Settings.autopilot = true;
     return "";
 }
+std::string SetWatch(const char *v) {
+    std::string fault = FileName("--watch", v, Settings.watchPath);
+    if (fault.empty()) Settings.watchPath = v;
+    return fault;
+}
 std::string SetHelp(const char *) {
     Settings.help = true;
     return "";
@@ -357,6 +369,8 @@ const Option Options[] = {
     {"--data", "DIR", "keep progress and records in DIR as the game keeps them in the player's data folder",
      SetData},
     {"--practice", "SECOND", "the operation as practice (R and 重试 try again), each attempt from SECOND", SetPractice},
+    {"--watch", "FILE", "StartUp, then the replay theatre playing FILE (a script's keys and clicks drive it)",
+     SetWatch},
     {"--help", nullptr, "this list", SetHelp},
 };
 
@@ -384,6 +398,18 @@ std::string SetReplay(const char *v) {
     for (size_t i = 0; i < directives.size() && fault.empty(); ++i) {
         const ReplayDirective &d = directives[i];
         std::string at = std::string(v) + ":" + std::to_string(d.line) + ": ";
+        if (d.name == "outcome") continue; // for the theatre's list
+        if (d.name == "digest") {
+            std::istringstream split(d.value);
+            long long frame = -1;
+            std::string hex;
+            split >> frame >> hex;
+            if (frame < 0 || hex.size() != 16 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+                fault = at + "#! digest takes a frame and sixteen hex digits";
+            else
+                Settings.digests.push_back({frame, std::strtoull(hex.c_str(), nullptr, 16)});
+            continue;
+        }
         if (d.name == "version") {
             if (d.value != ReplayVersion())
                 std::fprintf(stderr, "yishen-sim: %s\n",
@@ -490,6 +516,8 @@ void ParseArguments(int argc, char **argv) {
         std::string fault = option->handle(value.c_str());
         if (!fault.empty()) BadArguments(fault);
     }
+    if (!Settings.watchPath.empty() && (Settings.replaying || !Settings.from.empty() || Settings.autopilot))
+        BadArguments("--watch plays its replay in the theatre: no --replay, --from or --autopilot");
     if (Settings.window && !Settings.scriptPath.empty() && !Settings.replaying)
         BadArguments("--script cannot drive the real window");
     if (!Settings.recordPath.empty() &&
@@ -709,6 +737,22 @@ void OnPoll() {
     if (Settings.autopilot) AutopilotPoll();
 }
 
+// A kept replay's digests: the first frame whose play differs from the kept one is told, once.
+void (*KeptFrameBegins)(bool) = nullptr;
+void CheckDigest(bool rescue) {
+    if (KeptFrameBegins) KeptFrameBegins(rescue);
+    if (Settings.drift >= 0 || Game.FrameCount % kDigestFrames != 0) return;
+    for (auto &[frame, digest] : Settings.digests)
+        if (frame == Game.FrameCount) {
+            if (digest != PlayDigest()) {
+                Settings.drift = frame;
+                Tell(Settings.scriptPath + ": the replay no longer plays back as kept: its play differs from frame " +
+                     std::to_string(frame));
+            }
+            frame = -1; // checked: the first time only, as it was kept
+        }
+}
+
 void ApplyOverrides() {
     StartedUp = true;
     // The real window plays through the device, as the game does.
@@ -815,6 +859,15 @@ int main(int argc, char **argv) {
     hooks.onFlush = OnFlush;
     hooks.onPoll = OnPoll;
     KitSetHooks(hooks);
+    if (!Settings.digests.empty()) {
+        KeptFrameBegins = FightFrameBegins;
+        FightFrameBegins = CheckDigest;
+    }
+    if (!Settings.watchPath.empty()) {
+        TraceRun("StartUp", StartUp);
+        TraceRun("ReplayTheatre", [] { WatchReplayFile(Settings.watchPath); });
+        Finish();
+    }
 
     // MainSequence runs StartUp itself.
     if (Settings.from.empty() || Settings.from == "MainSequence") {

@@ -119,6 +119,13 @@ int VirtualKey(SDL_Scancode sc) {
         return VK_RETURN;
     case SDL_SCANCODE_F2:
         return VK_F2;
+    case SDL_SCANCODE_HOME:
+        return VK_HOME;
+    case SDL_SCANCODE_END:
+        return VK_END;
+    case SDL_SCANCODE_PERIOD:
+    case SDL_SCANCODE_KP_PERIOD:
+        return VK_OEM_PERIOD;
     case SDL_SCANCODE_TAB:
         return KIT_VK_TAB;
     case SDL_SCANCODE_BACKSPACE:

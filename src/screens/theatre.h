@@ -1,0 +1,26 @@
+// The replay theatre: the kept replays listed newest first, and any one played
+// in the window, paused, stepped, slowed, sped up, sought and rewound.
+#pragma once
+
+#include <string>
+
+// The folder the theatre lists (the game's replays folder; none: an empty list).
+void SetTheatreFolder(const std::string &folder);
+// The list, then whichever replay the player picks, until Esc on the list.
+void ReplayTheatre();
+// The theatre with the n-th kept replay (1: the newest) already playing; the
+// list after it. yishen --watch N.
+void ReplayTheatreAt(int n);
+// One replay file in the theatre, until it is left (the simulator's --watch).
+void WatchReplayFile(const std::string &path);
+
+// What the theatre makes of a replay file: "" when it plays here, or why not.
+struct TheatreEntry {
+    std::string name, fault;
+    int operation = 0, difficulty = 0;
+    bool won = false, record = false;
+    long long score = -1;  // at the end, when the file says (-1: older replays)
+    long long frames = 0;  // its length
+    std::string date;      // as the list shows it
+};
+TheatreEntry ReadTheatreEntry(const std::string &folder, const std::string &name);
