@@ -81,11 +81,25 @@ done
 "$bin/yishen" --replays > "$work/list" 2>&1
 check "--replays numbers them newest first" bash -c \
     "grep -qE '^ +1  $(tail -n 1 "$work/kept")$' '$work/list' && grep -qE '^ +2  $(tail -n 2 "$work/kept" | head -n 1)$' '$work/list'"
-# The oldest, attempt 1 (a few seconds), in a window; it ends where the attempt did.
+check "each kept replay carries its play's digests" bash -c \
+    "test \$(grep -l '^#! digest 0 [0-9a-f]\{16\}$' '$replays'/* | wc -l) -eq \$(wc -l < '$work/kept')"
+# The oldest, attempt 1 (a few seconds), in the theatre; Esc leaves it for the list, Esc again the game.
 oldest=$(grep -c . "$work/kept")
-timeout 60 "$bin/yishen" --watch "$oldest" > "$work/watch.out" 2> "$work/watch.err"
+"$bin/yishen" --watch "$oldest" > "$work/watch.out" 2> "$work/watch.err" &
+game_pid=$!
+id=$(game_window)
+check "--watch $oldest opens the theatre in a window" test -n "$id"
+sleep 2
+for _ in 1 2; do
+    [ -n "$id" ] && xdotool keydown --window "$id" Escape keyup --window "$id" Escape
+    sleep 0.5
+done
+for _ in $(seq 100); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.05; done
+kill "$game_pid" 2> /dev/null
+wait "$game_pid"
 status=$?
-check "--watch $oldest plays in a window and ends (status $status)" test "$status" -eq 0
+game_pid=""
+check "... and Esc twice leaves it (status $status)" test "$status" -eq 0
 "$bin/yishen" --watch 99 > /dev/null 2> "$work/watch99.err"
 check "--watch 99 says what it takes" grep -q 'takes a number from yishen --replays' "$work/watch99.err"
 # Never moved by hand (no window manager here): the system places it next time too.

@@ -238,7 +238,6 @@ int main(int argc, char** argv) {
     AfterWaitFrame = RecordStep;
     KitSelectBackend(KitBackend::Window);
     AfterStartUp = Started;
-    if (keeping) SetTheatreFolder(DefaultReplaysFolder());
     if (Asked.action == Action::Watch) {
         // Straight into the theatre: the window as the game opens it, without the console's questions.
         Game.WindowWidth = 800;

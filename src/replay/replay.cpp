@@ -249,6 +249,12 @@ void KeepAttemptRecordings(void (*keep)(const std::string &text, bool won)) {
     KitSetInputTap(Tap);
 }
 
+void KeepScriptEvent(const ScriptEvent &e) {
+    if (!Keep) return;
+    if (e.action == ScriptAction::Down || e.action == ScriptAction::Up) KeyHeld[e.key & 255] = e.action == ScriptAction::Down;
+    Session.push_back(ScriptLine(e));
+}
+
 void RecordStep() {
     if (!Recording && !Keep) return;
     int64_t now = KitVirtualMicros();

@@ -77,6 +77,8 @@ std::string EndRecording();
 // does, and at the end of every attempt the replay of its operation from the
 // start to that attempt's end handed to keep. Before the window opens.
 void KeepAttemptRecordings(void (*keep)(const std::string &text, bool won));
+// A script's event applied by the simulator, kept as the game keeps its player's input.
+void KeepScriptEvent(const ScriptEvent &e);
 // Hands the recorded input to the game where a replay will; first thing in every step.
 void RecordStep();
 // A replay in the real window hears no real input but the window's own keys.

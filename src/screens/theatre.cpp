@@ -19,6 +19,7 @@
 #include "../play/trace.h"
 #include "../replay/replay.h"
 #include "../skills/skills.h"
+#include "../story/story.h"
 #include "menu.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ struct Plan {
     long long seed = 1, damageBase = -1, randState = -1, score = 0, frameCount = -1, clockMicros = -1;
     long long maxFrames = -1, maxMs = -1, endScore = -1;
     bool scoreGiven = false, skillsGiven = false, won = false, outcomeGiven = false;
+    long long practice = -1; // a practice's replay: the second each attempt starts at
     int difficulty = 5;
     int skills[9] = {};
     std::map<long long, uint64_t> digests;
@@ -115,7 +117,8 @@ std::string ReadPlan(const std::string &path, const std::string &name, Plan *p) 
                                       {"frame-count", &p->frameCount, 0, 2147483647LL},
                                       {"clock-us", &p->clockMicros, 0, 1LL << 50},
                                       {"max-frames", &p->maxFrames, 0, kLastScriptFrame},
-                                      {"max-ms", &p->maxMs, 0, kLastScriptMs}};
+                                      {"max-ms", &p->maxMs, 0, kLastScriptMs},
+                                      {"practice", &p->practice, 0, 359}};
             bool known = d.name == "version";
             for (const Number &n : numbers)
                 if (d.name == n.name) {
@@ -157,7 +160,7 @@ struct Watch {
     long long start = 0, end = 0, seen = 0;
     size_t nextFrame = 0, nextTime = 0;
     bool held[256] = {};
-    int speed = 1; // keys 1 .. 4: ½×, 1×, 2×, 4×
+    int speed = 2; // keys 1 .. 4: ½×, 1×, 2×, 4×
     bool paused = false, stepOne = false, ended = false, leave = false, inside = false;
     long long seek = -1;     // asked for, not yet begun
     long long catching = -1; // played unseen up to this frame
@@ -256,7 +259,8 @@ void Control(const ScriptEvent &e) {
     }
     if (e.action == ScriptAction::Blur) W->paused = true;
     if (e.action != ScriptAction::Down) return;
-    const long long now = W->seek >= 0 ? W->seek : Shown();
+    // Where the player is going: a seek asked or under way counts as done.
+    const long long now = W->seek >= 0 ? W->seek : W->catching >= 0 ? W->catching : Shown();
     switch (e.key) {
     case VK_SPACE:
         W->paused = !W->paused;
@@ -426,6 +430,10 @@ void SetUpStart() {
     if (p.randState >= 0) crt::srand((unsigned)p.randState);
     if (p.scoreGiven) Game.Score = (int)p.score;
     if (p.frameCount >= 0) Game.FrameCount = (int)p.frameCount;
+    if (p.practice >= 0) {
+        Game.Practice = 1;
+        Game.PracticeFrom = (int)p.practice;
+    }
     KitSetVirtualClock(std::max<long long>(0, p.clockMicros));
     Counters = ScriptCounters{};
     W->nextFrame = W->nextTime = 0;
@@ -716,7 +724,7 @@ void List(int lit) {
 
 } // namespace
 
-void SetTheatreFolder(const std::string &folder) { Folder = folder; }
+void SetReplaysShown(const std::string &folder) { Folder = folder; }
 
 TheatreEntry ReadTheatreEntry(const std::string &folder, const std::string &name) {
     TheatreEntry e;
@@ -749,17 +757,14 @@ void ReplayTheatreAt(int n) {
     List(n - 1);
 }
 
-void WatchReplayFile(const std::string &path) {
+std::string WatchReplayFile(const std::string &path) {
     Plan plan;
     const std::string fault = ReadPlan(path, path, &plan);
-    if (!fault.empty()) {
-        std::fprintf(stderr, "yishen: %s: %s\n", Printable(path).c_str(),
-                     fault == "无法读取" ? "cannot be read" : "is no replay of one operation the theatre can play");
-        return;
-    }
+    if (!fault.empty())
+        return path + (fault == "无法读取" ? ": cannot be read" : ": is no replay of one operation the theatre can play");
     WatchPlan(std::move(plan));
     auto drift = Drifted.find(path);
-    if (drift != Drifted.end())
-        std::fprintf(stderr, "yishen: %s no longer plays back as kept: it differs from frame %lld\n",
-                     Printable(path).c_str(), drift->second);
+    if (drift == Drifted.end()) return "";
+    return path + ": the replay no longer plays back as kept: its play differs from frame " +
+           std::to_string(drift->second);
 }

@@ -4,15 +4,15 @@
 
 #include <string>
 
-// The folder the theatre lists (the game's replays folder; none: an empty list).
-void SetTheatreFolder(const std::string &folder);
-// The list, then whichever replay the player picks, until Esc on the list.
-void ReplayTheatre();
+// The start screen's 录像 opens it: ReplayTheatre() (story.h), the list of
+// the folder SetReplaysShown gave, then whichever replay the player picks,
+// until Esc on the list.
 // The theatre with the n-th kept replay (1: the newest) already playing; the
 // list after it. yishen --watch N.
 void ReplayTheatreAt(int n);
-// One replay file in the theatre, until it is left (the simulator's --watch).
-void WatchReplayFile(const std::string &path);
+// One replay file in the theatre, until it is left (the simulator's --watch):
+// "", or why it could not be played or that it no longer plays back as kept.
+std::string WatchReplayFile(const std::string &path);
 
 // What the theatre makes of a replay file: "" when it plays here, or why not.
 struct TheatreEntry {

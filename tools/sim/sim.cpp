@@ -7,6 +7,7 @@
 #include "play/flow.h"
 #include "keep/player_options.h"
 #include "keep/settings.h"
+#include "keep/replays.h"
 #include "play/trace.h"
 #include "keep/progress.h"
 #include "keep/records.h"
@@ -699,11 +700,15 @@ void EndWhenUnattended(int64_t micros) {
 void Step() {
     RecordStep();
     SoundCatchUp();
-    while (NextFrameEvent < FrameEvents.size() && FrameEvents[NextFrameEvent].when <= Game.FrameCount)
-        ApplyScriptEvent(FrameEvents[NextFrameEvent++]);
+    while (NextFrameEvent < FrameEvents.size() && FrameEvents[NextFrameEvent].when <= Game.FrameCount) {
+        ApplyScriptEvent(FrameEvents[NextFrameEvent]);
+        KeepScriptEvent(FrameEvents[NextFrameEvent++]);
+    }
     int64_t micros = ElapsedMicros();
-    while (NextTimeEvent < TimeEvents.size() && TimeEvents[NextTimeEvent].when * 1000 <= micros)
-        ApplyScriptEvent(TimeEvents[NextTimeEvent++]);
+    while (NextTimeEvent < TimeEvents.size() && TimeEvents[NextTimeEvent].when * 1000 <= micros) {
+        ApplyScriptEvent(TimeEvents[NextTimeEvent]);
+        KeepScriptEvent(TimeEvents[NextTimeEvent++]);
+    }
     if (TraceFault) OutputFailed("the trace " + Settings.tracePath, std::strerror(TraceFault));
     // StartUp always completes, so even a limit of 0 leaves its trace line.
     if (!StartedUp) return;
@@ -816,6 +821,11 @@ int main(int argc, char **argv) {
         KeepProgress(Settings.dataPath + "/progress.toml");
         KeepRecords(Settings.dataPath + "/records.toml");
         SetReplaysShown(Settings.dataPath + "/replays");
+        // Every finished attempt's replay, as the game keeps them.
+        KeepAttemptRecordings([](const std::string &text, bool won) {
+            KeepReplay(Settings.dataPath + "/replays", text, Game.OperationNumber, Game.Difficulty, won,
+                       won && LastWinSetRecord());
+        });
     }
 
     static std::string answerLines = AnswerLines(Settings.answers);
@@ -865,7 +875,7 @@ int main(int argc, char **argv) {
     }
     if (!Settings.watchPath.empty()) {
         TraceRun("StartUp", StartUp);
-        TraceRun("ReplayTheatre", [] { WatchReplayFile(Settings.watchPath); });
+        TraceRun("ReplayTheatre", [] { Tell(WatchReplayFile(Settings.watchPath)); });
         Finish();
     }
 
