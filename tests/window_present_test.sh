@@ -1,7 +1,7 @@
-# The window's two ways of showing the picture, GL and the framebuffer (and
-# auto, which takes the framebuffer where GL is drawn on the CPU, as under this
-# virtual display), show the simulator's picture of the movement prompt to the
-# pixel; the settings file names the choice and keeps it.
+# The window's two ways of showing the picture, GL and the framebuffer, show the
+# simulator's picture of the movement prompt to the pixel (auto, the default,
+# takes the framebuffer under this virtual display, where GL is drawn on the CPU:
+# window_e2e_test compares the same picture through it).
 set -u
 bin="$YISHEN_BIN"
 work=$(mktemp -d)
@@ -24,7 +24,7 @@ last=$(grep '^{"op":' "$work/prompt0.jsonl" | tail -n 1 | grep -o '"frame":[0-9]
     > /dev/null 2>&1
 convert "$work/prompt.png" "$work/prompt.ppm"
 
-for mode in gl framebuffer auto; do
+for mode in gl framebuffer; do
     printf '[window]\npresent = "%s"\n' "$mode" > "$work/$mode.toml"
     "$sim" --window --settings "$work/$mode.toml" --seed 1 --from RunOperation1 > /dev/null 2> "$work/$mode.err" &
     game=$!
