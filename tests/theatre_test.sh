@@ -28,6 +28,11 @@ check "a kept replay carries a digest every 600 frames" \
 
 "$sim" --replay "$kept" --trace "$work/replayed.jsonl" > /dev/null 2> "$work/replayed.err"
 check "the kept replay plays back silently, its digests matching" test ! -s "$work/replayed.err"
+# A hit's cost set apart from the difficulty's goes with the replay, or it would drift at once.
+"$sim" --seed 5 --damage-base 1000 --from RunOperation2 --data "$work/costly" --max-frames 3000 > /dev/null 2>&1
+costly=$(ls "$work/costly/replays/"*-lost.txt 2> /dev/null | head -n 1)
+check "a kept replay names its damage base" grep -qx '#! damage-base 1000' "${costly:-/dev/null}"
+check "... and plays back silently" bash -c "'$sim' --replay '${costly:-none}' 2>&1 >/dev/null | cmp -s - /dev/null"
 printf '%s\n' "$leave" > "$work/leave.txt"
 "$sim" --watch "$kept" --script "$work/leave.txt" --trace "$work/watched.jsonl" > /dev/null 2> "$work/watched.err"
 check "watching it says nothing" test ! -s "$work/watched.err"

@@ -151,6 +151,8 @@ void AtOperationBegin() {
         {"clock-us", std::to_string(KitVirtualMicros())},
     };
     EntryLines.clear();
+    // A hit's cost set apart from the difficulty's (the simulator's --damage-base) goes with it.
+    if (Game.DamageBase != Game.Difficulty * 50) EntryLines += "#! damage-base " + std::to_string(Game.DamageBase) + "\n";
     if (Game.Practice) EntryLines += "#! practice " + std::to_string(Game.PracticeFrom) + "\n";
     for (const ReplayDirective &d : directives)
         EntryLines += "#! " + d.name + " " + d.value + "\n";

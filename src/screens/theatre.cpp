@@ -168,6 +168,7 @@ struct Watch {
     std::set<long long> checked;
     FILE *trace = nullptr;
     bool barHeld = false;
+    int64_t heldClock = 0;
     KitHooks outer;
     void (*outerFrameEnd)() = nullptr;
     void (*outerHit)() = nullptr;
@@ -326,7 +327,10 @@ void Tap(const KitInputEvent &in) {
 // Held still (paused, or at the end): the picture stays, the clock with it, the controls answered.
 void Hold() {
     W->inside = true;
+    // Held, time goes on from where the last hold left it, for a script's clock to
+    // reach its next line; the play's own clock is given back as the hold ends.
     const int64_t at = KitVirtualMicros();
+    if (W->heldClock > at) KitSetVirtualClock(W->heldClock);
     int64_t shown = -1;
     while ((W->paused || W->ended) && !W->stepOne && W->seek < 0 && !W->leave) {
         // An idle lets a script's clock go on (the simulator's), and the window's events in.
@@ -337,6 +341,7 @@ void Hold() {
         }
     }
     W->stepOne = false;
+    W->heldClock = KitVirtualMicros();
     KitSetVirtualClock(at);
     W->inside = false;
     if (W->seek >= 0 || W->leave) throw Jump{};
