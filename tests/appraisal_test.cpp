@@ -83,7 +83,7 @@ class Appraisal : public ::testing::Test {
         KitSelectBackend(KitBackend::Headless);
         initgraph(width, height);
         ResetGameState();
-        QueryPerformanceFrequency(&Game.CounterFrequency);
+        QueryPerformanceFrequency(&Pacing.counterFrequency);
         Game.WindowWidth = width;
         Game.WindowHeight = height;
         FlushMouseMsgBuffer();

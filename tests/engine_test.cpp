@@ -280,15 +280,15 @@ TEST_F(Engine, ParryCutsThatHitOnlyThenTheSkillsValueHolds) {
         Game.DamageMultiplier = c.skillMultiplier;
         Game.SavedDamageMultiplier = c.skillMultiplier;
         OnPlayer();
-        int start = Game.FrameCount;
+        int start = Pacing.frameCount;
         PollScript = [&] {
-            if (c.zAfterFrames >= 0 && Game.FrameCount - start >= c.zAfterFrames) KitInjectKey('Z', true);
+            if (c.zAfterFrames >= 0 && Pacing.frameCount - start >= c.zAfterFrames) KitInjectKey('Z', true);
         };
         CheckCollisions();
         PollScript = nullptr;
         EXPECT_EQ(Game.Hp, c.wantHp) << c.name;
         EXPECT_EQ(Game.RecoverableHp, c.wantRecoverable) << c.name;
-        EXPECT_EQ(Game.FrameCount - start, c.wantFramesWaited) << c.name;
+        EXPECT_EQ(Pacing.frameCount - start, c.wantFramesWaited) << c.name;
         EXPECT_EQ(Game.DamageMultiplier, c.skillMultiplier) << c.name << ": restored after the hit";
     }
 }
@@ -312,9 +312,9 @@ TEST_F(Engine, RescueWindow) {
         Game.StaminaRegen = 4;
         Game.BaseStaminaRegen = 3;
         Witness();
-        int start = Game.FrameCount;
+        int start = Pacing.frameCount;
         PollScript = [&] {
-            if (c.spaceAfter >= 0 && Game.FrameCount - start >= c.spaceAfter) KitInjectKey(VK_SPACE, true);
+            if (c.spaceAfter >= 0 && Pacing.frameCount - start >= c.spaceAfter) KitInjectKey(VK_SPACE, true);
         };
         RescueWindow(c.frames);
         PollScript = nullptr;
@@ -323,12 +323,12 @@ TEST_F(Engine, RescueWindow) {
             EXPECT_EQ(Game.StaminaRegen, 2);
             EXPECT_EQ(Game.BaseStaminaRegen, 2);
             EXPECT_EQ(Game.BulletLast, -1);
-            EXPECT_EQ(Game.FrameCount - start, c.spaceAfter + 20) << "ring frames plus the white disc";
+            EXPECT_EQ(Pacing.frameCount - start, c.spaceAfter + 20) << "ring frames plus the white disc";
         } else {
             EXPECT_EQ(Game.Hp, -40) << c.frames << "/" << c.spaceAfter;
             EXPECT_EQ(Game.StaminaRegen, 4);
             EXPECT_EQ(Game.BulletLast, 0);
-            EXPECT_EQ(Game.FrameCount - start, c.frames);
+            EXPECT_EQ(Pacing.frameCount - start, c.frames);
         }
     }
 }
@@ -663,7 +663,7 @@ TEST_F(Engine, LoadOperationSetsUpPlayerAndBoss) {
     EXPECT_EQ(Game.FocusMarker.frameTicks, 2);
     EXPECT_EQ(Game.StaminaRegen, 3);
     EXPECT_EQ(Game.SavedDamageMultiplier, 0.85f);
-    EXPECT_GT(Game.CounterFrequency, 0);
+    EXPECT_GT(Pacing.counterFrequency, 0);
     LoadOperation(); // a second load keeps one boss
     EXPECT_EQ(Game.ActorLast, 1);
 }

@@ -14,7 +14,7 @@ namespace {
 void FreshClock(int fps) {
     ResetGameState();
     KitSelectBackend(KitBackend::Headless);
-    QueryPerformanceFrequency(&Game.CounterFrequency);
+    QueryPerformanceFrequency(&Pacing.counterFrequency);
     Game.Fps = fps;
 }
 
@@ -38,38 +38,38 @@ TEST(WaitFrame, SleepsOutTheRestOfThePeriod) {
     for (const PaceCase &c : PaceCases) {
         SCOPED_TRACE(testing::Message() << "fps " << c.fps << ", work " << c.workMs << " ms");
         FreshClock(c.fps);
-        QueryPerformanceCounter(&Game.FrameStart);
+        QueryPerformanceCounter(&Pacing.frameStart);
         Sleep(c.workMs);
         int64_t before = KitVirtualMicros();
         WaitFrame();
         EXPECT_EQ(KitVirtualMicros() - before, c.sleptMicros);
-        EXPECT_DOUBLE_EQ(Game.FrameWorkMs, (double)c.workMs);
-        EXPECT_DOUBLE_EQ(Game.SleepMs, c.sleepMs);
-        EXPECT_EQ(Game.FrameCount, 1);
+        EXPECT_DOUBLE_EQ(Pacing.frameWorkMs, (double)c.workMs);
+        EXPECT_DOUBLE_EQ(Pacing.sleepMs, c.sleepMs);
+        EXPECT_EQ(Pacing.frameCount, 1);
         // The next frame's work is measured from after the sleep.
         int64_t now = 0;
         QueryPerformanceCounter(&now);
-        EXPECT_EQ(Game.FrameStart, now);
+        EXPECT_EQ(Pacing.frameStart, now);
     }
 }
 
 TEST(WaitFrame, FirstCallMeasuresFromZeroAndDoesNotSleep) {
     FreshClock(30);
-    ASSERT_EQ(Game.FrameStart, 0);
+    ASSERT_EQ(Pacing.frameStart, 0);
     int64_t before = KitVirtualMicros();
     WaitFrame();
     EXPECT_EQ(KitVirtualMicros() - before, 0);
-    EXPECT_GT(Game.FrameWorkMs, 1000.0);
-    EXPECT_EQ(Game.FrameCount, 1);
+    EXPECT_GT(Pacing.frameWorkMs, 1000.0);
+    EXPECT_EQ(Pacing.frameCount, 1);
 }
 
 TEST(WaitFrame, CountsEveryCallWhetherItSleepsOrNot) {
     FreshClock(60);
-    QueryPerformanceCounter(&Game.FrameStart);
+    QueryPerformanceCounter(&Pacing.frameStart);
     for (int i = 1; i <= 20; ++i) {
         Sleep(i % 2 ? 2 : 30);
         WaitFrame();
-        EXPECT_EQ(Game.FrameCount, i);
+        EXPECT_EQ(Pacing.frameCount, i);
     }
 }
 

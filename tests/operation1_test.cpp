@@ -170,9 +170,9 @@ TEST_F(Operation1, OneAttemptFromTheTop) {
         const Actor &boss = Game.Actors[1], &player = Game.Actors[0];
         passes[(int)s] += 1;
         if (s >= 2300 && last <= 7200 && s != last - 1) strideOfOne = false;
-        if (s == 7000) blockFrames7000 = Game.FrameCount - lastFrameCount;
+        if (s == 7000) blockFrames7000 = Pacing.frameCount - lastFrameCount;
         last = s;
-        lastFrameCount = Game.FrameCount;
+        lastFrameCount = Pacing.frameCount;
         std::vector<std::string> p = Presented(tap.Lines());
         if (!p.empty()) presented[(int)s] = p;
 
@@ -438,7 +438,7 @@ TEST_F(Operation1, PromptsWaitForTheirKeysOnly) {
             if (frame == 0) JumpTo(c.strength);
             if (Game.Strength != c.strength) return;
             leftAt = KitVirtualMicros();
-            framesAfter = Game.FrameCount;
+            framesAfter = Pacing.frameCount;
             inPrompt = false;
             ReleaseAll();
             Game.OperationDone = 1;
@@ -446,7 +446,7 @@ TEST_F(Operation1, PromptsWaitForTheirKeysOnly) {
         Before = [&] {
             if (Game.Strength != c.strength) return;
             lastFrame.assign(KitBackBuffer(), KitBackBuffer() + 800 * 900);
-            framesBefore = Game.FrameCount;
+            framesBefore = Pacing.frameCount;
             inPrompt = true;
         };
         OnFlush = [&] {

@@ -248,6 +248,7 @@ TEST_F(Pause, NothingInTheGameChanges) {
     }
     Game.Actors[0].x = 321;
     GameState *before = new GameState(Game);
+    const int framesBefore = Pacing.frameCount;
     Mouse = {{RevealDone + 1, WM_LBUTTONDOWN, 880}};
     PauseScreen();
     EXPECT_EQ(std::memcmp(Game.SkillLevels, before->SkillLevels, sizeof Game.SkillLevels), 0);
@@ -259,7 +260,7 @@ TEST_F(Pause, NothingInTheGameChanges) {
     EXPECT_EQ(Game.Strength, before->Strength);
     EXPECT_EQ(Game.ChanceCountdown, before->ChanceCountdown);
     EXPECT_EQ(Game.BulletLast, before->BulletLast);
-    EXPECT_EQ(Game.FrameCount, before->FrameCount);
+    EXPECT_EQ(Pacing.frameCount, framesBefore);
     EXPECT_EQ(Game.DamageMultiplier, before->DamageMultiplier);
     delete before;
 }

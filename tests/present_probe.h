@@ -19,7 +19,7 @@ using Picture = std::vector<uint32_t>;
 
 struct Flushes {
     int count = 0;
-    std::vector<int> frameCount; // Game.FrameCount at each flush
+    std::vector<int> frameCount; // Pacing.frameCount at each flush
     std::set<int> keep;          // flush numbers (from 1) whose picture is kept
     std::map<int, Picture> kept;
     std::map<int, int> pressSpaceAt; // flush number -> 1 press, 0 release
@@ -29,7 +29,7 @@ inline Flushes Seen;
 
 inline void OnFlush() {
     ++Seen.count;
-    Seen.frameCount.push_back(Game.FrameCount);
+    Seen.frameCount.push_back(Pacing.frameCount);
     if (Seen.keep.count(Seen.count))
         Seen.kept[Seen.count].assign(KitBackBuffer(), KitBackBuffer() + 800 * 900);
     auto press = Seen.pressSpaceAt.find(Seen.count);

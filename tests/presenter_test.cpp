@@ -46,13 +46,13 @@ class Presenter : public ::testing::Test {
         background = kind == Kind::Dark ? 0x000000 : Cream;
         lineColour = kind == Kind::Dark ? 0x555555 : 0x000000;
         setbkcolor(background);
-        framesBefore = Game.FrameCount;
+        framesBefore = Pacing.frameCount;
         KitInjectKey(VK_SPACE, spaceFromStart);
         Present(kind, text);
         KitInjectKey(VK_SPACE, false);
         return Seen.count;
     }
-    int Waits() const { return Game.FrameCount - framesBefore; }
+    int Waits() const { return Pacing.frameCount - framesBefore; }
     void ExpectTextFrame(int flush, int t, Kind kind, const char16_t *text) {
         ASSERT_TRUE(Seen.kept.count(flush)) << flush;
         const MaskedSprite *portrait = kind == Kind::Portrait ? &Game.DoctorPortrait : nullptr;
@@ -207,9 +207,9 @@ TEST_F(Presenter, GlitchStepDrawsLinesThenTwoScrapsOfOneWindow) {
 TEST_F(Presenter, OneTraceLinePerCall) {
     probe::StartTrace();
     MaskedSprite stranger;
-    Game.FrameCount = 500;
+    Pacing.frameCount = 500;
     PresentPortraitLine(Game.KamiPortrait, u"青囊：很好，保持住。");
-    int second = Game.FrameCount;
+    int second = Pacing.frameCount;
     PresentPortraitLine(Game.AssistantPortrait, u"");
     PresentPortraitLine(Game.DoctorPortrait, u"……");
     PresentPortraitLine(stranger, u"……");
@@ -344,11 +344,11 @@ TEST_F(Presenter, PresentLinesPicksThePresenterBySpeaker) {
 TEST_F(Presenter, BloodSplashAndRedOut) {
     setbkcolor(Cream);
     cleardevice();
-    int frames = Game.FrameCount;
+    int frames = Pacing.frameCount;
     Seen.keep = {30, 31};
     BloodSplashAndRedOut(1234);
     EXPECT_EQ(Seen.count, 31);
-    EXPECT_EQ(Game.FrameCount, frames) << "the splash is not paced";
+    EXPECT_EQ(Pacing.frameCount, frames) << "the splash is not paced";
     // the red out: all dark red but for black glitch lines
     const probe::Picture &red = Seen.kept[31];
     int glitch = probe::GlitchCount(red, 0x000000, 0x0000AA);

@@ -214,9 +214,9 @@ TEST_F(Results, BannerWaitsForSpaceUpTo300Frames) {
         KitInjectKey(VK_SPACE, c.space);
         Game.OperationDone = 0;
         Game.ResultsHpStep = Game.ResultsTimeStep = Game.ResultsScoreStep = 20;
-        int before = Game.FrameCount;
+        int before = Pacing.frameCount;
         Step();
-        EXPECT_EQ(Game.FrameCount - before, c.frames) << c.space;
+        EXPECT_EQ(Pacing.frameCount - before, c.frames) << c.space;
         EXPECT_EQ(Game.OperationDone, 1);
     }
 }
@@ -224,17 +224,17 @@ TEST_F(Results, BannerWaitsForSpaceUpTo300Frames) {
 // Space pressed while the banner waits closes it on the next poll.
 int PressAtFrame = 0;
 void PressSpaceLater() {
-    if (Game.FrameCount == PressAtFrame) KitInjectKey(VK_SPACE, true);
+    if (Pacing.frameCount == PressAtFrame) KitInjectKey(VK_SPACE, true);
 }
 
 TEST_F(Results, SpaceDuringTheWaitClosesAtOnce) {
     KitInjectKey(VK_SPACE, false);
-    PressAtFrame = Game.FrameCount + 40;
+    PressAtFrame = Pacing.frameCount + 40;
     KitSetHooks(KitHooks{nullptr, PressSpaceLater});
     Game.ResultsHpStep = Game.ResultsTimeStep = Game.ResultsScoreStep = 20;
-    int before = Game.FrameCount;
+    int before = Pacing.frameCount;
     Step();
-    EXPECT_EQ(Game.FrameCount - before, 40);
+    EXPECT_EQ(Pacing.frameCount - before, 40);
     EXPECT_EQ(Game.OperationDone, 1);
 }
 

@@ -123,7 +123,7 @@ TEST(StartUp, CustomPromptOnlyForChoiceFiveAndRefusalSaysSo) {
 
 TEST(StartUp, SetsClockTitleActorPortraitsAndTheWhitePicture) {
     RunStartUp("1\n4\n");
-    EXPECT_EQ(Game.CounterFrequency, 1000000);
+    EXPECT_EQ(Pacing.counterFrequency, 1000000);
     EXPECT_EQ(Game.Fps, 30);
     const Actor &title = Game.TitleActor;
     EXPECT_EQ(title.sprite.image, &Game.TitleSheets[0]);

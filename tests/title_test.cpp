@@ -57,7 +57,7 @@ class Title : public ::testing::Test {
         ResetGameState();
         Game.WindowWidth = width;
         Game.WindowHeight = height;
-        QueryPerformanceFrequency(&Game.CounterFrequency);
+        QueryPerformanceFrequency(&Pacing.counterFrequency);
         LoadSharedImages();
         BeginBatchDraw();
         KitInjectKey(VK_SPACE, false);
@@ -111,7 +111,7 @@ TEST_F(Title, FramesPerStageWithAndWithoutSpace) {
         };
         TitleSequence();
         EXPECT_EQ(Flushes, c.flushes);
-        EXPECT_EQ(Game.FrameCount, c.frames);
+        EXPECT_EQ(Pacing.frameCount, c.frames);
         // D ends on the whole cover, E on the whole start picture; the slots keep them.
         IMAGE cover, start;
         loadimage(&cover, u"image\\title\\cover.png");
@@ -143,7 +143,7 @@ TEST_F(Title, TitleCardFramesAndPauses) {
     std::vector<std::string> wrong;
     int64_t whiteAt39 = -1;
     OnFlush = [&] {
-        int i = Game.FrameCount;
+        int i = Pacing.frameCount;
         if (Flushes > 78) return;
         if (tickAt[(size_t)i] < 0) tickAt[(size_t)i] = Ms();
         if (i == 39 || i == 76) {

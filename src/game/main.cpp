@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
         Game.WindowWidth = 800;
         Game.WindowHeight = 900;
         initgraph(Game.WindowWidth, Game.WindowHeight, 0);
-        QueryPerformanceFrequency(&Game.CounterFrequency);
+        QueryPerformanceFrequency(&Pacing.counterFrequency);
         LoadSharedImages();
         BeginBatchDraw();
         Started();

@@ -73,7 +73,7 @@ void SaveStory(int step) {
     for (int v = 0; v < 12; ++v)
         p.skills[v] = Game.SkillLevels[v];
     p.randState = KitRandomState();
-    p.frameCount = Game.FrameCount;
+    p.frameCount = Pacing.frameCount;
     p.clockMicros = KitVirtualMicros();
     p.maxHp = Game.MaxHp;
     p.maxStamina = Game.MaxStamina;
@@ -151,7 +151,7 @@ void Resume(const StoryProgress &p) {
     Game.Difficulty = p.difficulty;
     Game.DamageBase = p.difficulty * 50;
     crt::srand(p.randState);
-    Game.FrameCount = p.frameCount;
+    Pacing.frameCount = p.frameCount;
     KitAdvanceVirtualClock(p.clockMicros);
 }
 

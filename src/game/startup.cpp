@@ -138,7 +138,7 @@ void StartUp() {
 
     Game.DamageBase = Game.Difficulty * 50;
     SeedRandom();
-    QueryPerformanceFrequency(&Game.CounterFrequency);
+    QueryPerformanceFrequency(&Pacing.counterFrequency);
 
     LoadSharedImages();
 

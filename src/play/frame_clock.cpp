@@ -3,6 +3,8 @@
 #include "game_state.h"
 #include "flow.h"
 
+FrameClock Pacing;
+
 // The frame order's hooks for the programs above, and the seeding.
 void (*AfterWaitFrame)() = nullptr;
 void (*OperationBegins)() = nullptr;
@@ -14,30 +16,30 @@ void SeedRandom() { crt::srand(SeedOverride >= 0 ? (unsigned)SeedOverride : (uns
 void WaitFrame() {
     int64_t now = 0;
     QueryPerformanceCounter(&now);
-    const int64_t f = Game.CounterFrequency;
-    Game.FrameWorkMs = ((double)now - (double)Game.FrameStart) / (double)f * 1000.0;
+    const int64_t f = Pacing.counterFrequency;
+    Pacing.frameWorkMs = ((double)now - (double)Pacing.frameStart) / (double)f * 1000.0;
     // Each frame ends a whole number of periods after the first of a run of paced
     // frames, so the sleeps' whole milliseconds are made up on the next frame instead
     // of adding up: 60 frames take 1000 ms, where truncated sleeps alone took 960.
-    if (Game.PacedFrames == 0 || Game.PaceFps != Game.Fps) {
-        Game.PaceStart = Game.FrameStart;
-        Game.PaceFps = Game.Fps;
-        Game.PacedFrames = 0;
+    if (Pacing.pacedFrames == 0 || Pacing.paceFps != Game.Fps) {
+        Pacing.paceStart = Pacing.frameStart;
+        Pacing.paceFps = Game.Fps;
+        Pacing.pacedFrames = 0;
     }
-    const double sincePaceStart = ((double)now - (double)Game.PaceStart) / (double)f * 1000.0;
-    Game.SleepMs = (double)((Game.PacedFrames + 1) * 1000) / (double)Game.Fps - sincePaceStart;
+    const double sincePaceStart = ((double)now - (double)Pacing.paceStart) / (double)f * 1000.0;
+    Pacing.sleepMs = (double)((Pacing.pacedFrames + 1) * 1000) / (double)Game.Fps - sincePaceStart;
     // A frame that overran gets no sleep and nothing is made up later: the next
     // run of paced frames starts after it.
-    if (Game.SleepMs > 0 && Game.SleepMs < 1000) {
+    if (Pacing.sleepMs > 0 && Pacing.sleepMs < 1000) {
         // The game's clock sleeps the whole milliseconds; the real window wakes
         // on the deadline itself, so its periods do not swing by the millisecond.
-        KitSleepFrame((unsigned)Game.SleepMs, now + (int64_t)(Game.SleepMs / 1000.0 * (double)f));
-        Game.PacedFrames += 1;
+        KitSleepFrame((unsigned)Pacing.sleepMs, now + (int64_t)(Pacing.sleepMs / 1000.0 * (double)f));
+        Pacing.pacedFrames += 1;
     } else {
-        Game.PacedFrames = 0;
+        Pacing.pacedFrames = 0;
     }
     // Taken after the sleep, so the sleep is not counted as the next frame's work.
-    QueryPerformanceCounter(&Game.FrameStart);
-    Game.FrameCount++;
+    QueryPerformanceCounter(&Pacing.frameStart);
+    Pacing.frameCount++;
     if (AfterWaitFrame) AfterWaitFrame();
 }

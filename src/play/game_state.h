@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "frame_clock.h"
 #include "../kit/kit.h"
 #include "../kit/palette.h"
 #include "../kit/sprites.h"
@@ -112,17 +113,6 @@ struct GameState {
     int BulletLast = -1;
     int16_t KeyZ = 0, KeyX = 0, KeyShift = 0, KeySpace = 0;
     int16_t KeyUp = 0, KeyDown = 0, KeyLeft = 0, KeyRight = 0;
-
-    // ---- frame clock ----------------------------------------------------------------
-    int64_t CounterFrequency = 0;
-    int64_t FrameStart = 0;
-    double FrameWorkMs = 0;
-    double SleepMs = 0; // what was left of the period, to its end
-    int FrameCount = 0;
-    // The run of paced frames: where it began, its rate, and how many it holds.
-    int64_t PaceStart = 0;
-    int PaceFps = 0;
-    int64_t PacedFrames = 0;
 
     // ---- screens --------------------------------------------------------------------
     Sprite FocusMarker;

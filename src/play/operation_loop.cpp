@@ -12,7 +12,10 @@ GameState Game;
 PlayAnswers Above;
 FightListener FightEvents;
 
-void ResetGameState() { Game = GameState{}; }
+void ResetGameState() {
+    Game = GameState{};
+    Pacing = FrameClock{};
+}
 
 void RemoveActor(int index) {
     if (index < 0 || index > Game.ActorLast) return;
@@ -25,7 +28,7 @@ void RemoveActor(int index) {
 }
 
 void LoadOperation() {
-    QueryPerformanceFrequency(&Game.CounterFrequency);
+    QueryPerformanceFrequency(&Pacing.counterFrequency);
     for (int k = 0; k <= Game.ActorLast; ++k)
         Game.Actors[k].alive = 1;
 

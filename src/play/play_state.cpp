@@ -30,24 +30,27 @@ struct Fnv {
 void CapturePlay(PlaySnapshot *out) {
     out->game.resize(kPlayBytes);
     std::memcpy(out->game.data(), (const void *)&Game, kPlayBytes);
+    out->pacing = Pacing;
     out->rand = KitRandomState();
 }
 
 void RestorePlay(const PlaySnapshot &s) {
     if (s.game.size() != kPlayBytes) return;
     std::memcpy((void *)&Game, s.game.data(), kPlayBytes);
+    Pacing = s.pacing;
     crt::srand(s.rand);
 }
 
 void ResetPlay() {
     static const GameState fresh;
     std::memcpy((void *)&Game, (const void *)&fresh, kPlayBytes);
+    Pacing = FrameClock{};
 }
 
 uint64_t PlayDigest() {
     Fnv d;
     const GameState &g = Game;
-    for (auto v : {g.FrameCount, g.Hp, g.RecoverableHp, g.Stamina, g.StaminaRegen, g.Score, g.ScriptSecond,
+    for (auto v : {Pacing.frameCount, g.Hp, g.RecoverableHp, g.Stamina, g.StaminaRegen, g.Score, g.ScriptSecond,
                    g.ChanceCountdown, g.IaiCharge, g.IaiFrames, g.ShotCooldown, g.MaxHp, g.AttemptNumber,
                    g.ActorLast, g.BulletLast})
         d.add(v);

@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <vector>
 
-// Everything of the run-wide record above its image slots, and the generator.
+#include "frame_clock.h"
+
+// Everything of the run-wide record above its image slots, the frame clock and the generator.
 struct PlaySnapshot {
     std::vector<unsigned char> game;
+    FrameClock pacing;
     uint32_t rand = 0;
 };
 void CapturePlay(PlaySnapshot *out);
 void RestorePlay(const PlaySnapshot &s);
-// The record's fields before its image slots as a fresh run has them.
+// The record's fields before its image slots and the frame clock as a fresh run has them.
 void ResetPlay();
 
 // Of what decides the next frames: the clocks, the gauges, the actors, the

@@ -179,7 +179,7 @@ void TraceEnter(const char *routine) {
     Raw("{\"enter\":");
     String(routine);
     Key("frame");
-    Int(Game.FrameCount);
+    Int(Pacing.frameCount);
     Char('}');
     EndLine();
 }
@@ -189,7 +189,7 @@ void TraceLeave(const char *routine) {
     Raw("{\"leave\":");
     String(routine);
     Key("frame");
-    Int(Game.FrameCount);
+    Int(Pacing.frameCount);
     Key("score");
     Int(Game.Score);
     Key("hp");
@@ -223,7 +223,7 @@ void TraceOperationFrame() {
     Key("attempt");
     Int(Game.AttemptNumber);
     Key("frame");
-    Int(Game.FrameCount);
+    Int(Pacing.frameCount);
     Key("strength");
     Float(Game.Strength);
     Key("second");
@@ -316,7 +316,7 @@ void TracePresent(const char *kind, const char *who, int units) {
     Key("units");
     Int(units);
     Key("frame");
-    Int(Game.FrameCount);
+    Int(Pacing.frameCount);
     Char('}');
     EndLine();
 }

@@ -147,7 +147,7 @@ void AtOperationBegin() {
         {"skills", levels},
         {"rand-state", std::to_string(KitRandomState())},
         {"score", std::to_string(Game.Score)},
-        {"frame-count", std::to_string(Game.FrameCount)},
+        {"frame-count", std::to_string(Pacing.frameCount)},
         {"clock-us", std::to_string(KitVirtualMicros())},
     };
     EntryLines.clear();
@@ -160,7 +160,7 @@ void AtOperationBegin() {
     for (int vk = 0; vk < 256; ++vk)
         if (KeyHeld[vk]) {
             ScriptEvent e;
-            e.when = Game.FrameCount;
+            e.when = Pacing.frameCount;
             e.key = vk;
             EntryLines += ScriptLine(e) + "\n";
         }
@@ -170,9 +170,9 @@ void AtOperationBegin() {
 void AtAttemptEnd(bool won) {
     std::string text = "# yishen replay: operation " + std::to_string(Game.OperationNumber) + ", attempt " +
                        std::to_string(Game.AttemptNumber) + (won ? ", won" : ", lost") + " at frame " +
-                       std::to_string(Game.FrameCount) +
+                       std::to_string(Pacing.frameCount) +
                        "\n# watch it with yishen --watch N, or yishen-sim --replay FILE --window\n";
-    text += "#! version " + ReplayVersion() + "\n#! max-frames " + std::to_string(Game.FrameCount + 1) + "\n" +
+    text += "#! version " + ReplayVersion() + "\n#! max-frames " + std::to_string(Pacing.frameCount + 1) + "\n" +
             EntryLines + "#! outcome " + (won ? "won " : "lost ") + std::to_string(Game.Score) + "\n" + DigestLines;
     for (const std::string &line : Session)
         text += line + "\n";
@@ -181,9 +181,9 @@ void AtAttemptEnd(bool won) {
 
 // At the start of a frame: the digest of the play there, where the frame count is a multiple.
 void DigestFrame(bool) {
-    if (Game.FrameCount % kDigestFrames != 0 || Game.FrameCount == LastDigest) return;
-    LastDigest = Game.FrameCount;
-    DigestLines += "#! digest " + std::to_string(Game.FrameCount) + " " + DigestText(PlayDigest()) + "\n";
+    if (Pacing.frameCount % kDigestFrames != 0 || Pacing.frameCount == LastDigest) return;
+    LastDigest = Pacing.frameCount;
+    DigestLines += "#! digest " + std::to_string(Pacing.frameCount) + " " + DigestText(PlayDigest()) + "\n";
 }
 
 void Ignore(const KitInputEvent &) {}
@@ -234,7 +234,7 @@ std::string EndRecording() {
     if (!Recording) return "";
     // Closed by the player: the replay stops where the session did, before the next frame.
     bool ok =
-        !KitWindowOpen() || Write("#! max-frames " + std::to_string((long long)Game.FrameCount + 1) +
+        !KitWindowOpen() || Write("#! max-frames " + std::to_string((long long)Pacing.frameCount + 1) +
                                   "\n#! max-ms " + std::to_string(KitVirtualMicros() / 1000 + 1) + "\n");
     std::string why = ok ? "" : std::strerror(errno);
     if (std::fclose(Recording) != 0 && ok) why = std::strerror(errno);
@@ -260,10 +260,10 @@ void KeepScriptEvent(const ScriptEvent &e) {
 void RecordStep() {
     if (!Recording && !Keep) return;
     int64_t now = KitVirtualMicros();
-    bool frameStarts = Game.FrameCount != LastFrame;
+    bool frameStarts = Pacing.frameCount != LastFrame;
     // The first step past a whole millisecond: no earlier step of a replay reads that time.
     bool millisecondStarts = now / 1000 > LastMicros / 1000;
-    LastFrame = Game.FrameCount;
+    LastFrame = Pacing.frameCount;
     LastMicros = now;
     if (!frameStarts && !millisecondStarts) return;
     // Between frames everything held goes; while none start, what has waited long enough.
@@ -278,7 +278,7 @@ void RecordStep() {
         if (e.action == ScriptAction::Down) wentDown[e.key] = true;
         if (e.action == ScriptAction::Press) pressed = true;
         if (frameStarts)
-            Hand(e, true, Game.FrameCount);
+            Hand(e, true, Pacing.frameCount);
         else
             Hand(e, false, now / 1000);
         Pending.pop_front();

@@ -180,7 +180,7 @@ struct Jump {};
 
 void ApplyDue() {
     Plan &p = W->plan;
-    while (W->nextFrame < p.frameEvents.size() && p.frameEvents[W->nextFrame].when <= Game.FrameCount) {
+    while (W->nextFrame < p.frameEvents.size() && p.frameEvents[W->nextFrame].when <= Pacing.frameCount) {
         const ScriptEvent &e = p.frameEvents[W->nextFrame++];
         if (e.action == ScriptAction::Down || e.action == ScriptAction::Up)
             W->held[e.key & 255] = e.action == ScriptAction::Down;
@@ -226,7 +226,7 @@ void CaughtUp() {
 }
 
 long long Clamp(long long frame) { return std::clamp(frame, W->start, W->end); }
-long long Shown() { return std::clamp((long long)Game.FrameCount, W->start, W->end); }
+long long Shown() { return std::clamp((long long)Pacing.frameCount, W->start, W->end); }
 
 void SeekTo(long long frame) {
     W->seek = Clamp(frame);
@@ -352,11 +352,11 @@ void Step(bool frameEnds) {
     if (W->inside) return;
     ApplyDue();
     if (W->catching >= 0) {
-        if (Game.FrameCount < W->end) return;
+        if (Pacing.frameCount < W->end) return;
         CaughtUp();
     }
-    W->seen = std::max(W->seen, (long long)Game.FrameCount);
-    if (Game.FrameCount >= W->end || (W->plan.maxMs >= 0 && KitVirtualMicros() >= W->plan.maxMs * 1000)) {
+    W->seen = std::max(W->seen, (long long)Pacing.frameCount);
+    if (Pacing.frameCount >= W->end || (W->plan.maxMs >= 0 && KitVirtualMicros() >= W->plan.maxMs * 1000)) {
         W->ended = true;
         W->paused = false;
         Hold();
@@ -384,12 +384,12 @@ void OnFrameEnd() {
 }
 
 void OnHit() {
-    W->hits.insert(Game.FrameCount);
+    W->hits.insert(Pacing.frameCount);
     if (W->outerHit) W->outerHit();
 }
 
 void FrameBegins(bool rescue) {
-    const long long frame = Game.FrameCount;
+    const long long frame = Pacing.frameCount;
     if (W->catching >= 0 && frame >= W->catching) CaughtUp();
     if (frame % kSnapFrames == 0 || W->snaps.empty()) {
         auto at = std::lower_bound(W->snaps.begin(), W->snaps.end(), frame,
@@ -426,7 +426,7 @@ void SetUpStart() {
     Game.Difficulty = p.difficulty;
     Game.DamageBase = p.difficulty * 50;
     crt::srand((unsigned)p.seed);
-    QueryPerformanceFrequency(&Game.CounterFrequency);
+    QueryPerformanceFrequency(&Pacing.counterFrequency);
     if (p.skillsGiven)
         for (int v = 0; v < 9; ++v)
             for (int k = 0; k < p.skills[v]; ++k)
@@ -434,7 +434,7 @@ void SetUpStart() {
     if (p.damageBase >= 0) Game.DamageBase = (int)p.damageBase;
     if (p.randState >= 0) crt::srand((unsigned)p.randState);
     if (p.scoreGiven) Game.Score = (int)p.score;
-    if (p.frameCount >= 0) Game.FrameCount = (int)p.frameCount;
+    if (p.frameCount >= 0) Pacing.frameCount = (int)p.frameCount;
     if (p.practice >= 0) {
         Game.Practice = 1;
         Game.PracticeFrom = (int)p.practice;

@@ -288,10 +288,10 @@ void TitleAndStart(Keys &k, bool newFrame) {
     k.space = true;
     // Kept progress: Space let go and pressed again takes the lit 继续.
     if (Game.ContinueOffered) {
-        k.space = Game.FrameCount % 20 < 10;
+        k.space = Pacing.frameCount % 20 < 10;
         return;
     }
-    if (!newFrame || Game.FrameCount % 10 != 0) return;
+    if (!newFrame || Pacing.frameCount % 10 != 0) return;
     int x = WindowX(0.5), y = WindowY(0.905);
     if (Game.StartHighlight == 0)
         KitInjectMouse(WM_MOUSEMOVE, x, y);
@@ -405,7 +405,7 @@ std::string Quoted(const std::string &s) {
 void TraceConsoleLine(const std::string &line) {
     if (!TraceFile) return;
     TraceLine("{\"console\":" + Quoted(line) + ",\"window\":" + (KitWindowOpen() ? "true" : "false") +
-              ",\"frame\":" + std::to_string(Game.FrameCount) + "}");
+              ",\"frame\":" + std::to_string(Pacing.frameCount) + "}");
     WindowLinePending = true;
 }
 
@@ -416,7 +416,7 @@ void TraceWindow() {
     getaspectratio(&xs, &ys);
     TraceLine("{\"window\":[" + std::to_string(Game.WindowWidth) + "," + std::to_string(Game.WindowHeight) +
               "],\"scale\":[" + ShortestFloat(xs) + "," + ShortestFloat(ys) + "],\"open\":" +
-              (KitWindowOpen() ? "true" : "false") + ",\"frame\":" + std::to_string(Game.FrameCount) + "}");
+              (KitWindowOpen() ? "true" : "false") + ",\"frame\":" + std::to_string(Pacing.frameCount) + "}");
 }
 
 #ifndef _WIN32
@@ -452,10 +452,10 @@ FILE *AutopilotConsole(FILE *answers) {
 }
 
 void AutopilotPoll() {
-    bool newFrame = Game.FrameCount != P.frame;
+    bool newFrame = Pacing.frameCount != P.frame;
     if (newFrame) {
         float last = P.frameStrength;
-        P.frame = Game.FrameCount;
+        P.frame = Pacing.frameCount;
         P.polls = 0;
         P.frameStrength = Game.Strength;
         P.live = InOperation() && Game.Strength != last;

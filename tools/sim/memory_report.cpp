@@ -100,7 +100,7 @@ bool MemoryReportFlush() {
     ++PassesSeen;
     errno = 0;
     if (std::fprintf(Report, "{\"pass\":%d,\"frame\":%d,\"inUse\":%lld,\"rssKb\":%lld}\n", PassesSeen,
-                     Game.FrameCount, InUseBytes(), ResidentKilobytes()) < 0 ||
+                     Pacing.frameCount, InUseBytes(), ResidentKilobytes()) < 0 ||
         std::fflush(Report) != 0) {
         std::string why = std::strerror(errno ? errno : EIO);
         std::fclose(Report);

@@ -562,7 +562,7 @@ std::string AnswerLines(const std::string &answers) {
 // ---- the sound's cue listing ----
 
 void ListCue(bool music, int id, int arg) {
-    std::string line = std::to_string(Game.FrameCount) + " " + std::to_string(KitVirtualMicros() / 1000) +
+    std::string line = std::to_string(Pacing.frameCount) + " " + std::to_string(KitVirtualMicros() / 1000) +
                        (music ? " music "
                         : arg ? " play "
                               : " stop ") +
@@ -633,7 +633,7 @@ void CloseOutputs() {
     for (const Shot &s : Settings.shots)
         if (!s.taken)
             Tell("the shot at " + ShotName(s) + " (" + s.path + ") was not taken: the run ended at frame " +
-                 std::to_string(Game.FrameCount) + ", " + std::to_string(ElapsedMicros() / 1000) + " ms");
+                 std::to_string(Pacing.frameCount) + ", " + std::to_string(ElapsedMicros() / 1000) + " ms");
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         Tell(std::string("cannot write the standard output: ") + std::strerror(errno ? errno : EIO));
@@ -676,9 +676,9 @@ void EndWhenUnattended(int64_t micros) {
         return;
     bool framesLimited = Settings.maxFrames >= 0;
     if (InputEnded < 0) InputEnded = micros;
-    if (TraceEvents != LastEvents || (framesLimited && Game.FrameCount != LastFrameSeen)) {
+    if (TraceEvents != LastEvents || (framesLimited && Pacing.frameCount != LastFrameSeen)) {
         LastEvents = TraceEvents;
-        LastFrameSeen = Game.FrameCount;
+        LastFrameSeen = Pacing.frameCount;
         QuietSince = micros;
     }
     if (framesLimited && micros - QuietSince < kQuietMicros) return;
@@ -692,7 +692,7 @@ void EndWhenUnattended(int64_t micros) {
     std::fprintf(stderr,
                  "yishen-sim: %s; the run ends at frame %d, %lld ms (--max-frames or --max-ms end it where "
                  "you choose)\n",
-                 why, Game.FrameCount, (long long)(micros / 1000));
+                 why, Pacing.frameCount, (long long)(micros / 1000));
     Finish();
 }
 
@@ -700,7 +700,7 @@ void EndWhenUnattended(int64_t micros) {
 void Step() {
     RecordStep();
     SoundCatchUp();
-    while (NextFrameEvent < FrameEvents.size() && FrameEvents[NextFrameEvent].when <= Game.FrameCount) {
+    while (NextFrameEvent < FrameEvents.size() && FrameEvents[NextFrameEvent].when <= Pacing.frameCount) {
         ApplyScriptEvent(FrameEvents[NextFrameEvent]);
         KeepScriptEvent(FrameEvents[NextFrameEvent++]);
     }
@@ -712,7 +712,7 @@ void Step() {
     if (TraceFault) OutputFailed("the trace " + Settings.tracePath, std::strerror(TraceFault));
     // StartUp always completes, so even a limit of 0 leaves its trace line.
     if (!StartedUp) return;
-    if (Settings.maxFrames >= 0 && Game.FrameCount >= Settings.maxFrames) Finish();
+    if (Settings.maxFrames >= 0 && Pacing.frameCount >= Settings.maxFrames) Finish();
     if (Settings.maxMs >= 0 && micros >= Settings.maxMs * 1000) Finish();
     EndWhenUnattended(micros);
 }
@@ -726,7 +726,7 @@ void FrameEnd() {
 void OnFlush() {
     const int64_t micros = ElapsedMicros();
     for (Shot &s : Settings.shots) {
-        if (s.taken || (s.byFrame ? Game.FrameCount < s.when : micros < s.when * 1000)) continue;
+        if (s.taken || (s.byFrame ? Pacing.frameCount < s.when : micros < s.when * 1000)) continue;
         s.taken = true;
         std::string why;
         if (!KitWritePng(s.path.c_str(), KitBackBuffer(), KIT_LOGICAL_W, KIT_LOGICAL_H, &why))
@@ -746,9 +746,9 @@ void OnPoll() {
 void (*KeptFrameBegins)(bool) = nullptr;
 void CheckDigest(bool rescue) {
     if (KeptFrameBegins) KeptFrameBegins(rescue);
-    if (Settings.drift >= 0 || Game.FrameCount % kDigestFrames != 0) return;
+    if (Settings.drift >= 0 || Pacing.frameCount % kDigestFrames != 0) return;
     for (auto &[frame, digest] : Settings.digests)
-        if (frame == Game.FrameCount) {
+        if (frame == Pacing.frameCount) {
             if (digest != PlayDigest()) {
                 Settings.drift = frame;
                 Tell(Settings.scriptPath + ": the replay no longer plays back as kept: its play differs from frame " +
@@ -769,7 +769,7 @@ void ApplyOverrides() {
     if (Settings.damageBase >= 0) Game.DamageBase = (int)Settings.damageBase;
     if (Settings.randState >= 0) crt::srand((unsigned)Settings.randState);
     if (Settings.scoreGiven) Game.Score = (int)Settings.score;
-    if (Settings.frameCount >= 0) Game.FrameCount = (int)Settings.frameCount;
+    if (Settings.frameCount >= 0) Pacing.frameCount = (int)Settings.frameCount;
     if (Settings.clockMicros >= 0) KitAdvanceVirtualClock(Settings.clockMicros);
     if (Settings.practiceFrom >= 0) {
         Game.Practice = 1;
