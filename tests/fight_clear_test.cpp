@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -603,6 +604,161 @@ TEST_F(ClearFight, TheRescuePromptIsTheBoundKeyOnAKeyCapClearOfTheShip) {
     COLORREF edge = At(400 + 300 - 2, 600);
     EXPECT_GT(edge & 0xFF, 200);
     EXPECT_LT((edge >> 8) & 0xFF, 100);
+}
+
+
+// ---- fewer flashes -------------------------------------------------------------------
+
+// The picture's mean relative luminance at every presented frame.
+std::vector<double> Lights;
+double LinearLight(uint32_t v) {
+    double c = (v & 0xFF) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+void KeepLight() {
+    static const std::vector<double> table = [] {
+        std::vector<double> t(256);
+        for (uint32_t i = 0; i < 256; ++i)
+            t[i] = LinearLight(i);
+        return t;
+    }();
+    const uint32_t *p = KitBackBuffer();
+    double sum = 0;
+    for (int i = 0; i < 800 * 900; ++i)
+        sum += 0.2126 * table[(p[i] >> 16) & 0xFF] + 0.7152 * table[(p[i] >> 8) & 0xFF] + 0.0722 * table[p[i] & 0xFF];
+    Lights.push_back(sum / (800 * 900));
+}
+
+// The frames at which the mean luminance turns: a rise or a fall of a tenth of the
+// lighter picture or more from the last turn (and of a thousandth of white at
+// least, so the last shades of a black picture count for nothing). Two opposing
+// turns are one flash.
+std::vector<int> Turns(const std::vector<double> &light) {
+    std::vector<int> turns;
+    if (light.empty()) return turns;
+    int direction = 0;
+    double low = light[0], high = light[0];
+    for (int i = 1; i < (int)light.size(); ++i) {
+        const double l = light[i];
+        if (direction >= 0 && high - l >= std::max(0.1 * high, 0.001)) {
+            turns.push_back(i);
+            direction = -1;
+            low = high = l;
+        } else if (direction <= 0 && l - low >= std::max(0.1 * l, 0.001)) {
+            turns.push_back(i);
+            direction = 1;
+            low = high = l;
+        }
+        low = std::min(low, l);
+        high = std::max(high, l);
+    }
+    return turns;
+}
+
+// The most flashes in any second (60 presented frames).
+int MostFlashesInASecond(const std::vector<double> &light) {
+    const std::vector<int> turns = Turns(light);
+    int most = 0;
+    for (size_t a = 0, b = 0; b < turns.size(); ++b) {
+        while (turns[b] - turns[a] >= 60)
+            ++a;
+        most = std::max(most, (int)(b - a + 1) / 2);
+    }
+    return most;
+}
+
+TEST(FlashCount, TurnsAreCountedInPairsWithinASecond) {
+    struct Case {
+        std::vector<double> light;
+        int most;
+    } cases[] = {
+        {std::vector<double>(120, 0.05), 0},
+        // A black picture's last shades are no flashes.
+        {[] {
+             std::vector<double> l;
+             for (int i = 0; i < 120; ++i)
+                 l.push_back(i % 2 ? 0.0001 : 0.0005);
+             return l;
+         }(),
+         0},
+        // Up and back every 10 frames: six flashes a second.
+        {[] {
+             std::vector<double> l;
+             for (int i = 0; i < 120; ++i)
+                 l.push_back((i / 5) % 2 ? 0.06 : 0.05);
+             return l;
+         }(),
+         6},
+        // A slow rise over a second and a cut back: one flash.
+        {[] {
+             std::vector<double> l;
+             for (int i = 0; i < 60; ++i)
+                 l.push_back(0.05 + 0.5 * i / 60);
+             l.push_back(0.05);
+             return l;
+         }(),
+         1},
+        // Wobbles of 5 % never count.
+        {[] {
+             std::vector<double> l;
+             for (int i = 0; i < 120; ++i)
+                 l.push_back(i % 2 ? 0.0525 : 0.05);
+             return l;
+         }(),
+         0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MostFlashesInASecond(c.light), c.most);
+}
+
+// A fight's busiest moments in the clear look, as the answers to play draw them:
+// five hits a second (each its own picture, then the glow), a parry and a slash
+// as often as a full charge allows, shots landing on the boss, its last throbs,
+// its defeat and the tally, then a lost attempt.
+std::vector<double> BusyFightLights() {
+    Lights.clear();
+    KitSetHooks(KitHooks{KeepLight, nullptr});
+    Game.Actors[0].x = 400;
+    Game.Actors[0].y = 650;
+    Game.Actors[1].x = 400;
+    Game.Actors[1].y = 200;
+    Game.Script = nullptr;
+    Game.Strength = 20000;
+    for (int f = 0; f < 240; ++f) {
+        if (f % 12 == 0) {
+            FightHitPicture();
+            FlushBatchDraw();
+        }
+        if (f % 70 == 6) FightFxParry();
+        if (f % 70 == 40) FightFxSlash();
+        Game.Strength -= f % 3 == 0 ? 6 : 1;
+        if (f == 120) Game.Strength = 3000; // its last stretch: the plague throbs
+        DrawOperationFrame();
+        FlushBatchDraw();
+    }
+    FightVictoryPicture(400, 200);
+    Game.ActorLast = 0;
+    for (int f = 0; f < 60; ++f) {
+        DrawOperationFrame();
+        FlushBatchDraw();
+    }
+    Game.ActorLast = 1;
+    FightHitPicture();
+    FlushBatchDraw();
+    FightDefeatPicture(400, 650);
+    KitSetHooks(KitHooks{});
+    return Lights;
+}
+
+TEST_F(ClearFight, WithFewerFlashesNoSecondFlashesMoreThanThreeTimes) {
+    Field(2);
+    const std::vector<double> full = BusyFightLights();
+    SetReducedFlashes(true);
+    const std::vector<double> reduced = BusyFightLights();
+    SetReducedFlashes(false);
+    ASSERT_EQ(full.size(), reduced.size());
+    EXPECT_GT(MostFlashesInASecond(full), 3); // the fault the assist mends
+    EXPECT_LE(MostFlashesInASecond(reduced), 3);
 }
 
 } // namespace

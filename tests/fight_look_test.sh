@@ -2,12 +2,14 @@
 # line is the same in classic and clear for a whole operation won by the
 # autopilot (the victory burst included) and for the recordings (shots, a
 # slash, hits, the Intensify Chance answered, a rescue window). F2 switches the
-# look mid-fight and changes nothing but the pictures.
+# look mid-fight and changes nothing but the pictures. Fewer flashes change
+# nothing but the pictures either.
 set -u
 sim="$YISHEN_BIN/yishen-sim"
 replays="$YISHEN_SOURCE/tests/replays"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+printf '[assist]\nflashes = "reduced"\n' > "$work/reduced.toml"
 . "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
 
 while IFS='|' read -r name options; do
@@ -17,6 +19,10 @@ while IFS='|' read -r name options; do
         check "$name in the $look look: status 0" test $? -eq 0
     done
     check "$name: the same trace in both looks" cmp -s "$work/$name.classic.jsonl" "$work/$name.clear.jsonl"
+    # shellcheck disable=SC2086
+    "$sim" --look clear --settings "$work/reduced.toml" $options --bullets --trace "$work/$name.reduced.jsonl" \
+        > /dev/null 2> "$work/err"
+    check "$name: the same trace with fewer flashes" cmp -s "$work/$name.clear.jsonl" "$work/$name.reduced.jsonl"
     check "$name: the trace has frames" test "$(grep -c '^{"op":' "$work/$name.clear.jsonl")" -gt 500
 done << EOF_RUNS
 op1_whole|--seed 2 --from RunOperation1 --autopilot

@@ -100,19 +100,22 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         const char* text;
         int speed;
         bool toggles;
+        bool reduced;
         const char* said; // "" when nothing is wrong
     } cases[] = {
-        {"[assist]\nspeed = 70\nfocus = \"toggle\"\n", 70, true, ""},
-        {"[assist]\nspeed = 50\nfocus = \"hold\"\n", 50, false, ""},
-        {"[assist]\nspeed = 55\n", 100, false, "assist.speed takes 50, 60, 70, 80, 90 or 100"},
-        {"[assist]\nspeed = 120\nfocus = \"toggle\"\n", 100, true, "assist.speed takes"},
-        {"[assist]\nfocus = \"sticky\"\n", 100, false, "assist.focus takes \"hold\" or \"toggle\""},
+        {"[assist]\nspeed = 70\nfocus = \"toggle\"\nflashes = \"reduced\"\n", 70, true, true, ""},
+        {"[assist]\nspeed = 50\nfocus = \"hold\"\nflashes = \"full\"\n", 50, false, false, ""},
+        {"[assist]\nspeed = 55\n", 100, false, false, "assist.speed takes 50, 60, 70, 80, 90 or 100"},
+        {"[assist]\nspeed = 120\nfocus = \"toggle\"\n", 100, true, false, "assist.speed takes"},
+        {"[assist]\nfocus = \"sticky\"\n", 100, false, false, "assist.focus takes \"hold\" or \"toggle\""},
+        {"[assist]\nflashes = \"none\"\nspeed = 60\n", 60, false, false, "assist.flashes takes \"full\" or \"reduced\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Folder dir;
         KitSetGameSpeed(100);
         KitSetFocusToggles(false);
+        SetReducedFlashes(false);
         dir.Write("settings.toml", c.text);
         std::string said = Load(dir.path + "/settings.toml", true);
         if (*c.said)
@@ -121,10 +124,13 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
             EXPECT_EQ(said, "");
         EXPECT_EQ(KitGameSpeed(), c.speed);
         EXPECT_EQ(KitFocusToggles(), c.toggles);
+        EXPECT_EQ(ReducedFlashes(), c.reduced);
         std::string text = SettingsText();
         EXPECT_NE(text.find("speed = " + std::to_string(c.speed)), std::string::npos) << text;
         EXPECT_NE(text.find(c.toggles ? "focus = \"toggle\"" : "focus = \"hold\""), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reduced ? "flashes = \"reduced\"" : "flashes = \"full\""), std::string::npos) << text;
     }
+    SetReducedFlashes(false);
     KitSetGameSpeed(100);
     KitSetFocusToggles(false);
 }

@@ -117,6 +117,14 @@ const Key Keys[] = {
          return "";
      },
      [] { return std::string(KitFocusToggles() ? "\"toggle\"" : "\"hold\""); }},
+    {"assist", "flashes", "\"full\": every flash of the fights; \"reduced\": no flashes over the field, a hit outlined",
+     [](const toml::node& v) -> std::string {
+         std::optional<std::string> how = v.value_exact<std::string>();
+         if (!how || (*how != "full" && *how != "reduced")) return "takes \"full\" or \"reduced\"";
+         SetReducedFlashes(*how == "reduced");
+         return "";
+     },
+     [] { return std::string(ReducedFlashes() ? "\"reduced\"" : "\"full\""); }},
     {"window", "fullscreen", "true: borderless fullscreen (Alt+Enter or F11 switches)",
      [](const toml::node& v) {
          KitPlacement p = Placement();

@@ -10,6 +10,7 @@
 #include "../kit/kit_lit.h"
 #include "../play/operation.h"
 #include "clear_fight.h"
+#include "look.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void DrawClearBoss(Actor &boss) {
     const int row = fraction <= 0.4f ? 1 : 0;
     // Near its end the plague throbs, lit every sixteenth frame for four.
     const bool failing = fraction <= 0.15f && Plague.drawn % 16 < 4;
-    const bool flash = Plague.drawn - Plague.flashAt < FlashFrames || failing;
+    const bool flash = !ReducedFlashes() && (Plague.drawn - Plague.flashAt < FlashFrames || failing);
     const int frame = (int)(Plague.drawn / 5 % Frames);
     KitPutLitStamp(FrameStamp(row, frame, flash), (int)boss.x, (int)boss.y);
 }

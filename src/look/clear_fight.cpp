@@ -12,6 +12,7 @@
 #include "../dialogue/key_words.h"
 #include "../kit/kit_blend.h"
 #include "../kit/kit_lit.h"
+#include "look.h"
 #include "../play/geometry.h"
 #include "../play/operation.h"
 
@@ -188,7 +189,7 @@ const KitLitStamp *ShipGlow() {
 
 bool ShipShown() {
     long long age = Age(Fx.hitAt);
-    return age >= HitFrames || (age / 2) % 2 == 0;
+    return age >= HitFrames || (age / 2) % 2 == 0 || ReducedFlashes();
 }
 
 // ---- effects ------------------------------------------------------------------------------
@@ -207,6 +208,18 @@ void EdgeGlow(COLORREF ink, int strength) {
         KitBlendRoundRect(i, top + i + 1, i, 898 - i, 0, ink, a);
         KitBlendRoundRect(799 - i, top + i + 1, 799 - i, 898 - i, 0, ink, a);
     }
+}
+
+// With fewer flashes, the hit's mark: a thin line round the field in place of the
+// glow, deep enough a red that it lightens the darkest field by less than a tenth.
+void EdgeOutline() {
+    const COLORREF ink = RGB(180, 20, 30);
+    const int width = 3, top = 66;
+    setfillcolor(ink);
+    solidrectangle(0, top, 799, top + width - 1);
+    solidrectangle(0, 900 - width, 799, 899);
+    solidrectangle(0, top, width - 1, 899);
+    solidrectangle(800 - width, top, 799, 899);
 }
 
 void ThickCircle(int x, int y, int r, int width, COLORREF ink) {
@@ -257,7 +270,8 @@ void DrawSlash() {
     if (age >= 8) return;
     int x = (int)Fx.slashX;
     int top = (int)Fx.slashTop;
-    if (age < 3) KitBlendRing(x, (int)Fx.slashY, 0, 80 - 12 * (int)age, White, 190 - 55 * (int)age);
+    if (age < 3 && !ReducedFlashes())
+        KitBlendRing(x, (int)Fx.slashY, 0, 80 - 12 * (int)age, White, 190 - 55 * (int)age);
     // The blade: a wide crescent above the ship at the dash's head, thinning as it goes.
     int width = 10 - (int)age;
     KitBlendRing(x, top, 40, 62 + 2 * width, PaleCyan, 70 - 8 * (int)age);
@@ -270,7 +284,7 @@ void DrawParry() {
     if (age >= ParryFrames) return;
     int x = (int)Fx.parryX, y = (int)Fx.parryY;
     int a = 220 * (ParryFrames - (int)age) / ParryFrames;
-    if (age < 3) KitBlendRing(x, y, 0, 40, White, 200 - 60 * (int)age);
+    if (age < 3 && !ReducedFlashes()) KitBlendRing(x, y, 0, 40, White, 200 - 60 * (int)age);
     int rad = 26 + 8 * (int)age;
     KitBlendRing(x, y, rad - 5, rad + 2, PaleCyan, a);
     KitBlendRing(x, y, rad + 6, rad + 8, White, a / 2);
@@ -427,10 +441,19 @@ void DrawClearHitbox(const Actor &player) { DrawHitbox(player); }
 
 void DrawClearHitGlow() {
     long long hit = Age(Fx.hitAt);
-    if (hit < HitFrames) EdgeGlow(RGB(255, 30, 30), 190 * (HitFrames - (int)hit) / HitFrames);
+    if (hit >= HitFrames) return;
+    if (ReducedFlashes())
+        EdgeOutline();
+    else
+        EdgeGlow(RGB(255, 30, 30), 190 * (HitFrames - (int)hit) / HitFrames);
 }
 
-void DrawClearHitFlash() { EdgeGlow(RGB(255, 30, 30), 210); }
+void DrawClearHitFlash() {
+    if (ReducedFlashes())
+        EdgeOutline();
+    else
+        EdgeGlow(RGB(255, 30, 30), 210);
+}
 
 void DrawClearRescueFrame(int radius) {
     const Actor &player = Game.Actors[0];
@@ -473,9 +496,13 @@ void ClearVictoryBurst(float bx, float by) {
     for (int k = 0; k < 80; ++k)
         sparks.push_back({next() * 2 * Pi, 0.8 + 1.6 * next(), inks[k % 4]});
     const int frames = 900; // the classic disc's one circle a presented frame
+    // With fewer flashes: no white burst at the start, the rings' wake paler and no
+    // white picture at the end, from which the tally would drop back to the field.
+    const bool reduced = ReducedFlashes();
+    const int wake = reduced ? 40 : 150;
     for (int f = 0; f < frames; ++f) {
         putimage(0, 0, &under);
-        if (f < 30) KitBlendRing(cx, cy, 0, 120 + 8 * f, White, 220 * (30 - f) / 30);
+        if (f < 30 && !reduced) KitBlendRing(cx, cy, 0, 120 + 8 * f, White, 220 * (30 - f) / 30);
         for (const Spark &s : sparks) {
             double d = s.speed * f;
             if (d > 1000) continue;
@@ -490,9 +517,10 @@ void ClearVictoryBurst(float bx, float by) {
         if (f > 40) ThickCircle(cx, cy, f * 3 / 4, 2, Gold);
         if (f > 80) ThickCircle(cx, cy, f / 2, 2, RGB(255, 170, 230));
         // The last stretch whitens the whole picture, as the disc leaves it.
-        if (f >= frames - 60) KitBlendRoundRect(0, 0, 799, 899, 0, White, 255 * (f - (frames - 61)) / 60);
+        if (f >= frames - 60 && !reduced)
+            KitBlendRoundRect(0, 0, 799, 899, 0, White, 255 * (f - (frames - 61)) / 60);
         FlushBatchDraw();
-        WhitenAnnulus(under, cx, cy, f, 150);
+        WhitenAnnulus(under, cx, cy, f, wake);
     }
 }
 

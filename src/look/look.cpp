@@ -6,6 +6,7 @@
 
 namespace {
 Look Current = Look::Clear;
+bool Reduced = false;
 }
 
 Look CurrentLook() { return Current; }
@@ -27,3 +28,6 @@ bool ParseLook(const char* name, Look* out) {
 }
 
 const char* LookName(Look look) { return look == Look::Clear ? "clear" : "classic"; }
+
+bool ReducedFlashes() { return Reduced; }
+void SetReducedFlashes(bool reduced) { Reduced = reduced; }
