@@ -142,14 +142,14 @@ TEST_F(Pool, KeyedTimerReachesOnlyItsKeyIncludingShotsForKeyZero) {
     SpawnBullet(0, 0, 1, 0, {.size = 5});
     Game.ShotCooldown = -1;
     FireVolley(); // player shots carry key 0
-    SetKeyedTimer(4, 2, 30, -3);
+    SetKeyedTimer(4, TurnTimer, 30, -3);
     EXPECT_EQ(Game.Bullets[0].timers[2], 30);
     EXPECT_EQ(Game.Bullets[0].accel, -3.0);
     EXPECT_EQ(Game.Bullets[1].timers[2], -1);
     EXPECT_EQ(Game.Bullets[1].accel, 0);
     EXPECT_EQ(Game.Bullets[2].timers[2], 30);
 
-    SetKeyedTimer(0, 1, 50, 0);
+    SetKeyedTimer(0, AimTimer, 50, 0);
     EXPECT_EQ(Game.Bullets[3].timers[1], 50);
     for (int k = 4; k <= 7; ++k) {
         EXPECT_EQ(Game.Bullets[k].shape, -1);
@@ -159,9 +159,9 @@ TEST_F(Pool, KeyedTimerReachesOnlyItsKeyIncludingShotsForKeyZero) {
 
     // No matching key, or a timer number out of range: nothing changes.
     Bullet before = Game.Bullets[0];
-    SetKeyedTimer(99, 1, 10, 1);
-    SetKeyedTimer(4, 10, 10, 1);
-    SetKeyedTimer(4, -1, 10, 1);
+    SetKeyedTimer(99, AimTimer, 10, 1);
+    SetKeyedTimer(4, (BulletTimer)10, 10, 1);
+    SetKeyedTimer(4, (BulletTimer)-1, 10, 1);
     EXPECT_EQ(std::memcmp(&Game.Bullets[0], &before, sizeof(Bullet)), 0);
 }
 
@@ -169,7 +169,7 @@ TEST_F(Pool, CountdownStopsAtRestAndAtTheFirstDeadSlot) {
     SpawnBullet(0, 0, 0, 0, {.size = 5, .key = 1});
     SpawnBullet(0, 0, 0, 0, {.size = 5, .key = 1});
     SpawnBullet(0, 0, 0, 0, {.size = 5, .key = 1});
-    SetKeyedTimer(1, 2, 1, 0);
+    SetKeyedTimer(1, TurnTimer, 1, 0);
     Game.Bullets[1].alive = 0; // a dead record inside the live range ends the walk
     CountDownBulletTimers();
     EXPECT_EQ(Game.Bullets[0].timers[2], 0);

@@ -726,9 +726,9 @@ TEST_F(Engine, KeyedTimersFireNMinusOneFramesLater) {
                 SpawnBullet(100, 150, 0, 0, {.size = 5, .key = 8}); // timers 2 and 3 on the same frame
                 SpawnBullet(100, 200, 0, 0, {.size = 5, .key = 9}); // timer 5 at its slot default 0
                 Game.Bullets[2].accel = 1;
-                SetKeyedTimer(7, 1, n, 0);
-                SetKeyedTimer(8, 2, n, 1);
-                SetKeyedTimer(8, 3, n, 1);
+                SetKeyedTimer(7, AimTimer, n, 0);
+                SetKeyedTimer(8, TurnTimer, n, 1);
+                SetKeyedTimer(8, CounterTurnTimer, n, 1);
                 return;
             }
             if (turnedSeen < 0 && Game.Bullets[0].angle != 0) turnedSeen = frame;

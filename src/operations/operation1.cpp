@@ -55,7 +55,7 @@ static void ShootingPrompt() {
 static void PairTurningOnPlayer(double speed, int a, const BulletKind &dart) {
     SpawnAtBoss(speed, a, dart);
     SpawnAtBoss(speed, 180 - a, dart);
-    SetKeyedTimer(dart.key, 1, 50, 0);
+    SetKeyedTimer(dart.key, AimTimer, 50, 0);
 }
 
 // Pattern 1: a black pair.

@@ -34,7 +34,7 @@ static void TriadA() {
 // B: a ring of darts that turns on the player 50 frames later.
 static void AimedRingB() {
     SpokesAtBoss(5, 0, 12, 30, {.shape = Dart, .size = 10, .colour = RED, .key = Game.ScriptSecond});
-    SetKeyedTimer(Game.ScriptSecond, 1, 50, 0);
+    SetKeyedTimer(Game.ScriptSecond, AimTimer, 50, 0);
 }
 
 // C: a slow yellow ring, turned by the current second.
@@ -69,7 +69,7 @@ static void UpwardTriadF() {
 static void TopRingG() {
     Spokes(Whole(Player().x), 0, 3, 0, 18, 20,
            {.shape = Ball, .size = 10, .colour = YELLOW, .key = Game.ScriptSecond});
-    SetKeyedTimer(Game.ScriptSecond, 1, 100, 0);
+    SetKeyedTimer(Game.ScriptSecond, AimTimer, 100, 0);
 }
 
 // H: a two-arm spiral.

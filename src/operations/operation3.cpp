@@ -9,11 +9,11 @@ static void TurningStars() {
     const BulletKind green = {.shape = Dart, .size = 10, .colour = LIGHTGREEN, .key = Game.ScriptSecond};
     for (int k = 0; k < 8; k++)
         SpawnAtBoss(2, Counters.spin + 48 * k, green);
-    SetKeyedTimer(green.key, 3, 50, -1);
+    SetKeyedTimer(green.key, CounterTurnTimer, 50, -1);
     const BulletKind blue = {.shape = Dart, .size = 10, .colour = LIGHTBLUE, .key = -Game.ScriptSecond};
     for (int k = 0; k < 8; k++)
         SpawnAtBoss(2, Counters.spin - 48 * k, blue);
-    SetKeyedTimer(blue.key, 2, 50, 2);
+    SetKeyedTimer(blue.key, TurnTimer, 50, 2);
 }
 
 // B, mirrored fans that open wider every second.
@@ -33,7 +33,7 @@ static void GreenDarts() {
     for (int k = 0; k < 8; k++)
         SpawnAtBoss(4, Counters.spin + 17 + 48 * k, green);
     Counters.spin += 17;
-    SetKeyedTimer(green.key, 3, 50, -2);
+    SetKeyedTimer(green.key, CounterTurnTimer, 50, -2);
 }
 
 void Operation3Step() {

@@ -54,7 +54,7 @@ static void BurstingFans() {
     for (int k = 0; k < 10; k++)
         SpawnAtBoss(3, 180 - (k + 10 * Game.Strength),
                     {.shape = Dart, .size = 15, .colour = LIGHTBLUE, .key = key});
-    SetKeyedTimer(key, 5, 30, 20);
+    SetKeyedTimer(key, SpeedTimer, 30, 20);
 }
 
 void Operation4Step() {
@@ -67,7 +67,7 @@ void Operation4Step() {
     if (InSeconds(36, 80)) {
         if (Cadence(10) == 0 && Cadence(360) <= 80) CurtainRow();
         // Sets free every curtain dart on the field, the older ones once more.
-        if (Cadence(360) == 80) SetKeyedTimer(CURTAIN_KEY, 5, 10, 1);
+        if (Cadence(360) == 80) SetKeyedTimer(CURTAIN_KEY, SpeedTimer, 10, 1);
     }
     if (second == 80) OpenChance();
     if (InSeconds(91, 119) && Cadence(120) <= 10) BurstingFans();

@@ -82,11 +82,11 @@ void HookedFans(int hookAccel) {
     const BulletKind dart = {.shape = Dart, .size = 7, .colour = WHITE, .key = (int)Game.Strength};
     for (int k = 0; k < 30; k++)
         SpawnAtBoss(6, Counters.spin + 12 * k, dart);
-    SetKeyedTimer(dart.key, 3, 20, hookAccel);
+    SetKeyedTimer(dart.key, CounterTurnTimer, 20, hookAccel);
     const BulletKind mirror = {.shape = Dart, .size = 7, .colour = WHITE, .key = (int)(-Game.Strength)};
     for (int k = 0; k < 30; k++)
         SpawnAtBoss(6, -Counters.spin - 12 * k, mirror);
-    SetKeyedTimer(mirror.key, 4, 20, hookAccel);
+    SetKeyedTimer(mirror.key, SecondTurnTimer, 20, hookAccel);
 }
 
 // The bottom corners of the field both fire every angle.
@@ -100,11 +100,11 @@ void CornerFans() {
     const BulletKind dart = {.shape = Dart, .size = 7, .colour = WHITE, .key = (int)Game.Strength};
     for (int k = 0; k < 30; k++)
         FromBothCorners(Counters.spin + 12 * k, dart);
-    SetKeyedTimer(dart.key, 3, 20, -2);
+    SetKeyedTimer(dart.key, CounterTurnTimer, 20, -2);
     const BulletKind mirror = {.shape = Dart, .size = 7, .colour = WHITE, .key = (int)(-Game.Strength)};
     for (int k = 0; k < 30; k++)
         FromBothCorners(-Counters.spin - 12 * k, mirror);
-    SetKeyedTimer(mirror.key, 4, 20, -2);
+    SetKeyedTimer(mirror.key, SecondTurnTimer, 20, -2);
 }
 
 void LatePhases(int hookAccel) {

@@ -43,7 +43,7 @@ void ClearBullets() {
     Game.BulletLast = -1;
 }
 
-void SetKeyedTimer(int key, int timer, int frames, int accel) {
+void SetKeyedTimer(int key, BulletTimer timer, int frames, int accel) {
     if (timer < 0 || timer > 9) return;
     for (int k = 0; k <= Game.BulletLast; ++k) {
         Bullet &b = Game.Bullets[k];
@@ -111,20 +111,20 @@ void ApplyBulletTimers() {
     const Actor &player = Game.Actors[0];
     for (int k = 0; k <= Game.BulletLast; ++k) {
         Bullet &b = Game.Bullets[k];
-        if (b.timers[1] == 0) b.angle = AimAngle(b.x, b.y, player.x, player.y);
-        if (b.timers[2] == 0) {
+        if (b.timers[AimTimer] == 0) b.angle = AimAngle(b.x, b.y, player.x, player.y);
+        if (b.timers[TurnTimer] == 0) {
             b.angle += 90;
             b.speed += b.accel;
         }
-        if (b.timers[3] == 0) {
+        if (b.timers[CounterTurnTimer] == 0) {
             b.angle -= 90;
             b.speed += b.accel;
         }
-        if (b.timers[4] == 0) {
+        if (b.timers[SecondTurnTimer] == 0) {
             b.angle += 90;
             b.speed += b.accel;
         }
-        if (b.timers[5] == 0) b.speed += b.accel;
+        if (b.timers[SpeedTimer] == 0) b.speed += b.accel;
     }
 }
 

@@ -56,7 +56,16 @@ void RemoveBullet(int index);
 // Slots first .. first + count - 1 leave with one move of the tail behind them.
 void RemoveBullets(int first, int count);
 void ClearBullets();
-void SetKeyedTimer(int key, int timer, int frames, int accel);
+// What a bullet does the frame one of its timers runs out (SetKeyedTimer).
+enum BulletTimer : int {
+    AimTimer = 1,        // heads for the player
+    TurnTimer = 2,       // heading + 90 degrees, speed + accel
+    CounterTurnTimer = 3, // heading - 90 degrees, speed + accel
+    SecondTurnTimer = 4, // heading + 90 degrees, speed + accel: a second turn, or a mirrored group's
+    SpeedTimer = 5,      // speed + accel
+};
+// Every bullet of the group key: the timer runs out in frames; accel is what it adds to the speed.
+void SetKeyedTimer(int key, BulletTimer timer, int frames, int accel);
 void CountDownBulletTimers();
 void MoveBullets();
 // The cosines and sines of a heading in degrees and, with sides, of the two

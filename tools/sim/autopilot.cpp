@@ -144,11 +144,11 @@ void TrackBullets(float px, float py) {
             y = (float)(y + std::sin(a) * speed);
             t.x[j] = x;
             t.y[j] = y;
-            if (timers[1] == 0) angle = AimAngle(x, y, px, py);
-            if (timers[2] == 0) angle += 90, speed += accel;
-            if (timers[3] == 0) angle -= 90, speed += accel;
-            if (timers[4] == 0) angle += 90, speed += accel;
-            if (timers[5] == 0) speed += accel;
+            if (timers[AimTimer] == 0) angle = AimAngle(x, y, px, py);
+            if (timers[TurnTimer] == 0) angle += 90, speed += accel;
+            if (timers[CounterTurnTimer] == 0) angle -= 90, speed += accel;
+            if (timers[SecondTurnTimer] == 0) angle += 90, speed += accel;
+            if (timers[SpeedTimer] == 0) speed += accel;
         }
         Tracks.push_back(t);
         if (b.speed >= StreamSpeed) {
