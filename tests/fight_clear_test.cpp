@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -759,6 +760,135 @@ TEST_F(ClearFight, WithFewerFlashesNoSecondFlashesMoreThanThreeTimes) {
     ASSERT_EQ(full.size(), reduced.size());
     EXPECT_GT(MostFlashesInASecond(full), 3); // the fault the assist mends
     EXPECT_LE(MostFlashesInASecond(reduced), 3);
+}
+
+
+// ---- the chance without colour ----------------------------------------------------------
+
+using Lab = std::array<double, 3>;
+
+// Simulated colour vision, severity 1 (Machado, Oliveira and Fernandes 2009), on linear RGB.
+using Matrix = std::array<std::array<double, 3>, 3>;
+const struct Vision {
+    const char *name;
+    Matrix m;
+} Visions[] = {
+    {"normal", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+    {"protanopia", {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+    {"deuteranopia", {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+    {"tritanopia", {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+};
+
+// CIELAB (D65) of a COLORREF as an eye of this vision sees it.
+Lab Seen(COLORREF c, const Matrix &m) {
+    const double in[3] = {LinearLight(c & 0xFF), LinearLight((c >> 8) & 0xFF), LinearLight((c >> 16) & 0xFF)};
+    double l[3];
+    for (int i = 0; i < 3; ++i)
+        l[i] = std::clamp(m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2], 0.0, 1.0);
+    const double x = (0.4124 * l[0] + 0.3576 * l[1] + 0.1805 * l[2]) / 0.95047;
+    const double y = 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+    const double z = (0.0193 * l[0] + 0.1192 * l[1] + 0.9505 * l[2]) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double Degrees(double r) { return r * 180 / Pi; }
+double Radians(double d) { return d * Pi / 180; }
+
+// CIEDE2000 colour difference (Sharma, Wu and Dalal's formulation).
+double DeltaE2000(const Lab &p, const Lab &q) {
+    const double c1 = std::hypot(p[1], p[2]), c2 = std::hypot(q[1], q[2]), cm = (c1 + c2) / 2;
+    const double g = 0.5 * (1 - std::sqrt(std::pow(cm, 7) / (std::pow(cm, 7) + std::pow(25.0, 7))));
+    const double a1 = (1 + g) * p[1], a2 = (1 + g) * q[1];
+    const double c1p = std::hypot(a1, p[2]), c2p = std::hypot(a2, q[2]);
+    auto hue = [](double b, double a) { return a == 0 && b == 0 ? 0 : std::fmod(Degrees(std::atan2(b, a)) + 360, 360); };
+    const double h1 = hue(p[2], a1), h2 = hue(q[2], a2);
+    double dh = 0;
+    if (c1p * c2p != 0) dh = std::abs(h2 - h1) <= 180 ? h2 - h1 : h2 - h1 > 180 ? h2 - h1 - 360 : h2 - h1 + 360;
+    const double dL = q[0] - p[0], dC = c2p - c1p, dH = 2 * std::sqrt(c1p * c2p) * std::sin(Radians(dh / 2));
+    const double lm = (p[0] + q[0]) / 2, cmp = (c1p + c2p) / 2;
+    double hm = h1 + h2;
+    if (c1p * c2p != 0)
+        hm = std::abs(h1 - h2) <= 180 ? (h1 + h2) / 2 : h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
+    const double t = 1 - 0.17 * std::cos(Radians(hm - 30)) + 0.24 * std::cos(Radians(2 * hm)) +
+                     0.32 * std::cos(Radians(3 * hm + 6)) - 0.20 * std::cos(Radians(4 * hm - 63));
+    const double turn = 30 * std::exp(-std::pow((hm - 275) / 25, 2));
+    const double rc = 2 * std::sqrt(std::pow(cmp, 7) / (std::pow(cmp, 7) + std::pow(25.0, 7)));
+    const double sl = 1 + 0.015 * (lm - 50) * (lm - 50) / std::sqrt(20 + (lm - 50) * (lm - 50));
+    const double sc = 1 + 0.045 * cmp, sh = 1 + 0.015 * cmp * t, rt = -std::sin(Radians(2 * turn)) * rc;
+    return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) + rt * (dC / sc) * (dH / sh));
+}
+
+TEST(ColourVision, TheDifferenceIsCiede2000) {
+    // Pairs from Sharma, Wu and Dalal's test data, with their published differences.
+    const struct {
+        Lab a, b;
+        double e;
+    } cases[] = {
+        {{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+        {{50, -1.3802, -84.2814}, {50, 0, -82.7485}, 1.0000},
+        {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+        {{50, 0, 0}, {50, -1, 2}, 2.3669},
+        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(DeltaE2000(c.a, c.b), c.e, 1e-4);
+}
+
+// Every two of the chance's meanings (the rest of the ring, what the sweep passed,
+// the heal and boost stretches, the sweep itself) differ by 15 or more in CIEDE2000
+// for every colour vision: red-green blind eyes see the old green and gold as one.
+TEST(ColourVision, TheChancesMeaningsStayApartForEveryEye) {
+    const char *names[ChanceMeanings] = {"rest", "passed", "heal", "boost", "sweep"};
+    for (const Vision &v : Visions)
+        for (int a = 0; a < ChanceMeanings; ++a)
+            for (int b = a + 1; b < ChanceMeanings; ++b)
+                EXPECT_GE(DeltaE2000(Seen(ClearChanceInk(a), v.m), Seen(ClearChanceInk(b), v.m)), 15)
+                    << v.name << ": " << names[a] << " and " << names[b];
+    // The fault it mends: the old green and gold under deuteranopia.
+    EXPECT_LT(DeltaE2000(Seen(RGB(88, 232, 120), Visions[2].m), Seen(RGB(255, 210, 70), Visions[2].m)), 15);
+}
+
+// Without any colour at all the meter still reads: the boost stretch is striped
+// across its whole height, the heal stretch carries crosses on its middle rows,
+// the rest is plain, and each stretch is named under it in its own ink.
+TEST_F(ClearFight, TheChanceMetersStretchesDifferInPatternAndAreNamed) {
+    FlatField();
+    Game.ChanceCountdown = 350;
+    Game.SkillLevels[HealWindowStart] = 60;   // x 159 .. 189 of the meter
+    Game.SkillLevels[BoostWindowStart] = 250; // x 27 .. 57
+    Game.Actors[1].x = 400; // the ring round it far from the meter
+    Game.Actors[1].y = 600;
+    DrawOperationFrame();
+    const int left = 20, span = 212, top = 72 + 36, bottom = 72 + 49;
+    auto at = [&](int k) { return left + span * (360 - k) / 360; };
+    auto dark = [&](int x, int y) { return Light(KitBackBuffer()[y * 800 + x]) < 2.0; };
+    // Dark pixels of one row across a stretch, its ends left out.
+    auto darkIn = [&](int from, int to, int y) {
+        int n = 0;
+        for (int x = from + 2; x < to - 2; ++x)
+            n += dark(x, y);
+        return n;
+    };
+    const int heal[2] = {at(105), at(60)}, boost[2] = {at(295), at(250)}, rest[2] = {at(240), at(115)};
+    for (int y = top + 1; y < bottom; ++y) {
+        EXPECT_EQ(darkIn(rest[0], rest[1], y), 0) << "row " << y;
+        EXPECT_GE(darkIn(boost[0], boost[1], y), 6) << "row " << y;
+        const bool middle = std::abs(y - (top + bottom) / 2) <= 2;
+        if (middle)
+            EXPECT_GE(darkIn(heal[0], heal[1], y), 3) << "row " << y;
+        else
+            EXPECT_EQ(darkIn(heal[0], heal[1], y), 0) << "row " << y;
+    }
+    // The labels: each stretch's own ink under it.
+    for (int meaning : {ChanceHeal, ChanceBoost}) {
+        const int *s = meaning == ChanceHeal ? heal : boost;
+        int ink = 0;
+        for (int y = bottom + 2; y < bottom + 18; ++y)
+            for (int x = s[0] - 6; x < s[1] + 6; ++x)
+                ink += ContrastRatio(At(x, y), ClearChanceInk(meaning)) < 1.3;
+        EXPECT_GT(ink, 20) << "meaning " << meaning;
+    }
 }
 
 } // namespace

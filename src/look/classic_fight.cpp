@@ -122,7 +122,7 @@ static void DrawClearFrame(float px, float py) {
         else
             DrawAnimatedSprite(Game.Actors[i].sprite, Game.Actors[i].x, Game.Actors[i].y);
     DrawClearEffects();
-    if (Game.ChanceCountdown > 0) DrawChanceRing();
+    if (Game.ChanceCountdown > 0) DrawClearChanceRing();
     for (int i = 0; i <= Game.BulletLast; ++i)
         if (Game.Bullets[i].shape != PlayerShot) DrawClearBullet(Game.Bullets[i]);
     DrawClearHitbox(player);

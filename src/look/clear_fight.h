@@ -59,6 +59,13 @@ int ClearFightPhase();
 void DrawClearHud();          // the band across the top: the plague, the clock, the scores, the player's bars
 void DrawClearBreakBanner();  // in the operation's quiet seconds
 void DrawClearChanceBanner(); // 强化机会, the bound key and the meter, clear of the ship
+// The chance's ring round the boss: the rest thin, the two stretches wide, each
+// with its own pattern and its label, eaten from their near ends by the sweep.
+void DrawClearChanceRing();
+// What the chance's stretches mean, each told apart by its colour, its pattern
+// and its label, so no colour vision is needed to read them.
+enum ChanceMeaning { ChanceRest, ChancePassed, ChanceHeal, ChanceBoost, ChanceSweep, ChanceMeanings };
+COLORREF ClearChanceInk(int meaning);
 // A key drawn as a key-cap with its top-left at (x, y), height pixels tall: its width.
 int DrawClearKeyCap(int x, int y, int height, const std::u16string &key);
 int ClearKeyCapWidth(int height, const std::u16string &key);

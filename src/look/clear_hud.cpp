@@ -170,25 +170,115 @@ void DrawClearBreakBanner() {
     Write(x, y, 22, Jade, words);
 }
 
+namespace {
+
+// The heal stretch is a cyan rather than the HP bars' green: green and gold are one
+// colour to a red-green blind eye.
+const COLORREF ChanceInks[ChanceMeanings] = {RGB(170, 30, 50), RGB(40, 30, 50), RGB(60, 200, 230),
+                                             RGB(255, 210, 70), RGB(255, 255, 255)};
+const COLORREF PatternInk = RGB(16, 20, 34);
+const char16_t *const HealLabel = u"体力", *const BoostLabel = u"耐力";
+
+// A stretch of the meter: the heal stretch with a row of crosses, the boost
+// stretch hatched across, drawn over [left, right) of the bar.
+void MeterStretch(int meaning, int left, int right, int top, int bottom) {
+    if (right <= left) return;
+    Bar(left, top, right, bottom, ChanceInks[meaning]);
+    setfillcolor(PatternInk);
+    const int mid = (top + bottom) / 2;
+    if (meaning == ChanceHeal) {
+        for (int x = left + 4; x + 2 < right; x += 8) {
+            solidrectangle(x - 2, mid, x + 2, mid);
+            solidrectangle(x, mid - 2, x, mid + 2);
+        }
+    } else if (meaning == ChanceBoost) {
+        // Stripes two pixels wide rising to the right, every five.
+        for (int x = left - (bottom - top); x < right; x += 5)
+            for (int y = top; y <= bottom; ++y) {
+                const int at = x + (bottom - y), from = std::max(at, left), to = std::min(at + 1, right - 1);
+                if (from <= to) solidrectangle(from, y, to, y);
+            }
+    }
+}
+
+// Where countdown k lies on the ring: from 6 o'clock, clockwise, as the classic ring.
+double RingAngle(double k) { return (270 - k) * Pi / 180; }
+
+// One stretch on the ring from countdown `from` down to `to` (to < from), wide,
+// with its pattern; its label outside its middle once it shows whole enough to read.
+void RingStretch(int meaning, int bx, int by, double from, double to, bool whole) {
+    if (from <= to) return;
+    const int r = 146, width = 13;
+    setlinecolor(ChanceInks[meaning]);
+    KitThickArc(bx - r, by - r, bx + r, by + r, width, RingAngle(from), RingAngle(to));
+    setfillcolor(PatternInk);
+    setlinecolor(PatternInk);
+    const double mid = r + width / 2.0;
+    if (meaning == ChanceHeal) {
+        // Crosses along the band, every 5 of the countdown.
+        for (int k = (int)std::ceil(to) + 2; k <= from - 2; k += 5) {
+            const double a = RingAngle(k);
+            const int x = bx + (int)std::lround(mid * std::cos(a)), y = by - (int)std::lround(mid * std::sin(a));
+            solidrectangle(x - 3, y - 1, x + 3, y);
+            solidrectangle(x - 1, y - 3, x, y + 3);
+        }
+    } else {
+        // Hatched across, every 2 of the countdown.
+        for (int k = (int)std::ceil(to) + 1; k <= from - 1; k += 2) {
+            const double a = RingAngle(k), c = std::cos(a), s = std::sin(a);
+            line(bx + (int)std::lround((r + 1) * c), by - (int)std::lround((r + 1) * s),
+                 bx + (int)std::lround((r + width - 2) * c), by - (int)std::lround((r + width - 2) * s));
+        }
+    }
+    if (!whole) return;
+    const char16_t *label = meaning == ChanceHeal ? HealLabel : BoostLabel;
+    const double a = RingAngle((from + to) / 2);
+    const int lx = bx + (int)std::lround((r + width + 16) * std::cos(a)),
+              ly = by - (int)std::lround((r + width + 16) * std::sin(a));
+    const int w = Width(16, label);
+    KitShadeRect(lx - w / 2 - 3, ly - 10, lx + w / 2 + 3, ly + 9, RGB(8, 6, 16), 170);
+    Write(lx - w / 2, ly - 9, 16, ChanceInks[meaning], label);
+}
+
+} // namespace
+
+COLORREF ClearChanceInk(int meaning) { return ChanceInks[std::clamp(meaning, 0, ChanceMeanings - 1)]; }
+
+void DrawClearChanceRing() {
+    if (Game.ActorLast < 1) return; // no boss to put the ring around
+    const int bx = (int)Game.Actors[1].x, by = (int)Game.Actors[1].y;
+    const int c = Game.ChanceCountdown, r = 148;
+    // The rest: thin, from the sweep to 6 o'clock.
+    setlinecolor(ChanceInks[ChanceRest]);
+    KitThickArc(bx - r, by - r, bx + r, by + r, 6, RingAngle(c), 1.5 * Pi);
+    for (int meaning : {ChanceHeal, ChanceBoost}) {
+        const int s = Game.SkillLevels[meaning == ChanceHeal ? HealWindowStart : BoostWindowStart];
+        RingStretch(meaning, bx, by, std::min(c, s + 45), s, c > s + 30);
+    }
+}
+
 void DrawClearChanceBanner() {
     const int c = Game.ChanceCountdown;
     if (c <= 0) return;
     // In the corner under the band, where it always is and never over the ship.
-    const int w = 236, h = 58, x = 8, y = BandBottom + 8;
+    const int w = 236, h = 70, x = 8, y = BandBottom + 8;
     KitShadeRect(x, y, x + w, y + h, RGB(24, 4, 30), 190);
     KitShadeRect(x, y, x + w, y + 1, RGB(255, 110, 230), 200);
     const std::u16string key = WithBoundKeys(u"空格");
     Write(x + 12, y + 5, 22, Gold, u"强化机会");
     DrawClearKeyCap(x + w - 12 - ClearKeyCapWidth(24, key), y + 5, 24, key);
-    // The meter: the sweep runs left to right over its green and yellow stretches.
-    const int left = x + 12, right = x + w - 12, top = y + 38, bottom = y + 48, span = right - left;
+    // The meter: the sweep runs left to right over its stretches, each named under it.
+    const int left = x + 12, right = x + w - 12, top = y + 36, bottom = y + 49, span = right - left;
     auto at = [&](int countdown) { return left + span * (360 - countdown) / 360; };
-    Bar(left, top, right, bottom, RGB(120, 24, 40));
-    Bar(at(Game.SkillLevels[HealWindowStart] + 45), top, at(Game.SkillLevels[HealWindowStart]), bottom,
-        HpGreen);
-    Bar(at(Game.SkillLevels[BoostWindowStart] + 45), top, at(Game.SkillLevels[BoostWindowStart]), bottom,
-        StaminaGold);
+    Bar(left, top, right, bottom, ChanceInks[ChanceRest]);
+    for (int meaning : {ChanceHeal, ChanceBoost}) {
+        const int s = Game.SkillLevels[meaning == ChanceHeal ? HealWindowStart : BoostWindowStart];
+        const int from = at(s + 45), to = at(s);
+        MeterStretch(meaning, from, to, top, bottom);
+        const char16_t *label = meaning == ChanceHeal ? HealLabel : BoostLabel;
+        Write((from + to) / 2 - Width(12, label) / 2, bottom + 3, 12, ChanceInks[meaning], label);
+    }
     const int now = at(c);
-    Bar(left, top, now, bottom, RGB(40, 30, 50)); // what the sweep has passed
-    Bar(now - 1, top - 4, now + 1, bottom + 4, RGB(255, 255, 255));
+    Bar(left, top, now, bottom, ChanceInks[ChancePassed]); // what the sweep has passed
+    Bar(now - 1, top - 4, now + 1, bottom + 4, ChanceInks[ChanceSweep]);
 }
