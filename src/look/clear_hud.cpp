@@ -172,9 +172,9 @@ void DrawClearBreakBanner() {
 
 namespace {
 
-// The heal stretch is a cyan rather than the HP bars' green: green and gold are one
-// colour to a red-green blind eye.
-const COLORREF ChanceInks[ChanceMeanings] = {RGB(170, 30, 50), RGB(40, 30, 50), RGB(60, 200, 230),
+// The heal stretch is a darker, bluer jade than the HP bars' green: that green and
+// gold are one colour to a red-green blind eye.
+const COLORREF ChanceInks[ChanceMeanings] = {RGB(170, 30, 50), RGB(40, 30, 50), RGB(20, 190, 150),
                                              RGB(255, 210, 70), RGB(255, 255, 255)};
 const COLORREF PatternInk = RGB(16, 20, 34);
 const char16_t *const HealLabel = u"体力", *const BoostLabel = u"耐力";
