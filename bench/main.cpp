@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
@@ -115,7 +116,21 @@ int BarePresentLoop(int seconds) {
     return 0;
 }
 
+// The reference for a launch: a bare window's first present of the white
+// picture, and the wall clock (microseconds since 1970) printed once it is done.
+int BareFirstPresent() {
+    std::vector<uint32_t> white((size_t)KIT_LOGICAL_W * KIT_LOGICAL_H, 0xFFFFFFu);
+    if (!KitBarePresent(white.data(), KIT_LOGICAL_W, KIT_LOGICAL_H)) {
+        std::fprintf(stderr, "yishen-bench: no window for the bare present\n");
+        return 1;
+    }
+    using namespace std::chrono;
+    std::printf("%lld\n", (long long)duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+    return 0;
+}
+
 int main(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--bare-first-present") == 0) return BareFirstPresent();
     if (argc == 3 && std::strcmp(argv[1], "--bare-present") == 0) {
         KitSelectBackend(KitBackend::Headless);
         initgraph(KIT_LOGICAL_W, KIT_LOGICAL_H);

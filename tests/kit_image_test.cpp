@@ -42,14 +42,14 @@ void Chunk(Bytes &png, const char *type, const Bytes &data) {
     Be32(png, Crc(png.data() + start, png.size() - start) ^ 0xFFFFFFFFu);
 }
 
-// rows: already packed scanlines without filter bytes.
+// rows: already packed scanlines without filter bytes (interlaced: each pass's rows in turn).
 Bytes MakePng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType, const std::vector<Bytes> &rows,
-              const Bytes &plte = {}, const Bytes &trns = {}) {
+              const Bytes &plte = {}, const Bytes &trns = {}, uint8_t interlace = 0) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes ihdr;
     Be32(ihdr, w);
     Be32(ihdr, h);
-    ihdr.insert(ihdr.end(), {depth, colorType, 0, 0, 0});
+    ihdr.insert(ihdr.end(), {depth, colorType, 0, 0, interlace});
     Chunk(png, "IHDR", ihdr);
     if (!plte.empty()) Chunk(png, "PLTE", plte);
     if (!trns.empty()) Chunk(png, "tRNS", trns);
@@ -136,6 +136,10 @@ TEST_F(KitImage, DecodesEveryColourTypeToXrgb) {
         {"palette4 with tRNS",
          MakePng(2, 2, 4, 3, {{0x01}, {0x10}}, {0, 0, 0, 0xAA, 0xBB, 0xCC}, {0x00}),
          {0x000000, 0xAABBCC, 0xAABBCC, 0x000000}},
+        // Adam7 over 2 x 2: pass 1 the top-left pixel, pass 6 the top-right, pass 7 the bottom row.
+        {"rgb8 interlaced",
+         MakePng(2, 2, 8, 2, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9, 10, 11, 12}}, {}, {}, 1),
+         {0x010203, 0x040506, 0x070809, 0x0A0B0C}},
     };
     for (const Case &c : cases) {
         WriteFile(dir / "x.png", c.png);

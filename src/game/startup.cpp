@@ -81,12 +81,12 @@ void ReadAnswer(const char *keeps, int *first, int *second = nullptr) {
     ScanInt(line, &pos, second);
 }
 
-} // namespace
+// All the first picture needs: the rest is decoded once it is shown.
+void LoadFirstPicture() { loadimage(&Game.ScreenPicture, u"image\\white.png", 800, 900); }
 
-void LoadSharedImages() {
+void LoadImagesAfterTheFirstPicture() {
     loadimage(&Game.TitleSheets[0], u"image\\title\\title.png");
     loadimage(&Game.TitleSheets[1], u"image\\title\\title3.png");
-    loadimage(&Game.ScreenPicture, u"image\\white.png", 800, 900);
 
     Game.TitleActor = Actor{};
     Game.TitleActor.sprite.image = &Game.TitleSheets[0];
@@ -100,6 +100,13 @@ void LoadSharedImages() {
     LoadMaskedSprite(&Game.AssistantPortrait, u"image\\crarcter\\assistant.png",
                      u"image\\crarcter\\assistant_mask.png");
     LoadMaskedSprite(&Game.KamiPortrait, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
+}
+
+} // namespace
+
+void LoadSharedImages() {
+    LoadFirstPicture();
+    LoadImagesAfterTheFirstPicture();
 }
 
 void StartUp() {
@@ -140,11 +147,11 @@ void StartUp() {
     SeedRandom();
     QueryPerformanceFrequency(&Pacing.counterFrequency);
 
-    LoadSharedImages();
-
+    LoadFirstPicture();
     BeginBatchDraw();
     putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
     FlushBatchDraw();
+    LoadImagesAfterTheFirstPicture();
 
     TraceStartup(chosen.xs, chosen.ys);
     if (AfterStartUp) AfterStartUp();

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include "platform.h"
 
 using namespace kit_internal;
@@ -78,6 +79,13 @@ void loadimage(IMAGE *img, const char16_t *path, int w, int h, bool resize) {
     // An empty image takes the requested size; a filled one keeps its own and
     // the new picture is drawn over it from the top-left corner.
     bool empty = img->width <= 0 || img->height <= 0 || img->pixels.size() < (size_t)img->width * img->height;
+    // At its own size over the whole slot: the decoded pixels are the picture, taken as they are.
+    if (tw == pic.width && th == pic.height && (empty || resize || (img->width == tw && img->height == th))) {
+        img->width = tw;
+        img->height = th;
+        img->pixels = std::move(pic.pixels);
+        return;
+    }
     if (empty || resize) {
         img->width = tw;
         img->height = th;

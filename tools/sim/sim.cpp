@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,7 @@ struct SimSettings {
     long long randState = -1, score = 0, frameCount = -1, clockMicros = -1;
     bool scoreGiven = false;
     std::string frameTimesPath; // --frame-times
+    std::string firstPresentPath; // --first-present
     std::string dataPath;       // --data: the player's data folder, kept as the game keeps it
     long long practiceFrom = -1; // --practice: the script's second each attempt starts at
     std::string watchPath;      // --watch: the theatre with this replay
@@ -95,7 +97,7 @@ struct LineFile {
     FILE *file = nullptr;
     int fault = 0;
 };
-LineFile Cues{"the cue list"}, FrameTimes{"the frame times"};
+LineFile Cues{"the cue list"}, FrameTimes{"the frame times"}, FirstPresent{"the first present's clock"};
 
 void WriteLine(LineFile *out, const std::string &line) {
     if (!out->file) return;
@@ -296,6 +298,11 @@ std::string SetFrameTimes(const char *v) {
     if (fault.empty()) Settings.frameTimesPath = v;
     return fault;
 }
+std::string SetFirstPresent(const char *v) {
+    std::string fault = FileName("--first-present", v, Settings.firstPresentPath);
+    if (fault.empty()) Settings.firstPresentPath = v;
+    return fault;
+}
 std::string SetData(const char *v) {
     std::string fault = FileName("--data", v, Settings.dataPath);
     if (fault.empty()) Settings.dataPath = v;
@@ -361,6 +368,9 @@ const Option Options[] = {
      SetAudioStems},
     {"--frame-times", "FILE", "the run's clock in microseconds at the end of every frame, one a line",
      SetFrameTimes},
+    {"--first-present", "FILE",
+     "the wall clock (microseconds since 1970) once the first picture is presented, for a launch's time",
+     SetFirstPresent},
     {"--look", "classic|clear", "how the screens are drawn (clear unless told; F2 switches in the window)",
      SetLook},
     {"--mute", nullptr, "start with the sound off", SetMute},
@@ -481,6 +491,8 @@ void RefuseSharedFiles() {
     if (!Settings.audioPath.empty()) files.push_back({"--audio", Settings.audioPath, true});
     if (!Settings.cuesPath.empty()) files.push_back({"--audio-cues", Settings.cuesPath, true});
     if (!Settings.frameTimesPath.empty()) files.push_back({"--frame-times", Settings.frameTimesPath, true});
+    if (!Settings.firstPresentPath.empty())
+        files.push_back({"--first-present", Settings.firstPresentPath, true});
     for (const Shot &shot : Settings.shots)
         files.push_back({"--shot", shot.path, true});
     std::vector<std::string> ids;
@@ -630,6 +642,7 @@ void CloseOutputs() {
         Tell("cannot write the sound file " + Settings.audioPath + ": " + fault);
     CloseLines(&Cues, Settings.cuesPath);
     CloseLines(&FrameTimes, Settings.frameTimesPath);
+    CloseLines(&FirstPresent, Settings.firstPresentPath);
     for (const Shot &s : Settings.shots)
         if (!s.taken)
             Tell("the shot at " + ShotName(s) + " (" + s.path + ") was not taken: the run ended at frame " +
@@ -724,6 +737,12 @@ void FrameEnd() {
 }
 
 void OnFlush() {
+    if (FirstPresent.file) {
+        using namespace std::chrono;
+        WriteLine(&FirstPresent,
+                  std::to_string(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()));
+        CloseLines(&FirstPresent, Settings.firstPresentPath);
+    }
     const int64_t micros = ElapsedMicros();
     for (Shot &s : Settings.shots) {
         if (s.taken || (s.byFrame ? Pacing.frameCount < s.when : micros < s.when * 1000)) continue;
@@ -856,6 +875,7 @@ int main(int argc, char **argv) {
     SeedOverride = Settings.seed;
     AfterStartUp = ApplyOverrides;
     OpenLines(&FrameTimes, Settings.frameTimesPath);
+    OpenLines(&FirstPresent, Settings.firstPresentPath);
     AfterWaitFrame = FrameEnd;
     KitSelectBackend(Settings.window ? KitBackend::Window : KitBackend::Headless);
     QueryPerformanceCounter(&StartCounter);

@@ -31,9 +31,13 @@ struct FileCloser {
     }
 };
 
-// The libpng part, kept free of C++ objects so the error jump skips no destructor.
-bool DecodeRgb(FILE *f, uint64_t fileBytes, png_structp png, png_infop info, std::vector<png_byte> *rgb,
-               int *outW, int *outH) {
+// The libpng part, kept free of C++ objects of its own so the error jump skips
+// no destructor. The rows are read straight as XRGB (blue first in memory, a
+// filler byte last) and appended to the picture, so no buffer is zero-filled
+// and then written over; an interlaced file, whose passes each fill every row
+// again, is read into a whole picture instead.
+bool DecodeXrgb(FILE *f, uint64_t fileBytes, png_structp png, png_infop info, std::vector<uint32_t> *pixels,
+                std::vector<uint32_t> *row, int *outW, int *outH) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, f);
     png_set_user_limits(png, kMaxSide, kMaxSide);
@@ -57,14 +61,25 @@ bool DecodeRgb(FILE *f, uint64_t fileBytes, png_structp png, png_infop info, std
     // chunk, which the palette expansion would turn into alpha).
     if ((colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_strip_alpha(png);
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
     int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != (size_t)w * 3) return false;
-    rgb->resize((size_t)w * h * 3);
-    png_bytep base = rgb->data();
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < h; ++y)
-            png_read_row(png, base + (size_t)y * w * 3, nullptr);
+    if (png_get_rowbytes(png, info) != (size_t)w * 4) return false;
+    const size_t n = (size_t)w * h;
+    if (passes == 1) {
+        pixels->reserve(n);
+        row->resize(w);
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_read_row(png, reinterpret_cast<png_bytep>(row->data()), nullptr);
+            pixels->insert(pixels->end(), row->begin(), row->end());
+        }
+    } else {
+        pixels->resize(n);
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < h; ++y)
+                png_read_row(png, reinterpret_cast<png_bytep>(pixels->data() + (size_t)y * w), nullptr);
+    }
     png_read_end(png, nullptr);
     *outW = (int)w;
     *outH = (int)h;
@@ -72,6 +87,9 @@ bool DecodeRgb(FILE *f, uint64_t fileBytes, png_structp png, png_infop info, std
 }
 
 } // namespace
+
+// Blue, green, red, filler in memory is 0x00RRGGBB only on a little-endian machine.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the rows are read as little-endian XRGB");
 
 bool KitReadPng(const char *path, IMAGE *out) {
     if (!path || !out) return false;
@@ -90,17 +108,14 @@ bool KitReadPng(const char *path, IMAGE *out) {
         return false;
     }
     png_set_sig_bytes(png, 8);
-    std::vector<png_byte> rgb;
+    std::vector<uint32_t> pixels, row;
     int w = 0, h = 0;
-    bool ok = DecodeRgb(file.f, (uint64_t)fileBytes, png, info, &rgb, &w, &h);
+    bool ok = DecodeXrgb(file.f, (uint64_t)fileBytes, png, info, &pixels, &row, &w, &h);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) return false;
     out->width = w;
     out->height = h;
-    out->pixels.resize((size_t)w * h);
-    const png_byte *p = rgb.data();
-    for (size_t i = 0, n = (size_t)w * h; i < n; ++i, p += 3)
-        out->pixels[i] = ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+    out->pixels = std::move(pixels);
     return true;
 }
 
