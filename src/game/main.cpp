@@ -61,8 +61,7 @@ const GameOption GameOptions[] = {
 const char* const NoHome = "there is no home folder: HOME is not set and the system names none for this user";
 
 [[noreturn]] void BadArguments(const std::string& why) {
-    std::fprintf(stderr, "yishen: %s (see --help)\n", Printable(why).c_str());
-    std::exit(2);
+    KitFatal(2, "%s (see --help)", Printable(why).c_str());
 }
 
 void PrintHelp() {
@@ -145,7 +144,7 @@ std::string Watched(const Command& c) {
     std::vector<std::string> names = KeptReplays(DefaultReplaysFolder());
     long n = std::strtol(c.watch.c_str(), nullptr, 10);
     if (n > (long)names.size()) {
-        std::fprintf(stderr, "yishen: --watch takes a number from yishen --replays (%zu kept)\n", names.size());
+        KitSay("--watch takes a number from yishen --replays (%zu kept)", names.size());
         return "";
     }
     return names[n - 1];
@@ -174,7 +173,7 @@ int Printed(int status) {
 
 // The recorder's files are the simulator's; the game's replays go through KeepReplay instead.
 static void SayOutputFailed(const std::string& what, const std::string& why) {
-    std::fprintf(stderr, "yishen: cannot write %s: %s\n", what.c_str(), why.c_str());
+    KitSay("cannot write %s: %s", what.c_str(), why.c_str());
 }
 
 int main(int argc, char** argv) {
@@ -215,7 +214,7 @@ int main(int argc, char** argv) {
     if (keeping)
         LoadSettings(DefaultSettingsPath(), true);
     else
-        std::fprintf(stderr, "yishen: %s; nothing of this game is kept\n", NoHome);
+        KitSay("%s; nothing of this game is kept", NoHome);
     // The command line over the settings file.
     for (const auto& [name, value] : Asked.playerOptions)
         ApplyPlayerOption(name, value.c_str());

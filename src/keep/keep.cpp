@@ -1,5 +1,7 @@
 #include "keep.h"
 
+#include "../kit/kit.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -62,8 +64,7 @@ std::string Printable(const std::string& text) {
 }
 
 void KeepSay(const std::string& what) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "yishen: %s\n", Printable(what).c_str());
+    KitSay("%s", Printable(what).c_str());
 }
 
 void KeepFileUnreadable(const std::string& path, KitRead read, const std::string& fault, bool setAside) {

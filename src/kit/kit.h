@@ -169,6 +169,12 @@ void srand(unsigned seed);
 int rand(); // 0 .. 32767
 } // namespace crt
 
+// ---- messages (kit_say.cpp) -----------------------------------------------------
+// One line on standard error, "yishen: " before it, written whole after what
+// standard output holds; KitFatal then ends the program with status.
+void KitSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void KitFatal(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // ---- console -------------------------------------------------------------------
 // Text is UTF-8 in the source; written in the terminal's character set.
 void ConsoleWrite(const char* utf8);

@@ -72,7 +72,7 @@ void loadimage(IMAGE *img, const char16_t *path, int w, int h, bool resize) {
         for (char &c : shown)
             if (c == '\\') c = '/';
         if (!full.empty()) tried += (tried.empty() ? "" : ", ") + full + " (not a picture the game can read)";
-        std::fprintf(stderr, "yishen: cannot load %s: %s\n", shown.c_str(),
+        KitSay("cannot load %s: %s", shown.c_str(),
                      tried.empty() ? "no place to look for it" : ("tried " + tried).c_str());
         return;
     }

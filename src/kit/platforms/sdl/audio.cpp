@@ -20,7 +20,7 @@ void Pull(void *, Uint8 *stream, int bytes) { source((float *)stream, bytes / (i
 // An unplugged device stops calling back: the game plays on silent, and says so once.
 int Removed(void *, SDL_Event *e) {
     if (e->type == SDL_AUDIODEVICEREMOVED && !e->adevice.iscapture && e->adevice.which == device) {
-        std::fprintf(stderr, "yishen: the sound device is gone; playing silent\n");
+        KitSay("the sound device is gone; playing silent");
         device = 0;
     }
     return 0;
@@ -43,7 +43,7 @@ bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
     if (closed) return false;
     SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "yishen: no sound: %s\n", SDL_GetError());
+        KitSay("no sound: %s", SDL_GetError());
         return false;
     }
     source = fill;
@@ -55,7 +55,7 @@ bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
     want.callback = Pull;
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        std::fprintf(stderr, "yishen: no sound: %s\n", SDL_GetError());
+        KitSay("no sound: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -52,9 +52,7 @@ bool coveringDisplay = false;
 SDL_Rect beforeCover{};
 
 [[noreturn]] void CannotOpen(const char *why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "yishen: cannot open a window: %s (%s)\n", why, SDL_GetError());
-    std::exit(1);
+    KitFatal(1, "cannot open a window: %s (%s)", why, SDL_GetError());
 }
 
 bool Has(const char *variable) {

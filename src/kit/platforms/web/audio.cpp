@@ -62,7 +62,7 @@ bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
     source = fill;
     if (WebAudioOpen(rate)) return true;
     source = nullptr;
-    std::fprintf(stderr, "yishen: no sound: this browser has no WebAudio\n");
+    KitSay("no sound: this browser has no WebAudio");
     return false;
 }
 

@@ -119,9 +119,7 @@ void Open(int w, int h) {
     place.x = kept.x;
     place.y = kept.y;
     if (!kit_win32::WindowOpen(w, h, u"疫病之上有医神", place)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "yishen: cannot open a window\n");
-        std::exit(1);
+        KitFatal(1, "cannot open a window");
     }
     PadSinks sinks;
     sinks.key = PadKey;
