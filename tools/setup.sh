@@ -6,7 +6,7 @@ mode=${1:-play}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
+packages=(g++ cmake make pkg-config gettext libsdl2-dev libfreetype-dev libfontconfig-dev
           libpng-dev libtomlplusplus-dev fonts-lxgw-wenkai fonts-noto-cjk)
 if [ "$mode" = test ]; then
   # x11-utils: xwininfo, xprop; x11-apps: xwd; xauth: xvfb-run's, only recommended by xvfb;

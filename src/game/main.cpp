@@ -9,6 +9,7 @@
 #include "../keep/replays.h"
 #include "../keep/settings.h"
 #include "../kit/kit_files.h"
+#include "../kit/kit_lang.h"
 #include "../play/game_state.h"
 #include "../keep/progress.h"
 #include "../story/story.h"
@@ -211,6 +212,8 @@ int main(int argc, char** argv) {
     case Action::Play:
         break;
     }
+    // The first start speaks the system's language when there is a catalogue for it.
+    if (std::string system = KitSystemLanguage(); !system.empty()) KitSetLanguage(system);
     if (keeping)
         LoadSettings(DefaultSettingsPath(), true);
     else

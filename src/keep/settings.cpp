@@ -8,6 +8,7 @@
 #include "../audio/audio.h"
 #include "../kit/kit.h"
 #include "../kit/kit_files.h"
+#include "../kit/kit_lang.h"
 #include "../look/look.h"
 #include "keep.h"
 #include "keep_toml.h"
@@ -75,6 +76,17 @@ std::string ReadSize(const toml::node& value, int KitPlacement::*side) {
 }
 
 const Key Keys[] = {
+    {"game", "language", "the language of the words: \"zh_CN\" (the original) or another of po/; the system's "
+                         "when the file has none",
+     [](const toml::node& v) -> std::string {
+         std::optional<std::string> code = v.value_exact<std::string>();
+         if (code && KitSetLanguage(*code)) return "";
+         std::string codes;
+         for (const std::string& c : KitLanguages())
+             codes += (codes.empty() ? "\"" : ", \"") + c + "\"";
+         return "takes one of " + codes;
+     },
+     [] { return "\"" + KitLanguage() + "\""; }},
     {"look", "look", "classic: the original pictures; clear: easier to read",
      [](const toml::node& v) -> std::string {
          Look look;
@@ -170,7 +182,7 @@ const Key Keys[] = {
      }},
 };
 
-const char* const Sections[] = {"look", "sound", "assist", "window", "keys", "pad"};
+const char* const Sections[] = {"game", "look", "sound", "assist", "window", "keys", "pad"};
 
 std::string Line(std::string_view name, const toml::node& value) { return TomlKeyText(name) + " = " + TomlValueText(value); }
 

@@ -2,6 +2,7 @@
 // sharp-text record kept around it (kit_sharp.h). The platform's text draws
 // the line (kit_glyphs.cpp over a platform's glyphs, or a platform's own).
 #include "kit_internal.h"
+#include "kit_lang.h"
 #include "kit_sharp.h"
 
 #include <algorithm>
@@ -30,7 +31,9 @@ int CellHeight(int height) { return std::clamp(height > 0 ? height : 16, 1, kMax
 
 using namespace kit_internal;
 
+// Every line is shown in the language in force, and measured as shown.
 void outtextxy(int x, int y, const char16_t *text) {
+    text = KitWords(text);
     if (!SharpTextRecording()) {
         DrawTextLine(x, y, text, true);
         return;
@@ -40,5 +43,5 @@ void outtextxy(int x, int y, const char16_t *text) {
     SharpTextEnd();
 }
 
-int textwidth(const char16_t *text) { return DrawTextLine(0, 0, text, false); }
+int textwidth(const char16_t *text) { return DrawTextLine(0, 0, KitWords(text), false); }
 int textheight(const char16_t *) { return CellHeight(State().textHeight); }

@@ -50,6 +50,10 @@ void FilesChanged();
 // The folders the program's pictures may be found under (kit_image.cpp), the
 // nearest first; the last is the one an installed program's prefix holds.
 std::vector<std::string> FoldersBesideProgram();
+// The system's language as a locale name ("en_US.UTF-8", "en-GB", "zh-CN"):
+// LC_ALL, LC_MESSAGES or LANG; the Windows user locale; the browser's
+// navigator.language. "" when none is said.
+std::string SystemLocale();
 // "" when the file can be read, or what is wrong.
 std::string CannotRead(const std::string &place);
 

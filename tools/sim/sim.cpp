@@ -314,6 +314,7 @@ std::string SetPractice(const char *v) {
 std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
 std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
 std::string SetVolume(const char *v) { return ApplyPlayerOption("--volume", v); }
+std::string SetLang(const char *v) { return ApplyPlayerOption("--lang", v); }
 // Read only: the simulator never writes the player's files, and reads none unless told.
 std::string SetSettingsFile(const char *v) {
     LoadSettings(v, false);
@@ -374,6 +375,7 @@ const Option Options[] = {
     {"--look", "classic|clear", "how the screens are drawn (clear unless told; F2 switches in the window)",
      SetLook},
     {"--mute", nullptr, "start with the sound off", SetMute},
+    {"--lang", "CODE", "the language of the words (zh_CN, the original, unless told; never the system's)", SetLang},
     {"--volume", "N", "master volume in percent, 0 .. 100", SetVolume},
     {"--settings", "FILE", "read a settings file (look, sound, window, keys); the game's own is never read",
      SetSettingsFile},

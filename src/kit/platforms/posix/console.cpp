@@ -1,5 +1,6 @@
 // The console on POSIX systems (and the page's panel, where it takes the lines).
 #include "kit/kit_internal.h"
+#include "kit/kit_lang.h"
 #include "kit/platform.h"
 
 #include <cstdio>
@@ -26,6 +27,7 @@ static bool ConsoleWantsGbk() {
 }
 
 void ConsoleWrite(const char* utf8) {
+    utf8 = KitWords(utf8);
 #ifdef __EMSCRIPTEN__
     if (PlatformConsoleWrite(utf8)) return;
 #endif

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,4 +35,25 @@ std::string kit_platform::CannotRead(const std::string &place) {
     if (!f) return std::strerror(errno);
     std::fclose(f);
     return IsFile(place) ? "" : "not a file";
+}
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+std::string kit_platform::SystemLocale() {
+#ifdef __EMSCRIPTEN__
+    char *said = (char *)EM_ASM_PTR({
+        var l = (typeof navigator != "undefined" && navigator.language) || "";
+        return stringToNewUTF8(l);
+    });
+    std::string locale = said ? said : "";
+    free(said);
+    return locale;
+#else
+    // The order the C library reads them in for messages.
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char *v = std::getenv(name); v && *v) return v;
+    return "";
+#endif
 }

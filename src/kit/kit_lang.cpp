@@ -1,0 +1,173 @@
+// The compiled catalogues (GNU .mo, made by msgfmt from po/ and linked in as
+// bytes) read once into tables, UTF-8 and UTF-16 side by side.
+#include "kit_lang.h"
+
+#include "platform.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+// The catalogues built in, from the build's generated source.
+struct KitCatalogue {
+    const char* code;
+    const unsigned char* bytes;
+    size_t size;
+};
+extern const KitCatalogue KitCatalogues[];
+extern const int KitCatalogueCount;
+
+namespace {
+
+const char* const Original = "zh_CN";
+
+struct Table {
+    std::unordered_map<std::string, std::string> utf8;
+    std::unordered_map<std::u16string, std::u16string> utf16;
+};
+
+std::string Utf8(std::u16string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += (char)c;
+        } else if (c < 0x800) {
+            out += (char)(0xC0 | c >> 6);
+            out += (char)(0x80 | (c & 63));
+        } else if (c < 0x10000) {
+            out += (char)(0xE0 | c >> 12);
+            out += (char)(0x80 | (c >> 6 & 63));
+            out += (char)(0x80 | (c & 63));
+        } else {
+            out += (char)(0xF0 | c >> 18);
+            out += (char)(0x80 | (c >> 12 & 63));
+            out += (char)(0x80 | (c >> 6 & 63));
+            out += (char)(0x80 | (c & 63));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf16(std::string_view s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char b = (unsigned char)s[i];
+        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        uint32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            c = c << 6 | ((unsigned char)s[i + k] & 63);
+        i += n;
+        if (c >= 0x10000) {
+            out += (char16_t)(0xD800 + ((c - 0x10000) >> 10));
+            out += (char16_t)(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += (char16_t)c;
+        }
+    }
+    return out;
+}
+
+uint32_t Word32(const KitCatalogue& c, size_t at) {
+    if (at + 4 > c.size) return 0;
+    uint32_t v;
+    std::memcpy(&v, c.bytes + at, 4);
+    return v;
+}
+
+// Every translated entry but the header; an entry left untranslated is not in the table.
+Table Read(const KitCatalogue& c) {
+    Table t;
+    if (Word32(c, 0) != 0x950412de) return t;
+    uint32_t count = Word32(c, 8), originals = Word32(c, 12), translations = Word32(c, 16);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t ol = Word32(c, originals + 8 * i), oo = Word32(c, originals + 8 * i + 4);
+        uint32_t tl = Word32(c, translations + 8 * i), to = Word32(c, translations + 8 * i + 4);
+        if (ol == 0 || tl == 0 || oo + ol > c.size || to + tl > c.size) continue;
+        std::string from((const char*)c.bytes + oo, ol), into((const char*)c.bytes + to, tl);
+        t.utf16.emplace(Utf16(from), Utf16(into));
+        t.utf8.emplace(std::move(from), std::move(into));
+    }
+    return t;
+}
+
+struct Languages {
+    std::string current = Original;
+    const Table* table = nullptr; // null for the original
+    std::unordered_map<std::string, Table> read;
+};
+
+Languages& Chosen() {
+    static Languages l;
+    return l;
+}
+
+const KitCatalogue* Named(const std::string& code) {
+    for (int i = 0; i < KitCatalogueCount; ++i)
+        if (code == KitCatalogues[i].code) return &KitCatalogues[i];
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::string> KitLanguages() {
+    std::vector<std::string> codes{Original};
+    for (int i = 0; i < KitCatalogueCount; ++i)
+        if (std::strcmp(KitCatalogues[i].code, Original) != 0) codes.push_back(KitCatalogues[i].code);
+    return codes;
+}
+
+bool KitSetLanguage(const std::string& code) {
+    Languages& l = Chosen();
+    if (code == Original) {
+        l.current = code;
+        l.table = nullptr;
+        return true;
+    }
+    const KitCatalogue* c = Named(code);
+    if (!c) return false;
+    auto found = l.read.find(code);
+    if (found == l.read.end()) found = l.read.emplace(code, Read(*c)).first;
+    l.current = code;
+    l.table = &found->second;
+    return true;
+}
+
+const std::string& KitLanguage() { return Chosen().current; }
+
+std::string KitLanguageForLocale(const std::string& locale) {
+    // "en_US.UTF-8@euro" -> "en_US"; "en-GB" -> "en_GB".
+    std::string name = locale.substr(0, locale.find_first_of(".@"));
+    for (char& ch : name)
+        if (ch == '-') ch = '_';
+    if (name.empty() || name == "C" || name == "POSIX") return "";
+    for (const std::string& code : KitLanguages())
+        if (code == name) return code;
+    std::string language = name.substr(0, name.find('_'));
+    for (const std::string& code : KitLanguages())
+        if (code == language || code.substr(0, code.find('_')) == language) return code;
+    return "";
+}
+
+std::string KitSystemLanguage() { return KitLanguageForLocale(kit_platform::SystemLocale()); }
+
+const char16_t* KitWords(const char16_t* original) {
+    const Table* t = Chosen().table;
+    if (!t || !original) return original;
+    auto found = t->utf16.find(original);
+    return found == t->utf16.end() ? original : found->second.c_str();
+}
+
+const char* KitWords(const char* original) {
+    const Table* t = Chosen().table;
+    if (!t || !original) return original;
+    auto found = t->utf8.find(original);
+    return found == t->utf8.end() ? original : found->second.c_str();
+}
+
+bool KitHasWords(const char16_t* original) {
+    const Table* t = Chosen().table;
+    return !t || t->utf16.count(original) > 0;
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The words' catalogues: every word of the source is in each of po/, the
+# gathering joins and skips what the compiler does, and a language is chosen
+# only from the catalogues there are.
+set -u
+extract="$YISHEN_SOURCE/tools/po_extract.py"
+sim="$YISHEN_BIN/yishen-sim"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/shell_check.sh"
+
+# A word added to the source and not to the catalogues fails here, naming it.
+check "every word of the source is in every catalogue" python3 "$extract" --check
+
+# A small tree: joined literals, escapes, comments, characters and the fonts' names.
+mkdir -p "$work/tree/src/a" "$work/tree/po"
+cat > "$work/tree/src/a/b.cpp" << 'CPP'
+// "注释里的字" is no word
+/* "也不是" */
+const char *const Joined = "第一行\n"
+                           "第二行";
+void Draw() { outtextxy(0, 0, u"按【Z】键"); SetFace(u"黑体"); char c = '"'; Say("\"引号\"里"); }
+const char *Latin = "only ascii";
+CPP
+python3 "$extract" --root "$work/tree" > "$work/out" 2>&1
+ids() { grep -A2 '^msgid' "$1" | grep -v '^#' | tr -d '\n'; }
+got=$(ids "$work/tree/po/yishen.pot")
+check "joined literals are one word" grep -qF 'msgid """第一行\n""第二行"' <<< "$got"
+check "a UTF-16 literal is read" grep -qF 'msgid "按【Z】键"' <<< "$got"
+check "escaped quotes are kept" grep -qF 'msgid "\"引号\"里"' <<< "$got"
+check "comments, fonts' names and Latin text are not words" \
+    bash -c "! grep -qE '注释|也不是|黑体|ascii' '$work/tree/po/yishen.pot'"
+check "zh_CN.po translates each word as itself" grep -qF 'msgstr "按【Z】键"' "$work/tree/po/zh_CN.po"
+check "both compile" bash -c "msgfmt --check-format -o /dev/null '$work/tree/po/zh_CN.po' &&
+                              msgfmt --check-format -o /dev/null '$work/tree/po/yishen.pot'"
+# Another catalogue keeps its translations; a new word arrives in it untranslated and --check names it.
+printf 'msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgid "按【Z】键"\nmsgstr "Press [Z]"\n' \
+    > "$work/tree/po/en.po"
+python3 "$extract" --root "$work/tree" --check > "$work/missing"
+status=$?
+check "--check names a word missing from a catalogue" \
+    bash -c "[ $status -eq 1 ] && grep -q 'not in po/en.po' '$work/missing' && ! grep -q '按【Z】键' '$work/missing'"
+python3 "$extract" --root "$work/tree"
+check "a catalogue keeps its translations and takes the new words" \
+    bash -c "grep -qF 'msgstr \"Press [Z]\"' '$work/tree/po/en.po' && grep -qF 'msgid \"\\\"引号\\\"里\"' '$work/tree/po/en.po'"
+check "then nothing is missing" python3 "$extract" --root "$work/tree" --check
+
+# Choosing: only a language there is a catalogue for.
+"$sim" --lang xx --max-frames 1 > /dev/null 2> "$work/err"
+status=$?
+check "--lang with no catalogue is refused, naming those there are" \
+    bash -c "[ $status -ne 0 ] && grep -q 'takes one of zh_CN' '$work/err'"
+printf '[game]\nlanguage = "xx"\n' > "$work/bad.toml"
+"$sim" --settings "$work/bad.toml" --answers "1 4" --max-frames 1 > /dev/null 2> "$work/err"
+check "the settings' language with no catalogue is named and the default kept" \
+    grep -q 'game.language takes one of "zh_CN"' "$work/err"
+
+echo "catalogue: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
