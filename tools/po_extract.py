@@ -2,7 +2,8 @@
 """The game's words, gathered from src/ into po/yishen.pot and po/zh_CN.po.
 
 Every string literal (adjacent literals joined, as the compiler joins them)
-that holds a Chinese character is a word the player reads: it goes into the
+that holds a Chinese character is a word the player reads (but comments of the
+files the game writes, "# ...", and the few names below): it goes into the
 template, and into zh_CN.po translated as itself. Other catalogues keep their
 translations; a word no longer in the source leaves them, one new to them is
 added untranslated.
@@ -22,8 +23,9 @@ PO = os.path.join(ROOT, "po")
 # CJK punctuation, kana-free ideographs and the full-width forms.
 HAN = re.compile("[\u3000-\u303f\u3400-\u4dbf\u4e00-\u9fff\uff00-\uffef]")
 LITERAL = re.compile(r'(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"')
-# The fonts' names: asked of the system, never shown.
-FACES = {"问藏书房", "霞鹜文楷", "微软雅黑", "黑体", "宋体"}
+# Never shown: the fonts' names asked of the system, and the marks a line may
+# not begin with (the wrapping's rule).
+FACES = {"问藏书房", "霞鹜文楷", "微软雅黑", "黑体", "宋体", "，。！？；：、”’）)」…—,.!?"}
 SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "\\": "\\", '"': '"', "'": "'", "0": "\0", "r": "\r"}
 
 
@@ -96,7 +98,7 @@ def words_of(text):
         i += 1
     if pending is not None:
         found.append((pending_line, pending))
-    return [(l, w) for l, w in found if HAN.search(w) and w not in FACES]
+    return [(l, w) for l, w in found if HAN.search(w) and w not in FACES and not w.startswith("# ")]
 
 
 def source_words():

@@ -5,6 +5,7 @@
 #include "../play/flow.h"
 #include "../play/trace.h"
 #include "../kit/kit_blend.h"
+#include "../kit/kit_lang.h"
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../play/game_state.h"
@@ -123,7 +124,7 @@ void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLO
              COLORREF lineColour) {
     // The line's time is the line as written; only what is drawn names the player's keys.
     const int hold = HoldFrames(text);
-    const std::u16string shown = WithBoundKeys(text);
+    const std::u16string shown = WithBoundKeys(KitWords(text));
     const bool clear = ClearLook();
     const MaskedSprite *face = portrait ? &FaceFor(*portrait, mood) : nullptr;
     DialogueLayout layout;

@@ -2,11 +2,11 @@
 // bytes) read once into tables, UTF-8 and UTF-16 side by side.
 #include "kit_lang.h"
 
+#include "kit.h"
 #include "platform.h"
 
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 #include <unordered_map>
 
 // The catalogues built in, from the build's generated source.
@@ -27,49 +27,6 @@ struct Table {
     std::unordered_map<std::u16string, std::u16string> utf16;
 };
 
-std::string Utf8(std::u16string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size()) c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += (char)c;
-        } else if (c < 0x800) {
-            out += (char)(0xC0 | c >> 6);
-            out += (char)(0x80 | (c & 63));
-        } else if (c < 0x10000) {
-            out += (char)(0xE0 | c >> 12);
-            out += (char)(0x80 | (c >> 6 & 63));
-            out += (char)(0x80 | (c & 63));
-        } else {
-            out += (char)(0xF0 | c >> 18);
-            out += (char)(0x80 | (c >> 12 & 63));
-            out += (char)(0x80 | (c >> 6 & 63));
-            out += (char)(0x80 | (c & 63));
-        }
-    }
-    return out;
-}
-
-std::u16string Utf16(std::string_view s) {
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char b = (unsigned char)s[i];
-        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        uint32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
-        for (int k = 1; k < n && i + k < s.size(); ++k)
-            c = c << 6 | ((unsigned char)s[i + k] & 63);
-        i += n;
-        if (c >= 0x10000) {
-            out += (char16_t)(0xD800 + ((c - 0x10000) >> 10));
-            out += (char16_t)(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += (char16_t)c;
-        }
-    }
-    return out;
-}
-
 uint32_t Word32(const KitCatalogue& c, size_t at) {
     if (at + 4 > c.size) return 0;
     uint32_t v;
@@ -87,7 +44,7 @@ Table Read(const KitCatalogue& c) {
         uint32_t tl = Word32(c, translations + 8 * i), to = Word32(c, translations + 8 * i + 4);
         if (ol == 0 || tl == 0 || oo + ol > c.size || to + tl > c.size) continue;
         std::string from((const char*)c.bytes + oo, ol), into((const char*)c.bytes + to, tl);
-        t.utf16.emplace(Utf16(from), Utf16(into));
+        t.utf16.emplace(KitUtf8ToUtf16(from.c_str()), KitUtf8ToUtf16(into.c_str()));
         t.utf8.emplace(std::move(from), std::move(into));
     }
     return t;
@@ -167,7 +124,25 @@ const char* KitWords(const char* original) {
     return found == t->utf8.end() ? original : found->second.c_str();
 }
 
-bool KitHasWords(const char16_t* original) {
-    const Table* t = Chosen().table;
-    return !t || t->utf16.count(original) > 0;
+bool KitInCatalogue(const char16_t* shown) {
+    // Every translation of the catalogue in force (zh_CN: its words) in one
+    // string, so a part of a word drawn alone (a speaker's name) is found too.
+    static std::unordered_map<std::string, std::u16string> joined;
+    Languages& l = Chosen();
+    auto found = joined.find(l.current);
+    if (found == joined.end()) {
+        const Table* t = l.table;
+        Table original;
+        if (!t) {
+            if (const KitCatalogue* c = Named(Original)) original = Read(*c);
+            t = &original;
+        }
+        std::u16string all;
+        for (const auto& [from, into] : t->utf16)
+            all += into + u'\n';
+        found = joined.emplace(l.current, std::move(all)).first;
+    }
+    return *shown && found->second.find(shown) != std::u16string::npos;
 }
+
+void (*KitTextDrawn)(const char16_t*, const char16_t*, int, int, int, int) = nullptr;

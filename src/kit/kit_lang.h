@@ -21,5 +21,9 @@ std::string KitSystemLanguage();
 // itself when the language is Chinese or the catalogue lacks it.
 const char16_t* KitWords(const char16_t* original);
 const char* KitWords(const char* original);
-// Whether the catalogue in force holds the word (Chinese holds all its own).
-bool KitHasWords(const char16_t* original);
+// Whether a line drawn comes from the catalogue in force: the whole or a part
+// of one of its translations (Chinese: of its words).
+bool KitInCatalogue(const char16_t* shown);
+// Told of every line outtextxy draws, when set: the text shown, the word it
+// was drawn for, and the box it fills.
+extern void (*KitTextDrawn)(const char16_t* shown, const char16_t* original, int x, int y, int w, int h);

@@ -33,7 +33,10 @@ using namespace kit_internal;
 
 // Every line is shown in the language in force, and measured as shown.
 void outtextxy(int x, int y, const char16_t *text) {
+    const char16_t *original = text;
     text = KitWords(text);
+    if (KitTextDrawn)
+        KitTextDrawn(text, original, x, y, DrawTextLine(x, y, text, false), CellHeight(State().textHeight));
     if (!SharpTextRecording()) {
         DrawTextLine(x, y, text, true);
         return;

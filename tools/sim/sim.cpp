@@ -13,6 +13,7 @@
 #include "keep/records.h"
 #include "game/game.h"
 #include "kit/host.h"
+#include "kit/kit_lang.h"
 #include "play/game_state.h"
 #include "screens/screens.h"
 #include "skills/skills.h"
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +78,7 @@ struct SimSettings {
     bool scoreGiven = false;
     std::string frameTimesPath; // --frame-times
     std::string firstPresentPath; // --first-present
+    std::string textsPath;      // --texts
     std::string dataPath;       // --data: the player's data folder, kept as the game keeps it
     long long practiceFrom = -1; // --practice: the script's second each attempt starts at
     std::string watchPath;      // --watch: the theatre with this replay
@@ -98,6 +101,7 @@ struct LineFile {
     int fault = 0;
 };
 LineFile Cues{"the cue list"}, FrameTimes{"the frame times"}, FirstPresent{"the first present's clock"};
+LineFile Cues{"the cue list"}, FrameTimes{"the frame times"}, Texts{"the texts"};
 
 void WriteLine(LineFile *out, const std::string &line) {
     if (!out->file) return;
@@ -105,6 +109,45 @@ void WriteLine(LineFile *out, const std::string &line) {
     if ((std::fputs(line.c_str(), out->file) == EOF || std::fputc('\n', out->file) == EOF) && !out->fault)
         out->fault = errno ? errno : EIO;
 }
+
+// --texts: a line for each string as it comes on the picture. A string drawn
+// at the same box a few frames before is not written again, so a screen held
+// still writes its words once.
+std::unordered_map<std::u16string, long long> TextsLastDrawn;
+constexpr long long kTextsHeld = 4;
+
+std::string JsonString(const std::string &utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += (char)c;
+        } else if (c < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            out += esc;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out + "\"";
+}
+
+void TextDrawn(const char16_t *shown, const char16_t *, int x, int y, int w, int h) {
+    std::u16string key = shown;
+    for (int v : {x, y, w, h})
+        key += u'\0' + std::u16string(1, (char16_t)(v & 0xFFFF)) + std::u16string(1, (char16_t)(v >> 16));
+    auto [last, fresh] = TextsLastDrawn.try_emplace(key, Pacing.frameCount);
+    const long long before = last->second;
+    last->second = Pacing.frameCount;
+    if (!fresh && Pacing.frameCount - before <= kTextsHeld) return;
+    std::string line = "{\"frame\":" + std::to_string(Pacing.frameCount) + ",\"box\":[" + std::to_string(x) + "," +
+                       std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h) +
+                       "],\"text\":" + JsonString(KitUtf16ToUtf8(shown)) +
+                       ",\"catalogued\":" + (KitInCatalogue(shown) ? "true" : "false") + "}";
+    WriteLine(&Texts, line);
+}
+
 
 struct Routine {
     const char *name;
@@ -303,6 +346,11 @@ std::string SetFirstPresent(const char *v) {
     if (fault.empty()) Settings.firstPresentPath = v;
     return fault;
 }
+std::string SetTexts(const char *v) {
+    std::string fault = FileName("--texts", v, Settings.textsPath);
+    if (fault.empty()) Settings.textsPath = v;
+    return fault;
+}
 std::string SetData(const char *v) {
     std::string fault = FileName("--data", v, Settings.dataPath);
     if (fault.empty()) Settings.dataPath = v;
@@ -372,6 +420,10 @@ const Option Options[] = {
     {"--first-present", "FILE",
      "the wall clock (microseconds since 1970) once the first picture is presented, for a launch's time",
      SetFirstPresent},
+    {"--texts", "FILE",
+     "JSON Lines: each string as it comes on the picture, its frame, box [x, y, w, h] and whether a catalogue "
+     "has it",
+     SetTexts},
     {"--look", "classic|clear", "how the screens are drawn (clear unless told; F2 switches in the window)",
      SetLook},
     {"--mute", nullptr, "start with the sound off", SetMute},
@@ -495,6 +547,7 @@ void RefuseSharedFiles() {
     if (!Settings.frameTimesPath.empty()) files.push_back({"--frame-times", Settings.frameTimesPath, true});
     if (!Settings.firstPresentPath.empty())
         files.push_back({"--first-present", Settings.firstPresentPath, true});
+    if (!Settings.textsPath.empty()) files.push_back({"--texts", Settings.textsPath, true});
     for (const Shot &shot : Settings.shots)
         files.push_back({"--shot", shot.path, true});
     std::vector<std::string> ids;
@@ -645,6 +698,7 @@ void CloseOutputs() {
     CloseLines(&Cues, Settings.cuesPath);
     CloseLines(&FrameTimes, Settings.frameTimesPath);
     CloseLines(&FirstPresent, Settings.firstPresentPath);
+    CloseLines(&Texts, Settings.textsPath);
     for (const Shot &s : Settings.shots)
         if (!s.taken)
             Tell("the shot at " + ShotName(s) + " (" + s.path + ") was not taken: the run ended at frame " +
@@ -878,6 +932,8 @@ int main(int argc, char **argv) {
     AfterStartUp = ApplyOverrides;
     OpenLines(&FrameTimes, Settings.frameTimesPath);
     OpenLines(&FirstPresent, Settings.firstPresentPath);
+    OpenLines(&Texts, Settings.textsPath);
+    if (Texts.file) KitTextDrawn = TextDrawn;
     AfterWaitFrame = FrameEnd;
     KitSelectBackend(Settings.window ? KitBackend::Window : KitBackend::Headless);
     QueryPerformanceCounter(&StartCounter);

@@ -39,17 +39,19 @@ std::string kit_platform::CannotRead(const std::string &place) {
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// The browser's language; "" under Node, where there is no navigator.
+EM_JS(int, WebLanguage, (char *buf, int cap), {
+    const l = (typeof navigator !== 'undefined' && navigator.language) || '';
+    return stringToUTF8(l, buf, cap);
+});
 #endif
 
 std::string kit_platform::SystemLocale() {
 #ifdef __EMSCRIPTEN__
-    char *said = (char *)EM_ASM_PTR({
-        var l = (typeof navigator != "undefined" && navigator.language) || "";
-        return stringToNewUTF8(l);
-    });
-    std::string locale = said ? said : "";
-    free(said);
-    return locale;
+    char said[64] = {};
+    WebLanguage(said, sizeof said);
+    return said;
 #else
     // The order the C library reads them in for messages.
     for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
