@@ -101,7 +101,7 @@ struct LineFile {
     int fault = 0;
 };
 LineFile Cues{"the cue list"}, FrameTimes{"the frame times"}, FirstPresent{"the first present's clock"};
-LineFile Cues{"the cue list"}, FrameTimes{"the frame times"}, Texts{"the texts"};
+LineFile Texts{"the texts"};
 
 void WriteLine(LineFile *out, const std::string &line) {
     if (!out->file) return;
