@@ -53,6 +53,14 @@ for replay in op1_opening op2_pause op3_chance op4_rescue; do
     check "$replay: the web simulator's frame lines are Linux's" cmp -s "$work/$replay.linux.jsonl" "$work/$replay.web.jsonl"
     check "$replay: the trace has frame lines" grep -q '"frame"' "$work/$replay.web.jsonl"
 done
+# The replay theatre, which leaves the watched play by a long jump in the page's build:
+# a seek forth and back shows the very frames Linux shows.
+printf 'f1200 down Right\nf1201 up Right\nf2000 down Left\nf2001 up Left\n1000000ms down Esc\n' > "$work/seeks.txt"
+"$bin/yishen-sim" --watch "$src/tests/replays/op3_chance.txt" --script "$work/seeks.txt" --trace "$work/theatre.linux.jsonl" > /dev/null 2>&1
+node_sim --watch "$src/tests/replays/op3_chance.txt" --script "$work/seeks.txt" --trace "$work/theatre.web.jsonl" > /dev/null 2>&1
+check "the theatre's seeks: the web simulator's frame lines are Linux's" \
+    cmp -s <(grep '^{"op"' "$work/theatre.linux.jsonl") <(grep '^{"op"' "$work/theatre.web.jsonl")
+check "... after its seeks (1800 frames shown)" test "$(grep -c '^{"op"' "$work/theatre.web.jsonl")" -eq 1800
 
 # ---- the page in chromium ---------------------------------------------------------
 

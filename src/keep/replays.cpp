@@ -5,6 +5,7 @@
 #include "replays.h"
 
 #include "keep.h"
+#include "../kit/kit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,7 +74,9 @@ void KeepReplay(const std::string& folder, const std::string& text, int operatio
 std::string ReplaysTable(const std::string& folder) {
     std::vector<std::string> names = KeptReplays(folder);
     if (names.empty()) return Printable("No replays yet: every finished attempt is kept in " + folder) + "\n";
-    std::string out = Printable("Replays in " + folder) + " (newest first; yishen --watch N plays one):\n";
+    // The page has no command to type: its visitor watches from the start screen.
+    const char *how = KitWindowFillsPage() ? "录像 on the start screen plays one" : "yishen --watch N plays one";
+    std::string out = Printable("Replays in " + folder) + " (newest first; " + how + "):\n";
     char line[64];
     for (size_t i = 0; i < names.size(); ++i) {
         std::snprintf(line, sizeof line, "  %3zu  ", i + 1);

@@ -23,6 +23,7 @@
 #include "menu.h"
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -169,14 +170,33 @@ struct Watch {
     FILE *trace = nullptr;
     bool barHeld = false;
     int64_t heldClock = 0;
+    const Snap *from = nullptr; // where the play is entered next (none: from the start)
     KitHooks outer;
     void (*outerFrameEnd)() = nullptr;
     void (*outerHit)() = nullptr;
 };
 Watch *W = nullptr;
 
-// Thrown from inside the watched play to leave it for a seek or for good.
+// Leaves the watched play, from wherever inside it, for a seek or for good. The
+// page's build has no exceptions: a long jump there, which its runtime unwinds.
+#ifdef __EMSCRIPTEN__
+std::jmp_buf *JumpTo = nullptr;
+[[noreturn]] void Leave() { std::longjmp(*JumpTo, 1); }
+void Guarded(void (*run)()) {
+    std::jmp_buf here;
+    JumpTo = &here;
+    if (setjmp(here) == 0) run();
+}
+#else
 struct Jump {};
+[[noreturn]] void Leave() { throw Jump{}; }
+void Guarded(void (*run)()) {
+    try {
+        run();
+    } catch (const Jump &) {
+    }
+}
+#endif
 
 void ApplyDue() {
     Plan &p = W->plan;
@@ -344,7 +364,7 @@ void Hold() {
     W->heldClock = KitVirtualMicros();
     KitSetVirtualClock(at);
     W->inside = false;
-    if (W->seek >= 0 || W->leave) throw Jump{};
+    if (W->seek >= 0 || W->leave) Leave();
 }
 
 // Every step of the watched play: its input as it was, then the theatre's own turn.
@@ -362,7 +382,7 @@ void Step(bool frameEnds) {
         Hold();
         return;
     }
-    if (W->seek >= 0 || W->leave) throw Jump{};
+    if (W->seek >= 0 || W->leave) Leave();
     if (frameEnds && (W->paused || W->stepOne)) {
         W->stepOne = false;
         W->paused = true;
@@ -580,30 +600,29 @@ void WatchPlan(Plan plan) {
     const bool paced = KitVirtualClockPaced();
     KitPaceVirtualClock(true);
 
-    const Snap *from = nullptr;
     while (!watch.leave) {
-        try {
-            if (!from) {
+        Guarded([] {
+            if (!W->from) {
                 SetUpStart();
-                RunOperation(*watch.plan.script);
+                RunOperation(*W->plan.script);
             } else {
-                Restore(*from);
-                ResumeOperation(*watch.plan.script, from->rescue);
+                Restore(*W->from);
+                ResumeOperation(*W->plan.script, W->from->rescue);
             }
             // The operation ran to its end before the replay's (a replay cut short): held there.
-            watch.ended = true;
+            W->ended = true;
             Hold();
-        } catch (const Jump &) {
-        }
+        });
         CaughtUp();
         if (watch.leave) break;
         const long long to = watch.seek;
         watch.seek = -1;
         watch.ended = false;
-        from = nullptr;
+        // The nearest snapshot at or before the new point (none: the replay's start).
+        watch.from = nullptr;
         for (const Snap &s : watch.snaps)
-            if (s.frame <= to) from = &s;
-        if (to > (from ? from->frame : watch.start)) CatchUp(to);
+            if (s.frame <= to) watch.from = &s;
+        if (to > (watch.from ? watch.from->frame : watch.start)) CatchUp(to);
     }
 
     CaughtUp();
