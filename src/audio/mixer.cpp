@@ -410,7 +410,12 @@ const char* MusicName(Music piece) {
     return piece < Music::Count ? names[(int)piece] : "?";
 }
 
+// The replay theatre's catching up after a seek: the effects of frames never shown are not heard.
+static bool effectsDropped = false;
+void SoundDropEffects(bool drop) { effectsDropped = drop; }
+
 void PlaySfx(Sfx effect, float pan) {
+    if (effectsDropped) return;
     Post({CueKind::Play, (uint8_t)effect, (int8_t)std::lround(std::clamp(pan, -1.f, 1.f) * 127)});
 }
 

@@ -71,6 +71,8 @@ void StopSfx(Sfx effect);
 // next bar. Asking for what already plays does nothing.
 void PlayMusic(Music piece, int section = 0);
 
+// While set, effects asked for are dropped (frames played unseen, unheard).
+void SoundDropEffects(bool drop);
 // While a screen stands over the fight (the pause), the music steps back.
 void SoundSetHushed(bool hushed);
 

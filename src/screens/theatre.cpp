@@ -6,6 +6,7 @@
 // point and plays on from there, unseen and unpaced, to the point itself.
 #include "theatre.h"
 
+#include "../audio/sound.h"
 #include "../keep/replays.h"
 #include "../kit/host.h"
 #include "../kit/kit_blend.h"
@@ -131,6 +132,7 @@ std::string ReadPlan(const std::string &path, const std::string &name, Plan *p) 
         }
         if (!ok) return "已损坏";
     }
+    if (directives.empty()) return "已损坏";
     if (!p->script || p->maxFrames < 0) return "不是一场手术的录像";
     std::vector<ScriptEvent> events;
     if (!ParseScript(path, text, &events)) return "已损坏";
@@ -235,6 +237,7 @@ void CatchUp(long long to) {
     MuteTrace(true);
     KitRunAhead(true);
     KitHoldPresents(true);
+    SoundDropEffects(true);
 }
 
 void CaughtUp() {
@@ -243,6 +246,7 @@ void CaughtUp() {
     MuteTrace(false);
     KitRunAhead(false);
     KitHoldPresents(false);
+    SoundDropEffects(false);
 }
 
 long long Clamp(long long frame) { return std::clamp(frame, W->start, W->end); }
@@ -351,6 +355,7 @@ void Hold() {
     // reach its next line; the play's own clock is given back as the hold ends.
     const int64_t at = KitVirtualMicros();
     if (W->heldClock > at) KitSetVirtualClock(W->heldClock);
+    SoundSetHushed(true);
     int64_t shown = -1;
     while ((W->paused || W->ended) && !W->stepOne && W->seek < 0 && !W->leave) {
         // An idle lets a script's clock go on (the simulator's), and the window's events in.
@@ -361,6 +366,7 @@ void Hold() {
         }
     }
     W->stepOne = false;
+    SoundSetHushed(false);
     W->heldClock = KitVirtualMicros();
     KitSetVirtualClock(at);
     W->inside = false;
@@ -704,6 +710,7 @@ void Play(const TheatreEntry &e) {
 void List(int lit) {
     std::vector<TheatreEntry> entries = ReadList();
     int first = 0;
+    PlayMusic(Music::Title);
     MenuKeys keys = OpenMenuKeys();
     FlushMouseMsgBuffer();
     for (;;) {
@@ -736,6 +743,7 @@ void List(int lit) {
         }
         if (chosen >= 0 && chosen < (int)entries.size()) {
             Play(entries[chosen]);
+            PlayMusic(Music::Title);
             entries = ReadList();
             keys = OpenMenuKeys();
             FlushMouseMsgBuffer();
