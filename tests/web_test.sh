@@ -60,7 +60,7 @@ printf 'f1200 down Right\nf1201 up Right\nf2000 down Left\nf2001 up Left\n100000
 node_sim --watch "$src/tests/replays/op3_chance.txt" --script "$work/seeks.txt" --trace "$work/theatre.web.jsonl" > /dev/null 2>&1
 check "the theatre's seeks: the web simulator's frame lines are Linux's" \
     cmp -s <(grep '^{"op"' "$work/theatre.linux.jsonl") <(grep '^{"op"' "$work/theatre.web.jsonl")
-check "... after its seeks (1800 frames shown)" test "$(grep -c '^{"op"' "$work/theatre.web.jsonl")" -eq 1800
+check "... after its seeks (2400 frames shown: 0-1199, 1800-1999, 1400-2399)" test "$(grep -c '^{"op"' "$work/theatre.web.jsonl")" -eq 2400
 
 # ---- the page in chromium ---------------------------------------------------------
 

@@ -48,12 +48,10 @@ struct Plan {
     std::string name;
     std::vector<ScriptEvent> frameEvents, timeEvents;
     const OperationScript *script = nullptr;
-    long long seed = 1, damageBase = -1, randState = -1, score = 0, frameCount = -1, clockMicros = -1;
-    long long maxFrames = -1, maxMs = -1, endScore = -1;
-    bool scoreGiven = false, skillsGiven = false, won = false, outcomeGiven = false;
-    long long practice = -1; // a practice's replay: the second each attempt starts at
+    ReplayStart start;
+    long long seed = 1, clockMicros = -1, maxFrames = -1, maxMs = -1, endScore = -1;
+    bool won = false, outcomeGiven = false;
     int difficulty = 5;
-    int skills[9] = {};
     std::map<long long, uint64_t> digests;
 };
 
@@ -91,8 +89,8 @@ std::string ReadPlan(const std::string &path, const std::string &name, Plan *p) 
             std::istringstream split(d.value);
             std::string item;
             for (int k = 0; std::getline(split, item, ',') && ok; ++k)
-                ok = k < 9 && Whole(item, 0, 99, &v) && ((p->skills[k] = (int)v), true);
-            p->skillsGiven = true;
+                ok = k < 9 && Whole(item, 0, 99, &v) && ((p->start.skills[k] = (int)v), true);
+            p->start.skillsGiven = true;
         } else if (d.name == "digest") {
             std::istringstream split(d.value);
             std::string frame, hex;
@@ -113,20 +111,20 @@ std::string ReadPlan(const std::string &path, const std::string &name, Plan *p) 
                 long long low, high;
             };
             const Number numbers[] = {{"seed", &p->seed, 0, 4294967295LL},
-                                      {"damage-base", &p->damageBase, 0, 1000000},
-                                      {"rand-state", &p->randState, 0, 4294967295LL},
-                                      {"score", &p->score, -2147483648LL, 2147483647LL},
-                                      {"frame-count", &p->frameCount, 0, 2147483647LL},
+                                      {"damage-base", &p->start.damageBase, 0, 1000000},
+                                      {"rand-state", &p->start.randState, 0, 4294967295LL},
+                                      {"score", &p->start.score, -2147483648LL, 2147483647LL},
+                                      {"frame-count", &p->start.frameCount, 0, 2147483647LL},
                                       {"clock-us", &p->clockMicros, 0, 1LL << 50},
                                       {"max-frames", &p->maxFrames, 0, kLastScriptFrame},
                                       {"max-ms", &p->maxMs, 0, kLastScriptMs},
-                                      {"practice", &p->practice, 0, 359}};
+                                      {"practice", &p->start.practice, 0, 359}};
             bool known = d.name == "version";
             for (const Number &n : numbers)
                 if (d.name == n.name) {
                     known = true;
                     ok = Whole(d.value, n.low, n.high, n.to);
-                    if (n.to == &p->score) p->scoreGiven = ok;
+                    if (n.to == &p->start.score) p->start.scoreGiven = ok;
                 }
             ok = ok && known;
         }
@@ -453,18 +451,7 @@ void SetUpStart() {
     Game.DamageBase = p.difficulty * 50;
     crt::srand((unsigned)p.seed);
     QueryPerformanceFrequency(&Pacing.counterFrequency);
-    if (p.skillsGiven)
-        for (int v = 0; v < 9; ++v)
-            for (int k = 0; k < p.skills[v]; ++k)
-                AcquireSkill(v);
-    if (p.damageBase >= 0) Game.DamageBase = (int)p.damageBase;
-    if (p.randState >= 0) crt::srand((unsigned)p.randState);
-    if (p.scoreGiven) Game.Score = (int)p.score;
-    if (p.frameCount >= 0) Pacing.frameCount = (int)p.frameCount;
-    if (p.practice >= 0) {
-        Game.Practice = 1;
-        Game.PracticeFrom = (int)p.practice;
-    }
+    ApplyReplayStart(p.start);
     KitSetVirtualClock(std::max<long long>(0, p.clockMicros));
     Counters = ScriptCounters{};
     W->nextFrame = W->nextTime = 0;
@@ -571,7 +558,7 @@ struct Borrowed {
 void WatchPlan(Plan plan) {
     Watch watch;
     watch.plan = std::move(plan);
-    watch.start = watch.plan.frameCount >= 0 ? watch.plan.frameCount : 0;
+    watch.start = watch.plan.start.frameCount >= 0 ? watch.plan.start.frameCount : 0;
     watch.end = std::max(watch.start, watch.plan.maxFrames);
     watch.seen = watch.start;
     Borrowed b{};
@@ -758,6 +745,21 @@ void List(int lit) {
 
 void SetReplaysShown(const std::string &folder) { Folder = folder; }
 
+void ApplyReplayStart(const ReplayStart &s) {
+    if (s.skillsGiven)
+        for (int v = 0; v < 9; ++v)
+            for (int k = 0; k < s.skills[v]; ++k)
+                AcquireSkill(v);
+    if (s.damageBase >= 0) Game.DamageBase = (int)s.damageBase;
+    if (s.randState >= 0) crt::srand((unsigned)s.randState);
+    if (s.scoreGiven) Game.Score = (int)s.score;
+    if (s.frameCount >= 0) Pacing.frameCount = (int)s.frameCount;
+    if (s.practice >= 0) {
+        Game.Practice = 1;
+        Game.PracticeFrom = (int)s.practice;
+    }
+}
+
 TheatreEntry ReadTheatreEntry(const std::string &folder, const std::string &name) {
     TheatreEntry e;
     e.name = name;
@@ -774,7 +776,7 @@ TheatreEntry ReadTheatreEntry(const std::string &folder, const std::string &name
     Plan plan;
     e.fault = ReadPlan(folder + "/" + name, name, &plan);
     if (e.fault.empty()) {
-        e.frames = plan.maxFrames - std::max(0LL, plan.frameCount);
+        e.frames = plan.maxFrames - std::max(0LL, plan.start.frameCount);
         e.score = plan.endScore;
         if (plan.outcomeGiven) e.won = plan.won;
     }

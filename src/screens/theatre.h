@@ -14,6 +14,16 @@ void ReplayTheatreAt(int n);
 // "", or why it could not be played or that it no longer plays back as kept.
 std::string WatchReplayFile(const std::string &path);
 
+// What a run is given after its start-up, as a replay's directives (and the
+// simulator's options of the same names) say: the skills acquired, a hit's
+// cost, the generator, the score, the frame count and practice's second.
+struct ReplayStart {
+    bool skillsGiven = false, scoreGiven = false;
+    int skills[9] = {};
+    long long damageBase = -1, randState = -1, score = 0, frameCount = -1, practice = -1;
+};
+void ApplyReplayStart(const ReplayStart &s);
+
 // What the theatre makes of a replay file: "" when it plays here, or why not.
 struct TheatreEntry {
     std::string name, fault;

@@ -54,9 +54,8 @@ struct SimSettings {
     std::string answers = "1 4";
     long long seed = -1;
     std::string from;
-    bool skillsGiven = false;
-    int skills[9] = {};
-    long long damageBase = -1;
+    // What the run is given after StartUp (the options below, or a replay's directives).
+    ReplayStart start;
     std::string scriptPath; // --script or --replay
     std::string scriptText; // read once, so a pipe works
     std::string testPadPath, testPadText; // --test-pad
@@ -74,13 +73,11 @@ struct SimSettings {
     std::string audioPath;      // --audio
     std::string cuesPath;       // --audio-cues
     // Where a kept replay's operation began in the game (-1: not given).
-    long long randState = -1, score = 0, frameCount = -1, clockMicros = -1;
-    bool scoreGiven = false;
+    long long clockMicros = -1;
     std::string frameTimesPath; // --frame-times
     std::string firstPresentPath; // --first-present
     std::string textsPath;      // --texts
     std::string dataPath;       // --data: the player's data folder, kept as the game keeps it
-    long long practiceFrom = -1; // --practice: the script's second each attempt starts at
     std::string watchPath;      // --watch: the theatre with this replay
     // A kept replay's digests of its play, by frame (#! digest), and the first that differed.
     std::vector<std::pair<long long, uint64_t>> digests;
@@ -218,14 +215,14 @@ std::string SetSkills(const char *v) {
         long long level;
         if (count >= 9 || !Number(item.c_str(), 0, 99, &level))
             return "--skills takes up to nine levels 0..99 separated by commas, such as 1,0,0,2,0,0,0,0,0";
-        Settings.skills[count++] = (int)level;
+        Settings.start.skills[count++] = (int)level;
     }
     if (count == 0) return "--skills takes a list of levels";
-    Settings.skillsGiven = true;
+    Settings.start.skillsGiven = true;
     return "";
 }
 std::string SetDamageBase(const char *v) {
-    return Number(v, 0, 1000000, &Settings.damageBase)
+    return Number(v, 0, 1000000, &Settings.start.damageBase)
                ? ""
                : "--damage-base takes a whole number from 0 to 1000000";
 }
@@ -284,14 +281,14 @@ std::string SetMaxFrames(const char *v) {
                : "--max-frames takes a whole number of frames";
 }
 std::string SetRandState(const char *v) {
-    return Number(v, 0, 4294967295LL, &Settings.randState) ? "" : "--rand-state takes a whole number from 0 to 4294967295";
+    return Number(v, 0, 4294967295LL, &Settings.start.randState) ? "" : "--rand-state takes a whole number from 0 to 4294967295";
 }
 std::string SetScore(const char *v) {
-    Settings.scoreGiven = Number(v, -2147483648LL, 2147483647LL, &Settings.score);
-    return Settings.scoreGiven ? "" : "--score takes a whole number";
+    Settings.start.scoreGiven = Number(v, -2147483648LL, 2147483647LL, &Settings.start.score);
+    return Settings.start.scoreGiven ? "" : "--score takes a whole number";
 }
 std::string SetFrameCount(const char *v) {
-    return Number(v, 0, 2147483647LL, &Settings.frameCount) ? "" : "--frame-count takes a whole number";
+    return Number(v, 0, 2147483647LL, &Settings.start.frameCount) ? "" : "--frame-count takes a whole number";
 }
 std::string SetClockMicros(const char *v) {
     return Number(v, 0, 1LL << 50, &Settings.clockMicros) ? "" : "--clock-us takes a whole number of microseconds";
@@ -357,7 +354,7 @@ std::string SetData(const char *v) {
     return fault;
 }
 std::string SetPractice(const char *v) {
-    return Number(v, 0, 359, &Settings.practiceFrom) ? "" : "--practice takes a second of the script, 0 .. 359";
+    return Number(v, 0, 359, &Settings.start.practice) ? "" : "--practice takes a second of the script, 0 .. 359";
 }
 std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
 std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
@@ -501,13 +498,13 @@ std::vector<ReplayDirective> RecordingDirectives() {
     std::vector<ReplayDirective> d = {
         {"version", ReplayVersion()}, {"seed", std::to_string(Settings.seed)}, {"answers", Settings.answers}};
     if (!Settings.from.empty()) d.push_back({"from", Settings.from});
-    if (Settings.skillsGiven) {
+    if (Settings.start.skillsGiven) {
         std::string levels;
         for (int v = 0; v < 9; ++v)
-            levels += (v ? "," : "") + std::to_string(Settings.skills[v]);
+            levels += (v ? "," : "") + std::to_string(Settings.start.skills[v]);
         d.push_back({"skills", levels});
     }
-    if (Settings.damageBase >= 0) d.push_back({"damage-base", std::to_string(Settings.damageBase)});
+    if (Settings.start.damageBase >= 0) d.push_back({"damage-base", std::to_string(Settings.start.damageBase)});
     if (Settings.maxFrames >= 0) d.push_back({"max-frames", std::to_string(Settings.maxFrames)});
     if (Settings.maxMs >= 0) d.push_back({"max-ms", std::to_string(Settings.maxMs)});
     return d;
@@ -837,20 +834,9 @@ void ApplyOverrides() {
     StartedUp = true;
     // The real window plays through the device, as the game does.
     if (Settings.window) StartSound();
-    if (Settings.skillsGiven)
-        for (int v = 0; v < 9; ++v)
-            for (int k = 0; k < Settings.skills[v]; ++k)
-                AcquireSkill(v);
-    if (Settings.damageBase >= 0) Game.DamageBase = (int)Settings.damageBase;
-    if (Settings.randState >= 0) crt::srand((unsigned)Settings.randState);
-    if (Settings.scoreGiven) Game.Score = (int)Settings.score;
-    if (Settings.frameCount >= 0) Pacing.frameCount = (int)Settings.frameCount;
+    ApplyReplayStart(Settings.start);
     if (Settings.clockMicros >= 0) KitAdvanceVirtualClock(Settings.clockMicros);
-    if (Settings.practiceFrom >= 0) {
-        Game.Practice = 1;
-        Game.PracticeFrom = (int)Settings.practiceFrom;
-        SetPracticeRecords(true);
-    }
+    if (Settings.start.practice >= 0) SetPracticeRecords(true);
 }
 
 } // namespace
