@@ -34,7 +34,7 @@ else
     check "no image folder: only warnings on stderr" bash -c "! grep -v '^yishen: cannot load image/' '$work/bare/err'"
     check "no image folder: one line for each picture" test "$(sort -u "$work/bare/err" | wc -l)" -eq \
         "$(wc -l < "$work/bare/err")"
-    for file in white.png title/title.png crarcter/doctor_mask.png player.png cross_mask.png background/2.png; do
+    for file in white.png crarcter/doctor_mask.png player.png cross_mask.png background/2.png; do
         check "no image folder: $file named" grep -qF "yishen: cannot load image/$file: tried " "$work/bare/err"
     done
 fi

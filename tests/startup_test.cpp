@@ -140,8 +140,8 @@ TEST(StartUp, SetsClockTitleActorPortraitsAndTheWhitePicture) {
         EXPECT_EQ(s->picture.getwidth(), s->mask.getwidth());
         EXPECT_EQ(s->picture.getheight(), s->mask.getheight());
     }
-    EXPECT_GT(Game.TitleSheets[0].getwidth(), 0);
-    EXPECT_GT(Game.TitleSheets[1].getwidth(), 0);
+    // The title card decodes its own sheets as it begins.
+    EXPECT_TRUE(Game.TitleSheets[0].pixels.empty() && Game.TitleSheets[1].pixels.empty());
     // The first picture presented is the white background, corner to corner.
     const uint32_t *buffer = KitBackBuffer();
     for (int i : {0, 799, 450 * 800 + 400, 800 * 900 - 1})

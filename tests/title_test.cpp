@@ -132,13 +132,13 @@ TEST_F(Title, FramesPerStageWithAndWithoutSpace) {
 // first frame holds one tick and every later one two, running on across the sheets;
 // the pauses of ticks 18, 39 and 58 come before their flushes.
 TEST_F(Title, TitleCardFramesAndPauses) {
-    if (Game.TitleSheets[0].width < 10 || Game.TitleSheets[1].width < 10) GTEST_SKIP() << "no title sheets";
     // Ticks 18 and 58 draw from the sheet they then load over.
     IMAGE sheets[4];
     const char16_t *files[4] = {u"image\\title\\title.png", u"image\\title\\title2.png",
                                 u"image\\title\\title3.png", u"image\\title\\title4.png"};
     for (int k = 0; k < 4; ++k)
         loadimage(&sheets[k], files[k]);
+    if (sheets[0].width < 10 || sheets[2].width < 10) GTEST_SKIP() << "no title sheets";
     std::vector<int64_t> tickAt(77, -1); // first flush of each tick, in ms
     std::vector<std::string> wrong;
     int64_t whiteAt39 = -1;
@@ -169,6 +169,9 @@ TEST_F(Title, TitleCardFramesAndPauses) {
     };
     TitleSequence();
     EXPECT_EQ(wrong, std::vector<std::string>{});
+    // Never shown again: the sheets' memory is let go with the card.
+    for (const IMAGE &sheet : Game.TitleSheets)
+        EXPECT_TRUE(sheet.pixels.empty() && sheet.pixels.capacity() == 0);
     EXPECT_GE(tickAt[0], 1000) << "a second of white first";
     // A paced tick is 33 ms; one that slept past its frame (the first, after the second
     // of white, and those of the pauses) gets no sleep after it.

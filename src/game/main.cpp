@@ -258,6 +258,7 @@ int main(int argc, char** argv) {
         SetPracticeRecords(true);
         Game.Practice = 1;
         StartUp();
+        LetGoOfStoryPictures();
         Operations[Asked.practice - 1]();
         return 0;
     }

@@ -99,7 +99,10 @@ void PlayStory(int from) {
             i = NextPassStep;
         }
         if (i == NextPassStep && Game.OperationNumber == 4) PassStartScore = Game.Score;
-        if (Story[i].operation) SaveStory(i);
+        if (Story[i].operation) {
+            SaveStory(i);
+            LetGoOfStoryPictures();
+        }
         TraceRun(Story[i].name, Story[i].run);
         if (!Story[i].operation) continue;
         if (Game.OperationDone != 1) return;
@@ -181,6 +184,7 @@ void MainSequence() {
                 StartAfresh();
                 Game.Practice = 1;
                 SetPracticeRecords(true);
+                LetGoOfStoryPictures();
                 TraceRun(OperationNames[Game.PracticeOperation - 1], Operations[Game.PracticeOperation - 1]);
                 Game.Practice = 0;
                 Game.PracticeFrom = 0;

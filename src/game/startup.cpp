@@ -85,9 +85,7 @@ void ReadAnswer(const char *keeps, int *first, int *second = nullptr) {
 void LoadFirstPicture() { loadimage(&Game.ScreenPicture, u"image\\white.png", 800, 900); }
 
 void LoadImagesAfterTheFirstPicture() {
-    loadimage(&Game.TitleSheets[0], u"image\\title\\title.png");
-    loadimage(&Game.TitleSheets[1], u"image\\title\\title3.png");
-
+    // Its sheets are the title card's own, decoded as it begins.
     Game.TitleActor = Actor{};
     Game.TitleActor.sprite.image = &Game.TitleSheets[0];
     Game.TitleActor.sprite.frameCount = 10;

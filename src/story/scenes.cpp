@@ -81,4 +81,17 @@ void DefeatScene() {
     PresentLines(DefeatPortraitLines, 4);
     Game.SceneSettingShown = 0;
     BloodSplashAndRedOut(1000);
+    // The attempt goes on without the scene's faces.
+    LetGoOfStoryPictures();
+}
+
+void LetGoOfStoryPictures() {
+    for (auto &faces : Game.MoodPortraits)
+        for (MaskedSprite &face : faces)
+            face = MaskedSprite{};
+    Game.SceneSetting = IMAGE{};
+    Game.StartPicture = IMAGE{};
+    Game.ScreenPicture = IMAGE{};
+    Game.BloodSprite = MaskedSprite{};
+    Game.OrbSheet = MaskedSprite{};
 }

@@ -72,7 +72,7 @@ static void StartPictureFlicker() {
     putimage(p.x, p.y, 400, 400, &Game.DoctorPortrait.picture, p.x - 70, p.y - 90, SRCPAINT);
 }
 
-static void TitleCard() {
+static void TitleCardFrames() {
     PlayMusic(Music::Title);
     Sleep(1000);
     PlaySfx(Sfx::TitleCard);
@@ -114,6 +114,15 @@ static void TitleCard() {
         }
         SkipHintAndWait();
     }
+}
+
+// The sheets are decoded only for the card and let go after it: 13.6 MB, never shown again.
+static void TitleCard() {
+    loadimage(&Game.TitleSheets[0], u"image\\title\\title.png");
+    loadimage(&Game.TitleSheets[1], u"image\\title\\title3.png");
+    TitleCardFrames();
+    for (IMAGE &sheet : Game.TitleSheets)
+        sheet = IMAGE{};
 }
 
 struct PrologueSlot {

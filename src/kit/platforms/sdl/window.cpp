@@ -241,10 +241,8 @@ void Open(int w, int h) {
     SDL_SetWindowMaximumSize(window, maxW, maxH);
     // Shown only once it has its limit: nothing from outside sizes it before.
     SDL_ShowWindow(window);
-    // Without the atlas the lines are shown scaled with the rest.
-    sharpAtlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kAtlasSize,
-                                   kAtlasSize);
-    SharpTextEnable(sharpAtlas != nullptr);
+    // The atlas is made when a picture is first drawn at another size than its own.
+    SharpTextEnable(true);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
@@ -289,6 +287,12 @@ void DrawVolume(const KitFit &fit) {
 // The picture's lines, sharp: each tile opaque, drawn over the scaled picture.
 void DrawSharpText(const KitFit &fit) {
     if (sharpRuns.empty() || (fit.w == KIT_LOGICAL_W && fit.h == KIT_LOGICAL_H)) return;
+    // 16 MB, filled by the renderer as it is made: only once a line needs it.
+    // Without it the lines are shown scaled with the rest.
+    if (!sharpAtlas)
+        sharpAtlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kAtlasSize,
+                                       kAtlasSize);
+    if (!sharpAtlas) return;
     int shelfX = 0, shelfY = 0, shelfH = 0;
     for (const auto &run : sharpRuns) {
         int x = 0, y = 0, w = 0, h = 0;
