@@ -122,6 +122,7 @@ TEST_F(Engine, DamageAndRecoverableHp) {
         int iaiFrames, hp;
         int wantHp, wantRecoverable;
         bool cleared;
+        int practice = 0, invulnerable = 0; // the assist holds in practice alone
     };
     const Case cases[] = {
         {"plain", 200, 1.0f, 0.25f, -1, 300, 100, 150, true},
@@ -131,6 +132,10 @@ TEST_F(Engine, DamageAndRecoverableHp) {
         {"last slash frame", 200, 0.1f, 0.25f, 1, 300, 280, 285, true},
         {"no damage base", 0, 1.0f, 0.25f, -1, 300, 300, 300, true},
         {"far below zero", 250, 1.0f, 0.25f, -1, 50, -200, -137, true},
+        {"invulnerable practice", 200, 1.0f, 0.25f, -1, 300, 300, 300, true, 1, 1},
+        {"invulnerable practice, low", 250, 1.0f, 0.25f, -1, 50, 50, 300, true, 1, 1},
+        {"invulnerable in the story", 200, 1.0f, 0.25f, -1, 300, 100, 150, true, 0, 1},
+        {"practice", 200, 1.0f, 0.25f, -1, 300, 100, 150, true, 1, 0},
     };
     for (const Case &c : cases) {
         ResetGameState();
@@ -140,6 +145,8 @@ TEST_F(Engine, DamageAndRecoverableHp) {
         Game.RecoverableFraction = c.fraction;
         Game.IaiFrames = c.iaiFrames;
         Game.Hp = c.hp;
+        Game.Practice = c.practice;
+        Game.Invulnerable = c.invulnerable;
         Game.Stamina = 40;
         Game.Score = 500;
         Witness();
@@ -149,6 +156,7 @@ TEST_F(Engine, DamageAndRecoverableHp) {
         EXPECT_EQ(Game.Hp, c.wantHp) << c.name;
         EXPECT_EQ(Game.RecoverableHp, c.wantRecoverable) << c.name;
         EXPECT_EQ(Game.Score, -500) << c.name;
+        EXPECT_EQ(Game.AttemptHits, 1) << c.name; // counted, whatever it cost
         EXPECT_EQ(Game.SkillLevels[RegenDelay], 180) << c.name;
         EXPECT_EQ(Game.DamageMultiplier, c.multiplier) << c.name;
         EXPECT_EQ(getpixel(400, 450), 0x0000AAu) << c.name << ": the red flash";

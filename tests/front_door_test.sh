@@ -58,10 +58,20 @@ check "纪录 and 录像 open over the start screen and Esc comes back from each
 
 # Practice of operation 3 from its phase at second 36: the operation row twice right,
 # the start row twice right, then 开始练习.
-run practice "$(skip; press 150 Up Enter; press 170 Up Up Up Right Right Down Down Right Right Down Enter)" --max-frames 400
+run practice "$(skip; press 150 Up Enter; press 170 Up Up Up Up Right Right Down Down Right Right Down Down Enter)" --max-frames 400
 check "practice of operation 3 chosen from the menu enters RunOperation3" \
     test "$(entered "$work/practice.jsonl")" = "StartUp TitleSequence StartScreen PracticeMenu RunOperation3 "
 check "practice starts at the chosen phase" grep -q '"op":3,"attempt":1,"frame":[0-9]*,"strength":19440,"second":36' "$work/practice.jsonl"
+# Operation 2 with 无敌 switched on: the player stands in the fire, is hit (each
+# hit takes its 1000 of the score) and keeps every point of HP.
+run invulnerable "$(skip; press 150 Up Enter; press 170 Up Up Up Up Right Down Down Down Right Down Enter)" --max-frames 1500
+check "invulnerable practice enters RunOperation2" grep -q '"enter":"RunOperation2"' "$work/invulnerable.jsonl"
+check "invulnerable practice: hit, and no HP lost" python3 -c "
+import json, sys
+frames = [json.loads(l) for l in open(sys.argv[1]) if l.startswith('{\"op\":')]
+drops = sum(1 for a, b in zip(frames, frames[1:]) if b['score'] <= a['score'] - 1000)
+sys.exit(not (len(frames) > 1000 and drops >= 2 and all(f['hp'] == f['maxHp'] for f in frames)))
+" "$work/invulnerable.jsonl"
 
 # ---- the pause menu -----------------------------------------------------------------------
 

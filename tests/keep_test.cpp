@@ -102,6 +102,7 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         bool toggles;
         bool reduced;
         const char* said; // "" when nothing is wrong
+        bool invulnerable = false;
     } cases[] = {
         {"[assist]\nspeed = 70\nfocus = \"toggle\"\nflashes = \"reduced\"\n", 70, true, true, ""},
         {"[assist]\nspeed = 50\nfocus = \"hold\"\nflashes = \"full\"\n", 50, false, false, ""},
@@ -109,6 +110,8 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         {"[assist]\nspeed = 120\nfocus = \"toggle\"\n", 100, true, false, "assist.speed takes"},
         {"[assist]\nfocus = \"sticky\"\n", 100, false, false, "assist.focus takes \"hold\" or \"toggle\""},
         {"[assist]\nflashes = \"none\"\nspeed = 60\n", 60, false, false, "assist.flashes takes \"full\" or \"reduced\""},
+        {"[assist]\ninvulnerable = true\n", 100, false, false, "", true},
+        {"[assist]\ninvulnerable = 1\n", 100, false, false, "assist.invulnerable takes true or false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,6 +119,7 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         KitSetGameSpeed(100);
         KitSetFocusToggles(false);
         SetReducedFlashes(false);
+        Game.Invulnerable = 0;
         dir.Write("settings.toml", c.text);
         std::string said = Load(dir.path + "/settings.toml", true);
         if (*c.said)
@@ -125,11 +129,14 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         EXPECT_EQ(KitGameSpeed(), c.speed);
         EXPECT_EQ(KitFocusToggles(), c.toggles);
         EXPECT_EQ(ReducedFlashes(), c.reduced);
+        EXPECT_EQ(Game.Invulnerable, (int)c.invulnerable);
         std::string text = SettingsText();
         EXPECT_NE(text.find("speed = " + std::to_string(c.speed)), std::string::npos) << text;
         EXPECT_NE(text.find(c.toggles ? "focus = \"toggle\"" : "focus = \"hold\""), std::string::npos) << text;
         EXPECT_NE(text.find(c.reduced ? "flashes = \"reduced\"" : "flashes = \"full\""), std::string::npos) << text;
+        EXPECT_NE(text.find(c.invulnerable ? "invulnerable = true" : "invulnerable = false"), std::string::npos);
     }
+    Game.Invulnerable = 0;
     SetReducedFlashes(false);
     KitSetGameSpeed(100);
     KitSetFocusToggles(false);
@@ -892,6 +899,13 @@ TEST(Records, EachValueKeepsItsOwnBestAndPracticeIsApart) {
     EXPECT_TRUE(RecordWin(2, 5, 10, 9, 300).first);
     SetPracticeRecords(true);
     EXPECT_TRUE(RecordWin(2, 4, 1, 9, 300).first);
+    // Invulnerable practice keeps its own, apart from practice's: its better
+    // score is no practice record, and no pass is counted in it.
+    SetPracticeRecords(true, true);
+    EXPECT_TRUE(RecordWin(2, 4, 9000, 12, 200).first);
+    EXPECT_FALSE(RecordPass(4, 90000));
+    SetPracticeRecords(true);
+    EXPECT_EQ(BestScore(2, 4), 1);
     SetPracticeRecords(false);
     EXPECT_TRUE(RecordPass(4, 40000));
     EXPECT_FALSE(RecordPass(4, 30000));
@@ -900,8 +914,13 @@ TEST(Records, EachValueKeepsItsOwnBestAndPracticeIsApart) {
     std::string table = RecordsTable();
     for (const char* row : {"  2          4                6000            3          100 s",
                             "  2          5                  10            9          300 s", "Practice",
+                            "Practice, invulnerable\n", "  2          4                9000           12          200 s",
                             "  4               40000"})
         EXPECT_NE(table.find(row), std::string::npos) << row << " in\n" << table;
+    int invulnerable = 0;
+    for (const RecordsRow& r : RecordsRows())
+        invulnerable += r.invulnerable && r.practice && r.score == 9000;
+    EXPECT_EQ(invulnerable, 1);
 }
 
 // Two games winning at the same time: every win of both is in the file at the end.

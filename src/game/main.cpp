@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
     }
     if (Asked.practice) {
         // As the story would reach it, without the story: start-up, then the operation until it is won.
-        SetPracticeRecords(true);
+        SetPracticeRecords(true, Game.Invulnerable);
         Game.Practice = 1;
         StartUp();
         LetGoOfStoryPictures();

@@ -183,7 +183,7 @@ void MainSequence() {
                 if (!Game.PracticeOperation) break;
                 StartAfresh();
                 Game.Practice = 1;
-                SetPracticeRecords(true);
+                SetPracticeRecords(true, Game.Invulnerable);
                 LetGoOfStoryPictures();
                 TraceRun(OperationNames[Game.PracticeOperation - 1], Operations[Game.PracticeOperation - 1]);
                 Game.Practice = 0;

@@ -1,5 +1,5 @@
 // The records file, TOML: one [[win]] table for each operation, difficulty and
-// kind (story or practice), one [[pass]] table for each difficulty. Every save
+// kind (story, practice, or invulnerable practice), one [[pass]] table for each difficulty. Every save
 // takes the file's lock, reads what another game may have written since, keeps
 // the best of both and replaces the file whole. Keys and tables this version
 // does not know are written back as they were read.
@@ -32,8 +32,11 @@ constexpr long long kMaxCount = 2000000000;
 struct Best {
     int score = 0, hits = 0, seconds = 0;
 };
-// (practice, operation, difficulty)
-using WinKey = std::tuple<bool, int, int>;
+// The kinds of win, each its own records: hits that cost no HP make an easier run.
+enum WinKind { StoryWin, PracticeWin, InvulnerableWin };
+const char* const KindNames[] = {"story", "practice", "invulnerable practice"};
+// (kind, operation, difficulty)
+using WinKey = std::tuple<int, int, int>;
 
 struct Table {
     std::map<WinKey, Best> wins;
@@ -50,7 +53,7 @@ struct File {
 std::string Path;
 bool Kept = false;
 bool ReadOnly = false; // yishen --records: nothing is written, cleared or set aside
-bool Practice = false;
+int Kind = StoryWin;
 bool LastSetRecord = false;
 Table Records;
 std::string SaidFor; // the text whose left-out entries were last named, so a save does not name them again
@@ -87,14 +90,17 @@ std::string Win(const toml::node& node, WinKey* key, Best* best) {
     const toml::table* t = node.as_table();
     if (!t) return "a win that is not a table";
     std::optional<std::string> kind = (*t)["kind"].value_exact<std::string>();
-    if (!kind || (*kind != "story" && *kind != "practice")) return "kind is not \"story\" or \"practice\"";
+    int found = -1;
+    for (int k : {StoryWin, PracticeWin, InvulnerableWin})
+        if (kind && *kind == KindNames[k]) found = k;
+    if (found < 0) return "kind is not \"story\", \"practice\" or \"invulnerable practice\"";
     int operation = 0, difficulty = 0;
     for (std::string fault :
          {Field(*t, "operation", 1, 4, &operation), Field(*t, "difficulty", 1, kMaxDifficulty, &difficulty),
           Field(*t, "score", kLowestScore, kMaxWinScore, &best->score), Field(*t, "hits", 0, kMaxCount, &best->hits),
           Field(*t, "seconds", 1, kMaxCount, &best->seconds)})
         if (!fault.empty()) return fault;
-    *key = {*kind == "practice", operation, difficulty};
+    *key = {found, operation, difficulty};
     return "";
 }
 
@@ -171,8 +177,8 @@ File ReadFile() {
 }
 
 toml::table WinTable(const WinKey& key, const Best& best, toml::table t) {
-    auto [practice, operation, difficulty] = key;
-    t.insert_or_assign("kind", practice ? "practice" : "story");
+    auto [kind, operation, difficulty] = key;
+    t.insert_or_assign("kind", KindNames[kind]);
     t.insert_or_assign("operation", operation);
     t.insert_or_assign("difficulty", difficulty);
     t.insert_or_assign("score", best.score);
@@ -264,13 +270,15 @@ void ReadRecords(const std::string& path) {
 
 bool RecordsKept() { return Kept; }
 bool LastWinSetRecord() { return LastSetRecord; }
-void SetPracticeRecords(bool practice) { Practice = practice; }
+void SetPracticeRecords(bool practice, bool invulnerable) {
+    Kind = !practice ? StoryWin : invulnerable ? InvulnerableWin : PracticeWin;
+}
 
 RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int seconds) {
     RecordStanding standing;
     if (!Kept) return standing;
     Update([&] {
-        WinKey key{Practice, operation, difficulty};
+        WinKey key{Kind, operation, difficulty};
         auto found = Records.wins.find(key);
         Best now{score, hits, seconds};
         standing.kept = true;
@@ -293,12 +301,12 @@ RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int
 
 int BestScore(int operation, int difficulty) {
     if (!Kept) return 0;
-    auto found = Records.wins.find(WinKey{Practice, operation, difficulty});
+    auto found = Records.wins.find(WinKey{Kind, operation, difficulty});
     return found == Records.wins.end() ? 0 : found->second.score;
 }
 
 bool RecordPass(int difficulty, int total) {
-    if (!Kept || Practice) return false;
+    if (!Kept || Kind != StoryWin) return false;
     bool best = false;
     // Against the best on the disk now: another game may have kept a better pass since.
     Update([&] {
@@ -312,12 +320,12 @@ std::string RecordsTable() {
     if (Records.wins.empty() && Records.passes.empty()) return "No records yet: win an operation first.\n";
     std::string out;
     char line[160];
-    for (bool practice : {false, true}) {
+    for (int kind : {StoryWin, PracticeWin, InvulnerableWin}) {
         bool header = false;
         for (const auto& [key, best] : Records.wins) {
-            if (std::get<0>(key) != practice) continue;
+            if (std::get<0>(key) != kind) continue;
             if (!header) {
-                out += practice ? "\nPractice\n" : "Story\n";
+                out += kind == StoryWin ? "Story\n" : kind == PracticeWin ? "\nPractice\n" : "\nPractice, invulnerable\n";
                 std::snprintf(line, sizeof line, "  %-10s %-10s %10s %12s %14s\n", "operation", "difficulty",
                               "best score", "fewest hits", "fastest win");
                 out += line;
@@ -343,7 +351,8 @@ std::string RecordsTable() {
 std::vector<RecordsRow> RecordsRows() {
     std::vector<RecordsRow> rows;
     for (const auto& [key, best] : Records.wins)
-        rows.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), best.score, best.hits, best.seconds});
+        rows.push_back({std::get<0>(key) != StoryWin, std::get<0>(key) == InvulnerableWin, std::get<1>(key),
+                        std::get<2>(key), best.score, best.hits, best.seconds});
     return rows;
 }
 

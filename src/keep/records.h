@@ -14,8 +14,9 @@ void KeepRecords(const std::string& path);
 // Reads path for yishen --records alone: nothing is written, cleared or set aside.
 void ReadRecords(const std::string& path);
 bool RecordsKept();
-// Practice (yishen --practice K): its records are kept apart from the story's.
-void SetPracticeRecords(bool practice);
+// Practice (yishen --practice K): its records are kept apart from the story's, and
+// invulnerable practice's apart from both.
+void SetPracticeRecords(bool practice, bool invulnerable = false);
 
 // How a win stands against the records before it.
 struct RecordStanding {
@@ -36,10 +37,12 @@ bool RecordPass(int difficulty, int total);
 // The whole table as text for the terminal (yishen --records).
 std::string RecordsTable();
 
-// The table as the window shows it: the story's wins, then practice's, each by
+// The table as the window shows it: the story's wins, then practice's, then
+// invulnerable practice's, each by
 // operation and difficulty; then each difficulty's best pass.
 struct RecordsRow {
     bool practice = false;
+    bool invulnerable = false; // practice where hits cost no HP
     int operation = 0, difficulty = 0, score = 0, hits = 0, seconds = 0;
 };
 std::vector<RecordsRow> RecordsRows();

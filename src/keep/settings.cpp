@@ -10,6 +10,7 @@
 #include "../kit/kit_files.h"
 #include "../kit/kit_lang.h"
 #include "../look/look.h"
+#include "../play/game_state.h"
 #include "keep.h"
 #include "keep_toml.h"
 
@@ -137,6 +138,14 @@ const Key Keys[] = {
          return "";
      },
      [] { return std::string(ReducedFlashes() ? "\"reduced\"" : "\"full\""); }},
+    {"assist", "invulnerable", "true: in practice, hits cost no HP (each still counted; its records kept apart)",
+     [](const toml::node& v) {
+         bool on = false;
+         std::string fault = ReadFlag(v, &on);
+         if (fault.empty()) Game.Invulnerable = on;
+         return fault;
+     },
+     [] { return Bool(Game.Invulnerable); }},
     {"window", "fullscreen", "true: borderless fullscreen (Alt+Enter or F11 switches)",
      [](const toml::node& v) {
          KitPlacement p = Placement();

@@ -49,8 +49,11 @@ static bool BulletHitsPlayer(int slot) {
     float m = Game.DamageMultiplier;
     Game.Score -= 1000;
     Game.AttemptHits += 1;
-    Game.Hp = (int)((float)Game.Hp - base * m);
-    Game.RecoverableHp = (int)(base * Game.RecoverableFraction * m + (float)Game.Hp);
+    // Invulnerable practice: the hit counts, its score is taken, its HP is not.
+    if (!(Game.Practice && Game.Invulnerable)) {
+        Game.Hp = (int)((float)Game.Hp - base * m);
+        Game.RecoverableHp = (int)(base * Game.RecoverableFraction * m + (float)Game.Hp);
+    }
     // The parry's cut belongs to this hit only; afterwards the skills' value holds again.
     Game.DamageMultiplier = multiplier;
 

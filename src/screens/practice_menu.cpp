@@ -1,4 +1,5 @@
-// The practice menu: an operation, a difficulty and where in its script to start.
+// The practice menu: an operation, a difficulty, where in its script to start,
+// and whether hits cost HP (the invulnerable assist, kept in the settings).
 #include <cstdio>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "../play/flow.h"
 #include "../look/look.h"
 #include "../look/panels.h"
+#include "../keep/settings.h"
 #include "../play/game_state.h"
 #include "menu.h"
 #include "../story/story.h"
@@ -16,7 +18,7 @@ const OperationScript *const Scripts[4] = {&Operation1Script, &Operation2Script,
                                            &Operation4Script};
 constexpr int MaxDifficulty = 20;
 
-enum Row { OperationRow, DifficultyRow, PhaseRow, GoRow, BackRow, Rows };
+enum Row { OperationRow, DifficultyRow, PhaseRow, InvulnerableRow, GoRow, BackRow, Rows };
 constexpr int Left = 120, Right = 680, ValueX = 330, RowStep = 70, FirstY = 280;
 
 struct Choice {
@@ -49,6 +51,8 @@ std::u16string Value(const Choice &c, int row) {
         return Text("%d", c.difficulty);
     case PhaseRow:
         return c.phase ? Text("第 %d 秒", PhaseSecond(c)) : u"开头";
+    case InvulnerableRow:
+        return Game.Invulnerable ? u"开　不掉血" : u"关";
     default:
         return u"";
     }
@@ -64,6 +68,9 @@ void Change(Choice *c, int row, int step) {
     } else if (row == PhaseRow) {
         const int n = PhaseCount(c->operation) + 1;
         c->phase = (c->phase + step + n) % n;
+    } else if (row == InvulnerableRow) {
+        Game.Invulnerable = !Game.Invulnerable;
+        SaveSettings(); // the player's own switch, kept as the settings screen keeps its own
     }
 }
 
@@ -86,7 +93,7 @@ void Draw(const Choice &c) {
     settextcolor(clear ? GOLD : WHITE);
     settextstyle(60, 0, ScreenFace);
     outtextxy(400 - textwidth(u"练 习") / 2, FirstY - 120, u"练 习");
-    static const char16_t *const Labels[Rows] = {u"手术", u"难度", u"开始于", u"开始练习", u"返 回"};
+    static const char16_t *const Labels[Rows] = {u"手术", u"难度", u"开始于", u"无敌", u"开始练习", u"返 回"};
     settextstyle(36, 0, ScreenFace);
     for (int row = 0; row < Rows; ++row) {
         const int y = FirstY + row * RowStep;

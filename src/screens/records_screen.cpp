@@ -34,12 +34,12 @@ std::u16string Number(int n, const char *unit = "") {
 std::vector<Line> TableLines() {
     std::vector<Line> lines;
     const std::vector<RecordsRow> rows = RecordsRows();
-    for (bool practice : {false, true}) {
+    for (int kind = 0; kind < 3; ++kind) {
         bool any = false;
         for (const RecordsRow &r : rows) {
-            if (r.practice != practice) continue;
+            if (r.practice + r.invulnerable != kind) continue;
             if (!any) {
-                lines.push_back({Line::Heading, {practice ? u"练习" : u"剧情"}});
+                lines.push_back({Line::Heading, {kind == 0 ? u"剧情" : kind == 1 ? u"练习" : u"练习（无敌）"}});
                 lines.push_back({Line::Names, {u"手术", u"难度", u"最高分", u"最少受击", u"最快通关"}});
                 any = true;
             }

@@ -57,6 +57,22 @@ static void DrawStanding(const RecordStanding &s, int score) {
     settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
 }
 
+// Under the banner, what made the run easier, so a tally is never read without it:
+// invulnerable practice with its hits.
+static void DrawAssistsUsed() {
+    if (!(Game.Practice && Game.Invulnerable)) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "无敌练习　中弹 %d 次", Game.AttemptHits);
+    const std::u16string line = KitUtf8ToUtf16(text);
+    settextstyle(26, 0, u"问藏书房");
+    setbkmode(TRANSPARENT);
+    const int w = textwidth(line.c_str());
+    if (ClearLook()) KitBlendRoundRect(400 - w / 2 - 16, 584, 400 + w / 2 + 16, 622, 10, BLACK, 190);
+    settextcolor(0x33DDFF);
+    outtextxy(400 - w / 2, 590, line.c_str());
+    settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
+}
+
 // Blocks: the score and the new total half a second apart, then the banner
 // until Space or five seconds.
 static void FinalStep() {
@@ -95,6 +111,7 @@ static void FinalStep() {
         setbkcolor(RED);
         outtextxy(140, 500, u"OPERATION COMPLETED");
     }
+    DrawAssistsUsed();
     FlushBatchDraw();
 
     // Ready for the next operation.

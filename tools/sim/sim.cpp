@@ -836,7 +836,7 @@ void ApplyOverrides() {
     if (Settings.window) StartSound();
     ApplyReplayStart(Settings.start);
     if (Settings.clockMicros >= 0) KitAdvanceVirtualClock(Settings.clockMicros);
-    if (Settings.start.practice >= 0) SetPracticeRecords(true);
+    if (Settings.start.practice >= 0) SetPracticeRecords(true, Game.Invulnerable);
 }
 
 } // namespace
