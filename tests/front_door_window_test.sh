@@ -139,8 +139,8 @@ fi
 {
     echo "0ms test-pad y"
     at=9000
-    for step in none up none a none wait wait up none up none up none right none down none down none down none \
-        a none wait wait start none wait wait up none up none up none a none wait wait b none wait wait \
+    for step in none up none a none wait wait up none up none up none up none right none down none down none \
+        down none down none a none wait wait start none wait wait up none up none up none a none wait wait b none wait wait \
         up none up none up none up none up none a none; do
         case $step in
             none) echo "${at}ms test-pad" ;;
