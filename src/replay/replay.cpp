@@ -262,7 +262,8 @@ void RecordStep() {
     int64_t now = KitVirtualMicros();
     bool frameStarts = Pacing.frameCount != LastFrame;
     // The first step past a whole millisecond: no earlier step of a replay reads that time.
-    bool millisecondStarts = now / 1000 > LastMicros / 1000;
+    // (A clock set back, as the theatre leaves a watched replay, starts one too.)
+    bool millisecondStarts = now / 1000 != LastMicros / 1000;
     LastFrame = Pacing.frameCount;
     LastMicros = now;
     if (!frameStarts && !millisecondStarts) return;
