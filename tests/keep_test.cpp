@@ -326,6 +326,55 @@ TEST(Settings, TheF1ScreenFromTheKeyboardMovesALitRowAndSavesAtOnce) {
     DefaultLevels();
 }
 
+// The keyboard column names the keys as the rest of the game does (↑, 空格, 回车),
+// not as the settings file spells them: each cell's ink is the name written alone.
+TEST(Settings, TheF1ScreenNamesKeysAsThePlayerReadsThem) {
+    Folder dir;
+    DefaultLevels();
+    DefaultBindings();
+    const int enterFor[2] = {VK_RETURN, 0};
+    KitBindKeys(VK_ESCAPE, enterFor);
+    RunScreen(dir, {"", "Esc"});
+    ASSERT_FALSE(StepsShown.empty());
+    const std::vector<uint32_t> shown = StepsShown[0];
+    // The bright strokes of the cell at the keyboard column of the row drawn at y.
+    auto ink = [](const std::vector<uint32_t>& p, int y) {
+        std::vector<bool> mask;
+        for (int row = y; row < y + 30; ++row)
+            for (int x = 300; x < 425; ++x) {
+                const uint32_t c = p[row * 800 + x];
+                mask.push_back(std::max({c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF}) > 0x70);
+            }
+        return mask;
+    };
+    struct Case {
+        int y;
+        const char16_t* name;
+    };
+    // The rows of 上, 左, 回应 and 暂停 (Esc's action, given Enter here).
+    const Case cases[] = {{396, u"↑"}, {460, u"←"}, {620, u"空格"}, {652, u"回车"}};
+    KitSelectBackend(KitBackend::Headless);
+    initgraph(800, 900);
+    for (const Case& c : cases) {
+        setbkcolor(BLACK);
+        cleardevice();
+        settextstyle(26, 0, u"问藏书房");
+        settextcolor(0xF0D890);
+        setbkmode(TRANSPARENT);
+        outtextxy(300, c.y, c.name);
+        const std::vector<uint32_t> alone(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+        const std::vector<bool> want = ink(alone, c.y), got = ink(shown, c.y);
+        ASSERT_GT(std::count(want.begin(), want.end(), true), 10);
+        size_t differ = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            differ += want[i] != got[i];
+        EXPECT_LE(differ, want.size() / 100) << "row at " << c.y;
+    }
+    closegraph();
+    DefaultBindings();
+    DefaultLevels();
+}
+
 // Rebinding from the keyboard: Enter on a key's column, then the key (Esc too);
 // a click while waiting leaves the old key; a key another action has swaps with this one's.
 TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndAClickCancels) {

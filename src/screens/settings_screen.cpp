@@ -54,7 +54,7 @@ std::u16string Text(const std::string& s) { return KitUtf8ToUtf16(s.c_str()); }
 std::u16string KeyText(int row, int slot) {
     int keys[KIT_KEYS_PER_ACTION];
     KitBoundKeys(KitActions[row - FirstAction].vk, keys);
-    return keys[slot] ? Text(KitKeyName(keys[slot])) : u"—";
+    return keys[slot] ? KitKeyShownName(keys[slot]) : u"—";
 }
 
 std::u16string PadText(int row) {
@@ -120,7 +120,7 @@ void Draw(const Screen& s) {
     outtextxy(Left + 30, Top + 24, u"设置");
     settextstyle(20, 0, u"问藏书房");
     settextcolor(0xD8D8D8);
-    outtextxy(Left + 130, Top + 16, u"↑↓ 选择　←→ 调整　Enter 改键　Esc 或 F1 返回");
+    outtextxy(Left + 130, Top + 16, u"↑↓ 选择　←→ 调整　回车 改键　Esc 或 F1 返回");
     if (s.capturing >= 0) {
         settextcolor(0x33DDFF);
         std::u16string what = s.capturing == MuteButtonRow ? u"静音" : ActionLabels[s.capturing - FirstAction];

@@ -506,7 +506,7 @@ void DrawOverlay() {
     DrawKey(146, 794, 36, u"Z", h['Z']);
     DrawKey(186, 794, 36, u"X", h['X']);
     DrawKey(226, 794, 60, u"Shift", h[VK_SHIFT]);
-    DrawKey(290, 794, 70, u"Space", h[VK_SPACE]);
+    DrawKey(290, 794, 70, u"空格", h[VK_SPACE]);
     // The band: the bar, what is seen, the hits, where the play is, the speed.
     KitShadeRect(0, 832, 799, 899, RGB(10, 8, 16), 200);
     KitShadeRect(BarLeft, BarY - 3, BarRight, BarY + 3, RGB(70, 70, 80), 255);
