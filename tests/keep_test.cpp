@@ -36,6 +36,7 @@
 #include "kit/kit_files.h"
 #include "kit/kit_pad.h"
 #include "look/look.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -140,6 +141,35 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
     SetReducedFlashes(false);
     KitSetGameSpeed(100);
     KitSetFocusToggles(false);
+}
+
+// A replay's #! assist lines read back as they were written, each assist named
+// for the results; a value this version does not know is refused.
+TEST(ReplayAssistLines, ReadBackAsWrittenAndNamed) {
+    struct Case {
+        ReplayAssists assists;
+        const char16_t* named;
+    } cases[] = {
+        {{}, u""},
+        {{70, false, false, false}, u"速度 70%"},
+        {{100, true, true, true}, u"无敌练习 · 闪光减弱 · 专注切换"},
+        {{50, true, true, true}, u"无敌练习 · 速度 50% · 闪光减弱 · 专注切换"},
+    };
+    for (const Case& c : cases) {
+        ReplayAssists back;
+        for (const ReplayDirective& d : AssistDirectives(c.assists)) {
+            EXPECT_EQ(d.name, "assist");
+            EXPECT_TRUE(ReadAssistDirective(d.value, &back)) << d.value;
+        }
+        EXPECT_EQ(back.speed, c.assists.speed);
+        EXPECT_EQ(back.focusToggles, c.assists.focusToggles);
+        EXPECT_EQ(back.reducedFlashes, c.assists.reducedFlashes);
+        EXPECT_EQ(back.invulnerable, c.assists.invulnerable);
+        EXPECT_TRUE(AssistsText(c.assists) == c.named);
+    }
+    ReplayAssists any;
+    for (const char* bad : {"speed 55", "speed 120", "speed", "speed 70 fast", "flashes full", "invulnerable yes", "wings"})
+        EXPECT_FALSE(ReadAssistDirective(bad, &any)) << bad;
 }
 
 // The player's keys: bound in the file, written back, and mapped before the game hears them.

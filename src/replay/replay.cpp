@@ -11,6 +11,7 @@
 
 #include "play/flow.h"
 #include "kit/host.h"
+#include "look/look.h"
 #include "play/game_state.h"
 #include "play/operation.h"
 #include "play/play_state.h"
@@ -156,6 +157,8 @@ void AtOperationBegin() {
     if (Game.Practice) EntryLines += "#! practice " + std::to_string(Game.PracticeFrom) + "\n";
     for (const ReplayDirective &d : directives)
         EntryLines += "#! " + d.name + " " + d.value + "\n";
+    for (const ReplayDirective &d : AssistDirectives(AssistsNow()))
+        EntryLines += "#! " + d.name + " " + d.value + "\n";
     // Keys held into the operation are held from its first poll.
     for (int vk = 0; vk < 256; ++vk)
         if (KeyHeld[vk]) {
@@ -191,6 +194,56 @@ void Ignore(const KitInputEvent &) {}
 } // namespace
 
 std::string ReplayVersion() { return YISHEN_VERSION; }
+
+ReplayAssists AssistsNow() {
+    ReplayAssists a;
+    a.speed = KitGameSpeed();
+    a.focusToggles = KitFocusToggles();
+    a.reducedFlashes = ReducedFlashes();
+    a.invulnerable = Game.Practice && Game.Invulnerable;
+    return a;
+}
+
+std::vector<ReplayDirective> AssistDirectives(const ReplayAssists &a) {
+    std::vector<ReplayDirective> out;
+    if (a.speed != 100) out.push_back({"assist", "speed " + std::to_string(a.speed)});
+    if (a.focusToggles) out.push_back({"assist", "focus toggle"});
+    if (a.reducedFlashes) out.push_back({"assist", "flashes reduced"});
+    if (a.invulnerable) out.push_back({"assist", "invulnerable"});
+    return out;
+}
+
+bool ReadAssistDirective(const std::string &value, ReplayAssists *into) {
+    std::istringstream split(value);
+    std::string name, what, more;
+    split >> name >> what >> more;
+    if (!more.empty()) return false;
+    if (name == "invulnerable" && what.empty()) return into->invulnerable = true;
+    if (name == "focus" && what == "toggle") return into->focusToggles = true;
+    if (name == "flashes" && what == "reduced") return into->reducedFlashes = true;
+    if (name != "speed") return false;
+    char *end = nullptr;
+    const long speed = std::strtol(what.c_str(), &end, 10);
+    if (what.empty() || *end || speed < 50 || speed > 100 || speed % 10) return false;
+    into->speed = (int)speed;
+    return true;
+}
+
+void ApplyReplayAssists(const ReplayAssists &a) {
+    Game.Invulnerable = a.invulnerable;
+    KitSetGameSpeed(a.speed);
+    if (a.reducedFlashes) SetReducedFlashes(true);
+}
+
+std::u16string AssistsText(const ReplayAssists &a) {
+    std::u16string text;
+    auto add = [&](const std::u16string &s) { text += (text.empty() ? u"" : u" · ") + s; };
+    if (a.invulnerable) add(u"无敌练习");
+    if (a.speed != 100) add(u"速度 " + KitUtf8ToUtf16(std::to_string(a.speed).c_str()) + u"%");
+    if (a.reducedFlashes) add(u"闪光减弱");
+    if (a.focusToggles) add(u"专注切换");
+    return text;
+}
 
 std::string DigestText(uint64_t digest) {
     char text[17];

@@ -60,6 +60,26 @@ struct ReplayDirective {
     std::string name, value;
     int line = 0; // in its file, for messages
 };
+// The assists a run is made with, as its replay names them (#! assist NAME [VALUE],
+// one line for each away from its default; a replay without them was made with none).
+struct ReplayAssists {
+    int speed = 100;           // percent
+    bool focusToggles = false; // informational: the replay holds the game's keys as toggled
+    bool reducedFlashes = false;
+    bool invulnerable = false; // practice's: hits cost no HP
+};
+ReplayAssists AssistsNow();
+std::vector<ReplayDirective> AssistDirectives(const ReplayAssists &a);
+// One "#! assist" line's value taken into *into; false for one this version does not know.
+bool ReadAssistDirective(const std::string &value, ReplayAssists *into);
+// A replay played back with what it was made with: invulnerable exactly as made (it
+// decides the play), its speed, and fewer flashes when made so (never more flashes
+// than the viewer's own settings ask).
+void ApplyReplayAssists(const ReplayAssists &a);
+// The assists in force as the results and the theatre name them ("" for none):
+// 无敌练习 · 速度 70% · 闪光减弱 · 专注切换.
+std::u16string AssistsText(const ReplayAssists &a);
+
 // The version a replay is kept with (#! version): one kept by another says so as it plays.
 std::string ReplayVersion();
 // A play digest as a kept replay writes it (#! digest FRAME HEX): sixteen hex digits.

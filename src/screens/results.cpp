@@ -8,6 +8,7 @@
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../play/operation.h"
+#include "../replay/replay.h"
 #include "screens.h"
 
 // Where a caption stands at a slide step: the classic look slides it from the
@@ -57,13 +58,18 @@ static void DrawStanding(const RecordStanding &s, int score) {
     settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
 }
 
-// Under the banner, what made the run easier, so a tally is never read without it:
-// invulnerable practice with its hits.
+// Under the banner, the assists the run was made with, so a tally is never read
+// without them; invulnerable practice with its hits.
 static void DrawAssistsUsed() {
-    if (!(Game.Practice && Game.Invulnerable)) return;
-    char text[96];
-    std::snprintf(text, sizeof text, "无敌练习　中弹 %d 次", Game.AttemptHits);
-    const std::u16string line = KitUtf8ToUtf16(text);
+    const ReplayAssists assists = AssistsNow();
+    std::u16string line = AssistsText(assists);
+    if (line.empty()) return;
+    line = u"辅助：" + line;
+    if (assists.invulnerable) {
+        char hits[48];
+        std::snprintf(hits, sizeof hits, "　中弹 %d 次", Game.AttemptHits);
+        line += KitUtf8ToUtf16(hits);
+    }
     settextstyle(26, 0, u"问藏书房");
     setbkmode(TRANSPARENT);
     const int w = textwidth(line.c_str());

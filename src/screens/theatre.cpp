@@ -51,6 +51,7 @@ struct Plan {
     ReplayStart start;
     long long seed = 1, clockMicros = -1, maxFrames = -1, maxMs = -1, endScore = -1;
     bool won = false, outcomeGiven = false;
+    ReplayAssists assists; // what it was made with
     int difficulty = 5;
     std::map<long long, uint64_t> digests;
 };
@@ -97,6 +98,8 @@ std::string ReadPlan(const std::string &path, const std::string &name, Plan *p) 
             split >> frame >> hex;
             ok = Whole(frame, 0, 2147483647LL, &v) && hex.size() == 16;
             if (ok) p->digests[v] = std::strtoull(hex.c_str(), nullptr, 16);
+        } else if (d.name == "assist") {
+            ok = ReadAssistDirective(d.value, &p->assists);
         } else if (d.name == "outcome") {
             std::istringstream split(d.value);
             std::string how, score;
@@ -452,6 +455,8 @@ void SetUpStart() {
     crt::srand((unsigned)p.seed);
     QueryPerformanceFrequency(&Pacing.counterFrequency);
     ApplyReplayStart(p.start);
+    // Invulnerable as it was made: it decides the play. The theatre keeps its own speed.
+    Game.Invulnerable = p.assists.invulnerable;
     KitSetVirtualClock(std::max<long long>(0, p.clockMicros));
     Counters = ScriptCounters{};
     W->nextFrame = W->nextTime = 0;

@@ -457,10 +457,15 @@ std::string SetReplay(const char *v) {
     }
     std::vector<ReplayDirective> directives;
     fault = ReadReplayDirectives(v, text, &directives);
+    ReplayAssists assists; // none unless the replay names them
     for (size_t i = 0; i < directives.size() && fault.empty(); ++i) {
         const ReplayDirective &d = directives[i];
         std::string at = std::string(v) + ":" + std::to_string(d.line) + ": ";
         if (d.name == "outcome") continue; // for the theatre's list
+        if (d.name == "assist") {
+            if (!ReadAssistDirective(d.value, &assists)) fault = at + "unknown assist '" + d.value + "'";
+            continue;
+        }
         if (d.name == "digest") {
             std::istringstream split(d.value);
             long long frame = -1;
@@ -490,6 +495,7 @@ std::string SetReplay(const char *v) {
                     else if (!fault.empty()) fault = at + fault;
                 }
     }
+    if (fault.empty()) ApplyReplayAssists(assists);
     return fault;
 }
 
@@ -507,6 +513,11 @@ std::vector<ReplayDirective> RecordingDirectives() {
     if (Settings.start.damageBase >= 0) d.push_back({"damage-base", std::to_string(Settings.start.damageBase)});
     if (Settings.maxFrames >= 0) d.push_back({"max-frames", std::to_string(Settings.maxFrames)});
     if (Settings.maxMs >= 0) d.push_back({"max-ms", std::to_string(Settings.maxMs)});
+    if (Settings.start.practice >= 0) d.push_back({"practice", std::to_string(Settings.start.practice)});
+    ReplayAssists now = AssistsNow();
+    now.invulnerable = Settings.start.practice >= 0 && Game.Invulnerable;
+    for (const ReplayDirective &a : AssistDirectives(now))
+        d.push_back(a);
     return d;
 }
 
