@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/host.h"
+#include "kit/kit_lang.h"
 #include "look/look.h"
 #include "look/panels.h"
 #include "play/game_state.h"
@@ -108,9 +109,14 @@ std::vector<std::pair<std::string, const char16_t *>> EveryStoryLine() {
     return out;
 }
 
+// In every language there is a catalogue for: a translation wraps between words.
 TEST_F(ScreensFit, EveryDialogueLineStaysInItsBox) {
+  for (const std::string &language : KitLanguages()) {
+    ASSERT_TRUE(KitSetLanguage(language));
     int widest = 0;
-    for (const auto &[where, text] : EveryStoryLine()) {
+    for (const auto &[place, original] : EveryStoryLine()) {
+        const std::string where = language + " " + place;
+        const char16_t *text = KitWords(original);
         DialogueLayout layout = LayOutDialogue(text);
         std::u16string joined = layout.name;
         for (const std::u16string &row : layout.rows) {
@@ -126,12 +132,14 @@ TEST_F(ScreensFit, EveryDialogueLineStaysInItsBox) {
         // Nothing is lost: the rows and the name are the line, less its spaces and the colon.
         std::u16string s = text;
         s.erase(std::remove(s.begin(), s.end(), u' '), s.end());
-        if (!layout.name.empty()) s.erase(s.find(u'：'), 1);
+        if (!layout.name.empty()) s.erase(s.find_first_of(u"：:"), 1);
         joined.erase(std::remove(joined.begin(), joined.end(), u' '), joined.end());
         EXPECT_EQ(KitUtf16ToUtf8(joined.c_str()), KitUtf16ToUtf8(s.c_str())) << where;
     }
     // The box is used: the long lines fill most of a row.
-    EXPECT_GT(widest, DialogueTextWidth * 3 / 4);
+    EXPECT_GT(widest, DialogueTextWidth * 3 / 4) << language;
+  }
+  KitSetLanguage("zh_CN");
 }
 
 TEST_F(ScreensFit, ANameIsTakenOnlyFromASpeakerLabel) {
@@ -147,6 +155,11 @@ TEST_F(ScreensFit, ANameIsTakenOnlyFromASpeakerLabel) {
         {u"                    第二天清晨", "", true},
         {u"？？？：……", "？？？", false},
         {u"                  ", "", false},
+        {u"Liu Qiuniang: Please, Doctor. I can't die yet.", "Liu Qiuniang", false},
+        {u"???: ...", "???", false},
+        {u"(Lord Li, is this the second one you've sent me?)", "", false},
+        {u"        \"Su Zhi, wake up! You can't fall here!\"", "", false},
+        {u"That's as far as the game goes for now: thank you for playing!", "", false},
     };
     for (const Case &c : cases) {
         DialogueLayout layout = LayOutDialogue(c.text);

@@ -20,6 +20,10 @@ const KeyWord Words[] = {
     {u"方向键", u"", u"键", {VK_UP, VK_LEFT, VK_DOWN, VK_RIGHT}},
     {u"Shift", u"", u"", {VK_SHIFT}},
     {u"空格", u"", u"", {VK_SPACE}},
+    // The same words in the English catalogue.
+    {u"outward arrow key", u"outward ", u" key", {VK_LEFT, VK_RIGHT}},
+    {u"arrow keys", u"", u"", {VK_UP, VK_LEFT, VK_DOWN, VK_RIGHT}},
+    {u"Space", u"", u"", {VK_SPACE}},
     {u"X", u"", u"", {'X'}},
     {u"Z", u"", u"", {'Z'}},
 };

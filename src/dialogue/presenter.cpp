@@ -177,10 +177,16 @@ DialogueLayout LayOutDialogue(const char16_t *text) {
     out.caption = first >= 10;
     s = s.substr(first);
     size_t colon = s.find(u'：');
-    if (!out.caption && colon != std::u16string::npos && colon > 0 && colon <= 6 && s[0] != u'（' && s[0] != u'(' &&
-        s[0] != u'“') {
+    size_t after = colon + 1;
+    // A translation names its speaker as "Name: ", a name of a few words.
+    if (colon == std::u16string::npos && s.find(u": ") != std::u16string::npos && s.find(u": ") <= 16) {
+        colon = s.find(u": ");
+        after = colon + 2;
+    }
+    if (!out.caption && colon != std::u16string::npos && colon > 0 && colon <= 16 && s[0] != u'（' && s[0] != u'(' &&
+        s[0] != u'“' && s[0] != u'"' && (colon <= 6 || s[colon] == u':')) {
         out.name = s.substr(0, colon);
-        s = s.substr(colon + 1);
+        s = s.substr(after);
     }
     settextstyle(DialogueTextHeight, 0, u"问藏书房");
     out.rows = WrapText(s.c_str(), DialogueTextWidth);

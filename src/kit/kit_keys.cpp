@@ -1,5 +1,6 @@
 // The player's keys: each game key answers to the keyboard keys bound to it,
 // mapped before the game or a recording hears them.
+#include "kit_lang.h"
 #include "kit_internal.h"
 #include "kit_tap.h"
 
@@ -134,7 +135,7 @@ int KitTakeKeyboardKey() {
 
 std::u16string KitKeyShownName(int vk) {
     for (const auto& n : ShownNames)
-        if (n.vk == vk) return n.shown;
+        if (n.vk == vk) return KitWords(n.shown);
     const char* name = KitKeyName(vk);
     // The rest are ASCII: letters, digits, Esc, Shift, Ctrl, Tab.
     return name ? std::u16string(name, name + std::strlen(name)) : std::u16string();

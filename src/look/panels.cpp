@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../kit/kit_blend.h"
+#include "../kit/kit_lang.h"
 #include "../kit/palette.h"
 
 const char16_t* const ScreenFace = u"问藏书房";
@@ -23,7 +24,7 @@ void DrawPanel(int left, int top, int right, int bottom, COLORREF fill, int alph
 }
 
 void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
-    std::u16string all = text;
+    std::u16string all = KitWords(text);
     size_t open = all.find(u'['), close = all.find(u']');
     std::u16string label = open != std::u16string::npos && close > open ? all.substr(open + 1, close - open - 1) : all;
     DrawPanel(10, top + 6, 790, bottom - 6, lit ? 0xE8F4FF : 0x201810, lit ? 235 : 210, lit ? WHITE : GOLD);
@@ -50,10 +51,26 @@ std::vector<std::u16string> WrapText(const char16_t* text, int width) {
     s = first == std::u16string::npos ? u"" : s.substr(first);
     std::vector<std::u16string> rows;
     static const char16_t closing[] = u"，。！？；：、”’）)」…—,.!?";
+    // A line of words with no Chinese in it (a translation) breaks between words;
+    // Chinese breaks between any two characters, as it always has.
+    const bool words = std::none_of(s.begin(), s.end(), [](char16_t c) { return c >= 0x3400 && c <= 0x9FFF; });
     while (!s.empty()) {
         size_t n = 1;
         while (n < s.size() && textwidth(s.substr(0, n + 1).c_str()) <= width)
             ++n;
+        if (words && n < s.size() && s[n] != u' ') {
+            size_t space = s.rfind(u' ', n);
+            if (space != std::u16string::npos && space > 0) {
+                rows.push_back(s.substr(0, space));
+                s = s.substr(space + 1);
+                continue;
+            }
+        }
+        if (words && n < s.size() && s[n] == u' ') {
+            rows.push_back(s.substr(0, n));
+            s = s.substr(n + 1);
+            continue;
+        }
         if (n < s.size()) {
             // Never start a row with closing punctuation: take it along, or leave a unit behind.
             if (std::u16string(closing).find(s[n]) != std::u16string::npos) {

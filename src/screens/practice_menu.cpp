@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../kit/kit_lang.h"
 #include "../operations/boss.h"
 #include "../play/flow.h"
 #include "../look/look.h"
@@ -39,7 +40,7 @@ int PhaseSecond(const Choice &c) { return c.phase ? Scripts[c.operation - 1]->ph
 
 std::u16string Text(const char *format, int n) {
     char text[48];
-    std::snprintf(text, sizeof text, format, n);
+    std::snprintf(text, sizeof text, KitWords(format), n);
     return KitUtf8ToUtf16(text);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../kit/kit_lang.h"
 #include "../play/flow.h"
 #include "../keep/records.h"
 #include "../kit/kit_blend.h"
@@ -45,7 +46,7 @@ std::vector<Line> TableLines() {
             }
             lines.push_back({Line::Figures,
                              {Number(r.operation), Number(r.difficulty), Number(r.score), Number(r.hits),
-                              KitUtf8ToUtf16((std::to_string(r.seconds) + " 秒").c_str())}});
+                              KitUtf8ToUtf16((std::to_string(r.seconds) + KitWords(" 秒")).c_str())}});
         }
     }
     const std::vector<PassRow> passes = PassRows();

@@ -1,6 +1,7 @@
 // The results of a won operation, one step per frame over the running picture.
 #include <cstdio>
 
+#include "../kit/kit_lang.h"
 #include "../audio/sound.h"
 #include "../play/flow.h"
 #include "../keep/records.h"
@@ -49,11 +50,11 @@ static void DrawStanding(const RecordStanding &s, int score) {
     settextstyle(ClearLook() ? 24 : 26, 0, u"问藏书房");
     setbkmode(TRANSPARENT);
     char row[96];
-    std::snprintf(row, sizeof row, "本关得分 %d　最佳 %d", score, s.bestScore);
+    std::snprintf(row, sizeof row, KitWords("本关得分 %d　最佳 %d"), score, s.bestScore);
     StandingRow(top, row, s.first || s.newScore);
-    std::snprintf(row, sizeof row, "中弹 %d 次　最少 %d 次", Game.AttemptHits, s.fewestHits);
+    std::snprintf(row, sizeof row, KitWords("中弹 %d 次　最少 %d 次"), Game.AttemptHits, s.fewestHits);
     StandingRow(top + pitch, row, s.first || s.newHits);
-    std::snprintf(row, sizeof row, "用时 %d 秒　最快 %d 秒", (int)Game.OperationSeconds, s.fastestSeconds);
+    std::snprintf(row, sizeof row, KitWords("用时 %d 秒　最快 %d 秒"), (int)Game.OperationSeconds, s.fastestSeconds);
     StandingRow(top + 2 * pitch, row, s.first || s.newTime);
     settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
 }

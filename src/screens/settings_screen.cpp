@@ -1,6 +1,7 @@
 // The settings screen, opened with F1 on the start and pause screens: the sound
 // levels, the look, fullscreen, the keys and the pad's buttons, changed with
 // the mouse or the keyboard and saved at once.
+#include "../kit/kit_lang.h"
 #include "../keep/settings.h"
 
 #include "../audio/audio.h"
@@ -123,10 +124,10 @@ void Draw(const Screen& s) {
     outtextxy(Left + 130, Top + 16, u"↑↓ 选择　←→ 调整　回车 改键　Esc 或 F1 返回");
     if (s.capturing >= 0) {
         settextcolor(0x33DDFF);
-        std::u16string what = s.capturing == MuteButtonRow ? u"静音" : ActionLabels[s.capturing - FirstAction];
-        std::u16string ask = s.capturingSlot == PadSlot ? u"请按手柄上的一个键给「" : u"请按一个键给「";
+        std::u16string what = KitWords(s.capturing == MuteButtonRow ? u"静音" : ActionLabels[s.capturing - FirstAction]);
+        std::u16string ask = KitWords(s.capturingSlot == PadSlot ? u"请按手柄上的一个键给「" : u"请按一个键给「");
         // Esc is a key to bind like any other: a click (or the pad's pointer) cancels.
-        std::u16string cancel = s.capturingSlot == PadSlot ? u"」（Esc 或点击取消）" : u"」（点击取消）";
+        std::u16string cancel = KitWords(s.capturingSlot == PadSlot ? u"」（Esc 或点击取消）" : u"」（点击取消）");
         outtextxy(Left + 130, Top + 44, (ask + what + cancel).c_str());
     } else {
         outtextxy(Left + 130, Top + 44, u"鼠标：点左半减、右半加；点一格后按下新键");

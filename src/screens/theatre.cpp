@@ -8,6 +8,7 @@
 
 #include "../audio/sound.h"
 #include "../keep/replays.h"
+#include "../kit/kit_lang.h"
 #include "../kit/host.h"
 #include "../kit/kit_blend.h"
 #include "../look/look.h"
@@ -526,16 +527,16 @@ void DrawOverlay() {
     const std::string time = Clock(Shown() - W->start) + " / " + Clock(W->end - W->start);
     outtextxy(BarLeft, 840, U(time).c_str());
     static const char *const speeds[] = {"½×", "1×", "2×", "4×"};
-    std::string state = W->ended ? "放映结束　Space 重播" : W->paused ? "暂停" : speeds[W->speed - 1];
+    std::string state = W->ended ? KitWords("放映结束　Space 重播") : W->paused ? KitWords("暂停") : speeds[W->speed - 1];
     if (W->catching >= 0) state = "……";
-    const std::u16string right = U(state + "　Esc 返回");
+    const std::u16string right = U(state + KitWords("　Esc 返回"));
     outtextxy(BarRight - textwidth(right.c_str()), 840, right.c_str());
-    const char16_t *keys = u"Space 暂停  . 一帧  1-4 速度  ← → 10秒  Home 开头";
+    const char16_t *keys = KitWords(u"Space 暂停  . 一帧  1-4 速度  ← → 10秒  Home 开头");
     settextcolor(RGB(150, 150, 160));
     settextstyle(16, 0, ScreenFace);
     outtextxy(400 - textwidth(keys) / 2, 884, keys);
     if (W->drift >= 0) {
-        const std::u16string line = U("此录像已不能按原样重放：自第 " + std::to_string(W->drift) + " 帧起与录制时不同");
+        const std::u16string line = U(KitWords("此录像已不能按原样重放：自第 ") + std::to_string(W->drift) + KitWords(" 帧起与录制时不同"));
         settextstyle(22, 0, ScreenFace);
         KitShadeRect(0, 6, 799, 40, RGB(60, 10, 10), 210);
         settextcolor(RGB(255, 210, 200));
@@ -647,13 +648,15 @@ void WatchPlan(Plan plan) {
 // ---- the list -----------------------------------------------------------------------
 
 std::string Row(const TheatreEntry &e) {
-    std::string row = e.date + "　第 " + std::to_string(e.operation) + " 场　难度 " + std::to_string(e.difficulty) +
-                      "　" + (e.won ? "成功" : "失败");
-    if (!e.fault.empty()) return row + "　（" + e.fault + "，无法播放）";
-    row += "　" + (e.score >= 0 ? std::to_string(e.score) + " 分" : std::string("— 分")) + "　" + Clock(e.frames);
-    if (e.record) row += "　纪录";
+    std::string row = e.date + KitWords("　第 ") + std::to_string(e.operation) + KitWords(" 场　难度 ") +
+                      std::to_string(e.difficulty) + "　" + KitWords(e.won ? "成功" : "失败");
+    if (!e.fault.empty()) return row + KitWords("　（") + KitWords(e.fault.c_str()) + KitWords("，无法播放）");
+    row += "　" + (e.score >= 0 ? std::to_string(e.score) + KitWords(" 分") : std::string(KitWords("— 分"))) + "　" +
+           Clock(e.frames);
+    if (e.record) row += KitWords("　纪录");
     auto drift = Drifted.find(e.name);
-    if (drift != Drifted.end()) row += "　（自第 " + std::to_string(drift->second) + " 帧起不符）";
+    if (drift != Drifted.end())
+        row += KitWords("　（自第 ") + std::to_string(drift->second) + KitWords(" 帧起不符）");
     return row;
 }
 
