@@ -7,6 +7,7 @@
 // a pause), the first step after the virtual clock passed a whole millisecond
 // (written Nms). A replay applies each line at that very step, so it meets
 // the same polls with the same keys and reaches the same trace.
+#include "../kit/kit_lang.h"
 #include "replay.h"
 
 #include "play/flow.h"
@@ -238,10 +239,10 @@ void ApplyReplayAssists(const ReplayAssists &a) {
 std::u16string AssistsText(const ReplayAssists &a) {
     std::u16string text;
     auto add = [&](const std::u16string &s) { text += (text.empty() ? u"" : u" · ") + s; };
-    if (a.invulnerable) add(u"无敌练习");
-    if (a.speed != 100) add(u"速度 " + KitUtf8ToUtf16(std::to_string(a.speed).c_str()) + u"%");
-    if (a.reducedFlashes) add(u"闪光减弱");
-    if (a.focusToggles) add(u"专注切换");
+    if (a.invulnerable) add(KitWords(u"无敌练习"));
+    if (a.speed != 100) add(KitWords(u"速度 ") + KitUtf8ToUtf16(std::to_string(a.speed).c_str()) + u"%");
+    if (a.reducedFlashes) add(KitWords(u"闪光减弱"));
+    if (a.focusToggles) add(KitWords(u"专注切换"));
     return text;
 }
 

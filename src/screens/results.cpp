@@ -65,10 +65,10 @@ static void DrawAssistsUsed() {
     const ReplayAssists assists = AssistsNow();
     std::u16string line = AssistsText(assists);
     if (line.empty()) return;
-    line = u"辅助：" + line;
+    line = KitWords(u"辅助：") + line;
     if (assists.invulnerable) {
         char hits[48];
-        std::snprintf(hits, sizeof hits, "　中弹 %d 次", Game.AttemptHits);
+        std::snprintf(hits, sizeof hits, KitWords("　中弹 %d 次"), Game.AttemptHits);
         line += KitUtf8ToUtf16(hits);
     }
     settextstyle(26, 0, u"问藏书房");
