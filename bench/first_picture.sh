@@ -11,13 +11,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-15}
-bin=$(cd "${2:-$root/build/bin}" && pwd)
-for p in yishen-sim yishen-bench; do
-    [ -x "$bin/$p" ] || { echo "$0: no $p in $bin" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$bin/.." # the simulator finds its pictures from the build directory
+. "$root/bench/common.sh"
+bench_setup "${2:-$root/build/bin}"
 
 # Microseconds since 1970, as the programs print them.
 now() { local t=$EPOCHREALTIME; echo "${t/./}"; }
@@ -31,21 +26,12 @@ run_all() {
         echo "game $(($(cat "$work/first") - start))"
     done
 }
-if [ "${YISHEN_FIRST_INSIDE:-}" = 1 ]; then
+if [ "${YISHEN_BENCH_INSIDE:-}" = 1 ]; then
     run_all
     exit
 fi
-# The runs on a virtual display of their own: this script again, inside it.
-YISHEN_FIRST_INSIDE=1 xvfb-run -a -s "-screen 0 1024x1000x24" "$root/bench/first_picture.sh" "$rounds" "$bin" |
-    awk '{ printf "%s %.2f ms\n", $1, $2 / 1000 }' | tee "$work/runs.txt"
-awk '
-    { n[$1]++; v[$1, n[$1]] = $2 }
-    END {
-        for (k in n) {
-            m = n[k]
-            for (i = 2; i <= m; i++) { x = v[k, i]; j = i - 1; while (j > 0 && v[k, j] > x) { v[k, j + 1] = v[k, j]; j-- } v[k, j + 1] = x }
-            med[k] = v[k, int((m + 1) / 2)]
-        }
-        printf "median launch to the first picture: bare window %.1f ms, game %.1f ms (%.2fx)\n",
-            med["bare"], med["game"], med["game"] / med["bare"]
-    }' "$work/runs.txt"
+on_display "$root/bench/first_picture.sh" "$rounds" "$bin" | awk '{ printf "%s %.2f ms\n", $1, $2 / 1000 }' |
+    tee "$work/runs.txt"
+medians "$work/runs.txt" | awk '{ m[$1] = $2 }
+    END { printf "median launch to the first picture: bare window %.1f ms, game %.1f ms (%.2fx)\n",
+        m["bare"], m["game"], m["game"] / m["bare"] }'

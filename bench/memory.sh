@@ -11,13 +11,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-10}
 rounds=${2:-3}
-bin=$(cd "${3:-$root/build/bin}" && pwd)
-for p in yishen-sim yishen-bench; do
-    [ -x "$bin/$p" ] || { echo "$0: no $p in $bin" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$bin/.." # the simulator finds its pictures from the build directory
+. "$root/bench/common.sh"
+bench_setup "${3:-$root/build/bin}"
 
 # RssAnon in kB of a command SECONDS after it starts; the command is then left to end.
 anon_at() {
@@ -34,21 +29,12 @@ run_all() {
             --max-ms $(((seconds + 1) * 1000)))"
     done
 }
-if [ "${YISHEN_MEMORY_INSIDE:-}" = 1 ]; then
+if [ "${YISHEN_BENCH_INSIDE:-}" = 1 ]; then
     run_all
     exit
 fi
-# The runs on a virtual display of their own: this script again, inside it.
-YISHEN_MEMORY_INSIDE=1 xvfb-run -a -s "-screen 0 1024x1000x24" "$root/bench/memory.sh" "$seconds" "$rounds" "$bin" |
-    awk '{ printf "%s %.1f MB\n", $1, $2 / 1024 }' | tee "$work/runs.txt"
-awk '
-    { n[$1]++; v[$1, n[$1]] = $2 }
-    END {
-        for (k in n) {
-            m = n[k]
-            for (i = 2; i <= m; i++) { x = v[k, i]; j = i - 1; while (j > 0 && v[k, j] > x) { v[k, j + 1] = v[k, j]; j-- } v[k, j + 1] = x }
-            med[k] = v[k, int((m + 1) / 2)]
-        }
-        printf "median anonymous memory %d s in: bare present %.1f MB, game in operation 3 %.1f MB (%.2fx)\n",
-            '"$seconds"', med["bare"], med["game"], med["game"] / med["bare"]
-    }' "$work/runs.txt"
+on_display "$root/bench/memory.sh" "$seconds" "$rounds" "$bin" | awk '{ printf "%s %.1f MB\n", $1, $2 / 1024 }' |
+    tee "$work/runs.txt"
+medians "$work/runs.txt" | awk -v s="$seconds" '{ m[$1] = $2 }
+    END { printf "median anonymous memory %d s in: bare present %.1f MB, game in operation 3 %.1f MB (%.2fx)\n",
+        s, m["bare"], m["game"], m["game"] / m["bare"] }'

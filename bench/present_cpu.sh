@@ -14,13 +14,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 rounds=${2:-3}
-bin=$(cd "${3:-$root/build/bin}" && pwd)
-for p in yishen-sim yishen-bench; do
-    [ -x "$bin/$p" ] || { echo "$0: no $p in $bin" >&2; exit 2; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$bin/.." # the simulator finds its pictures from the build directory
+. "$root/bench/common.sh"
+bench_setup "${3:-$root/build/bin}"
 
 # CPU seconds (user + system) of one command, from bash's own timing of it.
 cpu() {
@@ -50,22 +45,18 @@ run_all() {
         done
     done
 }
-if [ "${YISHEN_PRESENT_INSIDE:-}" = 1 ]; then
+if [ "${YISHEN_BENCH_INSIDE:-}" = 1 ]; then
     run_all
     exit
 fi
-# The runs themselves on a virtual display of their own: this script again, inside it.
-YISHEN_PRESENT_INSIDE=1 xvfb-run -a -s "-screen 0 1024x1000x24" "$root/bench/present_cpu.sh" "$seconds" "$rounds" "$bin" | tee "$work/runs.txt"
+on_display "$root/bench/present_cpu.sh" "$seconds" "$rounds" "$bin" | tee "$work/runs.txt"
+medians "$work/runs.txt" > "$work/medians.txt"
 awk '
-    { n[$1]++; v[$1, n[$1]] = $2; if ($1 != "bare") { fps[$1] = $3; p99[$1] = $4; mx[$1] = $5 } }
+    NR == FNR { med[$1] = $2; next }
+    $1 != "bare" { fps[$1] = $3; p99[$1] = $4; mx[$1] = $5 }
     END {
-        for (k in n) {
-            m = n[k]
-            for (i = 2; i <= m; i++) { x = v[k, i]; j = i - 1; while (j > 0 && v[k, j] > x) { v[k, j + 1] = v[k, j]; j-- } v[k, j + 1] = x }
-            med[k] = v[k, int((m + 1) / 2)]
-        }
         printf "median CPU, share of a core: bare present %.3f, game through GL %.3f (%.2fx), through the framebuffer %.3f (%.2fx)\n",
             med["bare"], med["gl"], med["gl"] / med["bare"], med["framebuffer"], med["framebuffer"] / med["bare"]
         printf "last run: GL %.2f frames/s, p99 %.2f ms, longest %.2f ms; framebuffer %.2f frames/s, p99 %.2f ms, longest %.2f ms\n",
             fps["gl"], p99["gl"], mx["gl"], fps["framebuffer"], p99["framebuffer"], mx["framebuffer"]
-    }' "$work/runs.txt"
+    }' "$work/medians.txt" "$work/runs.txt"
