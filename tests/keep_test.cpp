@@ -1081,6 +1081,7 @@ struct ResultsWithRecords : ::testing::Test {
         for (int frame = 1; frame <= 59 && !Game.OperationDone; ++frame) {
             setbkcolor(0x000000);
             cleardevice();
+            SettleWin();
             ResultsScreenStep();
         }
         int yellow = 0;

@@ -59,10 +59,11 @@ class Results : public ::testing::Test {
         KitInjectKey(VK_SPACE, false);
         closegraph();
     }
-    // One frame of the results over a black picture.
+    // One frame of the results over a black picture, settled first as the loop does.
     void Step() {
         setbkcolor(0x000000);
         cleardevice();
+        SettleWin();
         ResultsScreenStep();
     }
 };
@@ -88,6 +89,7 @@ std::vector<uint64_t> Slide(int hp, double seconds, int *finalFrame) {
     for (int frame = 1; frame <= 70; ++frame) {
         setbkcolor(0x000000);
         cleardevice();
+        SettleWin();
         ResultsScreenStep();
         hashes.push_back(PictureHash());
         if (Game.OperationDone) {
@@ -161,6 +163,18 @@ TEST_F(Results, BonusIsAddedOnce) {
         EXPECT_EQ(Game.OperationDone, 1) << c.seconds;
         EXPECT_EQ(Game.Score, c.total) << c.seconds;
     }
+}
+
+// The tally is play's: the screen alone draws and waits, and leaves the score as it found it.
+TEST_F(Results, TheScreenAloneLeavesTheScore) {
+    KitInjectKey(VK_SPACE, true);
+    for (int frame = 1; frame <= 59 && !Game.OperationDone; ++frame) {
+        setbkcolor(0x000000);
+        cleardevice();
+        ResultsScreenStep();
+    }
+    EXPECT_EQ(Game.OperationDone, 1);
+    EXPECT_EQ(Game.Score, 1000);
 }
 
 // Values are written "%05d": compared with the text written directly.

@@ -1,5 +1,6 @@
 // Play's calls upward and the window's keys, answered alike in every program
 // and test: set before main, from an object each of them links whole.
+#include "../keep/records.h"
 #include "../kit/window_keys.h"
 #include "../look/clear_fight.h"
 #include "../look/fight_answers.h"
@@ -22,6 +23,7 @@ void DrawFight() {
     Above.defeatScene = DefeatScene;
     Above.pauseScreen = PauseScreen;
     Above.drawFight = DrawFight;
+    Above.recordWin = RecordWonAttempt;
     FightEvents.parry = FightFxParry;
     FightEvents.hit = FightHitPicture;
     FightEvents.poolCleared = FightFxPoolCleared;

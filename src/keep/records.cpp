@@ -7,6 +7,7 @@
 
 #include "keep.h"
 #include "keep_toml.h"
+#include "../play/game_state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -298,6 +299,14 @@ RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int
     });
     return standing;
 }
+
+static RecordStanding LastStanding;
+
+void RecordWonAttempt() {
+    LastStanding = RecordWin(Game.OperationNumber, Game.Difficulty, Game.Score - Game.AttemptStartScore,
+                             Game.AttemptHits, (int)Game.OperationSeconds);
+}
+const RecordStanding& LastWinStanding() { return LastStanding; }
 
 int BestScore(int operation, int difficulty) {
     if (!Kept) return 0;

@@ -27,6 +27,11 @@ struct RecordStanding {
 };
 // Counts a won attempt and saves the records at once.
 RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int seconds);
+// Counts the won attempt in Game, its total settled; its standing is kept for
+// the results to show.
+void RecordWonAttempt();
+// How the last win counted stood (kept false when none was, or nothing is kept).
+const RecordStanding& LastWinStanding();
 // Whether the last win counted set any record (its replay is kept until deleted).
 bool LastWinSetRecord();
 // The best score kept for the operation at the difficulty (story or practice, as

@@ -37,6 +37,13 @@ void ResumeOperation(const OperationScript& script, bool rescueAvailable);
 extern void (*FightFrameBegins)(bool rescueAvailable);
 // What the pause menu asks of the frame loop (Game.Leaving).
 enum Leave { LeaveNone, LeaveRetry, LeaveOperation };
+// What a win adds to the score once the tally reaches its total: the HP left
+// and a thousand for each second under six minutes.
+int WinBonus();
+// Before each picture of a frame: on the frame the won fight's tally reaches
+// its total (the results have slid in their last caption), adds the bonus to
+// the score and has the win recorded, so the total is drawn as it now stands.
+void SettleWin();
 
 // ---- game state record and frame loop ----
 void LoadOperation();

@@ -201,6 +201,14 @@ static void RefillAndDash() {
 
 void (*FightFrameBegins)(bool rescueAvailable) = nullptr;
 
+int WinBonus() { return Game.Hp + (360 - (int)Game.OperationSeconds) * 1000; }
+
+void SettleWin() {
+    if (Game.Strength > 0 || Game.ResultsScoreStep != 20) return;
+    Game.Score += WinBonus();
+    Report(Above.recordWin);
+}
+
 // From the operation's start, or (resume) inside an attempt at the start of a frame.
 static void RunAttempts(const OperationScript &script, bool resume, bool rescueAtResume) {
     if (!resume) {
@@ -240,6 +248,7 @@ static void RunAttempts(const OperationScript &script, bool resume, bool rescueA
             ReadInput();
             if (RetryPressed()) Game.Leaving = LeaveRetry;
             if (Game.Leaving != LeaveNone) break;
+            SettleWin();
             Report(Above.drawFight);
             FollowOperationSound(script.initialStrength);
             UpdateWorld();

@@ -7,5 +7,6 @@ struct PlayAnswers {
     void (*defeatScene)() = nullptr; // a lost attempt, before it starts over
     void (*pauseScreen)() = nullptr; // Esc or the left button during a fight
     void (*drawFight)() = nullptr;   // the picture of one operation frame, with the tally over it once won
+    void (*recordWin)() = nullptr;   // the won attempt, its total settled, into the records
 };
 extern PlayAnswers Above;

@@ -80,11 +80,11 @@ static void DrawAssistsUsed() {
     settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
 }
 
-// Blocks: the score and the new total half a second apart, then the banner
-// until Space or five seconds.
+// Blocks: the score and the total half a second apart (play has added the
+// bonus and recorded the win), then the banner until Space or five seconds.
 static void FinalStep() {
     PlaySfx(Sfx::TallyValue);
-    WriteValue(420, 300, Game.Score);
+    WriteValue(420, 300, Game.Score - WinBonus());
     FlushBatchDraw();
     Sleep(500);
 
@@ -94,13 +94,10 @@ static void FinalStep() {
         line(ResultsCaptionLeft, 354, ResultsValueRight, 354);
     }
     outtextxy(ClearLook() ? CaptionX(20) : 200, 350, u"总分数：");
-    Game.Score = Game.Score + Game.Hp + (360 - (int)Game.OperationSeconds) * 1000;
     WriteValue(420, 350, Game.Score);
     PlaySfx(Sfx::TallyTotal);
-    int attemptScore = Game.Score - Game.AttemptStartScore;
-    RecordStanding standing =
-        RecordWin(Game.OperationNumber, Game.Difficulty, attemptScore, Game.AttemptHits, (int)Game.OperationSeconds);
-    if (standing.kept) DrawStanding(standing, attemptScore);
+    const RecordStanding &standing = LastWinStanding();
+    if (standing.kept) DrawStanding(standing, Game.Score - Game.AttemptStartScore);
     FlushBatchDraw();
     Sleep(500);
 
