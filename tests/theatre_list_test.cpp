@@ -35,16 +35,38 @@ TEST(TheatreList, EachReplayReadsAsTheListShowsIt) {
     }
     folder.Write(name, Kept);
     TheatreEntry e = ReadTheatreEntry(folder.path, name);
+    EXPECT_TRUE(e.scored);
     EXPECT_EQ(e.score, 2740);
     EXPECT_EQ(e.frames, 5581 - 1981);
     EXPECT_TRUE(e.won) << "the file's own outcome over its name";
+    // The score shown is the attempt's own, as the tally and the records give it,
+    // not the whole run's it ended on.
+    struct Scored {
+        const char *what, *start, *outcome;
+        long long score;
+    };
+    const Scored scored[] = {
+        {"a later operation won", "#! score 222770\n", "#! outcome won 395700\n", 172930},
+        {"an attempt whose hits cost more than it scored", "#! score 5000\n", "#! outcome lost 3000\n", -2000},
+        {"no score at the start: the run began with the operation", "", "#! outcome won 2740\n", 2740},
+    };
+    for (const Scored &c : scored) {
+        std::string text = Kept;
+        text.replace(text.find("#! score 0\n"), std::string("#! score 0\n").size(), c.start);
+        text.replace(text.find("#! outcome won 2740\n"), std::string("#! outcome won 2740\n").size(), c.outcome);
+        folder.Write(name, text);
+        const TheatreEntry s = ReadTheatreEntry(folder.path, name);
+        EXPECT_EQ(s.fault, "") << c.what;
+        EXPECT_TRUE(s.scored) << c.what;
+        EXPECT_EQ(s.score, c.score) << c.what;
+    }
     // Kept before the outcome was: no score to show.
     std::string old = Kept;
     old.erase(old.find("#! outcome"), std::string("#! outcome won 2740\n").size());
     folder.Write(name, old);
     e = ReadTheatreEntry(folder.path, name);
     EXPECT_EQ(e.fault, "");
-    EXPECT_EQ(e.score, -1);
+    EXPECT_FALSE(e.scored);
     EXPECT_FALSE(e.won);
 }
 

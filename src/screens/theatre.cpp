@@ -651,7 +651,7 @@ std::string Row(const TheatreEntry &e) {
     std::string row = e.date + KitWords("　第 ") + std::to_string(e.operation) + KitWords(" 场　难度 ") +
                       std::to_string(e.difficulty) + "　" + KitWords(e.won ? "成功" : "失败");
     if (!e.fault.empty()) return row + KitWords("　（") + KitWords(e.fault.c_str()) + KitWords("，无法播放）");
-    row += "　" + (e.score >= 0 ? std::to_string(e.score) + KitWords(" 分") : std::string(KitWords("— 分"))) + "　" +
+    row += "　" + (e.scored ? std::to_string(e.score) + KitWords(" 分") : std::string(KitWords("— 分"))) + "　" +
            Clock(e.frames);
     if (e.record) row += KitWords("　纪录");
     auto drift = Drifted.find(e.name);
@@ -785,8 +785,11 @@ TheatreEntry ReadTheatreEntry(const std::string &folder, const std::string &name
     e.fault = ReadPlan(folder + "/" + name, name, &plan);
     if (e.fault.empty()) {
         e.frames = plan.maxFrames - std::max(0LL, plan.start.frameCount);
-        e.score = plan.endScore;
-        if (plan.outcomeGiven) e.won = plan.won;
+        if (plan.outcomeGiven) {
+            e.won = plan.won;
+            e.scored = true;
+            e.score = plan.endScore - (plan.start.scoreGiven ? plan.start.score : 0);
+        }
     }
     return e;
 }

@@ -29,7 +29,10 @@ struct TheatreEntry {
     std::string name, fault;
     int operation = 0, difficulty = 0;
     bool won = false, record = false;
-    long long score = -1;  // at the end, when the file says (-1: older replays)
+    // The attempt's own score, as its tally and the records give it (the run's at its
+    // end less the run's at its start), when the file says (older replays do not).
+    bool scored = false;
+    long long score = 0;
     long long frames = 0;  // its length
     std::string date;      // as the list shows it
 };
