@@ -160,5 +160,30 @@ if [ -n "$id" ]; then
     check "pad: the screens in order ($(route))" test "$(route)" = "$want"
 fi
 
+# ---- without a terminal ---------------------------------------------------------------------
+
+# The game itself with standard input on /dev/null, as a desktop entry starts it:
+# the questions in the window; the keys choose difficulty 5 and start; the
+# answers are kept for the next start.
+home="$work/home"
+mkdir -p "$home"
+(cd "$work" && HOME="$home" XDG_CONFIG_HOME="" XDG_DATA_HOME="" "$YISHEN_BIN/yishen" < /dev/null \
+    > "$work/noterm.out" 2> "$work/noterm.err") &
+pid=$!
+id=$(game_window)
+check "no terminal: the window opens before any question" test -n "$id"
+if [ -n "$id" ]; then
+    xdotool windowfocus --sync "$id"
+    sleep 0.5
+    keys Up Right Return # from 开始 up to 难易度, one more, and Enter starts
+    answers="$home/.config/yishen/answers.toml"
+    for _ in $(seq 200); do [ -s "$answers" ] && break; sleep 0.05; done
+    check "no terminal: the answers are taken in the window and kept" grep -qx 'difficulty = 5' "$answers"
+    check "no terminal: nothing is asked in the console" test ! -s "$work/noterm.out"
+    check "no terminal: the game goes on to the title" kill -0 "$pid"
+fi
+kill "$pid" 2> /dev/null
+pid=""
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

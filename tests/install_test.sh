@@ -23,7 +23,7 @@ done
 
 desktop="$prefix/share/applications/yishen.desktop"
 check "desktop entry installed" test -f "$desktop"
-for field in "Type=Application" "Name=疫病之上有医神" "Exec=yishen" "Icon=yishen" "Terminal=true"; do
+for field in "Type=Application" "Name=疫病之上有医神" "Exec=yishen" "Icon=yishen" "Terminal=false"; do
     check "desktop entry: $field" grep -qxF "$field" "$desktop"
 done
 check "desktop entry: starts with its group" test "$(head -n 1 "$desktop")" = "[Desktop Entry]"

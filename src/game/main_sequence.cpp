@@ -11,6 +11,7 @@
 #include "../kit/kit.h"
 #include "../play/game_state.h"
 #include "../keep/progress.h"
+#include "../screens/start_questions.h"
 #include "../kit/host.h"
 #include "../skills/skills.h"
 #include "../story/story.h"
@@ -28,6 +29,11 @@ static void ConsolePause() {
 // Between passes only the console is in use.
 static void ClosingInterlude() {
     PlayMusic(Music::Closing);
+    // Started without a terminal: the line and the wait in the window, which stays open.
+    if (KitNoTerminal()) {
+        ClosingInWindow(ClosingConsoleLine);
+        return;
+    }
     closegraph();
     ConsoleWrite(ClosingConsoleLine);
     ConsoleWrite("\n");

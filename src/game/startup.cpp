@@ -3,6 +3,9 @@
 #include "../play/game_state.h"
 #include "../play/flow.h"
 #include "../play/trace.h"
+#include "../keep/progress.h"
+#include "../kit/host.h"
+#include "../screens/start_questions.h"
 
 #include <cctype>
 #include <climits>
@@ -107,20 +110,42 @@ void LoadSharedImages() {
     LoadImagesAfterTheFirstPicture();
 }
 
+// The questions in the window, opened at the last answers' size (and opened
+// anew at the size chosen when that differs); the window-size choice.
+static int AskInTheWindow() {
+    StartAnswers answers;
+    ReadStartAnswers(&answers.size, &answers.difficulty);
+    const int opened = answers.size;
+    const Resolution &r = Resolutions[opened - 1];
+    Game.WindowWidth = r.width;
+    Game.WindowHeight = r.height;
+    initgraph(r.width, r.height, 0);
+    setaspectratio(r.xs, r.ys);
+    QueryPerformanceFrequency(&Pacing.counterFrequency);
+    BeginBatchDraw();
+    AskInWindow(IntroTexts, 5, &answers);
+    SaveStartAnswers(answers.size, answers.difficulty);
+    Game.Difficulty = answers.difficulty;
+    if (answers.size != opened) closegraph();
+    return answers.size;
+}
+
 void StartUp() {
-    for (const char *text : IntroTexts)
-        ConsoleWrite(text);
-
     int choice = 1;
-    if (KitWindowFillsPage()) {
-        ConsoleWrite(PageSizeNote);
+    if (KitNoTerminal()) {
+        choice = AskInTheWindow();
     } else {
-        ConsoleWrite(ResolutionMenu);
-        ReadAnswer("1.800x900", &choice);
+        for (const char *text : IntroTexts)
+            ConsoleWrite(text);
+        if (KitWindowFillsPage()) {
+            ConsoleWrite(PageSizeNote);
+        } else {
+            ConsoleWrite(ResolutionMenu);
+            ReadAnswer("1.800x900", &choice);
+        }
+        ConsoleWrite(DifficultyPrompt);
+        ReadAnswer("5", &Game.Difficulty);
     }
-
-    ConsoleWrite(DifficultyPrompt);
-    ReadAnswer("5", &Game.Difficulty);
     if (Game.Difficulty < 1) Game.Difficulty = 4;
     if (Game.Difficulty > MaxDifficulty) Game.Difficulty = MaxDifficulty;
 
@@ -138,7 +163,7 @@ void StartUp() {
     }
     Game.WindowWidth = chosen.width;
     Game.WindowHeight = chosen.height;
-    initgraph(Game.WindowWidth, Game.WindowHeight, 0);
+    if (!KitWindowOpen()) initgraph(Game.WindowWidth, Game.WindowHeight, 0);
     setaspectratio(chosen.xs, chosen.ys);
 
     Game.DamageBase = Game.Difficulty * 50;

@@ -188,3 +188,27 @@ void SaveProgress(const StoryProgress &p) {
                        run + "\n" + "bullets = [" + bullets + (bullets.empty() ? "]\n" : "\n]\n");
     KeepWrite(Path, text);
 }
+
+namespace {
+std::string AnswersPath() {
+    const std::string folder = KitSettingsFolder();
+    return folder.empty() ? "" : folder + "/answers.toml";
+}
+} // namespace
+
+bool ReadStartAnswers(int* size, int* difficulty) {
+    const std::string path = AnswersPath();
+    std::string text;
+    if (path.empty() || KitReadWholeFile(path, 4096, &text) != KitRead::Ok) return false;
+    int s = 0, d = 0;
+    if (std::sscanf(text.c_str(), "size = %d difficulty = %d", &s, &d) != 2 || s < 1 || s > 4 || d < 1) return false;
+    *size = s;
+    *difficulty = d;
+    return true;
+}
+
+void SaveStartAnswers(int size, int difficulty) {
+    const std::string path = AnswersPath();
+    if (path.empty()) return;
+    KeepWrite(path, "size = " + std::to_string(size) + "\ndifficulty = " + std::to_string(difficulty) + "\n");
+}

@@ -38,3 +38,9 @@ bool ProgressKept();
 bool ReadProgress(StoryProgress *out);
 // Replaces the file whole; a refused write is said once a run.
 void SaveProgress(const StoryProgress &p);
+
+// The last answers to the start-up questions asked in the window (a game
+// without a terminal), kept beside the settings as the next start's defaults.
+// Read: false, and the values untouched, when there are none to use.
+bool ReadStartAnswers(int* size, int* difficulty);
+void SaveStartAnswers(int size, int difficulty);

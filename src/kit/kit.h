@@ -185,6 +185,9 @@ bool ConsoleReadLine(std::string* line, const char* keeps = nullptr);
 bool KitWindowFillsPage();
 // Where console input comes from (stdin by default).
 void ConsoleSetInput(FILE* in);
+// Started without a terminal (from a desktop entry): standard input is neither a
+// terminal nor a pipe or file, nor replaced, so the console's questions go into the window.
+bool KitNoTerminal();
 
 // ---- sound output ------------------------------------------------------------------
 // Pulls interleaved stereo float frames at rate from fill, on the device's own

@@ -2,6 +2,13 @@
 // the C runtime generator, the console and UTF helpers.
 #include "host.h"
 #include "kit_internal.h"
+
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 #include "platform.h"
 
 #include <algorithm>
@@ -236,6 +243,25 @@ bool KitWindowFillsPage() {
     return PlatformInPage();
 #else
     return false;
+#endif
+}
+
+bool KitNoTerminal() {
+#ifdef __EMSCRIPTEN__
+    return false; // the page asks in its own box
+#else
+    if (consoleIn) return false;
+#ifdef _WIN32
+    struct _stat st;
+    if (_fstat(0, &st) != 0) return true;
+    if (_isatty(0)) return false;
+    return !(st.st_mode & (_S_IFIFO | _S_IFREG));
+#else
+    struct stat st;
+    if (fstat(0, &st) != 0) return true;
+    if (isatty(0)) return false;
+    return !(S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode));
+#endif
 #endif
 }
 

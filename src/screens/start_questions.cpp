@@ -1,0 +1,178 @@
+// The console's dialogue as a screen, when there is no console to hold it.
+#include "start_questions.h"
+
+#include <string>
+#include <vector>
+
+#include "../look/look.h"
+#include "../look/panels.h"
+#include "../play/flow.h"
+#include "../play/game_state.h"
+#include "menu.h"
+
+namespace {
+
+const char16_t *const SizeNames[4] = {u"800x900（推荐）", u"720x810", u"640x720", u"560x630"};
+constexpr int MaxDifficulty = 20;
+enum Row { SizeRow, DifficultyRow, GoRow, Rows };
+constexpr int Left = 80, Right = 720, ValueX = 400, FirstY = 640, RowStep = 64;
+
+int RowAt(int x, int y) {
+    if (x < Left || x > Right || y < FirstY - 8) return -1;
+    const int row = (y - FirstY + 8) / RowStep;
+    return row < Rows ? row : -1;
+}
+
+void Change(StartAnswers *a, int row, int step) {
+    if (row == SizeRow) a->size = (a->size - 1 + step + 4) % 4 + 1;
+    if (row == DifficultyRow) a->difficulty = (a->difficulty - 1 + step + MaxDifficulty) % MaxDifficulty + 1;
+}
+
+void Backdrop() {
+    if (ClearLook()) {
+        DrawGradient(0x302018, 0x100804);
+    } else {
+        setfillcolor(BLACK);
+        solidrectangle(0, 0, 799, 899);
+    }
+}
+
+void Draw(const std::vector<std::u16string> &lines, const StartAnswers &a, int lit) {
+    const bool clear = ClearLook();
+    Backdrop();
+    if (clear) DrawPanel(Left - 40, 40, Right + 40, FirstY - 40, 0x2A1A10, 230, GOLD);
+    setbkmode(TRANSPARENT);
+    settextcolor(WHITE);
+    settextstyle(22, 0, ScreenFace);
+    int y = 60;
+    for (const std::u16string &line : lines) {
+        outtextxy(Left - 16, y, line.c_str());
+        y += 27;
+    }
+    static const char16_t *const Labels[Rows] = {u"窗口大小", u"难易度", u"开 始"};
+    settextstyle(34, 0, ScreenFace);
+    for (int row = 0; row < Rows; ++row) {
+        const int ry = FirstY + row * RowStep;
+        const bool on = row == lit;
+        if (on) {
+            setfillcolor(clear ? 0xE8F4FF : WHITE);
+            if (clear)
+                solidroundrect(Left - 10, ry - 8, Right + 10, ry + 46, 12, 12);
+            else
+                solidrectangle(Left - 10, ry - 8, Right + 10, ry + 46);
+        }
+        settextcolor(on ? (clear ? 0x202020 : BLACK) : WHITE);
+        if (row == GoRow) {
+            outtextxy(400 - textwidth(Labels[row]) / 2, ry, Labels[row]);
+            continue;
+        }
+        outtextxy(Left + 10, ry, Labels[row]);
+        std::u16string v =
+            row == SizeRow
+                ? SizeNames[a.size - 1]
+                : KitUtf8ToUtf16(
+                      (std::to_string(a.difficulty) + (a.difficulty == 4 ? "（推荐）" : "")).c_str());
+        v = u"‹ " + v + u" ›";
+        outtextxy(ValueX + (Right - ValueX) / 2 - textwidth(v.c_str()) / 2, ry, v.c_str());
+    }
+    settextstyle(20, 0, ScreenFace);
+    settextcolor(clear ? 0xC0C0C0 : WHITE);
+    const char16_t *hint = u"难易度决定所受伤害与得分　↑ ↓ 选择　← → 更改　回车 开始";
+    outtextxy(400 - textwidth(hint) / 2, FirstY + Rows * RowStep + 10, hint);
+}
+
+// A press of a menu key or the mouse's button, waited for while drawing goes on.
+bool AnyPress(MenuKeys *keys) {
+    bool pressed = false;
+    while (MouseHit())
+        pressed = GetMouseMsg().uMsg == WM_LBUTTONDOWN || pressed;
+    const MenuKey k = TakeMenuKey(keys);
+    return pressed || k == MenuKey::Choose || k == MenuKey::Back;
+}
+
+} // namespace
+
+void AskInWindow(const char *const *foreword, int paragraphs, StartAnswers *a) {
+    std::string all;
+    for (int i = 0; i < paragraphs; ++i)
+        all += foreword[i];
+    settextstyle(22, 0, ScreenFace);
+    std::vector<std::u16string> lines;
+    size_t from = 0;
+    while (from <= all.size() && lines.size() < 20) {
+        size_t end = all.find('\n', from);
+        const std::string paragraph =
+            all.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        if (paragraph.empty()) {
+            if (!lines.empty() && !lines.back().empty()) lines.push_back(u"");
+        } else {
+            for (const std::u16string &row :
+                 WrapText(KitUtf8ToUtf16(paragraph.c_str()).c_str(), Right - Left + 32))
+                lines.push_back(row);
+        }
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    MenuKeys keys = OpenMenuKeys();
+    FlushMouseMsgBuffer();
+    int lit = GoRow;
+    for (bool done = false; !done;) {
+        while (MouseHit() && !done) {
+            MOUSEMSG m = GetMouseMsg();
+            const int x = LogicalX(m.x), row = RowAt(x, LogicalY(m.y));
+            if (row < 0) continue;
+            lit = row;
+            if (m.uMsg != WM_LBUTTONDOWN) continue;
+            if (row == GoRow)
+                done = true;
+            else
+                Change(a, row, x < ValueX + (Right - ValueX) / 2 ? -1 : 1);
+        }
+        switch (done ? MenuKey::None : TakeMenuKey(&keys)) {
+        case MenuKey::Up:
+            lit = (lit + Rows - 1) % Rows;
+            break;
+        case MenuKey::Down:
+            lit = (lit + 1) % Rows;
+            break;
+        case MenuKey::Left:
+            Change(a, lit, -1);
+            break;
+        case MenuKey::Right:
+            Change(a, lit, 1);
+            break;
+        case MenuKey::Choose:
+            done = true;
+            break;
+        default:
+            break;
+        }
+        Draw(lines, *a, lit);
+        FlushBatchDraw();
+        WaitFrame();
+    }
+    FlushMouseMsgBuffer();
+}
+
+void ClosingInWindow(const char *line) {
+    MenuKeys keys = OpenMenuKeys();
+    FlushMouseMsgBuffer();
+    const std::u16string text = KitUtf8ToUtf16(line);
+    do {
+        Backdrop();
+        setbkmode(TRANSPARENT);
+        settextcolor(WHITE);
+        settextstyle(30, 0, ScreenFace);
+        int y = 380;
+        for (const std::u16string &row : WrapText(text.c_str(), 680)) {
+            outtextxy(400 - textwidth(row.c_str()) / 2, y, row.c_str());
+            y += 40;
+        }
+        settextstyle(22, 0, ScreenFace);
+        settextcolor(0xC0C0C0);
+        outtextxy(400 - textwidth(u"请按回车键继续") / 2, y + 40, u"请按回车键继续");
+        FlushBatchDraw();
+        WaitFrame();
+    } while (!AnyPress(&keys));
+    FlushMouseMsgBuffer();
+}
