@@ -1,6 +1,8 @@
 // The menus' keys and rows.
 #include "menu.h"
 
+#include <string>
+
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../play/game_state.h"
@@ -81,6 +83,49 @@ void DrawMenuColumn(const MenuColumn &c, const char16_t *const *labels, int firs
         outtextxy((c.left + c.right) / 2 - textwidth(label) / 2, y + (c.rowHeight - textheight(label)) / 2,
                   label);
     }
+}
+
+void AddMenuRow(ButtonMenu *m, int choice, const char16_t *label) {
+    if (m->count >= 8) return;
+    m->choices[m->count] = choice;
+    m->labels[m->count++] = label;
+    m->column.rows = m->count;
+}
+
+int StepButtonMenu(ButtonMenu *m, int step) {
+    m->shown = true;
+    const int choices = m->count + 1;
+    const int from = m->lit < 0 ? (step > 0 ? 0 : 1) : m->lit;
+    return (from + step + choices) % choices;
+}
+
+int MenuFormRowAt(const MenuForm &f, int x, int y) {
+    if (x < f.left || x > f.right || y < f.firstY - 8) return -1;
+    const int row = (y - f.firstY + 8) / f.rowStep;
+    return row < f.rows ? row : -1;
+}
+
+int MenuFormStep(const MenuForm &f, int x) { return x < f.valueX + (f.right - f.valueX) / 2 ? -1 : 1; }
+
+void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const char16_t *value, bool lit) {
+    const bool clear = ClearLook();
+    const int y = f.firstY + row * f.rowStep;
+    if (lit) {
+        setfillcolor(clear ? 0xE8F4FF : WHITE);
+        if (clear)
+            solidroundrect(f.left - 10, y - 8, f.right + 10, y - 8 + f.rowHeight, 12, 12);
+        else
+            solidrectangle(f.left - 10, y - 8, f.right + 10, y - 8 + f.rowHeight);
+    }
+    setbkmode(TRANSPARENT);
+    settextcolor(lit ? (clear ? 0x202020 : BLACK) : WHITE);
+    if (!value) {
+        outtextxy((f.left + f.right) / 2 - textwidth(label) / 2, y, label);
+        return;
+    }
+    outtextxy(f.left + 10, y, label);
+    const std::u16string shown = u"‹ " + std::u16string(value) + u" ›";
+    outtextxy(f.valueX + (f.right - f.valueX) / 2 - textwidth(shown.c_str()) / 2, y, shown.c_str());
 }
 
 int LogicalX(int windowX) {

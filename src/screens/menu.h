@@ -30,6 +30,34 @@ int MenuRowAt(const MenuColumn &c, int x, int y);
 // plain fills, the clear look on a panel.
 void DrawMenuColumn(const MenuColumn &c, const char16_t *const *labels, int first, int lit);
 
+// A column of rows above a screen's own button (the start button, the pause
+// screen's strip), hidden until asked for: lit -1 none, 0 the button, 1 .. count
+// the rows from the button up; choices[] says what each row is to its screen.
+struct ButtonMenu {
+    int choices[8] = {};
+    const char16_t *labels[8] = {};
+    int count = 0;
+    MenuColumn column{};
+    bool shown = false;
+    int lit = -1;
+};
+void AddMenuRow(ButtonMenu *m, int choice, const char16_t *label);
+// The choice Up (step +1, climbing from the button) or Down (-1, back to it) lights; shows the rows.
+int StepButtonMenu(ButtonMenu *m, int step);
+
+// A form: rows down the screen from firstY, each a label with a value that Left
+// and Right change (drawn "‹ value ›" in the value's half), or a centred action.
+struct MenuForm {
+    int left, right, valueX, firstY, rowStep, rowHeight;
+    int rows;
+};
+// The row under a point in logical pixels, -1 for none.
+int MenuFormRowAt(const MenuForm &f, int x, int y);
+// A click on a value row: -1 on the left half of its value, +1 on the right.
+int MenuFormStep(const MenuForm &f, int x);
+// value nullptr: an action, its label centred. The text style in force is the rows'.
+void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const char16_t *value, bool lit);
+
 // A mouse message's window pixels as logical ones.
 int LogicalX(int windowX);
 int LogicalY(int windowY);

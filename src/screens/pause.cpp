@@ -136,29 +136,17 @@ namespace {
 
 // The menu above the strip, from the strip up; the strip itself is 继续.
 enum PauseChoice { PauseContinue, PauseSettings, PauseRetry, PauseLeave };
-struct PauseMenu {
-    PauseChoice rows[3];
-    const char16_t *labels[3];
-    int count = 0;
-    MenuColumn column{};
-    bool shown = false; // until a menu key, or the pointer above the strip, the classic screen alone
-    int lit = -1;       // -1 none, 0 the strip, 1 .. count the rows
-};
-
-PauseMenu LayOutPauseMenu() {
-    PauseMenu m;
-    auto add = [&m](PauseChoice c, const char16_t *label) {
-        m.rows[m.count] = c;
-        m.labels[m.count++] = label;
-    };
-    add(PauseSettings, u"设 置");
-    if (Game.Practice) add(PauseRetry, u"重 试");
-    add(PauseLeave, Game.Practice ? u"返回练习" : u"返回标题");
-    m.column = MenuColumn{560, 780, 800, 44, m.count};
+// Until a menu key, or the pointer over the rows' place, the classic screen alone.
+ButtonMenu LayOutPauseMenu() {
+    ButtonMenu m;
+    m.column = MenuColumn{560, 780, 800, 44, 0};
+    AddMenuRow(&m, PauseSettings, u"设 置");
+    if (Game.Practice) AddMenuRow(&m, PauseRetry, u"重 试");
+    AddMenuRow(&m, PauseLeave, Game.Practice ? u"返回练习" : u"返回标题");
     return m;
 }
 
-void DrawPauseMenu(const PauseMenu &m) {
+void DrawPauseMenu(const ButtonMenu &m) {
     const MenuColumn &c = m.column;
     const int top = MenuRowTop(c, c.rows - 1) - 10;
     if (ClearLook()) {
@@ -178,7 +166,7 @@ void DrawPauseMenu(const PauseMenu &m) {
 
 // Polls without pacing; only a press made on this screen, over the strip or a row, counts.
 PauseChoice WaitForChoice() {
-    PauseMenu menu = LayOutPauseMenu();
+    ButtonMenu menu = LayOutPauseMenu();
     MenuKeys keys = OpenMenuKeys(false);
     bool pointerHere = false; // a message taken on this screen: the pointer's place is known
     for (;;) {
@@ -200,20 +188,17 @@ PauseChoice WaitForChoice() {
         if (row >= 0) {
             menu.shown = true;
             menu.lit = row + 1;
-            if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) return menu.rows[row];
+            if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) return (PauseChoice)menu.choices[row];
         }
-        const int choices = menu.count + 1;
         switch (TakeMenuKey(&keys)) {
-        case MenuKey::Up: // climbs from the strip
-            menu.shown = true;
-            menu.lit = (std::max(menu.lit, 0) + 1) % choices;
+        case MenuKey::Up:
+            menu.lit = StepButtonMenu(&menu, 1);
             break;
         case MenuKey::Down:
-            menu.shown = true;
-            menu.lit = (std::max(menu.lit, 1) - 1 + choices) % choices;
+            menu.lit = StepButtonMenu(&menu, -1);
             break;
         case MenuKey::Choose:
-            if (menu.lit > 0) return menu.rows[menu.lit - 1];
+            if (menu.lit > 0) return (PauseChoice)menu.choices[menu.lit - 1];
             return PauseContinue;
         case MenuKey::Back:
             return PauseContinue;

@@ -20,7 +20,8 @@ const OperationScript *const Scripts[4] = {&Operation1Script, &Operation2Script,
 constexpr int MaxDifficulty = 20;
 
 enum Row { OperationRow, DifficultyRow, PhaseRow, InvulnerableRow, GoRow, BackRow, Rows };
-constexpr int Left = 120, Right = 680, ValueX = 330, RowStep = 70, FirstY = 280;
+constexpr int Left = 120, Right = 680, RowStep = 70, FirstY = 280;
+constexpr MenuForm Form{Left, Right, 330, FirstY, RowStep, 58, Rows};
 
 struct Choice {
     int operation = 1; // 1 .. 4
@@ -75,12 +76,6 @@ void Change(Choice *c, int row, int step) {
     }
 }
 
-int RowAt(int x, int y) {
-    if (x < Left || x > Right || y < FirstY - 10) return -1;
-    int row = (y - FirstY + 10) / RowStep;
-    return row < Rows ? row : -1;
-}
-
 void Draw(const Choice &c) {
     const bool clear = ClearLook();
     if (clear) {
@@ -97,23 +92,8 @@ void Draw(const Choice &c) {
     static const char16_t *const Labels[Rows] = {u"手术", u"难度", u"开始于", u"无敌", u"开始练习", u"返 回"};
     settextstyle(36, 0, ScreenFace);
     for (int row = 0; row < Rows; ++row) {
-        const int y = FirstY + row * RowStep;
-        const bool on = row == c.lit;
-        if (on) {
-            setfillcolor(clear ? 0xE8F4FF : WHITE);
-            if (clear)
-                solidroundrect(Left - 10, y - 8, Right + 10, y + 50, 12, 12);
-            else
-                solidrectangle(Left - 10, y - 8, Right + 10, y + 50);
-        }
-        settextcolor(on ? (clear ? 0x202020 : BLACK) : WHITE);
-        if (row >= GoRow) {
-            outtextxy(400 - textwidth(Labels[row]) / 2, y, Labels[row]);
-            continue;
-        }
-        outtextxy(Left + 10, y, Labels[row]);
-        const std::u16string v = u"‹ " + Value(c, row) + u" ›";
-        outtextxy(ValueX + (Right - ValueX) / 2 - textwidth(v.c_str()) / 2, y, v.c_str());
+        const std::u16string v = Value(c, row);
+        DrawMenuFormRow(Form, row, Labels[row], row >= GoRow ? nullptr : v.c_str(), row == c.lit);
     }
     settextstyle(22, 0, ScreenFace);
     settextcolor(clear ? 0xC0C0C0 : WHITE);
@@ -134,14 +114,14 @@ void PracticeMenu() {
     while (chosen < 0) {
         while (MouseHit() && chosen < 0) {
             MOUSEMSG m = GetMouseMsg();
-            const int x = LogicalX(m.x), row = RowAt(x, LogicalY(m.y));
+            const int x = LogicalX(m.x), row = MenuFormRowAt(Form, x, LogicalY(m.y));
             if (row < 0) continue;
             c.lit = row;
             if (m.uMsg != WM_LBUTTONDOWN) continue;
             if (row >= GoRow)
                 chosen = row;
             else
-                Change(&c, row, x < ValueX + (Right - ValueX) / 2 ? -1 : 1);
+                Change(&c, row, MenuFormStep(Form, x));
         }
         switch (chosen < 0 ? TakeMenuKey(&keys) : MenuKey::None) {
         case MenuKey::Up:

@@ -15,13 +15,8 @@ namespace {
 const char16_t *const SizeNames[4] = {u"800x900（推荐）", u"720x810", u"640x720", u"560x630"};
 constexpr int MaxDifficulty = 20;
 enum Row { SizeRow, DifficultyRow, GoRow, Rows };
-constexpr int Left = 80, Right = 720, ValueX = 400, FirstY = 640, RowStep = 64;
-
-int RowAt(int x, int y) {
-    if (x < Left || x > Right || y < FirstY - 8) return -1;
-    const int row = (y - FirstY + 8) / RowStep;
-    return row < Rows ? row : -1;
-}
+constexpr int Left = 80, Right = 720, FirstY = 640, RowStep = 64;
+constexpr MenuForm Form{Left, Right, 400, FirstY, RowStep, 54, Rows};
 
 void Change(StartAnswers *a, int row, int step) {
     if (row == SizeRow) a->size = (a->size - 1 + step + 4) % 4 + 1;
@@ -51,30 +46,11 @@ void Draw(const std::vector<std::u16string> &lines, const StartAnswers &a, int l
     }
     static const char16_t *const Labels[Rows] = {u"窗口大小", u"难易度", u"开 始"};
     settextstyle(34, 0, ScreenFace);
-    for (int row = 0; row < Rows; ++row) {
-        const int ry = FirstY + row * RowStep;
-        const bool on = row == lit;
-        if (on) {
-            setfillcolor(clear ? 0xE8F4FF : WHITE);
-            if (clear)
-                solidroundrect(Left - 10, ry - 8, Right + 10, ry + 46, 12, 12);
-            else
-                solidrectangle(Left - 10, ry - 8, Right + 10, ry + 46);
-        }
-        settextcolor(on ? (clear ? 0x202020 : BLACK) : WHITE);
-        if (row == GoRow) {
-            outtextxy(400 - textwidth(Labels[row]) / 2, ry, Labels[row]);
-            continue;
-        }
-        outtextxy(Left + 10, ry, Labels[row]);
-        std::u16string v =
-            row == SizeRow
-                ? SizeNames[a.size - 1]
-                : KitUtf8ToUtf16(
-                      (std::to_string(a.difficulty) + (a.difficulty == 4 ? "（推荐）" : "")).c_str());
-        v = u"‹ " + v + u" ›";
-        outtextxy(ValueX + (Right - ValueX) / 2 - textwidth(v.c_str()) / 2, ry, v.c_str());
-    }
+    const std::u16string difficulty =
+        KitUtf8ToUtf16((std::to_string(a.difficulty) + (a.difficulty == 4 ? "（推荐）" : "")).c_str());
+    DrawMenuFormRow(Form, SizeRow, Labels[SizeRow], SizeNames[a.size - 1], lit == SizeRow);
+    DrawMenuFormRow(Form, DifficultyRow, Labels[DifficultyRow], difficulty.c_str(), lit == DifficultyRow);
+    DrawMenuFormRow(Form, GoRow, Labels[GoRow], nullptr, lit == GoRow);
     settextstyle(20, 0, ScreenFace);
     settextcolor(clear ? 0xC0C0C0 : WHITE);
     const char16_t *hint = u"难易度决定所受伤害与得分　↑ ↓ 选择　← → 更改　回车 开始";
@@ -119,14 +95,14 @@ void AskInWindow(const char *const *foreword, int paragraphs, StartAnswers *a) {
     for (bool done = false; !done;) {
         while (MouseHit() && !done) {
             MOUSEMSG m = GetMouseMsg();
-            const int x = LogicalX(m.x), row = RowAt(x, LogicalY(m.y));
+            const int x = LogicalX(m.x), row = MenuFormRowAt(Form, x, LogicalY(m.y));
             if (row < 0) continue;
             lit = row;
             if (m.uMsg != WM_LBUTTONDOWN) continue;
             if (row == GoRow)
                 done = true;
             else
-                Change(a, row, x < ValueX + (Right - ValueX) / 2 ? -1 : 1);
+                Change(a, row, MenuFormStep(Form, x));
         }
         switch (done ? MenuKey::None : TakeMenuKey(&keys)) {
         case MenuKey::Up:

@@ -270,29 +270,17 @@ static void LightStartButton(bool lit) {
 namespace {
 
 // The menu above the start button, from the button up. The button itself is
-// the first choice: the story (or, with progress kept, a new one).
-struct StartMenu {
-    StartRow rows[6];
-    const char16_t *labels[6];
-    int count = 0;
-    MenuColumn column{};
-    bool shown = false; // until a menu key or the pointer leaving the button, the picture alone
-    int lit = -1;       // -1 none, 0 the button, 1 .. count the rows
-};
-
-StartMenu LayOutStartMenu() {
-    StartMenu m;
-    auto add = [&m](StartRow row, const char16_t *label) {
-        m.rows[m.count] = row;
-        m.labels[m.count++] = label;
-    };
-    if (Game.ContinueOffered) add(StartContinue, u"继 续");
-    add(StartPractice, u"练 习");
-    add(StartReplays, u"录 像");
-    add(StartRecords, u"纪 录");
-    add(StartSettings, u"设 置");
-    add(StartQuit, u"退 出");
-    m.column = MenuColumn{290, 510, 752, 46, m.count};
+// the first choice: the story (or, with progress kept, a new one). Until a menu
+// key or the pointer leaving the button, the picture alone.
+ButtonMenu LayOutStartMenu() {
+    ButtonMenu m;
+    m.column = MenuColumn{290, 510, 752, 46, 0};
+    if (Game.ContinueOffered) AddMenuRow(&m, StartContinue, u"继 续");
+    AddMenuRow(&m, StartPractice, u"练 习");
+    AddMenuRow(&m, StartReplays, u"录 像");
+    AddMenuRow(&m, StartRecords, u"纪 录");
+    AddMenuRow(&m, StartSettings, u"设 置");
+    AddMenuRow(&m, StartQuit, u"退 出");
     if (Game.ContinueOffered) {
         m.shown = true;
         m.lit = 1;
@@ -301,20 +289,12 @@ StartMenu LayOutStartMenu() {
 }
 
 // Lights a choice: 0 the button, 1 .. count a row.
-void LightStartChoice(StartMenu *m, int lit) {
+void LightStartChoice(ButtonMenu *m, int lit) {
     m->lit = lit;
     LightStartButton(lit == 0);
 }
 
-// Up climbs from the button, Down comes back to it.
-void StepStartChoice(StartMenu *m, int step) {
-    m->shown = true;
-    const int choices = m->count + 1;
-    const int from = m->lit < 0 ? (step > 0 ? 0 : 1) : m->lit;
-    LightStartChoice(m, (from + step + choices) % choices);
-}
-
-void DrawStartMenu(const StartMenu &m) {
+void DrawStartMenu(const ButtonMenu &m) {
     if (m.shown) {
         DrawMenuColumn(m.column, m.labels, 0, m.lit - 1);
     } else if (ClearLook()) {
@@ -341,7 +321,7 @@ void StartScreen() {
         Game.StartHighlight = 0;
     }
     before = true;
-    StartMenu menu = LayOutStartMenu();
+    ButtonMenu menu = LayOutStartMenu();
     MenuKeys keys = OpenMenuKeys();
     int chosen = -1; // 0 the button, 1 .. count a row
     while (chosen < 0) {
@@ -371,10 +351,10 @@ void StartScreen() {
         }
         if (chosen < 0) switch (TakeMenuKey(&keys)) {
             case MenuKey::Up:
-                StepStartChoice(&menu, 1);
+                LightStartChoice(&menu, StepButtonMenu(&menu, 1));
                 break;
             case MenuKey::Down:
-                StepStartChoice(&menu, -1);
+                LightStartChoice(&menu, StepButtonMenu(&menu, -1));
                 break;
             case MenuKey::Choose:
                 // Before the menu is shown the button is all there is.
@@ -390,7 +370,7 @@ void StartScreen() {
                 break;
             }
         // The settings, the replays and the records open over the start screen and come back to it.
-        const StartRow over = chosen > 0 ? menu.rows[chosen - 1] : StartStory;
+        const StartRow over = chosen > 0 ? (StartRow)menu.choices[chosen - 1] : StartStory;
         if (over == StartSettings || over == StartRecords || over == StartReplays) {
             if (over == StartSettings)
                 SettingsScreen();
@@ -410,7 +390,7 @@ void StartScreen() {
         FlushMouseMsgBuffer();
         WaitFrame();
     }
-    Game.StartChoice = chosen == 0 ? StartStory : menu.rows[chosen - 1];
+    Game.StartChoice = chosen == 0 ? StartStory : (StartRow)menu.choices[chosen - 1];
     if (Game.StartChoice == StartQuit) return;
     PlaySfx(Sfx::StartClick);
     // Stripes in the last glitch colour bury the start picture.
