@@ -35,6 +35,7 @@ constexpr unsigned WM_LBUTTONUP = 0x0202;
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_SHIFT = 0x10;
+constexpr int VK_MENU = 0x12; // Alt: its Enter is the fullscreen switch's
 constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_LEFT = 0x25;

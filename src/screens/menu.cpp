@@ -42,9 +42,13 @@ MenuKeys OpenMenuKeys(bool space) {
 
 MenuKey TakeMenuKey(MenuKeys *keys) {
     MenuKey pressed = MenuKey::None;
+    // Enter under Alt is the fullscreen switch's, hidden from the game while Alt is
+    // down: taken as held then, so Alt let go before Enter is no press.
+    const bool alt = KitKeyHeld(VK_MENU);
     for (int g = 0; g < GroupCount; ++g) {
-        bool held = GroupHeld(Groups[g], keys->space);
-        if (held && !keys->held[g] && pressed == MenuKey::None) pressed = Groups[g].key;
+        const bool altEnter = alt && Groups[g].key == MenuKey::Choose;
+        bool held = GroupHeld(Groups[g], keys->space) || altEnter;
+        if (held && !keys->held[g] && pressed == MenuKey::None && !altEnter) pressed = Groups[g].key;
         keys->held[g] = held;
     }
     return pressed;
