@@ -531,7 +531,7 @@ void DrawOverlay() {
     if (W->catching >= 0) state = "……";
     const std::u16string right = U(state + KitWords("　Esc 返回"));
     outtextxy(BarRight - textwidth(right.c_str()), 840, right.c_str());
-    const char16_t *keys = KitWords(u"Space 暂停  . 一帧  1-4 速度  ← → 10秒  Home 开头");
+    const char16_t *keys = KitWords(u"空格 暂停  . 一帧  1-4 速度  ← → 10秒  Home 开头");
     settextcolor(RGB(150, 150, 160));
     settextstyle(16, 0, ScreenFace);
     outtextxy(400 - textwidth(keys) / 2, 884, keys);
