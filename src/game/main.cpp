@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
         SetPracticeRecords(true, Game.Invulnerable);
         Game.Practice = 1;
         StartUp();
-        LetGoOfStoryPictures();
+        LetGoBeforeAFight();
         Operations[Asked.practice - 1]();
         return 0;
     }

@@ -107,7 +107,7 @@ void PlayStory(int from) {
         if (i == NextPassStep && Game.OperationNumber == 4) PassStartScore = Game.Score;
         if (Story[i].operation) {
             SaveStory(i);
-            LetGoOfStoryPictures();
+            LetGoBeforeAFight();
         }
         TraceRun(Story[i].name, Story[i].run);
         if (!Story[i].operation) continue;
@@ -190,7 +190,7 @@ void MainSequence() {
                 StartAfresh();
                 Game.Practice = 1;
                 SetPracticeRecords(true, Game.Invulnerable);
-                LetGoOfStoryPictures();
+                LetGoBeforeAFight();
                 TraceRun(OperationNames[Game.PracticeOperation - 1], Operations[Game.PracticeOperation - 1]);
                 Game.Practice = 0;
                 Game.PracticeFrom = 0;

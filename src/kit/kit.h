@@ -132,6 +132,8 @@ void KitSharpText(bool wanted);
 // the new picture is drawn over it from the top-left corner. A missing or
 // corrupt file leaves the image as it was and prints one warning on stderr.
 void loadimage(IMAGE* img, const char16_t* path, int w = 0, int h = 0, bool resize = false);
+// After pictures are let go (an IMAGE{} put in their place): their memory back to the system.
+void KitReturnFreedMemory();
 void putimage(int x, int y, const IMAGE* img, uint32_t rop = SRCCOPY);
 void putimage(int x, int y, int w, int h, const IMAGE* img, int sx, int sy, uint32_t rop = SRCCOPY);
 // The very pixels of putimage(x, y, w, h, mask, sx, sy, SRCAND) and then of

@@ -47,6 +47,8 @@ std::vector<std::string> kit_internal::DataPathCandidates(const char16_t *gamePa
 
 std::string kit_internal::CannotRead(const std::string &place) { return kit_platform::CannotRead(place); }
 
+void KitReturnFreedMemory() { kit_platform::ReturnFreedMemory(); }
+
 // ---- loadimage -----------------------------------------------------------------
 
 void loadimage(IMAGE *img, const char16_t *path, int w, int h, bool resize) {

@@ -109,6 +109,14 @@ const KitLitStamp *KitFindLitStamp(uint64_t kind, uint64_t detail) {
     }
 }
 
+void KitForgetLitStamps() {
+    Kept &k = Store();
+    for (Slot &slot : k.slots)
+        slot = Slot{};
+    k.stamps.clear();
+    k.pixels = 0;
+}
+
 const KitLitStamp *KitKeepLitStamp(uint64_t kind, uint64_t detail, int reach, const KitLitPixel *square) {
     if (reach < 0 || reach > MaxReach || !square) return nullptr;
     const int side = 2 * reach + 1;
@@ -138,12 +146,7 @@ const KitLitStamp *KitKeepLitStamp(uint64_t kind, uint64_t detail, int reach, co
         s.bottom = std::max<int16_t>(s.bottom, r.dy);
     }
     Kept &k = Store();
-    if (k.stamps.size() >= MaxKept || k.pixels + s.data.size() > MaxPixels) {
-        for (Slot &slot : k.slots)
-            slot = Slot{};
-        k.stamps.clear();
-        k.pixels = 0;
-    }
+    if (k.stamps.size() >= MaxKept || k.pixels + s.data.size() > MaxPixels) KitForgetLitStamps();
     size_t i = SlotOf(kind, detail);
     while (k.slots[i].stamp >= 0 && !(k.slots[i].kind == kind && k.slots[i].detail == detail))
         i = (i + 1) & (Slots - 1);

@@ -23,6 +23,8 @@ const KitLitStamp *KitFindLitStamp(uint64_t kind, uint64_t detail);
 // pixel, under (kind, detail), and returns it; null for a reach below 0 or above
 // 127. Earlier stamps may be let go to make room (a pointer from KitFindLitStamp
 // is good until the next KitKeepLitStamp).
+// Every kept stamp let go (a new fight has shapes of its own); each is made again when next kept.
+void KitForgetLitStamps();
 const KitLitStamp *KitKeepLitStamp(uint64_t kind, uint64_t detail, int reach, const KitLitPixel *square);
 // Lays the stamp with its centre at (x, y), clipped to the buffer.
 void KitPutLitStamp(const KitLitStamp *stamp, int x, int y);

@@ -59,6 +59,8 @@ std::string CannotRead(const std::string &place);
 
 // Memory for the back buffer, aligned to a page, never let go (kit_core.cpp).
 void* PageAlignedAlloc(size_t bytes);
+// Freed memory handed back to the system where the allocator keeps it otherwise.
+void ReturnFreedMemory();
 
 // Stop requests from outside (kit_stop.cpp): note(signal) is called from the
 // handler, and false from it ends the program at once, as the signal would.

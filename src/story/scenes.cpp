@@ -1,6 +1,7 @@
 // The seven story scenes and the defeat-and-rewind scene: an opening, a table
 // of lines, and the blood splash with the red out.
 #include "../audio/sound.h"
+#include "../kit/kit_lit.h"
 #include "../look/clear_fight.h"
 #include "../look/look.h"
 #include "../play/game_state.h"
@@ -94,4 +95,10 @@ void LetGoOfStoryPictures() {
     Game.ScreenPicture = IMAGE{};
     Game.BloodSprite = MaskedSprite{};
     Game.OrbSheet = MaskedSprite{};
+}
+
+void LetGoBeforeAFight() {
+    LetGoOfStoryPictures();
+    KitForgetLitStamps();
+    KitReturnFreedMemory();
 }

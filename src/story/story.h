@@ -32,6 +32,8 @@ void SceneSix();
 void SceneSeven();
 // A lost attempt, before it starts over (play calls it through its answers).
 void DefeatScene();
-// As a fight begins: the pictures only the title, the start screen, the scenes
-// and the appraisal show are let go (each is decoded again where it is next shown).
+// After a scene: the pictures only the title, the start screen, the scenes and
+// the appraisal show are let go (each is decoded again where it is next shown).
 void LetGoOfStoryPictures();
+// As a fight begins: those pictures and the lit shapes of the fights before.
+void LetGoBeforeAFight();

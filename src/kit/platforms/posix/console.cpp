@@ -9,11 +9,21 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <strings.h>
 
 using namespace kit_internal;
 
 void* kit_platform::PageAlignedAlloc(size_t bytes) { return std::aligned_alloc(4096, bytes); }
+
+// glibc keeps what is freed for the next allocations; the pictures let go between screens are many megabytes.
+void kit_platform::ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // GB code sets get GBK bytes; every other terminal gets the UTF-8 as it is.
 static bool ConsoleWantsGbk() {
