@@ -238,13 +238,7 @@ static FILE* consoleIn = nullptr;
 
 void ConsoleSetInput(FILE* in) { consoleIn = in; }
 
-bool KitWindowFillsPage() {
-#ifdef __EMSCRIPTEN__
-    return PlatformInPage();
-#else
-    return false;
-#endif
-}
+bool KitWindowFillsPage() { return kit_platform::InPage(); }
 
 bool KitNoTerminal() {
 #ifdef __EMSCRIPTEN__
@@ -268,12 +262,8 @@ bool KitNoTerminal() {
 bool ConsoleReadLine(std::string* line, const char* keeps) {
     FILE* in = consoleIn ? consoleIn : stdin;
     line->clear();
-#ifdef __EMSCRIPTEN__
     bool ended = false;
-    if (!consoleIn && PlatformReadLine(line, &ended, keeps)) return !ended;
-#else
-    (void)keeps;
-#endif
+    if (!consoleIn && kit_platform::PanelReadLine(line, &ended, keeps)) return !ended;
     int c;
     bool any = false;
     while ((c = std::fgetc(in)) != EOF) {

@@ -137,18 +137,6 @@ std::vector<std::string> DataPathCandidates(const char16_t* gamePath);
 // "" when the place is a file that opens for reading, else why not.
 std::string CannotRead(const std::string& place);
 
-#ifdef __EMSCRIPTEN__
-// The page's console panel: one typed line (*ended: no more will come), keeps
-// named beside its box; false where there is no panel (under Node), and
-// standard input answers instead.
-bool PlatformReadLine(std::string* line, bool* ended, const char* keeps);
-// Text written into the page's console panel as it comes, a prompt without its
-// line break too; false where there is no panel.
-bool PlatformConsoleWrite(const char* utf8);
-// In a browser's page (not under Node).
-bool PlatformInPage();
-#endif
-
 // A stop request waits (kit_stop.cpp); HandStop hands it over and ends the
 // program, at the places the game may be left: polls, sleeps, idles, flushes.
 bool StopPending();

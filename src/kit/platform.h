@@ -57,6 +57,16 @@ std::string SystemLocale();
 // "" when the file can be read, or what is wrong.
 std::string CannotRead(const std::string &place);
 
+// The page's console panel: one typed line (*ended: no more will come), keeps
+// named beside its box; false where there is no panel (a desktop, the page's
+// build under Node), and standard input answers instead.
+bool PanelReadLine(std::string* line, bool* ended, const char* keeps);
+// Text written into the page's console panel as it comes, a prompt without its
+// line break too; false where there is no panel.
+bool PanelWrite(const char* utf8);
+// In a browser's page (not under Node): the window is the page's whole view.
+bool InPage();
+
 // Memory for the back buffer, aligned to a page, never let go (kit_core.cpp).
 void* PageAlignedAlloc(size_t bytes);
 // Freed memory handed back to the system where the allocator keeps it otherwise.

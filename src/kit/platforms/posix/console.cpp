@@ -38,9 +38,7 @@ static bool ConsoleWantsGbk() {
 
 void ConsoleWrite(const char* utf8) {
     utf8 = KitWords(utf8);
-#ifdef __EMSCRIPTEN__
-    if (PlatformConsoleWrite(utf8)) return;
-#endif
+    if (kit_platform::PanelWrite(utf8)) return;
     if (ConsoleWantsGbk()) {
         iconv_t cd = iconv_open("GBK//TRANSLIT", "UTF-8");
         if (cd != (iconv_t)-1) {

@@ -416,3 +416,7 @@ bool kit_platform::Nap(int64_t micros) {
 // A sleep wakes a tenth of a millisecond late or more, which a frame's period shows.
 int64_t kit_platform::NapLateMicros() { return 500; }
 void kit_platform::FilesChanged() {}
+// A desktop's console is the terminal itself.
+bool kit_platform::PanelReadLine(std::string *, bool *, const char *) { return false; }
+bool kit_platform::PanelWrite(const char *) { return false; }
+bool kit_platform::InPage() { return false; }

@@ -386,7 +386,7 @@ bool kit_platform::Nap(int64_t micros) {
 int64_t kit_platform::NapLateMicros() { return -1; }
 bool kit_platform::NapUntil(int64_t) { return false; }
 
-bool kit_internal::PlatformReadLine(std::string *line, bool *ended, const char *keeps) {
+bool kit_platform::PanelReadLine(std::string *line, bool *ended, const char *keeps) {
     char buf[4097];
     int n = WebReadLine(buf, sizeof buf, keeps);
     if (n == -1) return false;
@@ -395,8 +395,8 @@ bool kit_internal::PlatformReadLine(std::string *line, bool *ended, const char *
     return true;
 }
 
-bool kit_internal::PlatformConsoleWrite(const char *utf8) { return WebConsoleWrite(utf8) != 0; }
-bool kit_internal::PlatformInPage() { return WebInPage() != 0; }
+bool kit_platform::PanelWrite(const char *utf8) { return WebConsoleWrite(utf8) != 0; }
+bool kit_platform::InPage() { return WebInPage() != 0; }
 
 // No bare present to measure against, and no pads to plug in tests.
 bool KitBarePresent(const uint32_t *, int, int) { return false; }

@@ -616,3 +616,7 @@ bool kit_platform::NapUntil(int64_t counter) {
     return true;
 }
 void kit_platform::FilesChanged() {}
+// A desktop's console is the terminal itself.
+bool kit_platform::PanelReadLine(std::string *, bool *, const char *) { return false; }
+bool kit_platform::PanelWrite(const char *) { return false; }
+bool kit_platform::InPage() { return false; }
