@@ -37,7 +37,7 @@ class ScreensFit : public ::testing::Test {
 int InkHeight(int textHeight, const char16_t *character = u"国") {
     setfillcolor(0x000000);
     solidrectangle(0, 0, 799, 299);
-    settextstyle(textHeight, 0, ScreenFace);
+    settextstyle(textHeight, 0, HandFace);
     setbkmode(TRANSPARENT);
     settextcolor(0xFFFFFF);
     outtextxy(10, 10, character);
@@ -53,7 +53,7 @@ int InkHeight(int textHeight, const char16_t *character = u"国") {
 }
 
 int Width(int textHeight, const std::u16string &s) {
-    settextstyle(textHeight, 0, ScreenFace);
+    settextstyle(textHeight, 0, HandFace);
     return textwidth(s.c_str());
 }
 
@@ -173,7 +173,7 @@ TEST_F(ScreensFit, AppraisalLabelsAndDescriptionsStayInTheirPanels) {
     for (int v = 0; v < 9; ++v) {
         EXPECT_LE(206 + Width(40, Skills[v].orbLabel), 730) << v;
         EXPECT_LE(206 + Width(40, Skills[v].kindLabel), 730) << v;
-        settextstyle(36, 0, ScreenFace);
+        settextstyle(36, 0, HandFace);
         std::vector<std::u16string> rows = WrapText(Skills[v].description, DetailsTextWidth);
         for (const std::u16string &row : rows)
             EXPECT_LE(Width(36, row), DetailsTextWidth) << v;

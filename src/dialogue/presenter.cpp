@@ -101,14 +101,14 @@ void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const
               dark ? 210 : 238, dark ? 0x808080 : 0x30405A);
     setbkmode(TRANSPARENT);
     if (!layout.name.empty()) {
-        settextstyle(34, 0, ScreenFace);
+        settextstyle(34, 0, HandFace);
         int w = textwidth(layout.name.c_str());
         int left = DialogueBoxLeft + 16 + shift;
         DrawPanel(left, DialogueBoxTop - 44, left + w + 40, DialogueBoxTop - 4, AccentFor(portrait), 235, WHITE);
         settextcolor(WHITE);
         outtextxy(left + 20, DialogueBoxTop - 42, layout.name.c_str());
     }
-    settextstyle(DialogueTextHeight, 0, ScreenFace);
+    settextstyle(DialogueTextHeight, 0, HandFace);
     settextcolor(dark ? WHITE : 0x1A1410);
     int y = DialogueBoxTop + 24;
     for (const std::u16string &row : layout.rows) {
@@ -129,7 +129,7 @@ void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLO
     const MaskedSprite *face = portrait ? &FaceFor(*portrait, mood) : nullptr;
     DialogueLayout layout;
     if (clear) layout = LayOutDialogue(shown.c_str());
-    settextstyle(30, 0, u"问藏书房");
+    settextstyle(30, 0, HandFace);
     settextcolor(textColour);
     setbkmode(OPAQUE);
     PlaySfx(Sfx::DialogueLine);
@@ -188,7 +188,7 @@ DialogueLayout LayOutDialogue(const char16_t *text) {
         out.name = s.substr(0, colon);
         s = s.substr(after);
     }
-    settextstyle(DialogueTextHeight, 0, u"问藏书房");
+    settextstyle(DialogueTextHeight, 0, HandFace);
     out.rows = WrapText(s.c_str(), DialogueTextWidth);
     return out;
 }

@@ -92,6 +92,10 @@ void setfillcolor(COLORREF c);
 // h: line height in logical pixels; w: average glyph width, 0 keeps the face's
 // proportions; face: looked up by name, with fallbacks when not installed.
 void settextstyle(int h, int w, const char16_t* face);
+// The game's two faces, by the names the kit finds them under: the brush hand
+// of its titles and words, and the plain black face of figures and small print.
+inline constexpr char16_t HandFace[] = u"问藏书房";
+inline constexpr char16_t HeiFace[] = u"黑体";
 
 // ---- primitives (logical coordinates, always clipped to the buffer) ---------
 void line(int x1, int y1, int x2, int y2);

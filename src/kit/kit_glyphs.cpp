@@ -47,7 +47,6 @@ constexpr size_t kMaxCharMap = 4096;
 constexpr const char *kHandwritingStandIns[] = {"LXGW WenKai", "霞鹜文楷"};
 constexpr const char *kSansStandIns[] = {"Microsoft YaHei",  "微软雅黑",          "SimHei", "黑体",
                                          "Noto Sans CJK SC", "WenQuanYi Zen Hei", "SimSun", "宋体"};
-constexpr char16_t kHandwriting[] = u"问藏书房";
 
 struct TextEngine {
     bool warned = false;
@@ -75,7 +74,7 @@ FaceChain *BuildChain(const char16_t *name) {
     c->name = name;
     std::string utf8 = KitUtf16ToUtf8(name);
     if (!utf8.empty()) AddToChain(c.get(), kit_platform::FaceNamed(utf8.c_str()));
-    bool handwriting = c->name == kHandwriting;
+    bool handwriting = c->name == HandFace;
     // A face that is really there: its ascent and descent fill the cell.
     if (c->count > 0) {
         kit_platform::FaceCell(c->faces[0], &c->emPerCell, &c->baselinePerCell);

@@ -29,7 +29,7 @@ struct DrawState {
     int bkMode = OPAQUE;
     int textHeight = 16;
     int textWidth = 0;
-    std::u16string textFace = u"黑体";
+    std::u16string textFace = HeiFace;
     int curX = 0; // moveto / linerel pen
     int curY = 0;
     float aspectX = 1.0f;

@@ -133,7 +133,7 @@ void PresentFrame() {
     std::vector<uint32_t> under(c.pixels + (size_t)top * c.w, c.pixels + (size_t)(bottom + 1) * c.w);
     const DrawState keep = s;
     const char16_t *text = answers.lookCaption();
-    settextstyle(30, 0, u"黑体");
+    settextstyle(30, 0, HeiFace);
     int w = textwidth(text);
     KitBlendRoundRect(400 - w / 2 - 20, top, 400 + w / 2 + 20, bottom, 14, 0x000000, 210);
     settextcolor(0xFFFFFF);

@@ -147,7 +147,7 @@ void DrawOperationFrame() {
     DrawGaugeRings(px, py);
     if (Game.KeyShift) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
     if (bossThere) {
-        settextstyle(30, 0, u"问藏书房");
+        settextstyle(30, 0, HandFace);
         settextcolor(WHITE);
         setbkcolor(RED);
         setbkmode(OPAQUE);
@@ -165,7 +165,7 @@ void DrawOperationFrame() {
     DrawBossDial();
     if (Game.ChanceCountdown > 0) DrawIntensifyChance();
     if (IsBreakSecond(Game.ScriptSecond)) {
-        settextstyle(20, 0, u"黑体");
+        settextstyle(20, 0, HeiFace);
         settextcolor(GREEN);
         setbkcolor(BLACK);
         setbkmode(OPAQUE);
@@ -283,7 +283,7 @@ static void DrawChanceRing() {
 
 void DrawIntensifyChance() {
     const Actor &player = Game.Actors[0];
-    settextstyle(15, 0, u"黑体");
+    settextstyle(15, 0, HeiFace);
     settextcolor(YELLOW);
     setbkcolor(LIGHTMAGENTA);
     setbkmode(OPAQUE);

@@ -473,7 +473,7 @@ void DrawClearRescueFrame(int radius) {
     const int top = y > 320 ? y - 96 - capH : y + 96;
     KitBlendRoundRect(left - 16, top - 12, left + total + 16, top + capH + 12, 16, Black, 200);
     DrawClearKeyCap(left, top, capH, key);
-    settextstyle(30, 0, u"黑体");
+    settextstyle(30, 0, HeiFace);
     setbkmode(TRANSPARENT);
     settextcolor(White);
     outtextxy(left + w + 14, top + (capH - 30) / 2 - 2, u"复苏");
@@ -559,12 +559,12 @@ void DrawClearDefeatCard(int operation, IMAGE *picture) {
     const POINT arrow[3] = {{hx - 14, hy - 8}, {hx + 12, hy - 14}, {hx + 2, hy + 12}};
     setfillcolor(Gold);
     solidpolygon(arrow, 3);
-    settextstyle(64, 0, u"问藏书房");
+    settextstyle(64, 0, HandFace);
     setbkmode(TRANSPARENT);
     const char16_t *title = u"手 术 失 败";
     settextcolor(RGB(236, 64, 84));
     outtextxy(400 - textwidth(title) / 2, 440, title);
-    settextstyle(26, 0, u"黑体");
+    settextstyle(26, 0, HeiFace);
     const char16_t *rewind = u"时光倒转，回到手术之前";
     settextcolor(RGB(236, 214, 160));
     outtextxy(400 - textwidth(rewind) / 2, 530, rewind);

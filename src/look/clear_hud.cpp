@@ -17,7 +17,7 @@
 namespace {
 
 const double RingTop = 1.570795; // 12 o'clock in the kit's angles
-const char16_t *const Face = u"黑体";
+const char16_t *const Face = HeiFace;
 const COLORREF Ink = RGB(236, 232, 244), Dim = RGB(150, 146, 170), Track = RGB(28, 24, 38);
 const COLORREF HpGreen = RGB(88, 232, 120), HpRed = RGB(220, 40, 60), StaminaGold = RGB(255, 210, 70);
 const COLORREF Jade = RGB(110, 235, 190), Gold = RGB(255, 221, 102);

@@ -6,8 +6,6 @@
 #include "../kit/kit_lang.h"
 #include "../kit/palette.h"
 
-const char16_t* const ScreenFace = u"问藏书房";
-
 void DrawPanel(int left, int top, int right, int bottom, COLORREF fill, int alpha, COLORREF border) {
     const int radius = 14;
     KitBlendRoundRect(left, top, right, bottom, radius, fill, alpha);
@@ -28,7 +26,7 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
     size_t open = all.find(u'['), close = all.find(u']');
     std::u16string label = open != std::u16string::npos && close > open ? all.substr(open + 1, close - open - 1) : all;
     DrawPanel(10, top + 6, 790, bottom - 6, lit ? 0xE8F4FF : 0x201810, lit ? 235 : 210, lit ? WHITE : GOLD);
-    settextstyle(48, 0, ScreenFace);
+    settextstyle(48, 0, HandFace);
     setbkmode(TRANSPARENT);
     settextcolor(lit ? 0x202020 : 0xF0F4F8);
     int w = textwidth(label.c_str()), h = textheight(label.c_str());

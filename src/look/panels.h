@@ -8,7 +8,7 @@
 #include "../kit/kit.h"
 
 // The face every screen between the fights writes in.
-extern const char16_t* const ScreenFace;
+inline constexpr const char16_t* ScreenFace = HandFace;
 
 // A rounded panel: fill blended at alpha over what is there, then a one-pixel border.
 void DrawPanel(int left, int top, int right, int bottom, COLORREF fill, int alpha, COLORREF border);

@@ -23,13 +23,13 @@ static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
         KitShadeRect(0, 527, 799, 528, RGB(255, 221, 102), 200);
     }
     settextcolor(ClearLook() ? RGB(255, 240, 190) : BLACK);
-    settextstyle(60, 50, u"问藏书房");
+    settextstyle(60, 50, HandFace);
     setbkmode(TRANSPARENT);
     // Keys the player has moved are named as bound, the caption kept where the written one stands.
     const std::u16string shown = WithBoundKeys(text);
     if (shown != text) {
         const int written = textwidth(text), width = textwidth(shown.c_str());
-        if (width > 780) settextstyle(60, 50 * 780 / width, u"问藏书房");
+        if (width > 780) settextstyle(60, 50 * 780 / width, HandFace);
         x = std::max(10, x + (written - textwidth(shown.c_str())) / 2);
     }
     outtextxy(x, 450, shown.c_str());

@@ -70,7 +70,7 @@ void DrawMenuColumn(const MenuColumn &c, const char16_t *const *labels, int firs
         setfillcolor(BLACK);
         solidrectangle(c.left, top, c.right, c.bottom);
     }
-    settextstyle(c.rowHeight - 12, 0, ScreenFace);
+    settextstyle(c.rowHeight - 12, 0, HandFace);
     setbkmode(TRANSPARENT);
     for (int row = first; row < c.rows; ++row) {
         const int y = MenuRowTop(c, row);

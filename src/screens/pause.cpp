@@ -39,7 +39,7 @@ PausePanel LayOutPausePanel() {
     PausePanel p;
     for (int v = 0; v < 9 && p.rows < 6; ++v)
         if (Game.SkillLevels[v] != 0) p.skills[p.rows++] = v;
-    settextstyle(PauseTextHeight, 0, ScreenFace);
+    settextstyle(PauseTextHeight, 0, HandFace);
     int label = std::max(textwidth(u" 体力值："), textwidth(u" 耐力值；"));
     int value = std::max(
         {textwidth(Digits(Game.Hp).c_str()), textwidth(Digits(Game.Stamina).c_str()), textwidth(u"00000")});
@@ -69,7 +69,7 @@ static void DrawClearPause(int open, int shown, bool lit, bool button) {
     DrawPanel(p.left - slide, p.top, p.right - slide, p.bottom, 0x2A1A10, 230, GOLD);
     if (button) DrawStripButton(820, 899, u"——————[继 续]——————", lit);
     if (open < 40) return;
-    settextstyle(PauseTextHeight, 0, ScreenFace);
+    settextstyle(PauseTextHeight, 0, HandFace);
     setbkmode(TRANSPARENT);
     settextcolor(WHITE);
     int y = p.top + 14;
@@ -154,7 +154,7 @@ void DrawPauseMenu(const ButtonMenu &m) {
                  top);
         KitBlendRoundRect(c.left - 10, top, c.right + 10, c.bottom + 10, 0, BLACK, 140);
         if (!m.shown) {
-            settextstyle(22, 0, ScreenFace);
+            settextstyle(22, 0, HandFace);
             setbkmode(TRANSPARENT);
             settextcolor(0xC8C8C8);
             const char16_t *hint = u"↑ ↓ 更多";
@@ -215,7 +215,7 @@ PauseChoice WaitForChoice() {
             KitBlendRoundRect(0, 810, 799, 899, 0, BLACK, 140);
             DrawStripButton(820, 899, u"——————[继 续]——————", stripLit);
         } else {
-            settextstyle(80, 0, u"问藏书房");
+            settextstyle(80, 0, HandFace);
             setbkmode(OPAQUE);
             outtextxy(0, 820, u"——————[继 续]——————");
         }
@@ -249,7 +249,7 @@ void PauseScreen() {
         Sleep(10);
     }
 
-    settextstyle(20, 0, u"问藏书房");
+    settextstyle(20, 0, HandFace);
     for (int w = 0; w <= 200; w += 5)
         DrawStatusPanel(w);
 

@@ -87,15 +87,15 @@ void Draw(const Choice &c) {
     }
     setbkmode(TRANSPARENT);
     settextcolor(clear ? GOLD : WHITE);
-    settextstyle(60, 0, ScreenFace);
+    settextstyle(60, 0, HandFace);
     outtextxy(400 - textwidth(u"练 习") / 2, FirstY - 120, u"练 习");
     static const char16_t *const Labels[Rows] = {u"手术", u"难度", u"开始于", u"无敌", u"开始练习", u"返 回"};
-    settextstyle(36, 0, ScreenFace);
+    settextstyle(36, 0, HandFace);
     for (int row = 0; row < Rows; ++row) {
         const std::u16string v = Value(c, row);
         DrawMenuFormRow(Form, row, Labels[row], row >= GoRow ? nullptr : v.c_str(), row == c.lit);
     }
-    settextstyle(22, 0, ScreenFace);
+    settextstyle(22, 0, HandFace);
     settextcolor(clear ? 0xC0C0C0 : WHITE);
     const char16_t *hint = u"↑ ↓ 选择　← → 更改　回车 开始　Esc 返回　练习中 R 重来";
     outtextxy(400 - textwidth(hint) / 2, FirstY + Rows * RowStep + 40, hint);

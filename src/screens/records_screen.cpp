@@ -72,9 +72,9 @@ void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
     }
     setbkmode(TRANSPARENT);
     settextcolor(clear ? GOLD : WHITE);
-    settextstyle(56, 0, ScreenFace);
+    settextstyle(56, 0, HandFace);
     outtextxy(400 - textwidth(u"纪 录") / 2, Top + 20, u"纪 录");
-    settextstyle(26, 0, ScreenFace);
+    settextstyle(26, 0, HandFace);
     int y = FirstRowY;
     for (size_t i = (size_t)first; i < lines.size() && y <= LastRowY; ++i, y += RowStep) {
         const Line &l = lines[i];
@@ -88,7 +88,7 @@ void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
             outtextxy(ColumnRight[c] - textwidth(l.cells[c].c_str()), y, l.cells[c].c_str());
     }
     settextcolor(clear ? 0xC0C0C0 : WHITE);
-    settextstyle(24, 0, ScreenFace);
+    settextstyle(24, 0, HandFace);
     const char16_t *hint = lines.size() > (size_t)((LastRowY - FirstRowY) / RowStep + 1)
                                ? u"↑ ↓ 翻看　　回车 / Esc 返回"
                                : u"回车 / Esc 返回";

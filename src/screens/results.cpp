@@ -47,7 +47,7 @@ static void StandingRow(int y, const char *text, bool isNew) {
 static void DrawStanding(const RecordStanding &s, int score) {
     // The clear look's panel has grown to hold them (ResultsScreenStep).
     int top = ClearLook() ? 404 : 414, pitch = ClearLook() ? 24 : 28;
-    settextstyle(ClearLook() ? 24 : 26, 0, u"问藏书房");
+    settextstyle(ClearLook() ? 24 : 26, 0, HandFace);
     setbkmode(TRANSPARENT);
     char row[96];
     std::snprintf(row, sizeof row, KitWords("本关得分 %d　最佳 %d"), score, s.bestScore);
@@ -56,7 +56,7 @@ static void DrawStanding(const RecordStanding &s, int score) {
     StandingRow(top + pitch, row, s.first || s.newHits);
     std::snprintf(row, sizeof row, KitWords("用时 %d 秒　最快 %d 秒"), (int)Game.OperationSeconds, s.fastestSeconds);
     StandingRow(top + 2 * pitch, row, s.first || s.newTime);
-    settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
+    settextstyle(ClearLook() ? 52 : 60, 0, HandFace);
 }
 
 // Under the banner, the assists the run was made with, so a tally is never read
@@ -71,13 +71,13 @@ static void DrawAssistsUsed() {
         std::snprintf(hits, sizeof hits, KitWords("　中弹 %d 次"), Game.AttemptHits);
         line += KitUtf8ToUtf16(hits);
     }
-    settextstyle(26, 0, u"问藏书房");
+    settextstyle(26, 0, HandFace);
     setbkmode(TRANSPARENT);
     const int w = textwidth(line.c_str());
     if (ClearLook()) KitBlendRoundRect(400 - w / 2 - 16, 584, 400 + w / 2 + 16, 622, 10, BLACK, 190);
     settextcolor(0x33DDFF);
     outtextxy(400 - w / 2, 590, line.c_str());
-    settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
+    settextstyle(ClearLook() ? 52 : 60, 0, HandFace);
 }
 
 // Blocks: the score and the total half a second apart (play has added the
@@ -143,7 +143,7 @@ void ResultsScreenStep() {
         KitBlendRoundRect(0, 0, 799, 899, 0, BLACK, 150);
         DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 486 : 430, 0x2A1A10, 225, GOLD);
     }
-    settextstyle(ClearLook() ? 52 : 60, 0, u"问藏书房");
+    settextstyle(ClearLook() ? 52 : 60, 0, HandFace);
     settextcolor(WHITE);
     setbkmode(TRANSPARENT);
 

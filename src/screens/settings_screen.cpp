@@ -117,9 +117,9 @@ void Draw(const Screen& s) {
     DrawPanel(Left, Top, Right, RowY(BackRow) + 66, 0x2A1A10, 240, 0x5AC8E8);
     setbkmode(TRANSPARENT);
     settextcolor(0xFFFFFF);
-    settextstyle(34, 0, u"问藏书房");
+    settextstyle(34, 0, HandFace);
     outtextxy(Left + 30, Top + 24, u"设置");
-    settextstyle(20, 0, u"问藏书房");
+    settextstyle(20, 0, HandFace);
     settextcolor(0xD8D8D8);
     outtextxy(Left + 130, Top + 16, u"↑↓ 选择　←→ 调整　回车 改键　Esc 或 F1 返回");
     if (s.capturing >= 0) {
@@ -145,13 +145,13 @@ void Draw(const Screen& s) {
         line(r, b, l, b);
         line(l, b, l, t);
     }
-    settextstyle(18, 0, u"问藏书房");
+    settextstyle(18, 0, HandFace);
     settextcolor(0xB0B0B0);
     const int captionY = RowY(FirstAction) - Caption + 2;
     outtextxy(SlotX[0], captionY, u"键盘");
     outtextxy(SlotX[1], captionY, u"第二个键");
     outtextxy(SlotX[2], captionY, u"手柄");
-    settextstyle(26, 0, u"问藏书房");
+    settextstyle(26, 0, HandFace);
     for (int row = 0; row < BackRow; ++row) {
         const int y = RowY(row);
         const bool lit = row == s.lit;
@@ -190,7 +190,7 @@ void Draw(const Screen& s) {
         }
     }
     settextcolor(s.lit == BackRow ? 0x66E6FF : 0xFFFFFF);
-    settextstyle(30, 0, u"问藏书房");
+    settextstyle(30, 0, HandFace);
     outtextxy(400 - textwidth(u"返 回") / 2, RowY(BackRow) + 8, u"返 回");
 }
 

@@ -496,7 +496,7 @@ int BarX(long long frame) {
 void DrawKey(int x, int y, int w, const char16_t *label, bool held) {
     KitShadeRect(x, y, x + w, y + 30, held ? RGB(232, 200, 90) : RGB(20, 16, 24), held ? 230 : 150);
     settextcolor(held ? RGB(20, 16, 24) : RGB(200, 200, 200));
-    settextstyle(20, 0, ScreenFace);
+    settextstyle(20, 0, HandFace);
     outtextxy(x + (w - textwidth(label)) / 2, y + 5, label);
 }
 
@@ -522,7 +522,7 @@ void DrawOverlay() {
         KitShadeRect(BarX(f) - 1, BarY - 12, BarX(f) + 1, BarY - 5, RGB(230, 60, 50), 255);
     const int at = BarX(Shown());
     KitShadeRect(at - 4, BarY - 9, at + 4, BarY + 9, RGB(255, 240, 190), 255);
-    settextstyle(20, 0, ScreenFace);
+    settextstyle(20, 0, HandFace);
     settextcolor(RGB(230, 230, 230));
     const std::string time = Clock(Shown() - W->start) + " / " + Clock(W->end - W->start);
     outtextxy(BarLeft, 840, U(time).c_str());
@@ -533,11 +533,11 @@ void DrawOverlay() {
     outtextxy(BarRight - textwidth(right.c_str()), 840, right.c_str());
     const char16_t *keys = KitWords(u"空格 暂停  . 一帧  1-4 速度  ← → 10秒  Home 开头");
     settextcolor(RGB(150, 150, 160));
-    settextstyle(16, 0, ScreenFace);
+    settextstyle(16, 0, HandFace);
     outtextxy(400 - textwidth(keys) / 2, 884, keys);
     if (W->drift >= 0) {
         const std::u16string line = U(KitWords("此录像已不能按原样重放：自第 ") + std::to_string(W->drift) + KitWords(" 帧起与录制时不同"));
-        settextstyle(22, 0, ScreenFace);
+        settextstyle(22, 0, HandFace);
         KitShadeRect(0, 6, 799, 40, RGB(60, 10, 10), 210);
         settextcolor(RGB(255, 210, 200));
         outtextxy(400 - textwidth(line.c_str()) / 2, 12, line.c_str());
@@ -670,9 +670,9 @@ void DrawList(const std::vector<TheatreEntry> &entries, int first, int lit) {
     if (clear) DrawPanel(30, ListTop, 770, ListBottom, 0x2A1A10, 235, GOLD);
     setbkmode(TRANSPARENT);
     settextcolor(clear ? GOLD : WHITE);
-    settextstyle(56, 0, ScreenFace);
+    settextstyle(56, 0, HandFace);
     outtextxy(400 - textwidth(u"录 像") / 2, ListTop + 20, u"录 像");
-    settextstyle(22, 0, ScreenFace);
+    settextstyle(22, 0, HandFace);
     if (entries.empty()) {
         settextcolor(WHITE);
         outtextxy(60, FirstY, u"还没有录像：每一场打完的手术都会留下录像。");
@@ -683,7 +683,7 @@ void DrawList(const std::vector<TheatreEntry> &entries, int first, int lit) {
         outtextxy(52, y, U(Row(entries[i])).c_str());
     }
     settextcolor(RGB(190, 190, 190));
-    settextstyle(22, 0, ScreenFace);
+    settextstyle(22, 0, HandFace);
     const char16_t *hint = u"↑ ↓ 选择　回车 播放　Esc 返回";
     outtextxy(400 - textwidth(hint) / 2, ListBottom - 50, hint);
 }

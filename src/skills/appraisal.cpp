@@ -32,7 +32,7 @@ static void DrawClearRow(int y, int orbFrame, const char16_t *label, COLORREF la
                          bool lit) {
     DrawPanel(70, y - 4, 730, y + 43, lit ? 0x705030 : 0x301C10, lit ? 230 : 200, lit ? WHITE : GOLD);
     DrawOrb(orbFrame, y);
-    settextstyle(40, 0, ScreenFace);
+    settextstyle(40, 0, HandFace);
     setbkmode(TRANSPARENT);
     int w = textwidth(label);
     setfillcolor(labelBackground);
@@ -43,7 +43,7 @@ static void DrawClearRow(int y, int orbFrame, const char16_t *label, COLORREF la
 
 // The hovered orb's description and status, in a panel with margins.
 static void DrawClearDetails(int v) {
-    settextstyle(36, 0, ScreenFace);
+    settextstyle(36, 0, HandFace);
     const std::vector<std::u16string> rows = WrapText(Skills[v].description, DetailsTextWidth);
     int level = Game.SkillLevels[v];
     int statusRows = level != 0 && Skills[v].stackable ? 2 : 1;
@@ -96,7 +96,7 @@ static void DrawOrbs(int orbs[3]) {
 
 static void ShowKinds(const int orbs[3]) {
     settextcolor(WHITE);
-    settextstyle(40, 0, u"问藏书房");
+    settextstyle(40, 0, HandFace);
     if (ClearLook()) DrawGradient(BackdropTop, BackdropBottom);
     for (int row = 0; row < 3; ++row) {
         setbkcolor(LIGHTGRAY);
@@ -139,7 +139,7 @@ static void WaitForAppraiseButton() {
             DrawGradient(BackdropTop, BackdropBottom, 810, 899);
             DrawStripButton(820, 899, u"——————[鉴 定]——————", Game.LastMouseMsg.y > 0.9 * Game.WindowHeight);
         } else {
-            settextstyle(80, 0, u"问藏书房");
+            settextstyle(80, 0, HandFace);
             outtextxy(0, 820, u"——————[鉴 定]——————");
         }
         FlushBatchDraw();
@@ -257,7 +257,7 @@ void OrbAppraisal() {
     setfillcolor(ClearLook() ? BackdropBottom : BLACK);
     WipeRow(820, 900);
 
-    settextstyle(40, 0, u"问藏书房");
+    settextstyle(40, 0, HandFace);
     setbkcolor(BLACK);
     cleardevice();
     FlushBatchDraw();

@@ -31,7 +31,7 @@ static void FlushAndWait() {
 // The clear look says how the opening is skipped, small in a corner.
 static void SkipHintAndWait() {
     if (ClearLook()) {
-        settextstyle(22, 0, ScreenFace);
+        settextstyle(22, 0, HandFace);
         setbkmode(TRANSPARENT);
         settextcolor(0x808080);
         const char16_t *hint = u"按住空格跳过";
@@ -147,12 +147,12 @@ static void Prologue() {
         for (int line = 0; line < 6; ++line) {
             const PrologueSlot &slot = PrologueSlots[line];
             if (t < slot.first || t > slot.last) continue;
-            if (line == 0) settextstyle(30, 0, u"问藏书房");
+            if (line == 0) settextstyle(30, 0, HandFace);
             int x = crt::rand() % 2;
             int y = slot.y + crt::rand() % 2;
             if (ClearLook()) {
                 // Larger, off the edge, the rows spread to match.
-                settextstyle(PrologueTextHeight, 0, u"问藏书房");
+                settextstyle(PrologueTextHeight, 0, HandFace);
                 x += PrologueMargin;
                 y = 420 + (y - 480) * 3 / 2;
             }
@@ -174,20 +174,20 @@ static void TitleWords() {
         if (j == 61 || j == 71 || j == 81) PlaySfx(Sfx::TitleStage, (j - 71) / 10.f);
         if (j == 91) PlaySfx(Sfx::TitleCard);
         if (j > 60) {
-            settextstyle(300, 0, u"黑体");
+            settextstyle(300, 0, HeiFace);
             setbkmode(OPAQUE);
             settextcolor(WHITE);
             outtextxy(0, 0, TitleGlyphs[0]);
             outtextxy(350, 0, TitleGlyphs[1]);
         }
         if (j > 70) {
-            settextstyle(150, 150, u"问藏书房");
+            settextstyle(150, 150, HandFace);
             setbkmode(TRANSPARENT);
             settextcolor(BLACK);
             outtextxy(325, 375, TitleGlyphs[2]);
         }
         if (j > 80) {
-            settextstyle(300, 0, u"黑体");
+            settextstyle(300, 0, HeiFace);
             setbkmode(OPAQUE);
             settextcolor(WHITE);
             outtextxy(150, 600, TitleGlyphs[3]);
@@ -195,7 +195,7 @@ static void TitleWords() {
         }
         if (j > 90) {
             cleardevice();
-            settextstyle(500, 0, u"黑体");
+            settextstyle(500, 0, HeiFace);
             settextcolor(WHITE);
             outtextxy(150, 200, TitleGlyphs[5]);
             FlushBatchDraw();
@@ -299,7 +299,7 @@ void DrawStartMenu(const ButtonMenu &m) {
         DrawMenuColumn(m.column, m.labels, 0, m.lit - 1);
     } else if (ClearLook()) {
         // The menu waits under the arrows; the picture stays the classic one until asked.
-        settextstyle(22, 0, ScreenFace);
+        settextstyle(22, 0, HandFace);
         setbkmode(TRANSPARENT);
         settextcolor(0x5A5A5A);
         const char16_t *hint = u"↑ ↓ 菜单　　回车 开始";
