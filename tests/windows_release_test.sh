@@ -72,9 +72,10 @@ check "the installed game tells its version" bash -c \
     --trace 'Z:'"$(sed 's|/|\\|g' <<< "$work")"'\t.jsonl' > sim.out 2> sim.err)
 check "the installed simulator plays operation 1 from the installed pictures" bash -c \
     "grep -q '\"enter\":\"RunOperation1\"' '$work/t.jsonl' && ! grep -q 'yishen:' '$work/sim.err'"
-# A system of no Chinese code page (wine's in the C locale): the questions still
-# read, as UTF-8 when piped.
-printf '1\n4\n' | LC_ALL=C timeout 120 wine "$game" > "$work/game.out" 2> /dev/null
+# A system of no Chinese code page (wine's in the C locale): the questions, asked
+# in Chinese (such a system would otherwise be asked in English), still read, as
+# UTF-8 when piped.
+printf '1\n4\n' | LC_ALL=C timeout 120 wine "$game" --lang zh_CN > "$work/game.out" 2> /dev/null
 check "the questions read on a system set to another code page" bash -c \
     "grep -qF '选择分辨率' '$work/game.out' && grep -qF '请谨慎选择' '$work/game.out'"
 timeout 300 wine "$folder\\uninstall.exe" /S > /dev/null 2>&1
