@@ -60,8 +60,10 @@ check "the settings' language with no catalogue is named and the default kept" \
 game="$YISHEN_BIN/yishen"
 asks() { # LOCALE [FOLDER]: the game's first console line, its settings in FOLDER
     local home="$work/${2:-$1}"
+    # The whole run, so it ends as it would (saving its settings) before the line is read.
     XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" LC_ALL= LC_MESSAGES="$1" timeout 20 "$game" \
-        < /dev/null 2> /dev/null | head -n 1
+        < /dev/null > "$work/asked" 2> /dev/null
+    head -n 1 "$work/asked"
 }
 check "an English system is asked in English" test "$(asks en_GB.UTF-8)" = "Before you start:"
 check "a system with no catalogue is asked in Chinese" test "$(asks fr_FR.UTF-8)" = "写在前面："

@@ -120,7 +120,7 @@ TEST_F(ScreensFit, EveryDialogueLineStaysInItsBox) {
         DialogueLayout layout = LayOutDialogue(text);
         std::u16string joined = layout.name;
         for (const std::u16string &row : layout.rows) {
-            int w = Width(DialogueTextHeight, row);
+            int w = Width(layout.textHeight, row);
             widest = std::max(widest, w);
             EXPECT_LE(w, DialogueTextWidth) << where;
             joined += row;

@@ -25,6 +25,8 @@ struct DialogueLayout {
     std::u16string name;
     std::vector<std::u16string> rows;
     bool caption = false;
+    // A translation too long for three rows is written smaller until it fits.
+    int textHeight = DialogueTextHeight, rowStep = DialogueRowStep;
 };
 DialogueLayout LayOutDialogue(const char16_t* text);
 // The bottom of the box for a layout.

@@ -108,14 +108,14 @@ void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const
         settextcolor(WHITE);
         outtextxy(left + 20, DialogueBoxTop - 42, layout.name.c_str());
     }
-    settextstyle(DialogueTextHeight, 0, HandFace);
+    settextstyle(layout.textHeight, 0, ScreenFace);
     settextcolor(dark ? WHITE : 0x1A1410);
     int y = DialogueBoxTop + 24;
     for (const std::u16string &row : layout.rows) {
         int x = DialogueTextLeft;
         if (layout.caption) x = 400 - textwidth(row.c_str()) / 2;
         outtextxy(x + shift, y, row.c_str());
-        y += DialogueRowStep;
+        y += layout.rowStep;
     }
 }
 
@@ -190,11 +190,17 @@ DialogueLayout LayOutDialogue(const char16_t *text) {
     }
     settextstyle(DialogueTextHeight, 0, HandFace);
     out.rows = WrapText(s.c_str(), DialogueTextWidth);
+    while (out.rows.size() > 3 && out.textHeight > 32) {
+        out.textHeight -= 4;
+        out.rowStep = out.textHeight * DialogueRowStep / DialogueTextHeight;
+        settextstyle(out.textHeight, 0, HandFace);
+        out.rows = WrapText(s.c_str(), DialogueTextWidth);
+    }
     return out;
 }
 
 int DialogueBoxBottom(const DialogueLayout &layout) {
-    return DialogueBoxTop + 24 + DialogueRowStep * (int)layout.rows.size() + 12;
+    return DialogueBoxTop + 24 + layout.rowStep * (int)layout.rows.size() + 12;
 }
 
 void DrawGlitchLines(COLORREF colour) {

@@ -67,12 +67,39 @@ const KitCatalogue* Named(const std::string& code) {
     return nullptr;
 }
 
+
+// The pseudo-language that shows what a screen does with longer words: each of
+// English's bracketed and 40 % longer, its leading spaces, line breaks and
+// figures (%d) kept, so a word cut off or not from a catalogue stands out.
+std::u16string Pseudo(const std::u16string& word) {
+    size_t first = word.find_first_not_of(u" \n");
+    size_t last = word.find_last_not_of(u" \n");
+    if (first == std::u16string::npos) return word;
+    std::u16string core = word.substr(first, last - first + 1);
+    return word.substr(0, first) + u"[" + core + std::u16string((core.size() * 2 + 4) / 5, u'~') + u"]" +
+           word.substr(last + 1);
+}
+
+const char* const PseudoCode = "qps";
+const char* const PseudoFrom = "en";
+
+Table PseudoTable(const Table& from) {
+    Table t;
+    for (const auto& [original, into] : from.utf16) {
+        std::u16string p = Pseudo(into);
+        t.utf8.emplace(KitUtf16ToUtf8(original.c_str()), KitUtf16ToUtf8(p.c_str()));
+        t.utf16.emplace(original, std::move(p));
+    }
+    return t;
+}
+
 } // namespace
 
 std::vector<std::string> KitLanguages() {
     std::vector<std::string> codes{Original};
     for (int i = 0; i < KitCatalogueCount; ++i)
         if (std::strcmp(KitCatalogues[i].code, Original) != 0) codes.push_back(KitCatalogues[i].code);
+    if (Named(PseudoFrom)) codes.push_back(PseudoCode);
     return codes;
 }
 
@@ -81,6 +108,13 @@ bool KitSetLanguage(const std::string& code) {
     if (code == Original) {
         l.current = code;
         l.table = nullptr;
+        return true;
+    }
+    if (code == PseudoCode && Named(PseudoFrom)) {
+        auto found = l.read.find(code);
+        if (found == l.read.end()) found = l.read.emplace(code, PseudoTable(Read(*Named(PseudoFrom)))).first;
+        l.current = code;
+        l.table = &found->second;
         return true;
     }
     const KitCatalogue* c = Named(code);

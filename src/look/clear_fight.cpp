@@ -1,6 +1,7 @@
 // The clear look of the fights. Everything that lasts longer than one frame is
 // drawn from Fx, this file's own record, which play never reads.
 #include "clear_fight.h"
+#include "panels.h"
 
 #include <algorithm>
 #include <array>
@@ -559,9 +560,9 @@ void DrawClearDefeatCard(int operation, IMAGE *picture) {
     const POINT arrow[3] = {{hx - 14, hy - 8}, {hx + 12, hy - 14}, {hx + 2, hy + 12}};
     setfillcolor(Gold);
     solidpolygon(arrow, 3);
-    settextstyle(64, 0, HandFace);
     setbkmode(TRANSPARENT);
     const char16_t *title = u"手 术 失 败";
+    SetTextStyleToFit(64, HandFace, title, 780);
     settextcolor(RGB(236, 64, 84));
     outtextxy(400 - textwidth(title) / 2, 440, title);
     settextstyle(26, 0, HeiFace);

@@ -44,7 +44,7 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
 }
 
 std::vector<std::u16string> WrapText(const char16_t* text, int width) {
-    std::u16string s = text;
+    std::u16string s = KitWords(text);
     size_t first = s.find_first_not_of(u' ');
     s = first == std::u16string::npos ? u"" : s.substr(first);
     std::vector<std::u16string> rows;
@@ -93,5 +93,13 @@ void DrawGradient(COLORREF from, COLORREF to, int top, int bottom) {
                                 mix((from >> 16) & 0xFF, (to >> 16) & 0xFF) << 16);
         setfillcolor(c);
         solidrectangle(0, std::max(y, top), 799, std::min(y + band - 1, bottom));
+    }
+}
+
+void SetTextStyleToFit(int height, const char16_t* face, const char16_t* text, int width) {
+    settextstyle(height, 0, face);
+    while (height > 12 && textwidth(text) > width) {
+        height -= 2;
+        settextstyle(height, 0, face);
     }
 }

@@ -1,4 +1,5 @@
 // Operation 1: the shortest fight, and the tutorial woven into it.
+#include "../kit/kit_lang.h"
 #include "boss.h"
 #include "script.h"
 
@@ -26,11 +27,14 @@ static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
     settextstyle(60, 50, HandFace);
     setbkmode(TRANSPARENT);
     // Keys the player has moved are named as bound, the caption kept where the written one stands.
-    const std::u16string shown = WithBoundKeys(text);
+    const char16_t *words = KitWords(text);
+    const std::u16string shown = WithBoundKeys(words);
     if (shown != text) {
         const int written = textwidth(text), width = textwidth(shown.c_str());
         if (width > 780) settextstyle(60, 50 * 780 / width, HandFace);
-        x = std::max(10, x + (written - textwidth(shown.c_str())) / 2);
+        // A translation is centred; the written caption keeps its place.
+        x = words != text ? std::max(10, 400 - textwidth(shown.c_str()) / 2)
+                          : std::max(10, x + (written - textwidth(shown.c_str())) / 2);
     }
     outtextxy(x, 450, shown.c_str());
     FlushBatchDraw();

@@ -155,6 +155,7 @@ static void Prologue() {
                 settextstyle(PrologueTextHeight, 0, HandFace);
                 x += PrologueMargin;
                 y = 420 + (y - 480) * 3 / 2;
+                SetTextStyleToFit(PrologueTextHeight, HandFace, PrologueLines[line], 800 - 2 * PrologueMargin);
             }
             outtextxy(x, y, PrologueLines[line]);
         }
