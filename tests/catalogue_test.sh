@@ -58,11 +58,12 @@ check "the settings' language with no catalogue is named and the default kept" \
 # The game's first start speaks the system's language where a catalogue has it;
 # the settings file's language wins over it, and a language with none is Chinese.
 game="$YISHEN_BIN/yishen"
+: > "$work/no-answers" # a file, so the questions are asked in the console
 asks() { # LOCALE [FOLDER]: the game's first console line, its settings in FOLDER
     local home="$work/${2:-$1}"
     # The whole run, so it ends as it would (saving its settings) before the line is read.
     XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" LC_ALL= LC_MESSAGES="$1" timeout 20 "$game" \
-        < /dev/null > "$work/asked" 2> /dev/null
+        < "$work/no-answers" > "$work/asked" 2> /dev/null
     head -n 1 "$work/asked"
 }
 check "an English system is asked in English" test "$(asks en_GB.UTF-8)" = "Before you start:"
@@ -72,7 +73,7 @@ mkdir -p "$work/kept/config/yishen"
 printf '[game]\nlanguage = "zh_CN"\n' > "$work/kept/config/yishen/settings.toml"
 check "the settings' language wins over the system's" test "$(asks en_US.UTF-8 kept)" = "写在前面："
 check "--lang wins over both" bash -c "XDG_CONFIG_HOME='$work/kept/config' XDG_DATA_HOME='$work/kept/data' \
-    timeout 20 '$game' --lang en < /dev/null 2> /dev/null | head -n 1 | grep -qx 'Before you start:'"
+    timeout 20 '$game' --lang en < '$work/no-answers' 2> /dev/null | head -n 1 | grep -qx 'Before you start:'"
 
 echo "catalogue: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,4 +1,5 @@
 // The console's dialogue as a screen, when there is no console to hold it.
+#include "../kit/kit_lang.h"
 #include "start_questions.h"
 
 #include <string>
@@ -47,7 +48,7 @@ void Draw(const std::vector<std::u16string> &lines, const StartAnswers &a, int l
     static const char16_t *const Labels[Rows] = {u"窗口大小", u"难易度", u"开 始"};
     settextstyle(34, 0, ScreenFace);
     const std::u16string difficulty =
-        KitUtf8ToUtf16((std::to_string(a.difficulty) + (a.difficulty == 4 ? "（推荐）" : "")).c_str());
+        KitUtf8ToUtf16((std::to_string(a.difficulty) + (a.difficulty == 4 ? KitWords("（推荐）") : "")).c_str());
     DrawMenuFormRow(Form, SizeRow, Labels[SizeRow], SizeNames[a.size - 1], lit == SizeRow);
     DrawMenuFormRow(Form, DifficultyRow, Labels[DifficultyRow], difficulty.c_str(), lit == DifficultyRow);
     DrawMenuFormRow(Form, GoRow, Labels[GoRow], nullptr, lit == GoRow);
