@@ -609,6 +609,10 @@ async function keepChecks(browser, url) {
     const browser = await chromium.launch({
         executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'],
     });
+    // A visitor whose browser speaks Chinese: the page's first start takes the
+    // browser's language, and these checks read the game's own words.
+    const newPage = browser.newPage.bind(browser);
+    browser.newPage = (options = {}) => newPage({ locale: 'zh-CN', ...options });
     try {
         await startPage(browser);
         // A window as small as a laptop's, where the button used to cover the picture.
