@@ -138,8 +138,16 @@ TEST(PacedClock, WaitsNeverRunTheGamesClockAheadOfTheWallClock) {
         void (*run)();
     };
     const Wait waits[] = {
-        {"idles", [] { for (int i = 0; i < 200; ++i) KitIdle(); }},
-        {"polls", [] { for (int i = 0; i < 20000; ++i) GetAsyncKeyState(VK_LEFT); }},
+        {"idles",
+         [] {
+             for (int i = 0; i < 200; ++i)
+                 KitIdle();
+         }},
+        {"polls",
+         [] {
+             for (int i = 0; i < 20000; ++i)
+                 GetAsyncKeyState(VK_LEFT);
+         }},
     };
     using Wall = std::chrono::steady_clock;
     auto ms = [](Wall::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };

@@ -13,8 +13,9 @@ KitBackend KitCurrentBackend();
 bool KitWindowOpen();
 
 struct KitHooks {
-    void (*onFlush)() = nullptr; // after every FlushBatchDraw
-    void (*onPoll)() = nullptr;  // in every key/mouse poll, sleep and idle
+    void (*onFlush)() = nullptr;   // after every FlushBatchDraw
+    void (*onPoll)() = nullptr;    // in every key/mouse poll, sleep and idle
+    void (*onPresent)() = nullptr; // after every picture presented (a window's: at most once a display frame)
 };
 void KitSetHooks(const KitHooks &hooks);
 KitHooks KitHooksNow();

@@ -53,13 +53,18 @@ int64_t ToTicks(int64_t micros, int64_t f) { return micros / 1000000 * f + micro
 void SleepUntil(int64_t end, bool onTheDot = false) {
     const int64_t f = kit_platform::Frequency();
     for (;;) {
+        PresentHeld();
         Current().pump();
         if (StopPending()) return; // handed over by Sleep, right after
-        int64_t left = ToMicros(end - kit_platform::Counter(), f);
+        const int64_t now = kit_platform::Counter();
+        int64_t left = ToMicros(end - now, f);
         if (left <= 0) return;
         // The last stretch to the deadline itself, where the platform sleeps to one.
         if (left <= kSleepSliceMicros && kit_platform::NapUntil(end)) return;
         int64_t nap = std::min(left - (onTheDot ? kit_platform::NapLateMicros() : 0), kSleepSliceMicros);
+        // A held picture is presented on its frame, not a slice later.
+        if (const int64_t due = HeldPresentDue(); due > 0)
+            nap = std::min(nap, std::max<int64_t>(ToMicros(due - now, f), 1000));
         // A platform that cannot nap so short (whole milliseconds) declines.
         if (nap <= 0 || !kit_platform::Nap(nap)) break;
     }

@@ -17,7 +17,11 @@
 
 namespace kit_internal {
 
+// Every use of the back buffer, for a held present to tell whether it was drawn on since.
+static uint64_t canvasUses = 0;
+
 Canvas& TheCanvas() {
+    ++canvasUses;
     static Canvas canvas = [] {
         Canvas c;
         size_t bytes = (size_t)c.w * c.h * sizeof(uint32_t);
@@ -74,6 +78,7 @@ const Backend& Current() {
 
 static void Polled() {
     HandStop();
+    PresentHeld();
     Current().pump();
     ClockPollStep();
     if (hooks.onPoll) hooks.onPoll();
@@ -127,11 +132,74 @@ void getaspectratio(float* xs, float* ys) {
 void BeginBatchDraw() {}
 void EndBatchDraw() { FlushBatchDraw(); }
 
+// ---- presents paced to the display ---------------------------------------------------
+// In a window a flush presents at most once a display frame: waiting screens
+// that redraw every millisecond, and loops that draw as fast as they can, cost a
+// present a frame, not one a pass. A flush that comes before its frame is held
+// and presented at the first wait once the frame comes, unless the picture was
+// drawn on since (the next flush shows that); headless presents every flush.
+
+namespace {
+
+bool held = false;
+uint64_t heldUses = 0;
+int64_t nextSlot = 0; // the platform's counter: the next display frame
+bool slotSet = false;
+
+bool Paced() { return backend == KitBackend::Window && windowOpen; }
+
+int64_t Period() { return kit_platform::DisplayPeriodMicros() * kit_platform::Frequency() / 1000000; }
+
+void Present() {
+    PresentFrame();
+    if (hooks.onPresent) hooks.onPresent();
+}
+
+void PresentInSlot(int64_t now) {
+    held = false;
+    Present();
+    // A quarter frame early still counts as the frame: a game drawing at the
+    // display's own rate keeps one present a frame, however its flushes wobble.
+    const int64_t period = Period();
+    nextSlot = slotSet ? std::max(nextSlot + period, now + period - period / 4) : now + period;
+    slotSet = true;
+}
+
+bool SlotCome(int64_t now) { return !slotSet || now >= nextSlot - Period() / 4; }
+
+} // namespace
+
+namespace kit_internal {
+
+int64_t HeldPresentDue() { return held ? nextSlot - Period() / 4 : 0; }
+
+void PresentHeld() {
+    if (!held) return;
+    if (canvasUses != heldUses) {
+        held = false;
+        return;
+    }
+    const int64_t now = kit_platform::Counter();
+    if (SlotCome(now)) PresentInSlot(now);
+}
+
+} // namespace kit_internal
+
 void FlushBatchDraw() {
     HandStop();
-    PresentFrame();
+    if (!Paced()) {
+        Present();
+    } else {
+        const int64_t now = kit_platform::Counter();
+        if (SlotCome(now))
+            PresentInSlot(now);
+        else
+            held = true;
+    }
     Current().pump();
     if (hooks.onFlush) hooks.onFlush();
+    // What the flush's own hooks read of the picture is no drawing on it.
+    heldUses = canvasUses;
 }
 
 // ---- drawing state ------------------------------------------------------------
@@ -195,6 +263,7 @@ namespace {
 
 void AfterSleep() {
     HandStop();
+    PresentHeld();
     Current().pump();
     if (hooks.onPoll) hooks.onPoll();
 }
@@ -216,6 +285,7 @@ int64_t CalendarTime() { return ClockCalendar(); }
 void KitIdle() {
     ClockIdle();
     HandStop();
+    PresentHeld();
     Current().pump();
     if (hooks.onPoll) hooks.onPoll();
 }

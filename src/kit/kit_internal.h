@@ -75,6 +75,10 @@ const Backend& Current();
 
 // Presents the back buffer, after F2's look switch and with its note for a moment.
 void PresentFrame();
+// A flush held for its display frame (kit_core.cpp): presented by the waits once
+// the frame comes; the platform's counter when that is, 0 when none is held.
+void PresentHeld();
+int64_t HeldPresentDue();
 
 // The clock in its three forms: the platform's real one in the window, the
 // virtual one headless (it moves only when the game sleeps, idles or polls),

@@ -42,6 +42,8 @@ int64_t NapLateMicros();
 // spins and no wake-up error adds up from frame to frame; false where the
 // platform has none (the frame then naps and waits out the rest as above).
 bool NapUntil(int64_t counter);
+// One frame of the display the window is on, in microseconds (16667 where it cannot tell).
+int64_t DisplayPeriodMicros();
 
 // One of the player's files was saved, set aside or removed: the page copies
 // its folders to the browser's storage; a desktop's disk already has it.

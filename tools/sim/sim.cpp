@@ -82,6 +82,7 @@ struct SimSettings {
     // A kept replay's digests of its play, by frame (#! digest), and the first that differed.
     std::vector<std::pair<long long, uint64_t>> digests;
     long long drift = -1;
+    std::string presentTimesPath; // --present-times
 };
 SimSettings Settings;
 
@@ -97,7 +98,8 @@ struct LineFile {
     FILE *file = nullptr;
     int fault = 0;
 };
-LineFile Cues{"the cue list"}, FrameTimes{"the frame times"}, FirstPresent{"the first present's clock"};
+LineFile Cues{"the cue list"}, FrameTimes{"the frame times"}, FirstPresent{"the first present's clock"},
+    PresentTimes{"the present times"};
 LineFile Texts{"the texts"};
 
 void WriteLine(LineFile *out, const std::string &line) {
@@ -356,6 +358,11 @@ std::string SetData(const char *v) {
 std::string SetPractice(const char *v) {
     return Number(v, 0, 359, &Settings.start.practice) ? "" : "--practice takes a second of the script, 0 .. 359";
 }
+std::string SetPresentTimes(const char *v) {
+    std::string fault = FileName("--present-times", v, Settings.presentTimesPath);
+    if (fault.empty()) Settings.presentTimesPath = v;
+    return fault;
+}
 std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
 std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
 std::string SetVolume(const char *v) { return ApplyPlayerOption("--volume", v); }
@@ -421,6 +428,8 @@ const Option Options[] = {
      "JSON Lines: each string as it comes on the picture, its frame, box [x, y, w, h] and whether a catalogue "
      "has it",
      SetTexts},
+    {"--present-times", "FILE", "the run's clock in microseconds at every picture presented, one a line",
+     SetPresentTimes},
     {"--look", "classic|clear", "how the screens are drawn (clear unless told; F2 switches in the window)",
      SetLook},
     {"--mute", nullptr, "start with the sound off", SetMute},
@@ -556,6 +565,8 @@ void RefuseSharedFiles() {
     if (!Settings.firstPresentPath.empty())
         files.push_back({"--first-present", Settings.firstPresentPath, true});
     if (!Settings.textsPath.empty()) files.push_back({"--texts", Settings.textsPath, true});
+    if (!Settings.presentTimesPath.empty())
+        files.push_back({"--present-times", Settings.presentTimesPath, true});
     for (const Shot &shot : Settings.shots)
         files.push_back({"--shot", shot.path, true});
     std::vector<std::string> ids;
@@ -707,6 +718,7 @@ void CloseOutputs() {
     CloseLines(&FrameTimes, Settings.frameTimesPath);
     CloseLines(&FirstPresent, Settings.firstPresentPath);
     CloseLines(&Texts, Settings.textsPath);
+    CloseLines(&PresentTimes, Settings.presentTimesPath);
     for (const Shot &s : Settings.shots)
         if (!s.taken)
             Tell("the shot at " + ShotName(s) + " (" + s.path + ") was not taken: the run ended at frame " +
@@ -799,6 +811,8 @@ void FrameEnd() {
     WriteLine(&FrameTimes, std::to_string(ElapsedMicros()));
     Step();
 }
+
+void OnPresent() { WriteLine(&PresentTimes, std::to_string(ElapsedMicros())); }
 
 void OnFlush() {
     if (FirstPresent.file) {
@@ -931,6 +945,7 @@ int main(int argc, char **argv) {
     OpenLines(&FirstPresent, Settings.firstPresentPath);
     OpenLines(&Texts, Settings.textsPath);
     if (Texts.file) KitTextDrawn = TextDrawn;
+    OpenLines(&PresentTimes, Settings.presentTimesPath);
     AfterWaitFrame = FrameEnd;
     KitSelectBackend(Settings.window ? KitBackend::Window : KitBackend::Headless);
     QueryPerformanceCounter(&StartCounter);
@@ -942,6 +957,7 @@ int main(int argc, char **argv) {
     }
     KitHooks hooks;
     hooks.onFlush = OnFlush;
+    hooks.onPresent = OnPresent;
     hooks.onPoll = OnPoll;
     KitSetHooks(hooks);
     if (!Settings.digests.empty()) {

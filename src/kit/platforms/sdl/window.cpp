@@ -342,6 +342,8 @@ void Present(const uint32_t *pixels, float xs, float ys) {
         sharpRuns = SharpTextShown(pixels);
     else
         sharpRuns.clear();
+    // Nobody sees a minimised or hidden window: the picture is kept for when it shows again.
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
     Draw();
     HoldPointerMessages();
 }
@@ -415,6 +417,24 @@ bool kit_platform::Nap(int64_t micros) {
 }
 // A sleep wakes a tenth of a millisecond late or more, which a frame's period shows.
 int64_t kit_platform::NapLateMicros() { return 500; }
+
+// Asked again now and then: the window may be moved to another display.
+int64_t kit_platform::DisplayPeriodMicros() {
+    static int64_t period = 16667;
+    static Uint32 askedAt = 0;
+    static bool asked = false;
+    const Uint32 now = SDL_GetTicks();
+    if (window && (!asked || now - askedAt > 1000)) {
+        asked = true;
+        askedAt = now;
+        SDL_DisplayMode mode;
+        const int display = SDL_GetWindowDisplayIndex(window);
+        period = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 20
+                     ? 1000000 / mode.refresh_rate
+                     : 16667;
+    }
+    return period;
+}
 void kit_platform::FilesChanged() {}
 // A desktop's console is the terminal itself.
 bool kit_platform::PanelReadLine(std::string *, bool *, const char *) { return false; }

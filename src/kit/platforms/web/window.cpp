@@ -385,6 +385,7 @@ bool kit_platform::Nap(int64_t micros) {
 // milliseconds' timing its input has always had.
 int64_t kit_platform::NapLateMicros() { return -1; }
 bool kit_platform::NapUntil(int64_t) { return false; }
+int64_t kit_platform::DisplayPeriodMicros() { return 16667; }
 
 bool kit_platform::PanelReadLine(std::string *line, bool *ended, const char *keeps) {
     char buf[4097];

@@ -505,6 +505,8 @@ void WindowPresent(const uint32_t *pixels, int w, int h, double pictureW, double
     s.pictureW = pictureW;
     s.pictureH = pictureH;
     LeaveCriticalSection(&s.lock);
+    // A minimised window is painted from the copy when it is restored.
+    if (IsIconic(window)) return;
     // The window's own thread paints it from the copy, and the flush waits for
     // that, as a flush costs a blit on Windows: drawn from this thread, a picture
     // could be lost while wine is still mapping the window.
@@ -614,6 +616,18 @@ bool kit_platform::NapUntil(int64_t counter) {
     if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) return false;
     WaitForSingleObject(timer, INFINITE);
     return true;
+}
+
+// The primary display's rate (0 and 1 stand for the hardware's default).
+int64_t kit_platform::DisplayPeriodMicros() {
+    static const int64_t period = [] {
+        DEVMODEW mode{};
+        mode.dmSize = sizeof mode;
+        if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency >= 20)
+            return (int64_t)(1000000 / mode.dmDisplayFrequency);
+        return (int64_t)16667;
+    }();
+    return period;
 }
 void kit_platform::FilesChanged() {}
 // A desktop's console is the terminal itself.
