@@ -1,10 +1,13 @@
-// Sound in the browser: WebAudio pulls the game's mix, a block at a time, from
-// the page's own audio thread of events. Browsers start sound only after the
-// player has pressed a key or clicked, so the page resumes it at the first one.
+// Sound in the browser: the page makes the game's mix a block at a time on the
+// main thread and an AudioWorklet plays it on the audio thread (web.js).
+// Browsers start sound only after the player has pressed a key or clicked, so
+// the page resumes it at the first one.
 #include "kit/kit.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -12,50 +15,22 @@ namespace {
 void (*source)(float *, int) = nullptr;
 
 // clang-format off
-EM_JS(int, WebAudioOpen, (int rate), {
-    const Context = typeof AudioContext !== 'undefined' ? AudioContext :
-                    typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null;
-    if (!Context) return 0;
-    let context;
-    try {
-        context = new Context({sampleRate: rate});
-    } catch (e) {
-        return 0;
-    }
-    const block = 1024;
-    const buffer = _malloc(block * 2 * 4);
-    const node = context.createScriptProcessor(block, 0, 2);
-    node.onaudioprocess = function (e) {
-        const left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
-        _yishen_audio_pull(buffer, left.length);
-        const mix = HEAPF32.subarray(buffer >> 2, (buffer >> 2) + 2 * left.length);
-        let peak = Module.yishen.audioPeak || 0;
-        for (let i = 0; i < left.length; ++i) {
-            left[i] = mix[2 * i];
-            right[i] = mix[2 * i + 1];
-            peak = Math.max(peak, Math.abs(left[i]), Math.abs(right[i]));
-        }
-        Module.yishen.audioPeak = peak;
-        Module.yishen.audioBlocks = (Module.yishen.audioBlocks || 0) + 1;
-    };
-    node.connect(context.destination);
-    const wake = function () { if (context.state !== 'running') context.resume(); };
-    window.addEventListener('keydown', wake);
-    window.addEventListener('mousedown', wake);
-    wake();
-    Module.yishen.audio = context;
-    return 1;
-});
+EM_JS(int, WebAudioOpen, (int rate), { return Module.yishen.openAudio(rate); });
 // clang-format on
 
 } // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE void yishen_audio_pull(float *frames, int count) {
+// One block of the mix for the page, and its peak (the page's test reads it).
+extern "C" EMSCRIPTEN_KEEPALIVE float yishen_audio_pull(float *frames, int count) {
     if (source)
         source(frames, count);
     else
         for (int i = 0; i < 2 * count; ++i)
             frames[i] = 0;
+    float peak = 0;
+    for (int i = 0; i < 2 * count; ++i)
+        peak = std::max(peak, std::fabs(frames[i]));
+    return peak;
 }
 
 bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {

@@ -7,3 +7,5 @@ set(KIT_LIBRARIES "")
 set(YISHEN_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 # POSIX underneath: the player's files and the rest the page shares with the desktop.
 set(KIT_PLATFORM_BASE posix)
+# The picture's bytes turned for the canvas four pixels at a time.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/window.cpp PROPERTIES COMPILE_OPTIONS -msimd128)

@@ -8,14 +8,15 @@
 namespace {
 
 // clang-format off
-EM_JS(int, WebPngOpen, (const char *path), {
+// In the page a picture is decoded a few milliseconds at a time, between the page's own tasks.
+EM_ASYNC_JS(int, WebPngOpen, (const char *path), {
     let bytes;
     try {
         bytes = FS.readFile(UTF8ToString(path));
     } catch (e) {
         return 0;
     }
-    const png = Module.yishen.decodePng(bytes);
+    const png = Module.yishen.inNode ? Module.yishen.decodePng(bytes) : await Module.yishen.decodePngPaced(bytes);
     Module.yishen.png = png;
     return png ? 1 : 0;
 });

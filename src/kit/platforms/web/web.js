@@ -13,8 +13,10 @@ yishen.inflate = function (bytes) {
 };
 
 // RGB rows of a PNG file as the kit wants them (alpha dropped, as the masks
-// carry transparency); null when the file is not a picture it can read.
-yishen.decodePng = function (bytes) {
+// carry transparency); null when the file is not a picture it can read. A
+// generator, stopping after every row, so the page can decode a picture
+// between its own tasks.
+yishen.decodePngSteps = function* (bytes) {
     const sig = [137, 80, 78, 71, 13, 10, 26, 10];
     if (bytes.length < 8 || sig.some((v, i) => bytes[i] !== v)) return null;
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
@@ -70,6 +72,7 @@ yishen.decodePng = function (bytes) {
             }
             rows[o + x] = v & 255;
         }
+        yield;
     }
     const out = new Uint32Array(w * h);
     const step = depth === 16 ? 2 : 1;
@@ -91,8 +94,30 @@ yishen.decodePng = function (bytes) {
                 else r = g = b = rows[s];
             }
             out[y * w + x] = ((r << 16) | (g << 8) | b) >>> 0;
+            if (x === w - 1) yield;
         }
     return {w: w, h: h, pixels: out};
+};
+yishen.decodePng = function (bytes) {
+    const steps = yishen.decodePngSteps(bytes);
+    for (;;) {
+        const step = steps.next();
+        if (step.done) return step.value;
+    }
+};
+// The same, giving the page back the main thread every few milliseconds: a
+// picture loaded during play (the defeat scene's) never holds it for a frame.
+yishen.decodePngPaced = async function (bytes) {
+    const steps = yishen.decodePngSteps(bytes);
+    let since = performance.now();
+    for (;;) {
+        const step = steps.next();
+        if (step.done) return step.value;
+        if (performance.now() - since > 6) {
+            await new Promise(function (resume) { yishen.timer(resume, 0); });
+            since = performance.now();
+        }
+    }
 };
 
 yishen.crc = function (bytes) {
@@ -200,6 +225,7 @@ yishen.open = function (w, h) {
     yishen.picW = 800;
     yishen.picH = 900;
     yishen.layOut();
+    yishen.timeFrames();
     if (yishen.listening) return;
     yishen.listening = true;
     const held = {};
@@ -368,57 +394,221 @@ yishen.layOut = function () {
     const dpr = window.devicePixelRatio || 1;
     canvas.width = Math.round(cssW * dpr);
     canvas.height = Math.round(cssH * dpr);
-    if (yishen.frame) yishen.draw();
+    yishen.draw();
 };
 
-yishen.present = function (pixels, w, h, picW, picH) {
+// The game's latest picture, drawn at the page's next frame: the game may flush
+// more often than the screen shows, and only the last before a frame is seen.
+// Its bytes are already the canvas's (the game converts them), so the page copies
+// them from the game's memory as they are.
+yishen.present = function (rgba, w, h, picW, picH) {
     if (!yishen.ctx) return;
-    if (!yishen.frame) {
-        yishen.buffer = document.createElement('canvas');
-        yishen.buffer.width = w;
-        yishen.buffer.height = h;
-        yishen.bufferCtx = yishen.buffer.getContext('2d');
-        yishen.frame = yishen.bufferCtx.createImageData(w, h);
-        yishen.frameWords = new Uint32Array(yishen.frame.data.buffer);
-    }
-    const out = yishen.frameWords;
-    for (let i = 0; i < out.length; ++i) {
-        const p = pixels[i];
-        out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >> 16) & 0xff);
-    }
-    yishen.bufferCtx.putImageData(yishen.frame, 0, 0);
+    yishen.latest = {rgba: rgba, w: w, h: h, tiles: [], rects: []};
     if (picW !== yishen.picW || picH !== yishen.picH) {
         yishen.picW = picW;
         yishen.picH = picH;
         yishen.layOut();
     }
-    yishen.draw();
-    if (!yishen.frames) yishen.firstPictureAt = performance.now();
     yishen.frames = (yishen.frames || 0) + 1;
+    if (!yishen.drawAsked) {
+        yishen.drawAsked = true;
+        requestAnimationFrame(yishen.show);
+    }
 };
 
-yishen.tile = function (pixels, x, y, w, h) {
-    const image = yishen.ctx.createImageData(w, h), out = new Uint32Array(image.data.buffer);
-    for (let i = 0; i < out.length; ++i) {
-        const p = pixels[i];
-        out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >> 16) & 0xff);
+// A line of the picture at the canvas's own pixels, over the scaled picture.
+yishen.tile = function (rgba, x, y, w, h) {
+    if (yishen.latest) yishen.latest.tiles.push([rgba, x, y, w, h]);
+};
+// One rectangle of colour over the canvas (the volume's bars).
+yishen.rect = function (x, y, w, h, r, g, b) {
+    if (yishen.latest) yishen.latest.rects.push([x, y, w, h, 'rgb(' + r + ',' + g + ',' + b + ')']);
+};
+
+// Bytes of the game's memory seen as an ImageData, copied by nothing until it is drawn.
+yishen.image = function (at, w, h) {
+    return new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, w * h * 4), w, h);
+};
+
+yishen.show = function () {
+    yishen.drawAsked = false;
+    const p = yishen.latest;
+    if (!p || !yishen.ctx) return;
+    yishen.latest = null;
+    if (!yishen.buffer) {
+        yishen.buffer = document.createElement('canvas');
+        yishen.buffer.width = p.w;
+        yishen.buffer.height = p.h;
+        yishen.bufferCtx = yishen.buffer.getContext('2d');
     }
-    yishen.ctx.putImageData(image, x, y);
-    yishen.tiles = (yishen.tiles || 0) + 1;
+    yishen.bufferCtx.putImageData(yishen.image(p.rgba, p.w, p.h), 0, 0);
+    yishen.draw();
+    // (Emscripten's minifier loses a destructuring for-of: plain loops.)
+    for (let i = 0; i < p.tiles.length; ++i) {
+        const t = p.tiles[i];
+        yishen.ctx.putImageData(yishen.image(t[0], t[3], t[4]), t[1], t[2]);
+    }
+    yishen.tiles = (yishen.tiles || 0) + p.tiles.length;
+    for (let i = 0; i < p.rects.length; ++i) {
+        const r = p.rects[i];
+        yishen.ctx.fillStyle = r[4];
+        yishen.ctx.fillRect(r[0], r[1], r[2], r[3]);
+    }
+    if (!yishen.shown) yishen.firstPictureAt = performance.now();
+    yishen.shown = (yishen.shown || 0) + 1;
 };
 
 // Medium smoothing: 'high' (bicubic) on a high-density screen without a GPU
 // costs the page a third of its frames, for no difference a player sees.
 yishen.draw = function () {
+    if (!yishen.buffer) return;
     const ctx = yishen.ctx;
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = 'medium';
     ctx.drawImage(yishen.buffer, 0, 0, yishen.canvas.width, yishen.canvas.height);
 };
 
+// ---- the game's waits ----------------------------------------------------------------
+// A nap on the page's timers: the task scheduler's keeps the milliseconds asked
+// (a chain of plain timers is held to 4 ms each), and nothing spins meanwhile.
+yishen.timer = function (resume, ms) {
+    if (typeof scheduler !== 'undefined' && scheduler.postTask) scheduler.postTask(resume, {delay: ms});
+    else setTimeout(resume, ms);
+};
+yishen.nap = function (micros) {
+    return new Promise(function (resume) {
+        yishen.timer(function () {
+            yishen.feedAudio();
+            resume();
+        }, Math.max(1, Math.round(micros / 1000)));
+    });
+};
+// Back after the page's next frame has been drawn; a hidden page draws none, so
+// it is back after its other tasks.
+yishen.yieldFrame = function () {
+    return new Promise(function (resume) {
+        const back = function () {
+            yishen.feedAudio();
+            resume();
+        };
+        if (typeof document === 'undefined' || document.visibilityState !== 'visible') return yishen.timer(back, 0);
+        let done = false;
+        const once = function () {
+            if (done) return;
+            done = true;
+            yishen.timer(back, 0);
+        };
+        requestAnimationFrame(once);
+        // Hidden while it waited: no frame will come.
+        setTimeout(once, 100);
+    });
+};
+// The screen's frame, from the page's first frames once the game shows (the median of a few).
+yishen.framePeriod = 16667;
+yishen.timeFrames = function () {
+    const times = [];
+    const step = function (t) {
+        times.push(t);
+        if (times.length < 16) return requestAnimationFrame(step);
+        const gaps = times.slice(1).map(function (t, i) { return t - times[i]; }).sort(function (a, b) { return a - b; });
+        const median = gaps[gaps.length >> 1];
+        if (median >= 4 && median <= 50) yishen.framePeriod = Math.round(median * 1000);
+    };
+    requestAnimationFrame(step);
+};
+
 yishen.close = function () {
+    yishen.latest = null;
     if (yishen.canvas) yishen.canvas.style.display = 'none';
     if (typeof document !== 'undefined') document.body.classList.remove('playing');
+};
+
+// ---- sound ---------------------------------------------------------------------------
+// The game's mix, made on the main thread a block at a time (its wasm is there),
+// sent to an AudioWorklet that plays it on the page's audio thread: a short lead
+// of blocks is kept queued there, topped up at every wait of the game's, so the
+// sound goes on through the game's busiest frames.
+yishen.mixPlayer = `
+class YishenMix extends AudioWorkletProcessor {
+    constructor() {
+        super();
+        this.blocks = [];
+        this.at = 0;
+        this.played = 0;
+        this.quanta = 0;
+        this.port.onmessage = (e) => this.blocks.push(e.data);
+    }
+    process(inputs, outputs) {
+        const left = outputs[0][0], right = outputs[0][1] || outputs[0][0];
+        let i = 0;
+        while (i < left.length && this.blocks.length) {
+            const b = this.blocks[0], n = Math.min(left.length - i, b.length / 2 - this.at);
+            for (let k = 0; k < n; ++k) {
+                left[i + k] = b[2 * (this.at + k)];
+                right[i + k] = b[2 * (this.at + k) + 1];
+            }
+            i += n;
+            this.at += n;
+            this.played += n;
+            if (2 * this.at >= b.length) {
+                this.blocks.shift();
+                this.at = 0;
+            }
+        }
+        left.fill(0, i);
+        if (right !== left) right.fill(0, i);
+        if (++this.quanta % 4 === 0) this.port.postMessage(this.played);
+        return true;
+    }
+}
+registerProcessor('yishen-mix', YishenMix);
+`;
+
+yishen.openAudio = function (rate) {
+    const Context = typeof AudioContext !== 'undefined' ? AudioContext :
+                    typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null;
+    if (!Context || typeof AudioWorkletNode === 'undefined') return 0;
+    let context;
+    try {
+        context = new Context({sampleRate: rate});
+    } catch (e) {
+        return 0;
+    }
+    // Blocks of 512 frames, about 60 ms of them kept ahead.
+    const mix = {context: context, block: 512, ahead: Math.round(rate * 0.06), sent: 0, played: 0, node: null};
+    mix.buffer = _malloc(mix.block * 2 * 4);
+    const url = URL.createObjectURL(new Blob([yishen.mixPlayer], {type: 'text/javascript'}));
+    context.audioWorklet.addModule(url).then(function () {
+        const node = new AudioWorkletNode(context, 'yishen-mix', {numberOfInputs: 0, outputChannelCount: [2]});
+        node.port.onmessage = function (e) { mix.played = e.data; };
+        node.connect(context.destination);
+        mix.node = node;
+        yishen.feedAudio();
+    }, function (e) {
+        console.warn('yishen: no sound: the page\'s audio thread would not start (' + e + ')');
+    });
+    const wake = function () { if (context.state !== 'running') context.resume(); };
+    window.addEventListener('keydown', wake);
+    window.addEventListener('mousedown', wake);
+    wake();
+    yishen.mix = mix;
+    yishen.audio = context;
+    return 1;
+};
+
+// Blocks of the mix made and sent until the lead is full; none while the
+// context waits for the player's first key (nothing would play them).
+yishen.feedAudio = function () {
+    const mix = yishen.mix;
+    if (!mix || !mix.node || mix.context.state !== 'running') return;
+    while (mix.sent - mix.played < mix.ahead) {
+        const peak = _yishen_audio_pull(mix.buffer, mix.block);
+        const block = HEAPF32.slice(mix.buffer >> 2, (mix.buffer >> 2) + 2 * mix.block);
+        mix.node.port.postMessage(block, [block.buffer]);
+        mix.sent += mix.block;
+        yishen.audioPeak = Math.max(yishen.audioPeak || 0, peak);
+        yishen.audioBlocks = (yishen.audioBlocks || 0) + 1;
+    }
 };
 
 // A page opened with ?without=PATH starts with that data file missing, as a

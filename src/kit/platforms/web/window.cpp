@@ -14,6 +14,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +28,9 @@ int gameW = KIT_LOGICAL_W, gameH = KIT_LOGICAL_H;
 // clang-format off
 EM_JS(void, WebOpen, (int w, int h), { Module.yishen.open(w, h); });
 EM_JS(void, WebClose, (), { Module.yishen.close(); });
-EM_JS(void, WebPresent, (const uint32_t *pixels, int w, int h, double picW, double picH), {
-    Module.yishen.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), w, h, picW, picH);
+// The picture, already in the canvas's byte order, drawn at the page's next frame.
+EM_JS(void, WebPresent, (const uint8_t *rgba, int w, int h, double picW, double picH), {
+    Module.yishen.present(rgba, w, h, picW, picH);
 });
 // The canvas's own pixels (its CSS size times the screen's density).
 EM_JS(void, WebCanvasSize, (int *w, int *h), {
@@ -37,8 +39,8 @@ EM_JS(void, WebCanvasSize, (int *w, int *h), {
     HEAP32[h >> 2] = c ? c.height : 0;
 });
 // One line of the picture written again at the canvas's pixels, over the scaled picture.
-EM_JS(void, WebSharpTile, (const uint32_t *pixels, int x, int y, int w, int h), {
-    Module.yishen.tile(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + w * h), x, y, w, h);
+EM_JS(void, WebSharpTile, (const uint8_t *rgba, int x, int y, int w, int h), {
+    Module.yishen.tile(rgba, x, y, w, h);
 });
 // One queued event: its kind (1 key, 2 mouse, 3 focus, 4 fullscreen, 5 touch) and three numbers; 0 when none.
 EM_JS(int, WebNextEvent, (int *a, int *b, int *c), {
@@ -63,17 +65,11 @@ EM_JS(int, WebConsoleWrite, (const char *utf8), {
     return 1;
 });
 EM_JS(int, WebInPage, (), { return Module.yishen.inNode ? 0 : 1; });
-// A timer's nap is at least about 4 ms (browsers hold chained timers to that);
-// a shorter one yields to the page through a message and comes straight back,
-// so a frame's last few milliseconds are met as closely as on the desktop.
-EM_ASYNC_JS(void, WebNap, (int micros), {
-    await new Promise(function (resume) {
-        if (micros >= 4000) return setTimeout(resume, Math.floor(micros / 1000) - 1);
-        const channel = new MessageChannel();
-        channel.port1.onmessage = function () { resume(); };
-        channel.port2.postMessage(0);
-    });
-});
+// A nap on a timer of the page's (web.js); the page draws and takes its events meanwhile.
+EM_ASYNC_JS(void, WebNap, (int micros), { await Module.yishen.nap(micros); });
+// A loop that draws without sleeping gives the page one of its frames to show the picture in.
+EM_ASYNC_JS(void, WebYieldFrame, (), { await Module.yishen.yieldFrame(); });
+EM_JS(int, WebFramePeriod, (), { return Module.yishen.framePeriod || 16667; });
 // The Gamepad API's pads with the standard layout, as the desktop's controllers:
 // four slots of seventeen numbers (whether a pad is there, its buttons as 0 or
 // 1, then the sticks' four axes in -32768 .. 32767, y downwards).
@@ -102,10 +98,7 @@ EM_JS(void, WebFullscreenAtFirstGesture, (), { Module.yishen.fullscreenAtGesture
 EM_JS(double, WebDensity, (), { return typeof window !== 'undefined' ? window.devicePixelRatio || 1 : 1; });
 // One rectangle of colour over the canvas, at its own pixels.
 EM_JS(void, WebFillRect, (int x, int y, int w, int h, int r, int g, int b), {
-    const ctx = Module.yishen.ctx;
-    if (!ctx) return;
-    ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
-    ctx.fillRect(x, y, w, h);
+    Module.yishen.rect(x, y, w, h, r, g, b);
 });
 // clang-format on
 
@@ -242,9 +235,30 @@ struct Tile {
     std::shared_ptr<const TextRun> run;
     int canvasW = 0, canvasH = 0;
     int x = 0, y = 0, w = 0, h = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> pixels; // in the canvas's byte order
 };
 std::vector<Tile> tiles;
+
+// XRGB words to the canvas's R, G, B, A bytes, four pixels at a time (the
+// page's SIMD where it has it): the page copies the result as it is.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+void ToCanvasBytes(const uint32_t *from, uint32_t *to, size_t n) {
+    const Bytes16 opaque = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Bytes16 v;
+        std::memcpy(&v, from + i, 16);
+        v = __builtin_shufflevector(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15) | opaque;
+        std::memcpy(to + i, &v, 16);
+    }
+    for (; i < n; ++i) {
+        const uint32_t p = from[i];
+        to[i] = 0xFF000000u | (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF);
+    }
+}
+std::vector<uint32_t> picture = std::vector<uint32_t>((size_t)KIT_LOGICAL_W * KIT_LOGICAL_H);
+// The performance counter when the page last had the main thread.
+int64_t lastYield = 0;
 
 bool SameLine(const TextRun &a, const TextRun &b) {
     return a.x == b.x && a.y == b.y && a.text == b.text && a.face == b.face && a.height == b.height &&
@@ -314,7 +328,9 @@ void PumpPage(bool inPresent) {
 // pixels (a large or high-density screen), as the desktop window does.
 void Present(const uint32_t *pixels, float xs, float ys) {
     TouchPicturePresented();
-    WebPresent(pixels, KIT_LOGICAL_W, KIT_LOGICAL_H, KIT_LOGICAL_W * (double)xs, KIT_LOGICAL_H * (double)ys);
+    ToCanvasBytes(pixels, picture.data(), picture.size());
+    WebPresent((const uint8_t *)picture.data(), KIT_LOGICAL_W, KIT_LOGICAL_H, KIT_LOGICAL_W * (double)xs,
+               KIT_LOGICAL_H * (double)ys);
     if (SharpTextRecording()) {
         auto runs = SharpTextShown(pixels);
         int cw = 0, ch = 0;
@@ -330,11 +346,13 @@ void Present(const uint32_t *pixels, float xs, float ys) {
                     t = *same;
                 } else if (!SharpTextTile(*run, KitFit{0, 0, cw, ch}, &t.pixels, &t.x, &t.y, &t.w, &t.h)) {
                     continue;
+                } else {
+                    ToCanvasBytes(t.pixels.data(), t.pixels.data(), t.pixels.size());
                 }
                 t.run = run;
                 t.canvasW = cw;
                 t.canvasH = ch;
-                WebSharpTile(t.pixels.data(), t.x, t.y, t.w, t.h);
+                WebSharpTile((const uint8_t *)t.pixels.data(), t.x, t.y, t.w, t.h);
                 made.push_back(std::move(t));
             }
             tiles = std::move(made);
@@ -359,6 +377,12 @@ void Present(const uint32_t *pixels, float xs, float ys) {
             WebFillRect(rows[i].x, rows[i].y, rows[i].w, rows[i].h, rows[i].shade, rows[i].shade,
                         rows[i].shade);
     }
+    // A loop that presents without ever sleeping (the swelling disc, the victory
+    // burst) would hold the page for seconds: it shows the picture a frame at a time.
+    if (kit_platform::Counter() - lastYield >= WebFramePeriod()) {
+        WebYieldFrame();
+        lastYield = kit_platform::Counter();
+    }
     PumpPage(true);
 }
 
@@ -378,6 +402,7 @@ int64_t kit_platform::Frequency() { return 1000000; }
 // The page draws and takes its events only while the game naps.
 bool kit_platform::Nap(int64_t micros) {
     WebNap((int)micros);
+    lastYield = Counter();
     return true;
 }
 // The page takes its events only while the game naps, and a key tapped and let
@@ -385,7 +410,8 @@ bool kit_platform::Nap(int64_t micros) {
 // milliseconds' timing its input has always had.
 int64_t kit_platform::NapLateMicros() { return -1; }
 bool kit_platform::NapUntil(int64_t) { return false; }
-int64_t kit_platform::DisplayPeriodMicros() { return 16667; }
+// As the page's own frames come (web.js times them).
+int64_t kit_platform::DisplayPeriodMicros() { return WebFramePeriod(); }
 
 bool kit_platform::PanelReadLine(std::string *line, bool *ended, const char *keeps) {
     char buf[4097];
