@@ -59,12 +59,16 @@ void SleepUntil(int64_t end, bool onTheDot = false) {
         const int64_t now = kit_platform::Counter();
         int64_t left = ToMicros(end - now, f);
         if (left <= 0) return;
-        // The last stretch to the deadline itself, where the platform sleeps to one.
-        if (left <= kSleepSliceMicros && kit_platform::NapUntil(end)) return;
-        int64_t nap = std::min(left - (onTheDot ? kit_platform::NapLateMicros() : 0), kSleepSliceMicros);
         // A held picture is presented on its frame, not a slice later.
-        if (const int64_t due = HeldPresentDue(); due > 0)
-            nap = std::min(nap, std::max<int64_t>(ToMicros(due - now, f), 1000));
+        const int64_t due = HeldPresentDue();
+        const bool presentFirst = due > 0 && due < end;
+        // The last stretch to the deadline itself (or the picture's), where the platform sleeps to one.
+        if (left <= kSleepSliceMicros && kit_platform::NapUntil(presentFirst ? due : end)) {
+            if (presentFirst) continue;
+            return;
+        }
+        int64_t nap = std::min(left - (onTheDot ? kit_platform::NapLateMicros() : 0), kSleepSliceMicros);
+        if (presentFirst) nap = std::min(nap, std::max<int64_t>(ToMicros(due - now, f), 1000));
         // A platform that cannot nap so short (whole milliseconds) declines.
         if (nap <= 0 || !kit_platform::Nap(nap)) break;
     }
