@@ -3,6 +3,7 @@
 // the way back from past an edge, goes on from the far side after a crossing;
 // and the drag steers only while a fight reads its keys.
 #include "kit/kit.h"
+#include "kit/kit_internal.h"
 #include "kit/kit_touch.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,17 @@ TEST(TouchSteer, OnlyWhileAFightReadsItsKeys) {
     EXPECT_FALSE(TouchShip(&x, &y, later));
     TouchShipAt(124, 456, later);
     EXPECT_TRUE(TouchShip(&x, &y, later));
+}
+
+// The counters the platforms tick at, read after days of uptime: nanoseconds
+// (Linux), 10 MHz (Windows), microseconds (the page).
+TEST(Clock, TicksTurnToMicrosecondsAfterDaysOfUptime) {
+    const int64_t days = 40LL * 86400;
+    for (int64_t f : {1000000000LL, 10000000LL, 1000000LL}) {
+        const int64_t ticks = days * f + f / 4;
+        EXPECT_EQ(ToMicros(ticks, f), days * 1000000 + 250000) << f;
+        EXPECT_EQ(ToTicks(days * 1000000 + 250000, f), ticks) << f;
+    }
 }
 
 } // namespace

@@ -46,9 +46,6 @@ constexpr int64_t kIdleMicros = 1000;
 // A long sleep is cut into slices this long, with events pumped between them.
 constexpr int64_t kSleepSliceMicros = 4000;
 
-// Counter ticks and microseconds, without overflow over hours of ticks.
-int64_t ToMicros(int64_t ticks, int64_t f) { return ticks / f * 1000000 + ticks % f * 1000000 / f; }
-int64_t ToTicks(int64_t micros, int64_t f) { return micros / 1000000 * f + micros % 1000000 * f / 1000000; }
 
 void SleepUntil(int64_t end, bool onTheDot = false) {
     const int64_t f = kit_platform::Frequency();

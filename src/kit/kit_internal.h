@@ -85,6 +85,10 @@ int64_t HeldPresentDue();
 // and the virtual one paced to the real one (KitPaceVirtualClock).
 int64_t ClockCounter();
 int64_t ClockFrequency();
+// Counter ticks and microseconds, without overflow: a nanosecond counter times a
+// million passes the 64-bit range after two and a half hours of uptime.
+inline int64_t ToMicros(int64_t ticks, int64_t f) { return ticks / f * 1000000 + ticks % f * 1000000 / f; }
+inline int64_t ToTicks(int64_t micros, int64_t f) { return micros / 1000000 * f + micros % 1000000 * f / 1000000; }
 void ClockSleep(unsigned ms); // the window's events pumped all along
 void ClockSleepFrame(unsigned ms, int64_t until);
 int64_t ClockCalendar();

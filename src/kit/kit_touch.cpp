@@ -1,6 +1,7 @@
 // Touch play's steering (kit_touch.h).
 #include "kit_touch.h"
 #include "kit.h"
+#include "kit_internal.h"
 #include "platform.h"
 
 #include <climits>
@@ -16,7 +17,7 @@ void KitShipAt(float x, float y) { kit_internal::TouchShipAt(x, y, kit_internal:
 
 namespace kit_internal {
 
-int64_t TouchNow() { return kit_platform::Counter() * 1000000 / kit_platform::Frequency(); }
+int64_t TouchNow() { return ToMicros(kit_platform::Counter(), kit_platform::Frequency()); }
 
 void TouchShipAt(double x, double y, int64_t now) {
     shipX = x;
