@@ -96,7 +96,7 @@ TEST_F(Pool, FullPoolDropsTheNewBulletAndNeverWritesPastTheEnd) {
     EXPECT_EQ(SpawnBullet(1, 2, 3, 4, {.shape = Dart, .size = 6, .colour = 7, .key = 8}), -1);
     Game.ShotCooldown = -1;
     FireVolley(); // four shots, all dropped
-    Game.KeyShift = 1;
+    Game.Held.focus = 1;
     FireVolley(); // two more
 
     EXPECT_EQ(Game.BulletLast, lastFieldBefore);

@@ -111,8 +111,8 @@ void BusyField() {
     QuietField();
     MakeBackground(800, 900);
     Game.BackgroundScroll = 40;
-    Game.KeyX = 1;
-    Game.KeyShift = 1;
+    Game.Held.look = 1;
+    Game.Held.focus = 1;
     Game.IaiCharge = 10; // charge circle of radius 90, just outside the HP ring
     Game.Hp = 100;
     Game.RecoverableHp = 150; // dark red ring, white refill bar
@@ -245,7 +245,7 @@ TEST_F(Drawing, RingsShowOnlyWhenHeldOrLow) {
         Game.Hp = c.hp;
         Game.RecoverableHp = c.recoverable;
         Game.Stamina = c.stamina;
-        Game.KeyX = c.keyX;
+        Game.Held.look = c.keyX;
         Game.IaiCharge = -1;
         Clear();
         DrawOperationFrame();

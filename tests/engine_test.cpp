@@ -373,7 +373,7 @@ TEST_F(Engine, ChanceWindowsAreExclusiveAndPayOnce) {
         Game.SkillLevels[HealWindowStart] = 40;
         Game.SkillLevels[BoostWindowStart] = 200;
         Game.ChanceCountdown = c.countdown;
-        Game.KeySpace = c.space ? 1 : 0;
+        Game.Held.answer = c.space ? 1 : 0;
         Game.Hp = c.hp;
         Game.RecoverableHp = c.hp == 300 ? 300 : 150;
         Game.StaminaRegen = 3;
@@ -388,7 +388,7 @@ TEST_F(Engine, ChanceWindowsAreExclusiveAndPayOnce) {
     Game.SkillLevels[HealWindowStart] = 0;
     Game.SkillLevels[BoostWindowStart] = 200;
     Game.ChanceCountdown = 1;
-    Game.KeySpace = 1;
+    Game.Held.answer = 1;
     IntensifyChanceTest();
     EXPECT_EQ(Game.Score, 1000);
 }
@@ -471,7 +471,7 @@ TEST_F(Engine, VolleyShapes) {
     EXPECT_EQ(Game.ShotCooldown, 10);
 
     ClearBullets();
-    Game.KeyShift = 1;
+    Game.Held.focus = 1;
     FireVolley();
     ASSERT_EQ(Game.BulletLast, 1);
     EXPECT_EQ(Game.Bullets[0].x, 380);
@@ -540,27 +540,27 @@ TEST_F(Engine, ReadInputMovementAndStamina) {
     KitInjectKey('Z', true);
     Game.ShotCooldown = 5;
     ReadInput();
-    EXPECT_EQ(Game.KeyZ, 1);
+    EXPECT_EQ(Game.Held.fire, 1);
     EXPECT_EQ(Game.BulletLast, -1) << "no volley while cooling down";
     KitInjectKey('Z', false);
     ReadInput();
-    EXPECT_EQ(Game.KeyZ, 1);
+    EXPECT_EQ(Game.Held.fire, 1);
     UpdateWorld();
-    EXPECT_EQ(Game.KeyZ, 0);
+    EXPECT_EQ(Game.Held.fire, 0);
 }
 
 TEST_F(Engine, IaiChargeAndSlashStart) {
-    Game.KeyX = 1;
+    Game.Held.look = 1;
     Game.IaiCharge = 57;
     IaiChargeStep();
     EXPECT_EQ(Game.IaiCharge, 59);
-    Game.KeyZ = 1;
+    Game.Held.fire = 1;
     IaiChargeStep(); // 61 >= 60: the slash
     EXPECT_EQ(Game.IaiCharge, 0);
     EXPECT_EQ(Game.IaiFrames, 5);
     EXPECT_FLOAT_EQ(Game.DamageMultiplier, 0.1f);
     Game.IaiCharge = 60;
-    Game.KeyZ = 0;
+    Game.Held.fire = 0;
     IaiChargeStep();
     EXPECT_EQ(Game.IaiCharge, 60) << "a full charge does not grow";
 }

@@ -378,7 +378,7 @@ TEST_F(ClearFight, TheShipsRingsShowWhenHeldOrLow) {
         {0, 150, 150, 300, false, true}, {0, 250, 280, 300, false, true},  {0, 200, 200, 100, false, false},
     };
     for (const Case &c : cases) {
-        Game.KeyX = (int16_t)c.keyX;
+        Game.Held.look = (int16_t)c.keyX;
         Game.Hp = c.hp, Game.RecoverableHp = c.recoverable, Game.Stamina = c.stamina;
         DrawOperationFrame();
         // Just past 12 o'clock on each ring, where it starts counter-clockwise.
@@ -386,7 +386,7 @@ TEST_F(ClearFight, TheShipsRingsShowWhenHeldOrLow) {
         EXPECT_EQ(lit(72), c.staminaRing) << c.keyX << " " << c.hp << " " << c.stamina;
         EXPECT_EQ(lit(82), c.hpRing) << c.keyX << " " << c.hp << " " << c.stamina;
     }
-    Game.KeyX = 0;
+    Game.Held.look = 0;
 }
 
 // The field takes a new grade at each of the boss's phases (each break begun),

@@ -50,11 +50,11 @@ static void GaugeRing(float px, float py, int r, int value, int max) {
 }
 
 static void DrawGaugeRings(float px, float py) {
-    if (Game.KeyX || Game.Stamina < 0.3 * Game.MaxStamina) {
+    if (Game.Held.look || Game.Stamina < 0.3 * Game.MaxStamina) {
         setlinecolor(Game.Stamina <= 0 ? BLUE : WHITE);
         GaugeRing(px, py, 70, Game.Stamina, Game.MaxStamina);
     }
-    if (Game.KeyX || Game.Hp < 0.6 * Game.MaxHp || Game.Hp < Game.RecoverableHp) {
+    if (Game.Held.look || Game.Hp < 0.6 * Game.MaxHp || Game.Hp < Game.RecoverableHp) {
         setlinecolor(Game.RecoverableHp > Game.Hp ? RED : LIGHTGREEN);
         GaugeRing(px, py, 80, Game.Hp, Game.MaxHp);
     }
@@ -110,7 +110,7 @@ static void DrawClearFrame(float px, float py) {
     DrawBackground(px, py, ClearFieldBackground());
     DrawClearDepth(px, py);
     DrawClearGaugeRings(px, py);
-    if (Game.KeyShift) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
+    if (Game.Held.focus) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
     DrawClearSlashTrail();
     for (int i = 0; i <= Game.BulletLast; ++i)
         if (Game.Bullets[i].shape == PlayerShot) DrawClearShot(Game.Bullets[i]);
@@ -145,7 +145,7 @@ void DrawOperationFrame() {
 
     DrawBackground(px, py, Game.OperationBackground);
     DrawGaugeRings(px, py);
-    if (Game.KeyShift) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
+    if (Game.Held.focus) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
     if (bossThere) {
         settextstyle(30, 0, HandFace);
         settextcolor(WHITE);
@@ -156,11 +156,11 @@ void DrawOperationFrame() {
     DrawLayers();
     setlinecolor(BLACK);
     setfillcolor(WHITE);
-    if (Game.KeyX) {
+    if (Game.Held.look) {
         setlinecolor(YELLOW);
         circle((int)px, (int)py, 100 - Game.IaiCharge);
     }
-    if (Game.KeyShift) fillcircle((int)px, (int)py, player.hitRadius + 1);
+    if (Game.Held.focus) fillcircle((int)px, (int)py, player.hitRadius + 1);
     DrawGaugeBars();
     DrawBossDial();
     if (Game.ChanceCountdown > 0) DrawIntensifyChance();

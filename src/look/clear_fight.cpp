@@ -424,9 +424,9 @@ void DrawClearGaugeRings(float px, float py) {
         const double f = 2 * Pi * std::clamp((double)value / std::max(1, max), 0.0, 1.0);
         if (f > 0) ThickArc(x, y, r, 4, RingTop, RingTop + f, ink);
     };
-    if (Game.KeyX || Game.Stamina < 0.3 * Game.MaxStamina)
+    if (Game.Held.look || Game.Stamina < 0.3 * Game.MaxStamina)
         ring(72, Game.Stamina, Game.MaxStamina, Game.Stamina <= 0 ? RGB(90, 110, 255) : RGB(255, 214, 80));
-    if (Game.KeyX || Game.Hp < 0.6 * Game.MaxHp || Game.Hp < Game.RecoverableHp)
+    if (Game.Held.look || Game.Hp < 0.6 * Game.MaxHp || Game.Hp < Game.RecoverableHp)
         ring(82, Game.Hp, Game.MaxHp, Game.RecoverableHp > Game.Hp ? RGB(240, 50, 70) : RGB(88, 232, 120));
 }
 
@@ -435,7 +435,7 @@ void DrawClearEffects() {
     DrawFadingPool();
     DrawSlash();
     DrawParry();
-    if (Game.KeyX) DrawChargeRing(player.x, player.y);
+    if (Game.Held.look) DrawChargeRing(player.x, player.y);
 }
 
 void DrawClearHitbox(const Actor &player) { DrawHitbox(player); }

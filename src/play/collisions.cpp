@@ -112,7 +112,7 @@ void CheckCollisions() {
 
 void IaiChargeStep() {
     if (Game.IaiCharge < 60) Game.IaiCharge += 2;
-    if (Game.KeyZ && Game.IaiCharge >= 60) {
+    if (Game.Held.fire && Game.IaiCharge >= 60) {
         PlaySfx(Sfx::Slash);
         Game.IaiCharge = 0;
         Game.IaiFrames = 5;

@@ -66,6 +66,12 @@ enum SkillIndex {
     BoostWindowStart = 11,
 };
 
+// What the player holds this frame, by action: the keys bound to each are the settings'.
+struct HeldActions {
+    int16_t fire = 0, look = 0, focus = 0, answer = 0;
+    int16_t up = 0, down = 0, left = 0, right = 0;
+};
+
 struct OperationScript;
 
 struct GameState {
@@ -106,13 +112,12 @@ struct GameState {
     int AttemptHits = 0;
     int ChanceCountdown = 0;
 
-    // ---- actors, bullets and this frame's keys --------------------------------------
+    // ---- actors, bullets and this frame's held actions --------------------------------------
     Actor Actors[ACTOR_SLOTS];
     int ActorLast = 0;
     Bullet Bullets[BULLET_SLOTS];
     int BulletLast = -1;
-    int16_t KeyZ = 0, KeyX = 0, KeyShift = 0, KeySpace = 0;
-    int16_t KeyUp = 0, KeyDown = 0, KeyLeft = 0, KeyRight = 0;
+    HeldActions Held;
 
     // ---- screens --------------------------------------------------------------------
     Sprite FocusMarker;

@@ -17,18 +17,18 @@ void IntensifyChanceTest() {
     int heal = Game.SkillLevels[HealWindowStart];
     int boost = Game.SkillLevels[BoostWindowStart];
     // Both stretches are open at their ends: the countdown must lie strictly inside.
-    if (heal < c && c < heal + 45 && Game.KeySpace) {
+    if (heal < c && c < heal + 45 && Game.Held.answer) {
         Game.RecoverableHp = Game.MaxHp;
         PlaySfx(Sfx::AnswerGreen);
         c = 0;
         Game.Score += 1000;
     }
-    if (boost < c && c < boost + 45 && Game.KeySpace) {
+    if (boost < c && c < boost + 45 && Game.Held.answer) {
         Game.StaminaRegen += 1;
         PlaySfx(Sfx::AnswerYellow);
         Game.Score += 1000;
         c = 0;
-    } else if (1 <= c && c <= 359 && Game.KeySpace) {
+    } else if (1 <= c && c <= 359 && Game.Held.answer) {
         // Space anywhere else on a running chance closes it with a small bonus.
         Game.Score += 500;
         PlaySfx(Sfx::AnswerMiss);

@@ -112,8 +112,7 @@ void UpdateWorld() {
     ApplyBulletTimers();
     CullBullets();
     FlushBatchDraw();
-    Game.KeyZ = Game.KeyX = Game.KeyShift = Game.KeySpace = 0;
-    Game.KeyUp = Game.KeyDown = Game.KeyLeft = Game.KeyRight = 0;
+    Game.Held = HeldActions{};
     WaitFrame();
 }
 

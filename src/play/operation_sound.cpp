@@ -24,7 +24,7 @@ int MusicSection(int initialStrength) { return Game.ChanceCountdown > 0 ? 3 : Ph
 } // namespace
 
 void FollowOperationSound(int initialStrength) {
-    const bool rising = Game.KeyX && Game.IaiCharge >= 0 && Game.IaiCharge < 60;
+    const bool rising = Game.Held.look && Game.IaiCharge >= 0 && Game.IaiCharge < 60;
     if (rising && !charging) PlaySfx(Sfx::ChargeRise);
     if (!rising && charging) StopSfx(Sfx::ChargeRise);
     charging = rising;

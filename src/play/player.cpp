@@ -5,7 +5,7 @@
 #include "fight_events.h"
 #include "screens.h"
 
-static int16_t Held(int vk) { return GetAsyncKeyState(vk) < 0 ? 1 : 0; }
+static int16_t KeyHeld(int vk) { return GetAsyncKeyState(vk) < 0 ? 1 : 0; }
 
 // One player shot; a full pool drops it.
 static void AppendShot(float x, float y, int size, double angle) {
@@ -30,7 +30,7 @@ void FireVolley() {
     float px = player.x, py = player.y;
     Game.Stamina -= 20;
     PlaySfx(Sfx::Volley, (px - 400) / 400);
-    if (Game.KeyShift) {
+    if (Game.Held.focus) {
         // Focus volley: two aimed shots, both aimed from the player's centre.
         int angle = AimAngle(px, py, boss.x, boss.y);
         AppendShot(px - 20, py, 20, angle);
@@ -46,40 +46,40 @@ void FireVolley() {
 }
 
 void ReadInput() {
-    if (Held('Z')) Game.KeyZ = 1;
-    if (Held('X')) Game.KeyX = 1;
-    if (Held(VK_SHIFT)) Game.KeyShift = 1;
-    if (Held(VK_SPACE)) Game.KeySpace = 1;
-    if (Held(VK_UP)) Game.KeyUp = 1;
-    if (Held(VK_DOWN)) Game.KeyDown = 1;
-    if (Held(VK_LEFT)) Game.KeyLeft = 1;
-    if (Held(VK_RIGHT)) Game.KeyRight = 1;
+    if (KeyHeld('Z')) Game.Held.fire = 1;
+    if (KeyHeld('X')) Game.Held.look = 1;
+    if (KeyHeld(VK_SHIFT)) Game.Held.focus = 1;
+    if (KeyHeld(VK_SPACE)) Game.Held.answer = 1;
+    if (KeyHeld(VK_UP)) Game.Held.up = 1;
+    if (KeyHeld(VK_DOWN)) Game.Held.down = 1;
+    if (KeyHeld(VK_LEFT)) Game.Held.left = 1;
+    if (KeyHeld(VK_RIGHT)) Game.Held.right = 1;
 
     // A focus lost mid-fight reads as Esc here, and only here.
     KitSetFocusPauseActive(true);
-    bool pause = Held(VK_ESCAPE) || Held(VK_LBUTTON);
+    bool pause = KeyHeld(VK_ESCAPE) || KeyHeld(VK_LBUTTON);
     KitSetFocusPauseActive(false);
     if (pause) TraceRun("PauseScreen", [] { Report(Above.pauseScreen); });
 
     Actor &player = Game.Actors[0];
     // X held: inspect and charge, standing still.
-    if (!Game.KeyX) {
-        bool focus = Game.KeyShift != 0;
+    if (!Game.Held.look) {
+        bool focus = Game.Held.focus != 0;
         float step = focus ? 3.0f : 15.0f;
         bool canMove = !focus || Game.Stamina > 20;
         if (canMove) {
-            if (Game.KeyUp) player.y -= step;
-            if (Game.KeyDown) player.y += step;
-            if (Game.KeyLeft) player.x -= step;
-            if (Game.KeyRight) player.x += step;
+            if (Game.Held.up) player.y -= step;
+            if (Game.Held.down) player.y += step;
+            if (Game.Held.left) player.x -= step;
+            if (Game.Held.right) player.x += step;
         }
-        if (Game.KeyUp || Game.KeyDown || Game.KeyLeft || Game.KeyRight) Game.Stamina -= 1;
+        if (Game.Held.up || Game.Held.down || Game.Held.left || Game.Held.right) Game.Stamina -= 1;
     }
 
-    if (Game.KeyShift && Game.Stamina > 10) Game.Stamina -= 2;
+    if (Game.Held.focus && Game.Stamina > 10) Game.Stamina -= 2;
 
     // Crossing only happens on a frame that pushes past a side edge, since the world clamps x.
-    if (Game.KeySpace) {
+    if (Game.Held.answer) {
         if (player.x < 0) {
             PlaySfx(Sfx::Cross, 1);
             player.x = 800;
@@ -94,9 +94,9 @@ void ReadInput() {
     // Where the ship stands, for a touch screen's drag (the kit only reads it).
     KitShipAt(player.x, player.y);
 
-    if (Game.KeyZ && Game.ShotCooldown < 0 && !Game.KeyX) FireVolley();
+    if (Game.Held.fire && Game.ShotCooldown < 0 && !Game.Held.look) FireVolley();
 
     IntensifyChanceTest();
 
-    if (Game.KeyX) IaiChargeStep();
+    if (Game.Held.look) IaiChargeStep();
 }
