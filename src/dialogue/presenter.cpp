@@ -43,8 +43,8 @@ void DrawPortraitFragments(const MaskedSprite &portrait) {
     int sx = crt::rand() % 373;
     int sy = crt::rand() % 700;
     DrawMaskedWindow(portrait, x1, y1, FragmentSize, FragmentSize, sx, sy);
-    int x2 = crt::rand() % 800 - 200;
-    int y2 = crt::rand() % 900 - 200;
+    int x2 = crt::rand() % KIT_LOGICAL_W - 200;
+    int y2 = crt::rand() % KIT_LOGICAL_H - 200;
     DrawMaskedWindow(portrait, x2, y2, FragmentSize, FragmentSize, sx, sy);
 }
 
@@ -206,8 +206,8 @@ int DialogueBoxBottom(const DialogueLayout &layout) {
 void DrawGlitchLines(COLORREF colour) {
     setlinecolor(colour);
     for (int i = 0; i < 6; ++i) {
-        int x = crt::rand() % 800;
-        line(x, 0, x, 900);
+        int x = crt::rand() % KIT_LOGICAL_W;
+        line(x, 0, x, KIT_LOGICAL_H);
     }
 }
 
@@ -237,7 +237,7 @@ void PresentLinesOverFight(const StoryLine *lines, int count) {
         return;
     }
     // The fight as it was last drawn, dimmed, stands behind the lines.
-    KitShadeRect(0, 0, 799, 899, RGB(6, 4, 16), 150);
+    KitShadeRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, RGB(6, 4, 16), 150);
     KitCopyBackBuffer(&Game.SceneSetting);
     Game.SceneSettingShown = 1;
     OverFight = true;
@@ -273,8 +273,8 @@ void BloodSplashAndRedOut(unsigned sleepMs) {
     // unpaced, never cleared: the stains pile up over the last line
     for (int frame = 0; frame < 30; ++frame) {
         for (int i = 0; i < 3; ++i) {
-            int x = crt::rand() % 800 - 200;
-            int y = crt::rand() % 900 - 200;
+            int x = crt::rand() % KIT_LOGICAL_W - 200;
+            int y = crt::rand() % KIT_LOGICAL_H - 200;
             DrawMasked(Game.BloodSprite, x, y);
         }
         DrawGlitchLines(BLACK);

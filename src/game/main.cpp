@@ -242,8 +242,8 @@ int main(int argc, char** argv) {
     AfterStartUp = Started;
     if (Asked.action == Action::Watch) {
         // Straight into the theatre: the window as the game opens it, without the console's questions.
-        Game.WindowWidth = 800;
-        Game.WindowHeight = 900;
+        Game.WindowWidth = KIT_LOGICAL_W;
+        Game.WindowHeight = KIT_LOGICAL_H;
         initgraph(Game.WindowWidth, Game.WindowHeight, 0);
         QueryPerformanceFrequency(&Pacing.counterFrequency);
         LoadSharedImages();

@@ -39,7 +39,7 @@ static void ClosingInterlude() {
     ConsoleWrite("\n");
     ConsolePause();
     initgraph(Game.WindowWidth, Game.WindowHeight, 0);
-    setaspectratio((float)(Game.WindowWidth / 800.0), (float)(Game.WindowHeight / 900.0));
+    setaspectratio((float)(Game.WindowWidth / (double)KIT_LOGICAL_W), (float)(Game.WindowHeight / (double)KIT_LOGICAL_H));
     BeginBatchDraw();
 }
 

@@ -85,7 +85,7 @@ void ReadAnswer(const char *keeps, int *first, int *second = nullptr) {
 }
 
 // All the first picture needs: the rest is decoded once it is shown.
-void LoadFirstPicture() { loadimage(&Game.ScreenPicture, u"image\\white.png", 800, 900); }
+void LoadFirstPicture() { loadimage(&Game.ScreenPicture, u"image\\white.png", KIT_LOGICAL_W, KIT_LOGICAL_H); }
 
 void LoadImagesAfterTheFirstPicture() {
     // Its sheets are the title card's own, decoded as it begins.
@@ -157,7 +157,7 @@ void StartUp() {
         int width = Resolutions[0].width, height = Resolutions[0].height;
         ReadAnswer("800 900", &width, &height);
         if (width >= MinWidth && width <= MaxWidth && height >= MinHeight && height <= MaxHeight)
-            chosen = {width, height, (float)(width / 800.0), (float)(height / 900.0)};
+            chosen = {width, height, (float)(width / (double)KIT_LOGICAL_W), (float)(height / (double)KIT_LOGICAL_H)};
         else
             ConsoleWrite(CustomSizeRefused);
     }

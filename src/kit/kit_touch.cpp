@@ -54,14 +54,14 @@ void TouchSteerKeys(TouchSteer *s, double fingerX, double fingerY, double shipX,
     s->lastX = shipX;
     s->lastY = shipY;
     double x = s->shipX + fingerX - s->fingerX, y = s->shipY + fingerY - s->fingerY;
-    const double left = -TouchSteerBeyond, right = 800 + TouchSteerBeyond;
+    const double left = -TouchSteerBeyond, right = KIT_LOGICAL_W + TouchSteerBeyond;
     if (x < left || x > right) {
         const double edge = x < left ? left : right;
         s->fingerX += x - edge;
         x = edge;
     }
-    if (y < 0 || y > 900) {
-        const double edge = y < 0 ? 0 : 900;
+    if (y < 0 || y > KIT_LOGICAL_H) {
+        const double edge = y < 0 ? 0 : KIT_LOGICAL_H;
         s->fingerY += y - edge;
         y = edge;
     }

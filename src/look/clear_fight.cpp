@@ -204,10 +204,10 @@ void EdgeGlow(COLORREF ink, int strength) {
         double t = 1 - (double)i / depth;
         int a = (int)std::lround(strength * t * t);
         if (a <= 0) continue;
-        KitBlendRoundRect(i, top + i, 799 - i, top + i, 0, ink, a);
-        KitBlendRoundRect(i, 899 - i, 799 - i, 899 - i, 0, ink, a);
+        KitBlendRoundRect(i, top + i, KIT_LOGICAL_W - 1 - i, top + i, 0, ink, a);
+        KitBlendRoundRect(i, KIT_LOGICAL_H - 1 - i, KIT_LOGICAL_W - 1 - i, KIT_LOGICAL_H - 1 - i, 0, ink, a);
         KitBlendRoundRect(i, top + i + 1, i, 898 - i, 0, ink, a);
-        KitBlendRoundRect(799 - i, top + i + 1, 799 - i, 898 - i, 0, ink, a);
+        KitBlendRoundRect(KIT_LOGICAL_W - 1 - i, top + i + 1, KIT_LOGICAL_W - 1 - i, KIT_LOGICAL_H - 2 - i, 0, ink, a);
     }
 }
 
@@ -217,10 +217,10 @@ void EdgeOutline() {
     const COLORREF ink = RGB(180, 20, 30);
     const int width = 3, top = 66;
     setfillcolor(ink);
-    solidrectangle(0, top, 799, top + width - 1);
-    solidrectangle(0, 900 - width, 799, 899);
-    solidrectangle(0, top, width - 1, 899);
-    solidrectangle(800 - width, top, 799, 899);
+    solidrectangle(0, top, KIT_LOGICAL_W - 1, top + width - 1);
+    solidrectangle(0, KIT_LOGICAL_H - width, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1);
+    solidrectangle(0, top, width - 1, KIT_LOGICAL_H - 1);
+    solidrectangle(KIT_LOGICAL_W - width, top, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1);
 }
 
 void ThickCircle(int x, int y, int r, int width, COLORREF ink) {
@@ -519,7 +519,7 @@ void ClearVictoryBurst(float bx, float by) {
         if (f > 80) ThickCircle(cx, cy, f / 2, 2, RGB(255, 170, 230));
         // The last stretch whitens the whole picture, as the disc leaves it.
         if (f >= frames - 60 && !reduced)
-            KitBlendRoundRect(0, 0, 799, 899, 0, White, 255 * (f - (frames - 61)) / 60);
+            KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, White, 255 * (f - (frames - 61)) / 60);
         FlushBatchDraw();
         WhitenAnnulus(under, cx, cy, f, wake);
     }
@@ -528,7 +528,7 @@ void ClearVictoryBurst(float bx, float by) {
 void ClearDefeatIris(float fx, float fy) {
     const int x = (int)fx, y = (int)fy;
     // The farthest corner of the picture from the ship, and a little past it.
-    const int dx = std::max(x, 799 - x), dy = std::max(y, 899 - y);
+    const int dx = std::max(x, KIT_LOGICAL_W - 1 - x), dy = std::max(y, KIT_LOGICAL_H - 1 - y);
     const int reach = (int)std::ceil(std::hypot((double)dx, (double)dy)) + 2;
     const int frames = 900; // the classic disc's one circle a presented frame
     int done = 0;
@@ -544,11 +544,11 @@ void ClearDefeatIris(float fx, float fy) {
 
 void DrawClearDefeatCard(int operation, IMAGE *picture) {
     // Night red at the top to black at the foot.
-    for (int y = 0; y < 900; y += 6) {
-        const double t = y / 900.0;
+    for (int y = 0; y < KIT_LOGICAL_H; y += 6) {
+        const double t = y / (double)KIT_LOGICAL_H;
         setfillcolor(
             RGB((int)(34 * (1 - t) + 4 * t), (int)(5 * (1 - t) + 2 * t), (int)(14 * (1 - t) + 6 * t)));
-        solidrectangle(0, y, 799, y + 5);
+        solidrectangle(0, y, KIT_LOGICAL_W - 1, y + 5);
     }
     KitBlendRing(400, 250, 0, 260, RGB(120, 10, 40), 40);
     KitBlendRing(400, 250, 0, 170, RGB(160, 20, 50), 40);

@@ -127,8 +127,8 @@ int ClearFightPhase() {
 
 void DrawClearHud() {
     const PlagueLook &plague = ClearPlague(Game.OperationNumber);
-    KitShadeRect(0, 0, 799, BandBottom, RGB(6, 4, 14), 176);
-    KitShadeRect(0, BandBottom + 1, 799, BandBottom + 1, plague.ink, 120);
+    KitShadeRect(0, 0, KIT_LOGICAL_W - 1, BandBottom, RGB(6, 4, 14), 176);
+    KitShadeRect(0, BandBottom + 1, KIT_LOGICAL_W - 1, BandBottom + 1, plague.ink, 120);
     const bool bossThere = Game.ActorLast >= 1 && Game.Strength > 0;
     const double fraction = bossThere ? Game.Strength / InitialStrength() : 0;
     Dial(36, 33, fraction);

@@ -87,12 +87,12 @@ std::vector<std::u16string> WrapText(const char16_t* text, int width) {
 void DrawGradient(COLORREF from, COLORREF to, int top, int bottom) {
     const int band = 6;
     for (int y = top - top % band; y <= bottom; y += band) {
-        int t = y * 256 / 899;
+        int t = y * 256 / (KIT_LOGICAL_H - 1);
         auto mix = [t](int a, int b) { return a + (b - a) * t / 256; };
         COLORREF c = (COLORREF)(mix(from & 0xFF, to & 0xFF) | mix((from >> 8) & 0xFF, (to >> 8) & 0xFF) << 8 |
                                 mix((from >> 16) & 0xFF, (to >> 16) & 0xFF) << 16);
         setfillcolor(c);
-        solidrectangle(0, std::max(y, top), 799, std::min(y + band - 1, bottom));
+        solidrectangle(0, std::max(y, top), KIT_LOGICAL_W - 1, std::min(y + band - 1, bottom));
     }
 }
 

@@ -21,7 +21,7 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit);
 std::vector<std::u16string> WrapText(const char16_t* text, int width);
 // A gradient down the whole screen in bands of a few pixels; only the rows
 // from top to bottom are drawn, so a part can be drawn again alone.
-void DrawGradient(COLORREF from, COLORREF to, int top = 0, int bottom = 899);
+void DrawGradient(COLORREF from, COLORREF to, int top = 0, int bottom = KIT_LOGICAL_H - 1);
 // The text style at that height, made smaller where the text (as shown in the
 // language in force) is wider than width: a translation's caption still fits.
 void SetTextStyleToFit(int height, const char16_t* face, const char16_t* text, int width);

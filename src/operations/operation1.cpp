@@ -19,9 +19,9 @@ static void DialogueBlock(const StoryLine *lines, int count) { PresentLinesOverF
 // clear look light, on a dark band across the fight.
 static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
     if (ClearLook()) {
-        KitShadeRect(0, 432, 799, 528, RGB(6, 4, 16), 190);
-        KitShadeRect(0, 432, 799, 433, RGB(255, 221, 102), 200);
-        KitShadeRect(0, 527, 799, 528, RGB(255, 221, 102), 200);
+        KitShadeRect(0, 432, KIT_LOGICAL_W - 1, 528, RGB(6, 4, 16), 190);
+        KitShadeRect(0, 432, KIT_LOGICAL_W - 1, 433, RGB(255, 221, 102), 200);
+        KitShadeRect(0, 527, KIT_LOGICAL_W - 1, 528, RGB(255, 221, 102), 200);
     }
     settextcolor(ClearLook() ? RGB(255, 240, 190) : BLACK);
     settextstyle(60, 50, HandFace);

@@ -60,9 +60,9 @@ static void SlowTwinTriadsE() { TwinTriads(2, 8, WHITE, BLACK, Game.ScriptSecond
 static void UpwardTriadF() {
     float x = Whole(Player().x);
     const BulletKind ball = {.shape = Ball, .size = 5, .colour = WHITE};
-    SpawnBullet(x, 900, 2, 270, ball);
-    SpawnBullet(x, 900, 2, 300, ball);
-    SpawnBullet(x, 900, 2, 240, ball);
+    SpawnBullet(x, FieldH, 2, 270, ball);
+    SpawnBullet(x, FieldH, 2, 300, ball);
+    SpawnBullet(x, FieldH, 2, 240, ball);
 }
 
 // G: a ring at the top edge above the player that turns on the player 100 frames later.
@@ -152,10 +152,10 @@ static void Operation2Step() {
         // The dive: close in on the player's column in steps of 5 and drop to the bottom edge.
         if (boss.x < player.x) boss.x += 5;
         if (boss.x > player.x) boss.x -= 5;
-        if (boss.y < 900) boss.y += 15;
+        if (boss.y < FieldH) boss.y += 15;
     }
     if (InSeconds(166, 229)) {
-        boss.y = 900;
+        boss.y = FieldH;
         boss.x = player.x;
         if (Every(20)) UpwardTriadF();
         if (Every(120)) TopRingG();

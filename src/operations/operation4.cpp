@@ -40,7 +40,7 @@ static void CurtainRow() {
         Counters.spin -= 83;
     float row = (float)(10 * Counters.spin);
     const BulletKind dart = {.shape = Dart, .size = 7, .colour = SKYBLUE, .key = CURTAIN_KEY};
-    for (int x = 0; x <= 800; x += 100) {
+    for (int x = 0; x <= FieldW; x += 100) {
         SpawnBullet((float)x, row, 0, 45, dart);
         SpawnBullet((float)x, row, 0, 135, dart);
     }

@@ -21,9 +21,9 @@ struct BounceRule {
 
 // Tested in pairs: the far edge of an axis, else its near edge; x before y.
 static const BounceRule BounceRules[4] = {
-    {false, true, 800, true, 180, INT_MAX}, // right
+    {false, true, FieldW, true, 180, INT_MAX}, // right
     {false, false, 0, false, INT_MIN, 180}, // left
-    {true, true, 900, true, INT_MIN, 90},   // bottom
+    {true, true, FieldH, true, INT_MIN, 90}, // bottom
     {true, false, 0, false, INT_MIN, 270},  // top
 };
 
@@ -91,8 +91,8 @@ void HookedFans(int hookAccel) {
 
 // The bottom corners of the field both fire every angle.
 static void FromBothCorners(int angle, const BulletKind &kind) {
-    SpawnBullet(0, 900, 4, angle, kind);
-    SpawnBullet(800, 900, 4, angle, kind);
+    SpawnBullet(0, FieldH, 4, angle, kind);
+    SpawnBullet(FieldW, FieldH, 4, angle, kind);
 }
 
 void CornerFans() {

@@ -135,7 +135,7 @@ void CullBullets() {
     for (int k = 0; k <= Game.BulletLast; ++k) {
         const Bullet &b = Game.Bullets[k];
         // 100 pixels of slack on every side of the 800 x 900 field.
-        if (b.x < -100 || b.x > 900 || b.y < -100 || b.y > 1000) continue;
+        if (b.x < -100 || b.x > FieldW + 100 || b.y < -100 || b.y > FieldH + 100) continue;
         if (kept != k) {
             Game.Bullets[kept] = b;
             Game.Bullets[kept].index = kept;

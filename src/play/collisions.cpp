@@ -130,7 +130,7 @@ void RescueWindow(int frames) {
     TraceEnter("RescueWindow");
     PlaySfx(Sfx::RescueOpen);
     bool rescued = false;
-    int r = 900;
+    int r = FieldH;
     setlinecolor(BLACK);
     for (int f = 0; f < frames; ++f) {
         // Black rings close in from the edge, 45 pixels a frame, over the unchanged picture.

@@ -8,6 +8,9 @@
 #include "../kit/palette.h"
 #include "../kit/sprites.h"
 
+// The field is the whole logical picture; play's coordinates run 0 .. FieldW, 0 .. FieldH.
+constexpr int FieldW = KIT_LOGICAL_W, FieldH = KIT_LOGICAL_H;
+
 constexpr int ACTOR_SLOTS = 100;
 constexpr int BULLET_SLOTS = 1000;
 

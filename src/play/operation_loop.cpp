@@ -98,8 +98,8 @@ void UpdateWorld() {
     Actor &player = Game.Actors[0];
     if (player.x < 0) player.x = 0;
     if (player.y < 0) player.y = 0;
-    if (player.x > 800) player.x = 800;
-    if (player.y > 900) player.y = 900;
+    if (player.x > FieldW) player.x = FieldW;
+    if (player.y > FieldH) player.y = FieldH;
 
     for (int k = 0; k <= Game.ActorLast; ++k) {
         Actor &a = Game.Actors[k];
@@ -119,7 +119,7 @@ void UpdateWorld() {
 void SwellingDisc(float x, float y, COLORREF colour) {
     setlinecolor(colour);
     // Unpaced: the disc swells as fast as drawing allows.
-    for (int r = 0; r < 900; ++r) {
+    for (int r = 0; r < FieldH; ++r) {
         circle((int)x, (int)y, r);
         FlushBatchDraw();
     }

@@ -82,9 +82,9 @@ void ReadInput() {
     if (Game.Held.answer) {
         if (player.x < 0) {
             PlaySfx(Sfx::Cross, 1);
-            player.x = 800;
+            player.x = FieldW;
             Game.Stamina -= 100;
-        } else if (player.x > 800) {
+        } else if (player.x > FieldW) {
             PlaySfx(Sfx::Cross, -1);
             player.x = 0;
             Game.Stamina -= 100;

@@ -63,11 +63,11 @@ PausePanel LayOutPausePanel() {
 // shown 0 .. rows writes the rows so far; the strip button below.
 static void DrawClearPause(int open, int shown, bool lit, bool button) {
     putimage(0, 0, &Game.PauseUnder);
-    KitBlendRoundRect(0, 0, 799, 899, 0, BLACK, 140 * open / 40);
+    KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 140 * open / 40);
     const PausePanel p = LayOutPausePanel();
     const int slide = (p.right + 20) * (40 - open) / 40;
     DrawPanel(p.left - slide, p.top, p.right - slide, p.bottom, 0x2A1A10, 230, GOLD);
-    if (button) DrawStripButton(820, 899, u"——————[继 续]——————", lit);
+    if (button) DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[继 续]——————", lit);
     if (open < 40) return;
     settextstyle(PauseTextHeight, 0, HandFace);
     setbkmode(TRANSPARENT);
@@ -211,9 +211,9 @@ PauseChoice WaitForChoice() {
             settextcolor(BLACK);
         }
         if (ClearLook()) {
-            putimage(0, 810, 800, 90, &Game.PauseUnder, 0, 810);
-            KitBlendRoundRect(0, 810, 799, 899, 0, BLACK, 140);
-            DrawStripButton(820, 899, u"——————[继 续]——————", stripLit);
+            putimage(0, 810, KIT_LOGICAL_W, KIT_LOGICAL_H - 810, &Game.PauseUnder, 0, 810);
+            KitBlendRoundRect(0, 810, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 140);
+            DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[继 续]——————", stripLit);
         } else {
             settextstyle(80, 0, HandFace);
             setbkmode(OPAQUE);
@@ -242,7 +242,7 @@ void PauseScreen() {
             setfillcolor(0x201810);
             solidrectangle(0, 826, 20 * s, 893);
         } else {
-            solidrectangle(0, 820, 20 * s, 900);
+            solidrectangle(0, 820, 20 * s, KIT_LOGICAL_H);
             solidrectangle(0, 620, 5 * s, 820);
         }
         FlushBatchDraw();
@@ -270,7 +270,7 @@ void PauseScreen() {
             DrawClearPause(39 - s, LayOutPausePanel().rows, false, false);
         } else {
             setfillcolor(BLACK);
-            solidrectangle(0, 820, 20 * s, 900);
+            solidrectangle(0, 820, 20 * s, KIT_LOGICAL_H);
             setfillcolor(WHITE);
             solidrectangle(0, 620, 5 * s, 820);
         }

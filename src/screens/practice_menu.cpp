@@ -83,7 +83,7 @@ void Draw(const Choice &c) {
         DrawPanel(Left - 30, FirstY - 150, Right + 30, FirstY + Rows * RowStep + 20, 0x2A1A10, 230, GOLD);
     } else {
         setfillcolor(BLACK);
-        solidrectangle(0, 0, 799, 899);
+        solidrectangle(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1);
     }
     setbkmode(TRANSPARENT);
     settextcolor(clear ? GOLD : WHITE);

@@ -64,7 +64,7 @@ void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
     const bool clear = ClearLook();
     putimage(0, 0, &under, SRCCOPY);
     if (clear) {
-        KitBlendRoundRect(0, 0, 799, 899, 0, BLACK, 150);
+        KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 150);
         DrawPanel(Left, Top, Right, Bottom, 0x2A1A10, 235, GOLD);
     } else {
         setfillcolor(BLACK);

@@ -104,10 +104,10 @@ static void FinalStep() {
     settextcolor(WHITE);
     if (ClearLook()) {
         // A ribbon across the screen, the banner centred on it.
-        KitBlendRoundRect(0, 488, 799, 572, 0, RED, 235);
+        KitBlendRoundRect(0, 488, KIT_LOGICAL_W - 1, 572, 0, RED, 235);
         setlinecolor(GOLD);
-        line(0, 492, 799, 492);
-        line(0, 568, 799, 568);
+        line(0, 492, KIT_LOGICAL_W - 1, 492);
+        line(0, 568, KIT_LOGICAL_W - 1, 568);
         setbkmode(TRANSPARENT);
         outtextxy(400 - textwidth(u"手 术 成 功") / 2, 500, u"手 术 成 功");
     } else {
@@ -140,7 +140,7 @@ static void TallySound(int step, bool value = true) {
 void ResultsScreenStep() {
     if (ClearLook()) {
         // The fight goes on under a dimmed veil; the tally sits on its panel.
-        KitBlendRoundRect(0, 0, 799, 899, 0, BLACK, 150);
+        KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 150);
         DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 486 : 430, 0x2A1A10, 225, GOLD);
     }
     settextstyle(ClearLook() ? 52 : 60, 0, HandFace);

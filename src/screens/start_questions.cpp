@@ -29,7 +29,7 @@ void Backdrop() {
         DrawGradient(0x302018, 0x100804);
     } else {
         setfillcolor(BLACK);
-        solidrectangle(0, 0, 799, 899);
+        solidrectangle(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1);
     }
 }
 

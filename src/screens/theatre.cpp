@@ -514,7 +514,7 @@ void DrawOverlay() {
     DrawKey(226, 794, 60, u"Shift", h[VK_SHIFT]);
     DrawKey(290, 794, 70, u"空格", h[VK_SPACE]);
     // The band: the bar, what is seen, the hits, where the play is, the speed.
-    KitShadeRect(0, 832, 799, 899, RGB(10, 8, 16), 200);
+    KitShadeRect(0, 832, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, RGB(10, 8, 16), 200);
     KitShadeRect(BarLeft, BarY - 3, BarRight, BarY + 3, RGB(70, 70, 80), 255);
     KitShadeRect(BarLeft, BarY - 3, BarX(W->seen), BarY + 3, RGB(120, 110, 90), 255);
     KitShadeRect(BarLeft, BarY - 3, BarX(Shown()), BarY + 3, RGB(232, 200, 90), 255);
@@ -538,7 +538,7 @@ void DrawOverlay() {
     if (W->drift >= 0) {
         const std::u16string line = U(KitWords("此录像已不能按原样重放：自第 ") + std::to_string(W->drift) + KitWords(" 帧起与录制时不同"));
         settextstyle(22, 0, HandFace);
-        KitShadeRect(0, 6, 799, 40, RGB(60, 10, 10), 210);
+        KitShadeRect(0, 6, KIT_LOGICAL_W - 1, 40, RGB(60, 10, 10), 210);
         settextcolor(RGB(255, 210, 200));
         outtextxy(400 - textwidth(line.c_str()) / 2, 12, line.c_str());
     }
@@ -666,7 +666,7 @@ constexpr int ListRows = (ListBottom - 110 - FirstY) / RowStep + 1;
 void DrawList(const std::vector<TheatreEntry> &entries, int first, int lit) {
     const bool clear = ClearLook();
     setfillcolor(clear ? RGB(16, 10, 26) : BLACK);
-    solidrectangle(0, 0, 799, 899);
+    solidrectangle(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1);
     if (clear) DrawPanel(30, ListTop, 770, ListBottom, 0x2A1A10, 235, GOLD);
     setbkmode(TRANSPARENT);
     settextcolor(clear ? GOLD : WHITE);

@@ -136,8 +136,8 @@ static void WaitForAppraiseButton() {
             }
         }
         if (ClearLook()) {
-            DrawGradient(BackdropTop, BackdropBottom, 810, 899);
-            DrawStripButton(820, 899, u"——————[鉴 定]——————", Game.LastMouseMsg.y > 0.9 * Game.WindowHeight);
+            DrawGradient(BackdropTop, BackdropBottom, 810, KIT_LOGICAL_H - 1);
+            DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[鉴 定]——————", Game.LastMouseMsg.y > 0.9 * Game.WindowHeight);
         } else {
             settextstyle(80, 0, HandFace);
             outtextxy(0, 820, u"——————[鉴 定]——————");
@@ -199,7 +199,7 @@ static void ChoiceLoop(const int orbs[3]) {
             int v = orbs[row];
             double my = Game.LastMouseMsg.y;
             const bool keyed = keyRow >= 0;
-            bool hovered = keyed ? row == keyRow : y * h / 900 < my && my < (y + 40) * h / 900;
+            bool hovered = keyed ? row == keyRow : y * h / KIT_LOGICAL_H < my && my < (y + 40) * h / KIT_LOGICAL_H;
             const bool picked = hovered && (keyed ? keyChose : Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN);
             if (ClearLook()) {
                 const SkillInfo &s = Skills[v];
@@ -216,7 +216,7 @@ static void ChoiceLoop(const int orbs[3]) {
             }
             if (hovered) {
                 setfillcolor(WHITE);
-                solidrectangle(0, y, 800, y + 39);
+                solidrectangle(0, y, KIT_LOGICAL_W, y + 39);
                 DrawHoverDetails(v);
                 if (picked) {
                     PlaySfx(Sfx::OrbPick);
@@ -232,7 +232,7 @@ static void ChoiceLoop(const int orbs[3]) {
             outtextxy(200, y, Skills[v].orbLabel);
         }
         setlinecolor(ClearLook() ? GOLD : WHITE);
-        circle(800, 900, 60 * Game.AppraisalCircleFrames);
+        circle(KIT_LOGICAL_W, KIT_LOGICAL_H, 60 * Game.AppraisalCircleFrames);
         Game.AppraisalCircleFrames += 1;
         FlushBatchDraw();
         FlushMouseMsgBuffer();
@@ -255,7 +255,7 @@ void OrbAppraisal() {
     WaitForAppraiseButton();
 
     setfillcolor(ClearLook() ? BackdropBottom : BLACK);
-    WipeRow(820, 900);
+    WipeRow(820, KIT_LOGICAL_H);
 
     settextstyle(40, 0, HandFace);
     setbkcolor(BLACK);

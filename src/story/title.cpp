@@ -143,7 +143,7 @@ static void Prologue() {
     for (int t = -121; t <= 479; ++t) {
         if (SpaceHeld()) return;
         for (int k = 0; k < 3; ++k)
-            Splat(Game.BloodSprite, 800, 900);
+            Splat(Game.BloodSprite, KIT_LOGICAL_W, KIT_LOGICAL_H);
         for (int line = 0; line < 6; ++line) {
             const PrologueSlot &slot = PrologueSlots[line];
             if (t < slot.first || t > slot.last) continue;
@@ -155,7 +155,7 @@ static void Prologue() {
                 settextstyle(PrologueTextHeight, 0, HandFace);
                 x += PrologueMargin;
                 y = 420 + (y - 480) * 3 / 2;
-                SetTextStyleToFit(PrologueTextHeight, HandFace, PrologueLines[line], 800 - 2 * PrologueMargin);
+                SetTextStyleToFit(PrologueTextHeight, HandFace, PrologueLines[line], KIT_LOGICAL_W - 2 * PrologueMargin);
             }
             outtextxy(x, y, PrologueLines[line]);
         }
@@ -169,7 +169,7 @@ static void TitleWords() {
     loadimage(&Game.BloodSprite.picture, u"image\\white.png", 400, 400);
     for (int j = 0; !SpaceHeld(); ++j) {
         for (int k = 0; k < 3; ++k) {
-            POINT p = RandomSpot(800, 900);
+            POINT p = RandomSpot(KIT_LOGICAL_W, KIT_LOGICAL_H);
             putimage(p.x, p.y, &Game.BloodSprite.picture, SRCCOPY);
         }
         if (j == 61 || j == 71 || j == 81) PlaySfx(Sfx::TitleStage, (j - 71) / 10.f);
@@ -215,11 +215,11 @@ static void CoverReveal() {
     for (int n = 0; n < 30; ++n) {
         if (n > 0) FlushAndWait();
         for (int k = 0; k < 3; ++k)
-            Reveal(Game.ScreenPicture, 800, 900);
+            Reveal(Game.ScreenPicture, KIT_LOGICAL_W, KIT_LOGICAL_H);
     }
     for (int n = 0; n < 90; ++n) {
         for (int k = 0; k < 4; ++k)
-            Reveal(Game.ScreenPicture, 800, 900);
+            Reveal(Game.ScreenPicture, KIT_LOGICAL_W, KIT_LOGICAL_H);
         FlushAndWait();
     }
     putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
@@ -237,7 +237,7 @@ static void StartPictureReveal() {
     for (int n = 0; n < 10; ++n) {
         if (n > 0) FlushAndWait();
         for (int k = 0; k < 5; ++k)
-            Reveal(Game.StartPicture, 800, 900);
+            Reveal(Game.StartPicture, KIT_LOGICAL_W, KIT_LOGICAL_H);
     }
     putimage(0, 0, &Game.StartPicture, SRCCOPY);
     FlushBatchDraw();
@@ -397,8 +397,8 @@ void StartScreen() {
     // Stripes in the last glitch colour bury the start picture.
     for (int n = 0; n < 400; ++n) {
         for (int k = 0; k < 3; ++k) {
-            int x = crt::rand() % 800;
-            line(x, 0, x, 900);
+            int x = crt::rand() % KIT_LOGICAL_W;
+            line(x, 0, x, KIT_LOGICAL_H);
         }
         FlushBatchDraw();
     }

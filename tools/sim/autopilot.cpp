@@ -210,8 +210,8 @@ double PlanCost(const Plan &plan, float px, float py, int radius) {
     double cost = 0;
     for (int j = 1; j <= Horizon; ++j) {
         if (j <= plan.frames) {
-            x = Clamp(x + (float)(plan.dx * step), 0, 800);
-            y = Clamp(y + (float)(plan.dy * step), 0, 900);
+            x = Clamp(x + (float)(plan.dx * step), 0, FieldW);
+            y = Clamp(y + (float)(plan.dy * step), 0, FieldH);
         }
         double weight = 1.0 - 0.04 * (j - 1);
         for (int i : Near[j]) {
@@ -278,7 +278,7 @@ void Fight(Keys &k) {
         const Actor &player = Game.Actors[0];
         int step = P.focus ? FocusStep : NormalStep;
         if (k.left && player.x - step < 0) k.left = false;
-        if (k.right && player.x + step > 800) k.right = false;
+        if (k.right && player.x + step > FieldW) k.right = false;
     }
 }
 
@@ -356,7 +356,7 @@ void ChooseOrb() {
 void Choose() {
     if (P.appraisalRow < 0) return;
     int x = WindowX(0.5);
-    int y = (int)((RowY[P.appraisalRow] + 20) * (double)Game.WindowHeight / 900);
+    int y = (int)((RowY[P.appraisalRow] + 20) * (double)Game.WindowHeight / KIT_LOGICAL_H);
     if (!P.hovered) {
         KitInjectMouse(WM_MOUSEMOVE, x, y);
         P.hovered = true;
