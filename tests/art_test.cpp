@@ -41,6 +41,9 @@ const Entry Set[] = {
     {"title/cover.png", Kind::Picture, 1, 0, 0, 800, 900},
     {"title/start1.png", Kind::Picture, 1, 0, 0, 800, 900},
     {"title/start2.png", Kind::Picture, 1, 0, 0, 800, 900},
+    {"title/en/cover.png", Kind::Picture, 1, 0, 0, 800, 900},
+    {"title/en/start1.png", Kind::Picture, 1, 0, 0, 800, 900},
+    {"title/en/start2.png", Kind::Picture, 1, 0, 0, 800, 900},
     {"title/blood.png", Kind::Masked, 1, 0, 0, 400, 400},
     {"crarcter/doctor.png", Kind::Masked, 1, 572, 899, 0, 0},
     {"crarcter/assistant.png", Kind::Masked, 1, 572, 899, 0, 0},
@@ -347,27 +350,58 @@ TEST(Backgrounds, TileSeamlesslyAndStayDark) {
 }
 
 TEST(StartPictures, DifferOnlyAroundTheButton) {
-    const IMAGE &normal = Load("title/start1.png");
-    const IMAGE &lit = Load("title/start2.png");
-    ASSERT_GT(normal.width, 0);
-    ASSERT_EQ(normal.width, lit.width);
-    ASSERT_EQ(normal.height, lit.height);
-    // The start screen's active area, with a margin for the highlight's glow.
-    const double ax0 = 0.3325 * normal.width, ax1 = 0.679 * normal.width;
-    const double ay0 = 0.85 * normal.height, ay1 = 0.96 * normal.height;
-    const double margin = 24;
-    long changed = 0, outside = 0, inside = 0;
-    for (int y = 0; y < normal.height; y++)
-        for (int x = 0; x < normal.width; x++) {
-            if (At(normal, x, y) == At(lit, x, y)) continue;
-            changed++;
-            if (x < ax0 - margin || x > ax1 + margin || y < ay0 - margin || y > ay1 + margin) outside++;
-            if (x > ax0 && x < ax1 && y > ay0 && y < ay1) inside++;
-        }
-    EXPECT_EQ(outside, 0) << "start2 differs away from the button";
-    // The highlight is plain to see, and on the area that reacts to the pointer.
-    EXPECT_GT(inside, 0.3 * (ax1 - ax0) * (ay1 - ay0));
-    EXPECT_GT(changed, 0);
+    for (const char *folder : {"title/", "title/en/"}) {
+        SCOPED_TRACE(folder);
+        const IMAGE &normal = Load(std::string(folder) + "start1.png");
+        const IMAGE &lit = Load(std::string(folder) + "start2.png");
+        ASSERT_GT(normal.width, 0);
+        ASSERT_EQ(normal.width, lit.width);
+        ASSERT_EQ(normal.height, lit.height);
+        // The start screen's active area, with a margin for the highlight's glow.
+        const double ax0 = 0.3325 * normal.width, ax1 = 0.679 * normal.width;
+        const double ay0 = 0.85 * normal.height, ay1 = 0.96 * normal.height;
+        const double margin = 24;
+        long changed = 0, outside = 0, inside = 0;
+        for (int y = 0; y < normal.height; y++)
+            for (int x = 0; x < normal.width; x++) {
+                if (At(normal, x, y) == At(lit, x, y)) continue;
+                changed++;
+                if (x < ax0 - margin || x > ax1 + margin || y < ay0 - margin || y > ay1 + margin) outside++;
+                if (x > ax0 && x < ax1 && y > ay0 && y < ay1) inside++;
+            }
+        EXPECT_EQ(outside, 0) << "start2 differs away from the button";
+        // The highlight is plain to see, and on the area that reacts to the pointer.
+        EXPECT_GT(inside, 0.3 * (ax1 - ax0) * (ay1 - ay0));
+        EXPECT_GT(changed, 0);
+    }
+}
+
+// The English pictures are the Chinese ones with words of their own: the
+// same everywhere but the title's translation, the line under it and the button.
+TEST(TitlePictures, EnglishDiffersOnlyInItsWords) {
+    struct Case {
+        const char *name;
+        int wordsTop, wordsBottom; // the rows the English words may change
+    };
+    for (const Case &c :
+         {Case{"cover.png", 600, 840}, Case{"start1.png", 120, 175}, Case{"start2.png", 120, 175}}) {
+        SCOPED_TRACE(c.name);
+        const IMAGE &zh = Load(std::string("title/") + c.name);
+        const IMAGE &en = Load(std::string("title/en/") + c.name);
+        ASSERT_GT(zh.width, 0);
+        ASSERT_EQ(zh.width, en.width);
+        ASSERT_EQ(zh.height, en.height);
+        long changed = 0, elsewhere = 0;
+        for (int y = 0; y < zh.height; y++)
+            for (int x = 0; x < zh.width; x++) {
+                if (At(zh, x, y) == At(en, x, y)) continue;
+                changed++;
+                const bool button = y > 0.85 * zh.height - 24 && y < 0.96 * zh.height + 24;
+                if ((y < c.wordsTop || y > c.wordsBottom) && !button) elsewhere++;
+            }
+        EXPECT_GT(changed, 2000);
+        EXPECT_EQ(elsewhere, 0);
+    }
 }
 
 std::vector<char> Bytes(const fs::path &p) {

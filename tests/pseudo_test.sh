@@ -12,7 +12,7 @@ printf 'f20 down F1\nf22 up F1\nf40 down Down\nf42 up Down\n' > "$work/settings.
 printf 'f20 down Up\nf22 up Up\nf30 down Up\nf32 up Up\n' > "$work/menu.script"
 # name, then the simulator's options
 runs=(
-    "title|--from TitleSequence --max-frames 200"
+    "title|--from TitleSequence --max-frames 800"
     "start|--from StartScreen --max-frames 60 --script $work/menu.script"
     "settings|--from StartScreen --max-frames 80 --script $work/settings.script"
     "scene1|--from SceneOne --autopilot --max-frames 1500"

@@ -96,10 +96,11 @@ void DrawGradient(COLORREF from, COLORREF to, int top, int bottom) {
     }
 }
 
-void SetTextStyleToFit(int height, const char16_t* face, const char16_t* text, int width) {
+int SetTextStyleToFit(int height, const char16_t* face, const char16_t* text, int width) {
     settextstyle(height, 0, face);
     while (height > 12 && textwidth(text) > width) {
         height -= 2;
         settextstyle(height, 0, face);
     }
+    return height;
 }

@@ -24,4 +24,5 @@ std::vector<std::u16string> WrapText(const char16_t* text, int width);
 void DrawGradient(COLORREF from, COLORREF to, int top = 0, int bottom = KIT_LOGICAL_H - 1);
 // The text style at that height, made smaller where the text (as shown in the
 // language in force) is wider than width: a translation's caption still fits.
-void SetTextStyleToFit(int height, const char16_t* face, const char16_t* text, int width);
+// The height it settles on.
+int SetTextStyleToFit(int height, const char16_t* face, const char16_t* text, int width);

@@ -4,8 +4,6 @@
 #include "../dialogue/dialogue.h"
 
 // ---- title and start ----
-// The six title glyphs, the opening words of the title on the cover.
-extern const char16_t* const TitleGlyphs[6];
 extern const char16_t* const GameTitle;
 void TitleSequence();
 // The clear look's prologue lines: their height and their distance from the left edge.

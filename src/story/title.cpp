@@ -2,6 +2,10 @@
 // glyphs, the cover and start-picture reveals, and the start screen.
 #include "story.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "../audio/sound.h"
 #include "../play/flow.h"
 #include "../keep/settings.h"
@@ -13,13 +17,19 @@
 #include "../dialogue/story_text.h"
 #include "title_words.h"
 
-static const char16_t TitleGlyphText[6][2] = {
-    {GameTitleText[0], 0}, {GameTitleText[1], 0}, {GameTitleText[2], 0},
-    {GameTitleText[3], 0}, {GameTitleText[4], 0}, {GameTitleText[5], 0},
-};
-const char16_t *const TitleGlyphs[6] = {TitleGlyphText[0], TitleGlyphText[1], TitleGlyphText[2],
-                                        TitleGlyphText[3], TitleGlyphText[4], TitleGlyphText[5]};
+#include "../kit/kit_lang.h"
+
+// The title stage's six words, '|' apart: the title's first glyphs, or a
+// translation's own words in their places.
+static const char16_t *const TitleStageWords = u"疫|病|之|上|有|医";
 const char16_t *const GameTitle = GameTitleText;
+
+// The language's own title pictures, where it has them (qps shows English's).
+static std::u16string TitlePicture(const char16_t *name) {
+    const std::string &language = KitLanguage();
+    const bool english = language == "en" || language == "qps";
+    return std::u16string(english ? u"image\\title\\en\\" : u"image\\title\\") + name;
+}
 
 static bool SpaceHeld() { return GetAsyncKeyState(VK_SPACE) < 0; }
 
@@ -156,6 +166,9 @@ static void Prologue() {
                 x += PrologueMargin;
                 y = 420 + (y - 480) * 3 / 2;
                 SetTextStyleToFit(PrologueTextHeight, HandFace, PrologueLines[line], KIT_LOGICAL_W - 2 * PrologueMargin);
+            } else {
+                // A translation longer than the picture is written smaller.
+                SetTextStyleToFit(30, HandFace, PrologueLines[line], KIT_LOGICAL_W - 2);
             }
             outtextxy(x, y, PrologueLines[line]);
         }
@@ -164,9 +177,66 @@ static void Prologue() {
     }
 }
 
+// Where each of the title stage's words stands: the glyph's place and height,
+// and for a translation's words the box they are fitted into.
+struct TitleWordSlot {
+    int x, y, height, width; // the glyph: its style's height and width (0: the face's own)
+    int left, top, right, bottom;
+};
+static const TitleWordSlot TitleWordSlots[6] = {
+    {0, 0, 300, 0, 10, 20, 390, 300},        {350, 0, 300, 0, 410, 20, 790, 300},
+    {325, 375, 150, 150, 60, 375, 740, 525}, {150, 600, 300, 0, 10, 600, 390, 880},
+    {500, 600, 300, 0, 410, 600, 790, 880},  {150, 200, 500, 0, 10, 200, 790, 700},
+};
+
+// The third word is handwritten, the others in the bold face.
+static const char16_t *TitleWordFace(int i) { return i == 2 ? HandFace : HeiFace; }
+
+struct TitleWord {
+    std::u16string text;
+    int x, y, height, width;
+};
+
+// The six words as drawn: the glyphs where they always stood, a translation's
+// words each as large as its box allows and centred in it.
+static std::vector<TitleWord> LayOutTitleWords() {
+    const std::u16string all = KitWords(TitleStageWords);
+    const bool glyphs = all == TitleStageWords;
+    std::vector<TitleWord> words;
+    size_t from = 0;
+    for (int i = 0; i < 6; ++i) {
+        size_t bar = std::min(all.find(u'|', from), all.size());
+        const TitleWordSlot &s = TitleWordSlots[i];
+        TitleWord w{from < all.size() ? all.substr(from, bar - from) : u"", s.x, s.y, s.height, s.width};
+        from = bar + 1;
+        if (!glyphs) {
+            const int height = s.bottom - s.top, width = s.right - s.left;
+            w.height = SetTextStyleToFit(height, TitleWordFace(i), w.text.c_str(), width);
+            w.width = 0;
+        }
+        words.push_back(std::move(w));
+    }
+    if (glyphs) return words;
+    // The two words of a row at one height, the smaller one's.
+    for (int i : {0, 3})
+        words[i].height = words[i + 1].height = std::min(words[i].height, words[i + 1].height);
+    for (int i = 0; i < 6; ++i) {
+        const TitleWordSlot &s = TitleWordSlots[i];
+        settextstyle(words[i].height, 0, TitleWordFace(i));
+        words[i].x = (s.left + s.right - textwidth(words[i].text.c_str())) / 2;
+        words[i].y = (s.top + s.bottom - words[i].height) / 2;
+    }
+    return words;
+}
+
 static void TitleWords() {
     Sleep(100);
     loadimage(&Game.BloodSprite.picture, u"image\\white.png", 400, 400);
+    const std::vector<TitleWord> words = LayOutTitleWords();
+    auto draw = [&](int i) {
+        settextstyle(words[i].height, words[i].width, TitleWordFace(i));
+        outtextxy(words[i].x, words[i].y, words[i].text.c_str());
+    };
     for (int j = 0; !SpaceHeld(); ++j) {
         for (int k = 0; k < 3; ++k) {
             POINT p = RandomSpot(KIT_LOGICAL_W, KIT_LOGICAL_H);
@@ -175,30 +245,26 @@ static void TitleWords() {
         if (j == 61 || j == 71 || j == 81) PlaySfx(Sfx::TitleStage, (j - 71) / 10.f);
         if (j == 91) PlaySfx(Sfx::TitleCard);
         if (j > 60) {
-            settextstyle(300, 0, HeiFace);
             setbkmode(OPAQUE);
             settextcolor(WHITE);
-            outtextxy(0, 0, TitleGlyphs[0]);
-            outtextxy(350, 0, TitleGlyphs[1]);
+            draw(0);
+            draw(1);
         }
         if (j > 70) {
-            settextstyle(150, 150, HandFace);
             setbkmode(TRANSPARENT);
             settextcolor(BLACK);
-            outtextxy(325, 375, TitleGlyphs[2]);
+            draw(2);
         }
         if (j > 80) {
-            settextstyle(300, 0, HeiFace);
             setbkmode(OPAQUE);
             settextcolor(WHITE);
-            outtextxy(150, 600, TitleGlyphs[3]);
-            outtextxy(500, 600, TitleGlyphs[4]);
+            draw(3);
+            draw(4);
         }
         if (j > 90) {
             cleardevice();
-            settextstyle(500, 0, HeiFace);
             settextcolor(WHITE);
-            outtextxy(150, 200, TitleGlyphs[5]);
+            draw(5);
             FlushBatchDraw();
             return;
         }
@@ -210,7 +276,7 @@ static void CoverReveal() {
     Sleep(1000);
     PlaySfx(Sfx::BloodSplash);
     putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
-    loadimage(&Game.ScreenPicture, u"image\\title\\cover.png");
+    loadimage(&Game.ScreenPicture, TitlePicture(u"cover.png").c_str());
     loadimage(&Game.BloodSprite.mask, u"image\\title\\blood_mask.png");
     for (int n = 0; n < 30; ++n) {
         if (n > 0) FlushAndWait();
@@ -228,7 +294,7 @@ static void CoverReveal() {
 
 static void StartPictureReveal() {
     PlaySfx(Sfx::TitleStage);
-    loadimage(&Game.StartPicture, u"image\\title\\start1.png");
+    loadimage(&Game.StartPicture, TitlePicture(u"start1.png").c_str());
     loadimage(&Game.BloodSprite.mask, u"image\\black.png", 400, 400);
     for (int n = 0; n < 15; ++n) {
         StartPictureFlicker();
@@ -263,7 +329,7 @@ static void HoverTransition() {
 static void LightStartButton(bool lit) {
     if (lit == (Game.StartHighlight == 1)) return;
     if (lit) PlaySfx(Sfx::StartHover);
-    loadimage(&Game.StartPicture, lit ? u"image\\title\\start2.png" : u"image\\title\\start1.png");
+    loadimage(&Game.StartPicture, TitlePicture(lit ? u"start2.png" : u"start1.png").c_str());
     HoverTransition();
     Game.StartHighlight = lit ? 1 : 0;
 }
@@ -318,7 +384,7 @@ void StartScreen() {
     if (before) {
         Game.Fps = 30;
         PlayMusic(Music::Title);
-        loadimage(&Game.StartPicture, u"image\\title\\start1.png");
+        loadimage(&Game.StartPicture, TitlePicture(u"start1.png").c_str());
         Game.StartHighlight = 0;
     }
     before = true;

@@ -301,7 +301,9 @@ void DrawTitleSheets(std::vector<Picture> &out) {
     EmitSheets(out, "title/title3.png", "title/title4.png", 400, 400, EmblemFrame);
 }
 
-void DrawCover(std::vector<Picture> &out) {
+// The cover, with the title in Chinese, and in the English pictures its
+// translation beside it.
+static void DrawCoverIn(std::vector<Picture> &out, bool english) {
     const int w = 800, h = 900;
     Canvas c = MakeCanvas(w, h);
     PaperBackground(c, 501);
@@ -332,13 +334,21 @@ void DrawCover(std::vector<Picture> &out) {
     CoverTextCentred(second, FaceKind::HandwritingBold, bottom, 470, 560, 170, 8);
     Lettering(c, first, Hex(palette::Blood), Hex(0x4A0006), 0.35f);
     Lettering(c, second, Hex(palette::Ink), Hex(0x0A0810), 0.3f);
-    // YISHEN, with a heartbeat running under it.
+    // YISHEN (in English the title's translation, in two rows), with a heartbeat running under it.
     Cover latin = MakeCover(w, h);
-    CoverTextCentred(latin, FaceKind::HandwritingBold, Utf8To32(GameTitleLatin), 400, 690, 56, 22);
+    if (english) {
+        CoverTextCentred(latin, FaceKind::HandwritingBold, Utf8To32(GameTitleEnglishRows[0]), 400, 656, 38,
+                         5);
+        CoverTextCentred(latin, FaceKind::HandwritingBold, Utf8To32(GameTitleEnglishRows[1]), 400, 703, 38,
+                         5);
+    } else {
+        CoverTextCentred(latin, FaceKind::HandwritingBold, Utf8To32(GameTitleLatin), 400, 690, 56, 22);
+    }
     FillOver(c, latin, Solid(Hex(palette::Ink)));
-    std::vector<Vec2> ecg = {{120, 730}};
-    Append(ecg, EcgTrace(250, 550, 730, 46, 2));
-    ecg.push_back({680, 730});
+    const float beatY = english ? 758 : 730, beatHeight = english ? 30 : 46;
+    std::vector<Vec2> ecg = {{120, beatY}};
+    Append(ecg, EcgTrace(250, 550, beatY, beatHeight, 2));
+    ecg.push_back({680, beatY});
     Cover beat = MakeCover(w, h);
     CoverStroke(beat, ecg, 3, 3);
     Canvas beatShape = MakeCanvas(w, h);
@@ -346,12 +356,20 @@ void DrawCover(std::vector<Picture> &out) {
     Glow(c, beatShape, 8, Hex(0xFF4040), 0.35f, false);
     FillOver(c, beat, Solid(Hex(palette::Blood)));
     Cover tag = MakeCover(w, h);
-    CoverTextCentred(tag, FaceKind::Handwriting, U"— 以手术刀 对抗神明的瘟疫 —", 400, 800, 26, 3);
+    if (english)
+        CoverTextCentred(tag, FaceKind::Handwriting, Utf8To32(GameTaglineEnglish), 400, 806, 24, 1);
+    else
+        CoverTextCentred(tag, FaceKind::Handwriting, U"— 以手术刀 对抗神明的瘟疫 —", 400, 800, 26, 3);
     FillOver(c, tag, Solid(Hex(0x5A4A50)));
-    out.push_back(Flatten("title/cover.png", c, Hex(0xFFFFFF)));
+    out.push_back(Flatten(english ? "title/en/cover.png" : "title/cover.png", c, Hex(0xFFFFFF)));
 }
 
-void DrawStartPictures(std::vector<Picture> &out) {
+void DrawCover(std::vector<Picture> &out) {
+    DrawCoverIn(out, false);
+    DrawCoverIn(out, true);
+}
+
+static void DrawStartPicturesIn(std::vector<Picture> &out, bool english) {
     const int w = 800, h = 900;
     Canvas c = MakeCanvas(w, h);
     PaperBackground(c, 701);
@@ -397,13 +415,16 @@ void DrawStartPictures(std::vector<Picture> &out) {
     CoverTextCentred(title, FaceKind::HandwritingBold, Utf16To32(GameTitleText), 400, 120, 64, 6);
     Lettering(c, title, Hex(palette::Blood), Hex(0x4A0006), 0.25f);
     Cover latin = MakeCover(w, h);
-    CoverTextCentred(latin, FaceKind::HandwritingBold, Utf8To32(GameTitleLatin), 400, 160, 26, 14);
+    if (english)
+        CoverTextCentred(latin, FaceKind::HandwritingBold, Utf8To32(GameTitleEnglish), 400, 160, 25, 2);
+    else
+        CoverTextCentred(latin, FaceKind::HandwritingBold, Utf8To32(GameTitleLatin), 400, 160, 26, 14);
     FillOver(c, latin, Solid(Hex(palette::Ink)));
 
     // The button, inside the start screen's active area (x 33.25 % .. 67.9 %,
     // y 85 % .. 96 %), normal and highlighted.
     const float bx0 = 282, bx1 = 518, by0 = 782, by1 = 848;
-    std::u32string label = Utf8To32("开始手术");
+    std::u32string label = Utf8To32(english ? StartButtonEnglish : "开始手术");
     for (int lit = 0; lit < 2; lit++) {
         Canvas b = c;
         Cover button = MakeCover(w, h);
@@ -426,8 +447,14 @@ void DrawStartPictures(std::vector<Picture> &out) {
         CoverCross(crosses, bx1 - 26, (by0 + by1) / 2, 9, 3.2f, 1);
         FillOver(b, crosses, Solid(Hex(lit ? 0xFFFFFF : palette::Blood)));
         Cover text = MakeCover(w, h);
-        CoverTextCentred(text, FaceKind::HandwritingBold, label, 400, 828, 35, 5);
+        CoverTextCentred(text, FaceKind::HandwritingBold, label, 400, 828, 35, english ? 2 : 5);
         FillOver(b, text, Solid(Hex(lit ? 0xFFFFFF : palette::Blood)));
-        out.push_back(Flatten(lit ? "title/start2.png" : "title/start1.png", b, Hex(0xFFFFFF)));
+        const char *name = lit ? "start2.png" : "start1.png";
+        out.push_back(Flatten(std::string(english ? "title/en/" : "title/") + name, b, Hex(0xFFFFFF)));
     }
+}
+
+void DrawStartPictures(std::vector<Picture> &out) {
+    DrawStartPicturesIn(out, false);
+    DrawStartPicturesIn(out, true);
 }
