@@ -2,11 +2,12 @@
 // its periods do not drift, and that it counts every call.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <vector>
 
 #include "play/flow.h"
 #include "kit/host.h"
+#include "kit/kit_internal.h"
 #include "play/game_state.h"
 
 namespace {
@@ -128,11 +129,55 @@ TEST(WaitFrame, TheFrameSleepKeepsTheGamesClockToWholeMilliseconds) {
     }
 }
 
+// A machine's clock for the paced clock to keep up with: it moves only as the
+// waits sleep, each wake-up late by the profile's next amount (a loaded machine)
+// or after a part of what was asked (the page's naps come back sooner), so a
+// starved run's timings are the same on every run.
+struct MachineClock {
+    int64_t now = 5000000000; // up a while; microseconds
+    std::vector<int64_t> late;
+    size_t next = 0;
+    int64_t napPercent = 100; // of each nap asked, what passes
+    bool absoluteNaps = true;
+    int64_t Late() { return late.empty() ? 0 : late[next++ % late.size()]; }
+};
+MachineClock machine;
+const kit_internal::RealClock MachineClockFns = {
+    [] { return machine.now; },
+    []() -> int64_t { return 1000000; },
+    [](int64_t micros) {
+        machine.now += std::max<int64_t>(micros * machine.napPercent / 100, 1) + machine.Late();
+        return true;
+    },
+    []() -> int64_t { return machine.absoluteNaps ? 500 : -1; },
+    [](int64_t counter) {
+        if (!machine.absoluteNaps) return false;
+        machine.now = std::max(machine.now, counter) + machine.Late();
+        return true;
+    },
+};
+
 // The game in a window runs on the virtual clock paced to the real one. Waits
 // that move it a little at a time (a prompt's idles, a loop of polls) must never
 // leave it ahead of the wall clock: the next sleep would wait the lead out,
-// and the picture would freeze for as long.
+// and the picture would freeze for as long. However late the machine wakes it
+// (a stall of its own between two waits too), or however soon.
 TEST(PacedClock, WaitsNeverRunTheGamesClockAheadOfTheWallClock) {
+    struct Machine {
+        const char *name;
+        std::vector<int64_t> late;
+        int64_t napPercent;
+        bool absoluteNaps;
+        int64_t stallMicros; // taken from the game between the clock's start and the wait
+    };
+    const Machine machines[] = {
+        {"a quiet machine", {}, 100, true, 0},
+        {"a loaded one", {0, 2000, 300, 7000, 0, 45000}, 100, true, 0},
+        {"a loaded one, the game stalled after its first sleep", {900, 0, 4000}, 100, true, 30000},
+        {"a stall past what is ever made up", {}, 100, true, 200000},
+        {"the page: naps come back after a quarter", {}, 25, false, 0},
+        {"the page, loaded", {0, 0, 16000}, 25, false, 20000},
+    };
     struct Wait {
         const char *name;
         void (*run)();
@@ -149,25 +194,32 @@ TEST(PacedClock, WaitsNeverRunTheGamesClockAheadOfTheWallClock) {
                  GetAsyncKeyState(VK_LEFT);
          }},
     };
-    using Wall = std::chrono::steady_clock;
-    auto ms = [](Wall::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     // A window's clock, with no window open (its events have nowhere to come from).
     KitSelectBackend(KitBackend::Window);
     KitPaceVirtualClock(true);
-    for (const Wait &w : waits) {
-        SCOPED_TRACE(w.name);
-        Sleep(1);
-        const Wall::time_point wallStart = Wall::now();
-        const int64_t start = KitVirtualMicros();
-        w.run();
-        const double wall = ms(Wall::now() - wallStart), game = (KitVirtualMicros() - start) / 1000.0;
-        EXPECT_GT(game, 100.0);
-        EXPECT_LE(game, wall + 3.0) << "the game's clock ran ahead of the wall clock";
-        // The next frame's sleep takes its own length, nothing owed from before.
-        const Wall::time_point before = Wall::now();
-        Sleep(16);
-        EXPECT_LT(ms(Wall::now() - before), 16.0 + 100.0);
-    }
+    kit_internal::UseRealClock(&MachineClockFns);
+    for (const Machine &m : machines)
+        for (const Wait &w : waits) {
+            SCOPED_TRACE(testing::Message() << m.name << ", " << w.name);
+            machine.late = m.late;
+            machine.next = 0;
+            machine.napPercent = m.napPercent;
+            machine.absoluteNaps = m.absoluteNaps;
+            KitSetVirtualClock(KitVirtualMicros()); // paced afresh from here
+            const int64_t wallStart = machine.now, start = KitVirtualMicros();
+            Sleep(1);
+            machine.now += m.stallMicros;
+            w.run();
+            const double wall = (machine.now - wallStart) / 1000.0, game = (KitVirtualMicros() - start) / 1000.0;
+            EXPECT_GT(game, 100.0);
+            EXPECT_LE(game, wall + 2.5) << "the game's clock ran ahead of the wall clock";
+            // The next frame's sleep takes its own length (and a lead of the polls'), nothing owed from before.
+            const int64_t before = machine.now;
+            machine.late.clear();
+            Sleep(16);
+            EXPECT_LE((machine.now - before) / 1000.0, 16.0 + 2.5);
+        }
+    kit_internal::UseRealClock(nullptr);
     KitPaceVirtualClock(false);
     KitSelectBackend(KitBackend::Headless);
 }

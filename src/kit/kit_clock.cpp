@@ -15,6 +15,11 @@ using namespace kit_internal;
 
 namespace {
 
+// The real clock waited on: the platform's, or a test's stand-in (UseRealClock).
+const RealClock PlatformClock = {kit_platform::Counter, kit_platform::Frequency, kit_platform::Nap,
+                                 kit_platform::NapLateMicros, kit_platform::NapUntil};
+const RealClock *realClock = &PlatformClock;
+
 enum class Form { Real, Virtual, Paced };
 bool paced = false;
 // The theatre's catching up: the paced clock runs as the headless one, waiting for nothing.
@@ -48,30 +53,30 @@ constexpr int64_t kSleepSliceMicros = 4000;
 
 
 void SleepUntil(int64_t end, bool onTheDot = false) {
-    const int64_t f = kit_platform::Frequency();
+    const int64_t f = realClock->frequency();
     for (;;) {
         PresentHeld();
         Current().pump();
         if (StopPending()) return; // handed over by Sleep, right after
-        const int64_t now = kit_platform::Counter();
+        const int64_t now = realClock->counter();
         int64_t left = ToMicros(end - now, f);
         if (left <= 0) return;
         // A held picture is presented on its frame, not a slice later.
         const int64_t due = HeldPresentDue();
         const bool presentFirst = due > 0 && due < end;
         // The last stretch to the deadline itself (or the picture's), where the platform sleeps to one.
-        if (left <= kSleepSliceMicros && kit_platform::NapUntil(presentFirst ? due : end)) {
+        if (left <= kSleepSliceMicros && realClock->napUntil(presentFirst ? due : end)) {
             if (presentFirst) continue;
             return;
         }
-        int64_t nap = std::min(left - (onTheDot ? kit_platform::NapLateMicros() : 0), kSleepSliceMicros);
+        int64_t nap = std::min(left - (onTheDot ? realClock->napLateMicros() : 0), kSleepSliceMicros);
         if (presentFirst) nap = std::min(nap, std::max<int64_t>(ToMicros(due - now, f), 1000));
         // A platform that cannot nap so short (whole milliseconds) declines.
-        if (nap <= 0 || !kit_platform::Nap(nap)) break;
+        if (nap <= 0 || !realClock->nap(nap)) break;
     }
     // A frame's sleep waits out what is left on the counter itself.
     if (onTheDot)
-        while (kit_platform::Counter() < end)
+        while (realClock->counter() < end)
             std::this_thread::yield();
 }
 
@@ -95,8 +100,8 @@ int64_t RealMicros(int64_t virtualSpan) { return (int64_t)((double)(virtualSpan 
 // never leaves the game's clock ahead of the wall clock, whatever a platform's
 // naps take (the page's come back far sooner than asked).
 void PacedAdvance(int64_t micros) {
-    const int64_t f = kit_platform::Frequency();
-    const int64_t now = kit_platform::Counter();
+    const int64_t f = realClock->frequency();
+    const int64_t now = realClock->counter();
     int64_t real = paceSet ? ToMicros(now - paceReal, f) : 0;
     if (!paceSet || real - RealMicros(virtualMicros - paceVirtual) > kMaxLagMicros) {
         paceReal = now;
@@ -114,9 +119,9 @@ constexpr int64_t kMaxLeadMicros = 2000;
 void PacedPoll() {
     virtualMicros += kPollMicros;
     if (!paceSet) return;
-    const int64_t f = kit_platform::Frequency();
+    const int64_t f = realClock->frequency();
     const int64_t due = paceReal + ToTicks(RealMicros(virtualMicros - paceVirtual), f);
-    if (ToMicros(due - kit_platform::Counter(), f) > kMaxLeadMicros) SleepUntil(due);
+    if (ToMicros(due - realClock->counter(), f) > kMaxLeadMicros) SleepUntil(due);
 }
 
 } // namespace
@@ -144,7 +149,7 @@ void KitRunAhead(bool on) {
 }
 void KitHoldClock(unsigned ms) {
     Current().pump();
-    if (KitCurrentBackend() != KitBackend::Headless) kit_platform::Nap((int64_t)ms * 1000);
+    if (KitCurrentBackend() != KitBackend::Headless) realClock->nap((int64_t)ms * 1000);
     paceSet = false;
 }
 int64_t KitVirtualMicros() { return virtualMicros; }
@@ -157,11 +162,13 @@ void KitAdvanceVirtualClock(int64_t micros) {
 
 namespace kit_internal {
 
+void UseRealClock(const RealClock *stand) { realClock = stand ? stand : &PlatformClock; }
+
 int64_t ClockCounter() {
-    return Now() == Form::Real ? kit_platform::Counter() : kCounterBase + virtualMicros;
+    return Now() == Form::Real ? realClock->counter() : kCounterBase + virtualMicros;
 }
 
-int64_t ClockFrequency() { return Now() == Form::Real ? kit_platform::Frequency() : kVirtualFrequency; }
+int64_t ClockFrequency() { return Now() == Form::Real ? realClock->frequency() : kVirtualFrequency; }
 
 void ClockSleep(unsigned ms) {
     switch (Now()) {
@@ -169,7 +176,7 @@ void ClockSleep(unsigned ms) {
         virtualMicros += (int64_t)ms * 1000;
         break;
     case Form::Real:
-        SleepUntil(kit_platform::Counter() + ToTicks((int64_t)ms * 1000, kit_platform::Frequency()));
+        SleepUntil(realClock->counter() + ToTicks((int64_t)ms * 1000, realClock->frequency()));
         break;
     case Form::Paced:
         PacedAdvance((int64_t)ms * 1000);
@@ -178,13 +185,13 @@ void ClockSleep(unsigned ms) {
 }
 
 void ClockSleepFrame(unsigned ms, int64_t until) {
-    if (Now() != Form::Real || kit_platform::NapLateMicros() < 0) {
+    if (Now() != Form::Real || realClock->napLateMicros() < 0) {
         ClockSleep(ms);
         return;
     }
     // Never past the whole milliseconds and one more, whatever the caller worked out.
-    const int64_t now = kit_platform::Counter();
-    SleepUntil(std::clamp(until, now, now + ToTicks(((int64_t)ms + 1) * 1000, kit_platform::Frequency())), true);
+    const int64_t now = realClock->counter();
+    SleepUntil(std::clamp(until, now, now + ToTicks(((int64_t)ms + 1) * 1000, realClock->frequency())), true);
 }
 
 int64_t ClockCalendar() {
@@ -199,7 +206,7 @@ void ClockIdle() {
         virtualMicros += kIdleMicros;
         break;
     case Form::Real:
-        kit_platform::Nap(kIdleMicros);
+        realClock->nap(kIdleMicros);
         break;
     case Form::Paced:
         PacedAdvance(kIdleMicros);

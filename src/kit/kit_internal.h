@@ -85,6 +85,16 @@ int64_t HeldPresentDue();
 // and the virtual one paced to the real one (KitPaceVirtualClock).
 int64_t ClockCounter();
 int64_t ClockFrequency();
+// The real clock the waits read and sleep on, as kit_platform's: a test's stand-in
+// makes a loaded machine's late and early wake-ups repeatable; nullptr: the platform's.
+struct RealClock {
+    int64_t (*counter)();
+    int64_t (*frequency)();
+    bool (*nap)(int64_t micros);
+    int64_t (*napLateMicros)();
+    bool (*napUntil)(int64_t counter);
+};
+void UseRealClock(const RealClock *stand);
 // Counter ticks and microseconds, without overflow: a nanosecond counter times a
 // million passes the 64-bit range after two and a half hours of uptime.
 inline int64_t ToMicros(int64_t ticks, int64_t f) { return ticks / f * 1000000 + ticks % f * 1000000 / f; }
