@@ -2,7 +2,7 @@
 """Every program the project's shell scripts call comes from a package that
 tools/setup.sh installs, so a fresh machine has it too.
 
-Reads the scripts (tests/*.sh, tools/**/*.sh, bench/*.sh, .ci/run, play, test), finds the
+Reads the scripts (tests/**/*.sh, tools/**/*.sh, bench/*.sh, .ci/run, play, test), finds the
 words in command position, asks dpkg which package owns each program, and
 prints one line per program whose package neither is in setup.sh's lists nor
 is depended on by one of them. Debian's essential and required packages need
@@ -37,7 +37,7 @@ SEPARATORS = {"|", "||", "&&", ";", "&", "|&", ";;", "(", ")", "{", "}", "$(", "
 
 def script_files(repo):
     names = set()
-    for pattern in ("tests/*.sh", "tools/**/*.sh", "bench/*.sh", ".ci/run", "play", "test"):
+    for pattern in ("tests/**/*.sh", "tools/**/*.sh", "bench/*.sh", ".ci/run", "play", "test"):
         names.update(glob.glob(os.path.join(repo, pattern), recursive=True))
     # npm's packages bring scripts of their own that the project never runs.
     return sorted(n for n in names if os.path.isfile(n) and "/node_modules/" not in n)

@@ -21,14 +21,14 @@ if [ "$mode" = test ]; then
   packages+=(nsis dpkg-dev git)
   # tools/fuzz/run.sh: clang with its libFuzzer and sanitizer runtimes.
   packages+=(clang libclang-rt-14-dev)
-  # The Windows build: cross-compiled, then run under wine by tests/windows_test.sh.
+  # The Windows build: cross-compiled, then run under wine by tests/windows/windows_test.sh.
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 unzip)
 fi
 if [ "$mode" = test ] || [ "$mode" = web ]; then
   # The browser build (tools/web/build.sh): Emscripten, the fonts cut down with
   # fonttools into woff2 and the page's copies compressed with brotli, the start
   # page's picture made small by webp's cwebp, Node for its tools and npm's
-  # packages; tests/web_test.sh opens the page in chromium.
+  # packages; tests/web/web_test.sh opens the page in chromium.
   packages+=(emscripten python3-fonttools python3-brotli nodejs chromium webp)
   # Debian's nodejs comes without npm; another build of Node brings its own.
   command -v npm > /dev/null || packages+=(npm)

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The pseudo-language qps (English bracketed and 40 % longer) over the screens:
+# every word drawn is the catalogue's, and each stands whole on the picture
+# where it rests; the frames played are those of Chinese and English.
+set -u
+sim="$YISHEN_BIN/yishen-sim"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+
+printf 'f20 down F1\nf22 up F1\nf40 down Down\nf42 up Down\n' > "$work/settings.script"
+printf 'f20 down Up\nf22 up Up\nf30 down Up\nf32 up Up\n' > "$work/menu.script"
+# name, then the simulator's options
+runs=(
+    "title|--from TitleSequence --max-frames 800"
+    "start|--from StartScreen --max-frames 60 --script $work/menu.script"
+    "settings|--from StartScreen --max-frames 80 --script $work/settings.script"
+    "scene1|--from SceneOne --autopilot --max-frames 1500"
+    "scene3|--from SceneThree --autopilot --max-frames 1500"
+    "scene5|--from SceneFive --autopilot --max-frames 1500"
+    "appraisal|--from OrbAppraisal --autopilot --max-frames 600"
+    "defeat|--from DefeatScene --autopilot --max-frames 900"
+    "pause|--from PauseScreen --max-frames 60"
+    "fight|--from RunOperation1 --autopilot --max-frames 2500"
+)
+for look in clear classic; do
+    for run in "${runs[@]}"; do
+        name=${run%%|*}
+        # shellcheck disable=SC2086
+        "$sim" --answers "1 4" --seed 3 --lang qps --look $look ${run#*|} --texts "$work/$look-$name.jsonl" \
+            > /dev/null 2>&1
+    done
+done
+
+check "every word drawn is the catalogue's, and rests whole on the picture" python3 - "$work" << 'PY'
+import glob, json, re, sys
+faults = []
+for path in sorted(glob.glob(sys.argv[1] + "/*.jsonl")):
+    inside = {}
+    for line in open(path, encoding="utf-8"):
+        l = json.loads(line)
+        t = l["text"]
+        # The classic fight's own English labels (ENEMY) are the same in every language.
+        if not re.search(r"[A-Za-z\u3400-\u9fff]", t) or re.fullmatch(r"[A-Z ]+", t):
+            continue
+        if re.search(r"[\u3400-\u9fff]", t) or not l["catalogued"]:
+            faults.append("%s: not from the catalogue: %r" % (path.rsplit("/", 1)[1], t))
+        x, y, w, h = l["box"]
+        inside[t] = inside.get(t, False) or (x >= 0 and y >= 0 and x + w <= 800 and y + h <= 900)
+    name = path.rsplit("/", 1)[1]
+    # The classic look slides its dialogue lines across the picture, as it always has.
+    if not re.match(r"classic-(scene|defeat|fight)", name):
+        faults += ["%s: never whole on the picture: %r" % (name, t) for t, ok in inside.items() if not ok]
+    if not inside:
+        faults.append("%s: no words drawn" % name)
+for f in sorted(set(faults))[:40]:
+    print(f)
+sys.exit(1 if faults else 0)
+PY
+
+# The frames of a stretch of fight with the tutorial's lines, in each language.
+for lang in zh_CN en qps; do
+    "$sim" --answers "1 4" --seed 3 --lang $lang --from RunOperation1 --autopilot --max-frames 2500 \
+        --trace "$work/$lang.trace" > /dev/null 2>&1
+done
+check "the frame lines are the same in Chinese, English and qps" \
+    bash -c "cmp -s '$work/zh_CN.trace' '$work/en.trace' && cmp -s '$work/zh_CN.trace' '$work/qps.trace'"
+
+echo "pseudo: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,61 @@
+# The page left running as a player leaves it, in Debian's chromium (headless):
+# operation 1's prompts waited at (5 s, then a minute while the tab's memory is
+# watched) go on at the key within a second; no task of the page lasts over
+# 50 ms at a prompt or through a lost attempt's disc and defeat scene; the
+# pause screen is drawn at most once a frame of the screen. Frame lines are
+# web_test's: the same build.
+set -u
+bin="$YISHEN_BIN"
+src="$YISHEN_SOURCE"
+web="$bin/../web"
+work=$(mktemp -d)
+server=""
+cleanup() {
+    [ -n "$server" ] && kill "$server" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+
+for tool in emcmake node chromium convert python3; do
+    command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
+done
+[ -d "$src/node_modules/playwright-core" ] || {
+    echo "FAIL: playwright-core is missing (tools/setup.sh test installs it)"
+    exit 1
+}
+if ! "$src/tools/web/build.sh" "$web" "$bin/../image" > "$work/build.log" 2>&1; then
+    tail -n 30 "$work/build.log"
+    echo "FAIL: the web build does not build"
+    exit 1
+fi
+
+# Operation 1's movement prompt as the simulator draws it, the first flush it waits after.
+cd "$bin/.." || exit 1
+"$bin/yishen-sim" --answers "1 4" --from RunOperation1 --shot 1124:"$work/prompt.png" --max-ms 30000 > /dev/null 2>&1
+convert "$work/prompt.png" "rgb:$work/prompt.rgb"
+
+/usr/bin/python3 "$src/tools/web/serve.py" "$web/site" --port 0 > "$work/server.log" 2>&1 &
+server=$!
+port=""
+for _ in $(seq 100); do
+    port=$(grep -o 'port [0-9]*' "$work/server.log" 2> /dev/null | head -n 1 | cut -d' ' -f2)
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+check "the page's server starts" test -n "$port"
+if [ -n "$port" ]; then
+    timeout 900 node "$src/tools/web/runtime_check.js" "http://127.0.0.1:$port/" "$work/prompt.rgb" > "$work/page.log" 2>&1
+    status=$?
+    cat "$work/page.log"
+    while IFS= read -r line; do
+        case "$line" in
+        "ok "*) check "page: ${line#ok }" true ;;
+        "FAIL "*) check "page: ${line#FAIL }" false ;;
+        esac
+    done < "$work/page.log"
+    check "page: the driver ran to its end and every check passed (status $status)" test "$status" -eq 0
+fi
+
+echo "$passes passed, $failures failed"
+test "$failures" -eq 0

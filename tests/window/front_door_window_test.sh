@@ -1,0 +1,189 @@
+# The front door in the real window on a virtual X display, driven three ways
+# from the start screen to a practice fight, its pause menu, back and out:
+# the keyboard alone, the mouse alone (Space held only to pass the title), and
+# a pad alone (the simulator's virtual pad, its pointer never brought out).
+set -u
+sim="$YISHEN_BIN/yishen-sim"
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2> /dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
+start_virtual_display || exit 0
+command -v xdotool > /dev/null || { echo "FAIL: xdotool is missing (tools/setup.sh test installs it)"; exit 1; }
+
+# start NAME OPTIONS...: the simulator in the real window, its trace in NAME.jsonl,
+# recording as the game itself does (so a key tapped between two polls still counts).
+start() {
+    local name=$1
+    shift
+    "$sim" --window --answers "1 4" --trace "$work/$name.jsonl" --record "$work/$name.rec" "$@" \
+        > /dev/null 2> "$work/$name.err" &
+    pid=$!
+    trace="$work/$name.jsonl"
+}
+# entered NAME N: polls (up to 30 s) until the trace has entered NAME N times.
+entered() {
+    for _ in $(seq 600); do
+        [ "$(grep -c "\"enter\":\"$1\"" "$trace" 2> /dev/null)" -ge "$2" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+# frames N: polls until the fight has drawn N frames.
+frames() {
+    for _ in $(seq 600); do
+        [ "$(grep -c '^{"op":2' "$trace" 2> /dev/null)" -ge "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+# ended: polls (up to 15 s) until the game has ended; its status in $status.
+ended() {
+    for _ in $(seq 300); do
+        if ! kill -0 "$pid" 2> /dev/null; then
+            wait "$pid"
+            status=$?
+            pid=""
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+keys() { for k in "$@"; do xdotool key --delay 80 "$k"; done; }
+# The order of screens every drive goes through.
+want="StartUp TitleSequence StartScreen PracticeMenu RunOperation2 PauseScreen PracticeMenu StartScreen"
+route() { grep -o '"enter":"[A-Za-z0-9]*"' "$trace" | cut -d'"' -f4 | tr '\n' ' ' | sed 's/ $//'; }
+# The pause screen's reveal takes under a second; keys before it ends are not its own.
+revealed() { sleep 2; }
+
+# ---- the keyboard alone --------------------------------------------------------------------
+
+start keyboard
+id=$(game_window)
+check "keyboard: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    xdotool windowfocus --sync "$id"
+    xdotool keydown space
+    entered StartScreen 1
+    xdotool keyup space
+    keys Up Return                          # 练习
+    check "keyboard: 练习 opens the practice menu" entered PracticeMenu 1
+    keys Up Up Up Up Right Down Down Down Down Return # operation 2, 开始练习
+    check "keyboard: 开始练习 starts operation 2" entered RunOperation2 1
+    frames 60
+    keys Escape
+    check "keyboard: Esc pauses" entered PauseScreen 1
+    revealed
+    keys Up Up Up Return                    # 返回练习
+    check "keyboard: 返回练习 leaves the fight for the practice menu" entered PracticeMenu 2
+    keys Escape
+    check "keyboard: Esc goes back to the start screen" entered StartScreen 2
+    keys Up Up Up Up Up Return              # 退出
+    check "keyboard: 退出 ends the game" ended
+    check "keyboard: with status 0" test "${status:-1}" -eq 0
+    check "keyboard: the screens in order ($(route))" test "$(route)" = "$want"
+fi
+
+# ---- the mouse alone ------------------------------------------------------------------------
+
+start mouse
+id=$(game_window)
+check "mouse: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    xdotool windowfocus --sync "$id"
+    xdotool keydown space
+    entered StartScreen 1
+    xdotool keyup space
+    click() { xdotool mousemove --window "$id" "$1" "$2" click 1; }
+    # Onto the start button and off again: the menu shows above it.
+    xdotool mousemove --window "$id" 400 815
+    sleep 0.3
+    xdotool mousemove --window "$id" 400 640
+    sleep 0.3
+    click 400 729                           # 练习
+    check "mouse: 练习 opens the practice menu" entered PracticeMenu 1
+    click 620 300                           # the operation's right half: operation 2
+    click 400 570                           # 开始练习
+    check "mouse: 开始练习 starts operation 2" entered RunOperation2 1
+    frames 60
+    xdotool mousemove --window "$id" 400 400 mousedown 1 # the left button pauses
+    sleep 0.1
+    xdotool mouseup 1
+    check "mouse: a click pauses" entered PauseScreen 1
+    revealed
+    click 670 690                           # 返回练习
+    check "mouse: 返回练习 leaves the fight for the practice menu" entered PracticeMenu 2
+    click 400 640                           # 返 回
+    check "mouse: 返回 goes back to the start screen" entered StartScreen 2
+    xdotool mousemove --window "$id" 400 815
+    sleep 0.3
+    xdotool mousemove --window "$id" 400 640
+    sleep 0.3
+    click 400 545                           # 退出
+    check "mouse: 退出 ends the game" ended
+    check "mouse: with status 0" test "${status:-1}" -eq 0
+    check "mouse: the screens in order ($(route))" test "$(route)" = "$want"
+fi
+
+# ---- a pad alone ------------------------------------------------------------------------------
+
+# Y held through the title; then the d-pad, A and B, at moments well after each
+# screen is there (the clock is the game's, paced to the wall clock).
+{
+    echo "0ms test-pad y"
+    at=9000
+    for step in none up none a none wait wait up none up none up none up none right none down none down none \
+        down none down none a none wait wait start none wait wait up none up none up none a none wait wait b none wait wait \
+        up none up none up none up none up none a none; do
+        case $step in
+            none) echo "${at}ms test-pad" ;;
+            wait) at=$((at + 2500)) ;;
+            *) echo "${at}ms test-pad $step" ;;
+        esac
+        at=$((at + 250))
+    done
+} > "$work/pad.txt"
+start pad --test-pad "$work/pad.txt"
+id=$(game_window)
+check "pad: the window appears" test -n "$id"
+if [ -n "$id" ]; then
+    for _ in 1 2 3 4 5 6 7 8; do ended && break; done # its script runs for most of a minute
+    check "pad: 退出 ends the game" test -z "$pid"
+    check "pad: with status 0" test "${status:-1}" -eq 0
+    check "pad: the screens in order ($(route))" test "$(route)" = "$want"
+fi
+
+# ---- without a terminal ---------------------------------------------------------------------
+
+# The game itself with standard input on /dev/null, as a desktop entry starts it:
+# the questions in the window; the keys choose difficulty 5 and start; the
+# answers are kept for the next start.
+home="$work/home"
+mkdir -p "$home"
+(cd "$work" && HOME="$home" XDG_CONFIG_HOME="" XDG_DATA_HOME="" "$YISHEN_BIN/yishen" < /dev/null \
+    > "$work/noterm.out" 2> "$work/noterm.err") &
+pid=$!
+id=$(game_window)
+check "no terminal: the window opens before any question" test -n "$id"
+if [ -n "$id" ]; then
+    xdotool windowfocus --sync "$id"
+    sleep 0.5
+    keys Up Right Return # from 开始 up to 难易度, one more, and Enter starts
+    answers="$home/.config/yishen/answers.toml"
+    for _ in $(seq 200); do [ -s "$answers" ] && break; sleep 0.05; done
+    check "no terminal: the answers are taken in the window and kept" grep -qx 'difficulty = 5' "$answers"
+    check "no terminal: nothing is asked in the console" test ! -s "$work/noterm.out"
+    check "no terminal: the game goes on to the title" kill -0 "$pid"
+fi
+kill "$pid" 2> /dev/null
+pid=""
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
