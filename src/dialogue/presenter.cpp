@@ -15,6 +15,9 @@ namespace {
 
 constexpr int TextX = 300;
 constexpr int TextY = 480;
+// The classic look's translated line: rows no wider than the picture leaves right of TextX.
+constexpr int ClassicRowWidth = KIT_LOGICAL_W - TextX - 12;
+constexpr int ClassicRowStep = 36;
 constexpr int PortraitY = 200;
 constexpr int GlitchSteps = 30; // the last step is drawn but never shown
 constexpr int LeaveStep = 100;  // added to t per leaving frame, on top of the usual 1
@@ -119,6 +122,25 @@ void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const
     }
 }
 
+// The classic look's rows of a line in the style in force, and how far right
+// of the line's place they start: a Chinese line is one row, as it always was;
+// a translation is wrapped by words, every row indented as the line is (the
+// defeat's voices, the captions).
+struct ClassicLine {
+    std::vector<std::u16string> rows;
+    int indent = 0;
+};
+ClassicLine LayOutClassicLine(const std::u16string &shown) {
+    const bool chinese =
+        std::any_of(shown.begin(), shown.end(), [](char16_t c) { return c >= 0x3400 && c <= 0x9FFF; });
+    if (chinese) return {{shown}, 0};
+    const std::u16string spaces = shown.substr(0, std::min(shown.find_first_not_of(u' '), shown.size()));
+    ClassicLine line;
+    line.indent = std::min(textwidth(spaces.c_str()), ClassicRowWidth / 2);
+    line.rows = WrapText(shown.c_str(), ClassicRowWidth - line.indent);
+    return line;
+}
+
 // The three presenters differ only in colours and whether a portrait goes with the line.
 void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLORREF textColour,
              COLORREF lineColour) {
@@ -130,6 +152,7 @@ void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLO
     DialogueLayout layout;
     if (clear) layout = LayOutDialogue(shown.c_str());
     settextstyle(30, 0, HandFace);
+    const ClassicLine classic = clear ? ClassicLine{} : LayOutClassicLine(shown);
     settextcolor(textColour);
     setbkmode(OPAQUE);
     PlaySfx(Sfx::DialogueLine);
@@ -151,7 +174,8 @@ void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLO
         if (clear) {
             DrawClearLine(face, portrait, layout, t, hold, textColour == WHITE);
         } else {
-            outtextxy(TextX - t, TextY, shown.c_str());
+            for (size_t i = 0; i < classic.rows.size(); ++i)
+                outtextxy(TextX + classic.indent - t, TextY + ClassicRowStep * (int)i, classic.rows[i].c_str());
             // after the text, so the figure covers it where they meet
             if (portrait) DrawMasked(*portrait, 0, PortraitY + t);
         }

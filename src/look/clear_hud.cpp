@@ -153,7 +153,9 @@ void DrawClearHud() {
     Gauges();
     std::snprintf(figure, sizeof figure, "%d", std::max(0, Game.Score - Game.AttemptStartScore));
     Write(508, 38, 17, Dim, u"得分");
-    Write(546, 38, 17, Ink, Text(figure));
+    // A translated label longer than the Chinese pushes the score along.
+    const int label = Width(17, u"得分");
+    Write(label <= 36 ? 546 : 508 + label + 6, 38, 17, Ink, Text(figure));
     const int best = BestScore(Game.OperationNumber, Game.Difficulty);
     std::snprintf(figure, sizeof figure, best > 0 ? "%d" : "—", best);
     Write(650, 38, 17, Dim, u"最高");

@@ -43,6 +43,14 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
     }
 }
 
+void DrawClassicStripButton(const char16_t* text) {
+    if (KitLanguage() == "zh_CN")
+        settextstyle(80, 0, HandFace);
+    else
+        SetTextStyleToFit(80, HandFace, text, KIT_LOGICAL_W);
+    outtextxy(0, 820, text);
+}
+
 std::vector<std::u16string> WrapText(const char16_t* text, int width) {
     std::u16string s = KitWords(text);
     size_t first = s.find_first_not_of(u' ');

@@ -16,6 +16,10 @@ void DrawPanel(int left, int top, int right, int bottom, COLORREF fill, int alph
 // the classic one ("——————[鉴 定]——————"): its bracketed word is the label,
 // centred, and its dash runs are drawn as rules either side. Lit: the pointer is over it.
 void DrawStripButton(int top, int bottom, const char16_t* text, bool lit);
+// The classic look's strip button: its text from the left edge at 80 pixels,
+// as it always was (the Chinese runs off the picture); a translation is
+// written smaller where it would.
+void DrawClassicStripButton(const char16_t* text);
 // Rows of text no wider than width in the text style in force: a row breaks
 // between any two units, never before closing punctuation; leading spaces are dropped.
 std::vector<std::u16string> WrapText(const char16_t* text, int width);

@@ -6,6 +6,7 @@
 #include "../audio/sound.h"
 #include "../keep/settings.h"
 #include "../kit/kit_blend.h"
+#include "../kit/kit_lang.h"
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../play/game_state.h"
@@ -108,9 +109,16 @@ static void DrawStatusPanel(int w) {
     setbkmode(TRANSPARENT);
     setfillcolor(BLACK);
     solidrectangle(0, 620, 200, 820);
-    outtextxy(0, 625, u" 体力值：");
+    // A translation's word is written smaller where it would reach the next column.
+    const bool translated = KitLanguage() != "zh_CN";
+    auto write = [&](int x, int y, const char16_t *text, int width) {
+        if (translated) SetTextStyleToFit(20, HandFace, text, width);
+        outtextxy(x, y, text);
+        if (translated) settextstyle(20, 0, HandFace);
+    };
+    write(0, 625, u" 体力值：", 96);
     WriteNumber(100, 625, Game.Hp);
-    outtextxy(0, 665, u" 耐力值；");
+    write(0, 665, u" 耐力值；", 96);
     WriteNumber(100, 665, Game.Stamina);
     setbkmode(OPAQUE);
     int next = 0; // next skill index not yet listed
@@ -121,7 +129,7 @@ static void DrawStatusPanel(int w) {
             const SkillInfo &s = Skills[next];
             setbkcolor(s.pauseBackground);
             settextcolor(s.pauseText);
-            outtextxy(0, RowY[row], s.pauseName);
+            write(0, RowY[row], s.pauseName, s.stackable ? 136 : 200);
             if (s.stackable) WriteNumber(140, RowY[row], Game.SkillLevels[next]);
             ++next;
         }
@@ -215,9 +223,8 @@ PauseChoice WaitForChoice() {
             KitBlendRoundRect(0, 810, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 140);
             DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[继 续]——————", stripLit);
         } else {
-            settextstyle(80, 0, HandFace);
             setbkmode(OPAQUE);
-            outtextxy(0, 820, u"——————[继 续]——————");
+            DrawClassicStripButton(u"——————[继 续]——————");
         }
         DrawPauseMenu(menu);
         FlushBatchDraw();

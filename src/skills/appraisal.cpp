@@ -2,8 +2,12 @@
 #include "../audio/sound.h"
 #include "skills.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "../kit/kit_lang.h"
 #include "../play/flow.h"
 #include "../look/look.h"
 #include "../look/panels.h"
@@ -139,8 +143,7 @@ static void WaitForAppraiseButton() {
             DrawGradient(BackdropTop, BackdropBottom, 810, KIT_LOGICAL_H - 1);
             DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[鉴 定]——————", Game.LastMouseMsg.y > 0.9 * Game.WindowHeight);
         } else {
-            settextstyle(80, 0, HandFace);
-            outtextxy(0, 820, u"——————[鉴 定]——————");
+            DrawClassicStripButton(u"——————[鉴 定]——————");
         }
         FlushBatchDraw();
         KitIdle();
@@ -150,7 +153,21 @@ static void WaitForAppraiseButton() {
 static void DrawHoverDetails(int v) {
     settextcolor(WHITE);
     setbkmode(TRANSPARENT);
-    outtextxy(0, 650, Skills[v].description);
+    if (KitLanguage() == "zh_CN") {
+        outtextxy(0, 650, Skills[v].description);
+    } else {
+        // A translation wraps by words above the status, written smaller where two rows are not enough.
+        int height = 40;
+        std::vector<std::u16string> rows = WrapText(Skills[v].description, KIT_LOGICAL_W - 10);
+        while (rows.size() > 2 && height > 24) {
+            height -= 4;
+            settextstyle(height, 0, HandFace);
+            rows = WrapText(Skills[v].description, KIT_LOGICAL_W - 10);
+        }
+        for (size_t i = 0; i < rows.size(); ++i)
+            outtextxy(0, 650 + (height + 4) * (int)i, rows[i].c_str());
+        settextstyle(40, 0, HandFace);
+    }
     int level = Game.SkillLevels[v];
     if (level == 0) {
         outtextxy(0, 750, u"[未获得]");
@@ -159,7 +176,9 @@ static void DrawHoverDetails(int v) {
         outtextxy(0, 800, u"当前等级：");
         char digits[16];
         std::snprintf(digits, sizeof digits, "%d", level);
-        outtextxy(120, 800, KitUtf8ToUtf16(digits).c_str());
+        // A translation's label may be longer than the Chinese: the level goes after it.
+        const int x = KitLanguage() == "zh_CN" ? 120 : std::max(120, textwidth(u"当前等级：") + 12);
+        outtextxy(x, 800, KitUtf8ToUtf16(digits).c_str());
     } else {
         outtextxy(0, 750, u"[已获得，不可叠加]");
     }

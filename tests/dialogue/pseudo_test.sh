@@ -18,9 +18,9 @@ runs=(
     "scene1|--from SceneOne --autopilot --max-frames 1500"
     "scene3|--from SceneThree --autopilot --max-frames 1500"
     "scene5|--from SceneFive --autopilot --max-frames 1500"
-    "appraisal|--from OrbAppraisal --autopilot --max-frames 600"
+    "appraisal|--skills 2,2,2,2,2,2,2,2,2 --from OrbAppraisal --autopilot --max-frames 600"
     "defeat|--from DefeatScene --autopilot --max-frames 900"
-    "pause|--from PauseScreen --max-frames 60"
+    "pause|--skills 1,2,0,1 --from PauseScreen --max-frames 60"
     "fight|--from RunOperation1 --autopilot --max-frames 2500"
 )
 for look in clear classic; do
@@ -48,12 +48,32 @@ for path in sorted(glob.glob(sys.argv[1] + "/*.jsonl")):
         x, y, w, h = l["box"]
         inside[t] = inside.get(t, False) or (x >= 0 and y >= 0 and x + w <= 800 and y + h <= 900)
     name = path.rsplit("/", 1)[1]
-    # The classic look slides its dialogue lines across the picture, as it always has.
-    if not re.match(r"classic-(scene|defeat|fight)", name):
-        faults += ["%s: never whole on the picture: %r" % (name, t) for t, ok in inside.items() if not ok]
+    faults += ["%s: never whole on the picture: %r" % (name, t) for t, ok in inside.items() if not ok]
     if not inside:
         faults.append("%s: no words drawn" % name)
 for f in sorted(set(faults))[:40]:
+    print(f)
+sys.exit(1 if faults else 0)
+PY
+
+check "no two words drawn in one frame overlap" python3 - "$work" << 'PY'
+import collections, glob, json, sys
+faults = set()
+for path in sorted(glob.glob(sys.argv[1] + "/*.jsonl")):
+    frames = collections.defaultdict(list)
+    for line in open(path, encoding="utf-8"):
+        l = json.loads(line)
+        frames[l["frame"]].append(l)
+    for drawn in frames.values():
+        for i, a in enumerate(drawn):
+            for b in drawn[i + 1:]:
+                (ax, ay, aw, ah), (bx, by, bw, bh) = a["box"], b["box"]
+                # A word written over another in its very place (the appraisal's reveal) replaces it.
+                if a["text"] == b["text"] or (ax, ay) == (bx, by):
+                    continue
+                if ax < bx + bw - 1 and bx < ax + aw - 1 and ay < by + bh - 1 and by < ay + ah - 1:
+                    faults.add("%s: %r over %r" % (path.rsplit("/", 1)[1], a["text"], b["text"]))
+for f in sorted(faults)[:20]:
     print(f)
 sys.exit(1 if faults else 0)
 PY

@@ -32,6 +32,25 @@ slid = [l["box"][0] for l in lines if l["text"] == "小满"]
 assert len(set(slid)) > 1, slid
 PY
 
+# The classic look: a Chinese line is one string, as it always was; its
+# translation rows wrapped by words, each whole on the picture from its first frame.
+for lang in zh_CN en; do
+    "$sim" --answers "1 4" --lang $lang --look classic --from SceneOne --max-frames 60 \
+        --texts "$work/classic-$lang.jsonl" > /dev/null
+done
+check "the classic look writes a Chinese line whole and wraps its translation" python3 - "$work" << 'PY'
+import json, sys
+def first_frame(lang):
+    lines = [json.loads(l) for l in open("%s/classic-%s.jsonl" % (sys.argv[1], lang), encoding="utf-8")]
+    return [l for l in lines if l["frame"] == min(l["frame"] for l in lines)]
+zh = first_frame("zh_CN")
+assert [l["text"] for l in zh] == ["小满：苏大夫，又有染了疫病的人送来了！"], zh
+en = first_frame("en")
+assert len(en) >= 2 and " ".join(l["text"] for l in en).startswith("Xiaoman: Doctor Su,"), en
+assert all(l["box"][0] + l["box"][2] <= 800 for l in en), en
+assert len({l["box"][0] for l in en}) == 1 and len({l["box"][1] for l in en}) == len(en), en
+PY
+
 # The same run with and without --texts plays the same frames.
 "$sim" --answers "1 4" --from SceneOne --autopilot --max-frames 400 --trace "$work/a.trace" > /dev/null
 "$sim" --answers "1 4" --from SceneOne --autopilot --max-frames 400 --trace "$work/b.trace" \
