@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classic_look.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "present_probe.h"
 #include "story/story.h"
@@ -33,13 +34,12 @@ void Present(Kind kind, const char16_t *text) {
     }
 }
 
-class Presenter : public ::testing::Test {
+class Presenter : public HeadlessGame {
   protected:
     void SetUp() override {
-        probe::StartHeadless();
+        probe::WatchFlushes();
         probe::LoadPortraits();
     }
-    void TearDown() override { probe::StopHeadless(); }
 
     // Runs one line over a background and returns the flushes it made.
     int Run(Kind kind, const char16_t *text, bool spaceFromStart = false) {

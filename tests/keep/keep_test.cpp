@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "classic_look.h"
+#include "headless_game.h"
 #include "kept_folder.h"
 #include "audio/audio.h"
 #include "keep/records.h"
@@ -1054,17 +1055,9 @@ TEST(Replays, TheLastFiftyAndEveryRecordSetterAreKept) {
 }
 
 // The results screen with records kept: the records under the tally, marked when new.
-struct ResultsWithRecords : ::testing::Test {
+struct ResultsWithRecords : HeadlessGame {
     Folder dir;
-    void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
-        KeepRecords(dir.path + "/records.toml");
-    }
-    void TearDown() override {
-        KitInjectKey(VK_SPACE, false);
-        closegraph();
-    }
+    void SetUp() override { KeepRecords(dir.path + "/records.toml"); }
     // One whole results screen; the count of the mark's yellow pixels in the records' rows.
     int Win(int hits) {
         ResetGameState();

@@ -1,5 +1,6 @@
 // Sharp text: which lines a window may write again at its own pixels, and the
 // tiles it writes them in, read back as pixels.
+#include "headless_game.h"
 #include "kit/host.h"
 #include "kit/kit_internal.h"
 #include "kit/kit_sharp.h"
@@ -19,11 +20,9 @@ using kit_internal::SharpTextTile;
 constexpr COLORREF kPaper = RGB(20, 40, 90);
 constexpr COLORREF kInk = RGB(250, 240, 200);
 
-class KitSharp : public ::testing::Test {
+class KitSharp : public HeadlessGame {
   protected:
     void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
         SetLook(Look::Clear);
         SharpTextEnable(true);
         setfillcolor(kPaper);
@@ -31,11 +30,6 @@ class KitSharp : public ::testing::Test {
         settextstyle(36, 0, u"问藏书房");
         settextcolor(kInk);
         setbkmode(TRANSPARENT);
-    }
-    void TearDown() override {
-        SharpTextEnable(false);
-        SetLook(Look::Classic);
-        closegraph();
     }
     static std::vector<std::u16string> Shown() {
         std::vector<std::u16string> out;

@@ -1,5 +1,6 @@
 // Text drawing: faces and their stand-ins, the cell, stretching, clipping and
 // the glyph cache, read back from the back buffer.
+#include "headless_game.h"
 #include "kit/host.h"
 #include "kit/kit_internal.h"
 
@@ -22,16 +23,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
-class KitText : public ::testing::Test {
+class KitText : public HeadlessGame {
   protected:
     void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
         Paint(KitToPixel(kPaper));
         settextcolor(kInk);
         setbkcolor(kBox);
     }
-    void TearDown() override { closegraph(); }
 
     static void Paint(uint32_t px) {
         kit_internal::Canvas &c = kit_internal::TheCanvas();

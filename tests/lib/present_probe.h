@@ -38,22 +38,11 @@ inline void OnFlush() {
     if (Seen.count == 20000) KitInjectKey(VK_SPACE, false);
 }
 
-inline void StartHeadless() {
-    KitSelectBackend(KitBackend::Headless);
-    initgraph(800, 900);
-    ResetGameState();
+// Every flush seen from here, the lines at 60 frames a second (in a HeadlessGame).
+inline void WatchFlushes() {
     Game.Fps = 60;
-    KitInjectKey(VK_SPACE, false);
     Seen = Flushes{};
     KitSetHooks(KitHooks{OnFlush, nullptr});
-}
-
-inline void StopHeadless() {
-    KitSetHooks(KitHooks{});
-    KitInjectKey(VK_SPACE, false);
-    if (TraceFile) std::fclose(TraceFile);
-    TraceFile = nullptr;
-    closegraph();
 }
 
 inline void LoadPortraits() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classic_look.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "look/fight_answers.h"
 #include "play/operation.h"
@@ -151,15 +152,12 @@ std::string SourcePath(const char *rel) {
     return std::string(src ? src : "..") + "/" + rel;
 }
 
-class Drawing : public ::testing::Test {
+class Drawing : public HeadlessGame {
   protected:
     void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
         setbkcolor(0x000000);
         cleardevice();
     }
-    void TearDown() override { closegraph(); }
 };
 
 TEST_F(Drawing, BusyFrameMatchesGolden) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_game.h"
 #include "kit/host.h"
 #include "look/clear_fight.h"
 #include "look/fight_answers.h"
@@ -54,12 +55,9 @@ COLORREF Mean(const IMAGE &img) {
     return KitToColorref((uint32_t)(s[2] / n) << 16 | (uint32_t)(s[1] / n) << 8 | (uint32_t)(s[0] / n));
 }
 
-class ClearFight : public ::testing::Test {
+class ClearFight : public HeadlessGame {
   protected:
     void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
-        ResetGameState();
         SetLook(Look::Clear);
         LoadOperation();
         Game.ActorLast = 1;
@@ -68,11 +66,6 @@ class ClearFight : public ::testing::Test {
         Game.Stamina = Game.MaxStamina;
         Game.Strength = 20000;
         Game.SkillLevels[RegenDelay] = -1;
-    }
-    void TearDown() override {
-        KitSetHooks(KitHooks{});
-        SetLook(Look::Classic);
-        closegraph();
     }
     void Field(int operation) {
         char16_t path[] = u"image\\background\\0.png";

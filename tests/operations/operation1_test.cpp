@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "operations/boss.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "play/operation.h"
 #include "kit/kit_blend.h"
@@ -36,30 +37,18 @@ void PollHook() {
     if (OnPoll) OnPoll();
 }
 
-const int AllKeys[] = {'Z', 'X', VK_SHIFT, VK_SPACE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_ESCAPE};
-void ReleaseAll() {
-    for (int vk : AllKeys)
-        KitInjectKey(vk, false);
-}
-
 // A frame of second 50: the chance opening sets the spin back to 0.
 constexpr int ChanceFrame = 4190;
 
-class Operation1 : public ::testing::Test {
+class Operation1 : public HeadlessGame {
   protected:
     void SetUp() override { Fresh(); }
-    void TearDown() override {
-        Stop();
-        closegraph();
-    }
+    void TearDown() override { Stop(); }
     void Fresh() {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
-        ResetGameState();
+        Restart();
         Game.WindowWidth = 800;
         Game.WindowHeight = 900;
         Game.SkillLevels[Evasion] = 20; // radius -15: no bullet can touch the player
-        ReleaseAll();
         Before = nullptr;
         looked::Look = nullptr;
         OnFlush = OnPoll = nullptr;
@@ -72,7 +61,7 @@ class Operation1 : public ::testing::Test {
         Before = nullptr;
         looked::Look = nullptr;
         OnFlush = OnPoll = nullptr;
-        ReleaseAll();
+        headless::ReleaseKeys();
         tap.Close();
     }
     trace::Tap tap;
@@ -440,7 +429,7 @@ TEST_F(Operation1, PromptsWaitForTheirKeysOnly) {
             leftAt = KitVirtualMicros();
             framesAfter = Pacing.frameCount;
             inPrompt = false;
-            ReleaseAll();
+            headless::ReleaseKeys();
             Game.OperationDone = 1;
         };
         Before = [&] {

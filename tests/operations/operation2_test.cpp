@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "operations/boss.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "play/operation.h"
 #include "operation_look.h"
@@ -25,20 +26,14 @@ void RunLooked() { looked::RunLooked(Operation2Script); }
 
 int SecondStart(int second) { return 21600 - 60 * second; }
 
-class Operation2 : public ::testing::Test {
+class Operation2 : public HeadlessGame {
   protected:
     void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
-        ResetGameState();
         Game.SkillLevels[Evasion] = 20; // radius -15: no bullet of this fight can touch the player
-        Look = nullptr;
+        looked::Look = nullptr;
         Frame = 0;
     }
-    void TearDown() override {
-        Look = nullptr;
-        closegraph();
-    }
+    void TearDown() override { looked::Look = nullptr; }
 };
 
 struct PatternCase {
@@ -106,7 +101,7 @@ TEST_F(Operation2, PatternTable) {
     };
     // Frame 2k + 1 runs in the chance second, frame 2k + 2 fires case k.
     size_t checked = 0;
-    Look = [&](int frame) {
+    looked::Look = [&](int frame) {
         if (frame >= 2 && frame % 2 == 0) {
             const PatternCase &c = cases[(size_t)(frame - 2) / 2];
             SCOPED_TRACE(c.name);
@@ -140,7 +135,7 @@ TEST_F(Operation2, TheBossOverAWholeAttempt) {
     std::vector<int> chanceSeconds;
     int gFired = -1, gTurned = -1;
     std::map<int, double> firstAngle; // first bullet of the first firing in a second
-    Look = [&](int frame) {
+    looked::Look = [&](int frame) {
         int s = Game.ScriptSecond;
         const Actor &boss = Game.Actors[1];
         if (s >= 160 && s <= 245) Game.Actors[0].x = 523;
@@ -194,7 +189,7 @@ TEST_F(Operation2, Second270RestartsTheSpinWithoutAChance) {
     // The C rings of 246-269 turn the spin by their seconds; 270 drops it, so H starts at 7.
     std::vector<double> firstH;
     bool chanceOpened = false;
-    Look = [&](int frame) {
+    looked::Look = [&](int frame) {
         if (frame == 0) JumpTo(SecondStart(246));
         if (Game.ScriptSecond >= 270 && Game.ChanceCountdown == 360) chanceOpened = true;
         if (Game.ScriptSecond == 281 && Game.BulletLast >= FirstSpawned) {

@@ -12,6 +12,7 @@
 #include "operations/boss.h"
 #include "operations/shared_patterns.h"
 #include "classic_look.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "trace_fields.h"
 
@@ -72,14 +73,11 @@ void ExpectBullet(int i, float x, float y, double speed, double angle, int shape
     EXPECT_EQ(b.layer, 5);
 }
 
-class Operations34 : public ::testing::Test {
+class Operations34 : public HeadlessGame {
   protected:
-    static void SetUpTestSuite() {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
-    }
+    // Also called again for each case of a table.
     void SetUp() override {
-        ResetGameState();
+        Restart();
         Game.Fps = 60;
         Game.ActorLast = 1;
         for (int i = 0; i < 2; i++) {
@@ -90,14 +88,12 @@ class Operations34 : public ::testing::Test {
         Player().y = 700;
         Boss().x = 400;
         Boss().y = 200;
-        ResetScriptCounters();
         Flushes = 0;
         WatchX = WatchY = -1;
         KitHooks hooks;
         hooks.onFlush = OnFlush;
         KitSetHooks(hooks);
     }
-    void TearDown() override { KitSetHooks(KitHooks{}); }
 };
 
 // ---- operation 3, the early phases -------------------------------------------------

@@ -5,19 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "headless_game.h"
 #include "kit/host.h"
 #include "play/operation.h"
 
 namespace {
 
-class Pool : public ::testing::Test {
+class Pool : public HeadlessGame {
   protected:
-    void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
-        ResetGameState();
-    }
-    void TearDown() override { closegraph(); }
 
     // n live bullets tagged by x = slot number, y = 100.
     static void Fill(int n) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classic_look.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "play/operation.h"
 
@@ -34,20 +35,9 @@ void OnPoll() {
     if (PollScript) PollScript();
 }
 
-const int Keys[] = {'Z', 'X', VK_SHIFT, VK_SPACE, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_ESCAPE, VK_LBUTTON};
-
-void ReleaseAll() {
-    for (int vk : Keys)
-        KitInjectKey(vk, false);
-}
-
-class Engine : public ::testing::Test {
+class Engine : public HeadlessGame {
   protected:
     void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
-        ResetGameState();
-        ReleaseAll();
         ProbeStep = nullptr;
         PollScript = nullptr;
         ProbeFrame = 0;
@@ -55,11 +45,8 @@ class Engine : public ::testing::Test {
         KitSetHooks(KitHooks{nullptr, OnPoll});
     }
     void TearDown() override {
-        KitSetHooks(KitHooks{});
         ProbeStep = nullptr;
         PollScript = nullptr;
-        ReleaseAll();
-        closegraph();
     }
 
     // The player at (400, 700) with radius 5, the boss far above.
@@ -282,7 +269,7 @@ TEST_F(Engine, ParryCutsThatHitOnlyThenTheSkillsValueHolds) {
     };
     for (const Case &c : cases) {
         ResetGameState();
-        ReleaseAll();
+        headless::ReleaseKeys();
         Field();
         Game.IaiCharge = c.charge;
         Game.DamageMultiplier = c.skillMultiplier;
@@ -313,7 +300,7 @@ TEST_F(Engine, RescueWindow) {
                           {20, -1, false}, {40, 39, true}, {40, 40, false}};
     for (const Case &c : cases) {
         ResetGameState();
-        ReleaseAll();
+        headless::ReleaseKeys();
         Field();
         Game.MaxHp = 375;
         Game.Hp = -40;
@@ -521,7 +508,7 @@ TEST_F(Engine, ReadInputMovementAndStamina) {
     };
     for (const Case &c : cases) {
         ResetGameState();
-        ReleaseAll();
+        headless::ReleaseKeys();
         Field();
         Game.Actors[0].x = c.x;
         Game.Stamina = c.stamina;
@@ -535,7 +522,7 @@ TEST_F(Engine, ReadInputMovementAndStamina) {
     }
     // Flags are set here and only cleared by the world update.
     ResetGameState();
-    ReleaseAll();
+    headless::ReleaseKeys();
     Field();
     KitInjectKey('Z', true);
     Game.ShotCooldown = 5;

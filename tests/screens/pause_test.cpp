@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classic_look.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "kit/kit_internal.h"
 #include "play/game_state.h"
@@ -105,12 +106,9 @@ void OnFlush() {
     if (Flushes == RevealDone + 550) KitInjectMouse(WM_LBUTTONDOWN, 400, 890);
 }
 
-class Pause : public ::testing::Test {
+class Pause : public HeadlessGame {
   protected:
     void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
-        ResetGameState();
         Game.WindowWidth = 800;
         Game.WindowHeight = 900;
         Game.Hp = 123;
@@ -121,12 +119,6 @@ class Pause : public ::testing::Test {
         KitSetHooks(KitHooks{OnFlush, nullptr});
         setbkcolor(0x000000);
         cleardevice();
-    }
-    void TearDown() override {
-        KitSetHooks(KitHooks{});
-        KitInjectMouse(WM_LBUTTONUP, 0, 0); // let go of the button for the next test
-        FlushMouseMsgBuffer();
-        closegraph();
     }
     // Pixels of a colour in a row band of the revealed panel.
     int CountIn(COLORREF c, int left, int right, int top, int bottom) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "classic_look.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "play/operation.h"
 #include "screens/screens.h"
@@ -40,12 +41,9 @@ void KeepFlush() {
     ++Flushes;
 }
 
-class Results : public ::testing::Test {
+class Results : public HeadlessGame {
   protected:
     void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
-        ResetGameState();
         Game.Fps = 60;
         Game.Strength = -60;
         Game.Hp = 250;
@@ -53,11 +51,6 @@ class Results : public ::testing::Test {
         Game.OperationSeconds = 100.7;
         Flushes = 0;
         KitSetHooks(KitHooks{KeepFlush, nullptr});
-    }
-    void TearDown() override {
-        KitSetHooks(KitHooks{});
-        KitInjectKey(VK_SPACE, false);
-        closegraph();
     }
     // One frame of the results over a black picture, settled first as the loop does.
     void Step() {

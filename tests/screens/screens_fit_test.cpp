@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "headless_game.h"
 #include "kit/host.h"
 #include "kit/kit_lang.h"
 #include "look/look.h"
@@ -19,18 +20,9 @@
 
 namespace {
 
-class ScreensFit : public ::testing::Test {
+class ScreensFit : public HeadlessGame {
   protected:
-    void SetUp() override {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(800, 900);
-        ResetGameState();
-        SetLook(Look::Clear);
-    }
-    void TearDown() override {
-        SetLook(Look::Classic);
-        closegraph();
-    }
+    void SetUp() override { SetLook(Look::Clear); }
 };
 
 // The height of the ink of a tall character written at a text height, in buffer pixels.

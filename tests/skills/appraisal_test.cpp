@@ -10,6 +10,7 @@
 
 #include "classic_look.h"
 #include "play/flow.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "play/game_state.h"
 #include "skills/skills.h"
@@ -71,22 +72,14 @@ int Differ(const Picture &a, const Picture &b, int top, int bottom) {
     return n;
 }
 
-class Appraisal : public ::testing::Test {
+class Appraisal : public HeadlessGame {
   protected:
     void SetUp() override { Fresh(); }
-    void TearDown() override {
-        KitSetHooks(KitHooks{});
-        OnFlush = OnPoll = nullptr;
-        closegraph();
-    }
     void Fresh(int width = 800, int height = 900) {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(width, height);
-        ResetGameState();
+        Restart(width, height);
         QueryPerformanceFrequency(&Pacing.counterFrequency);
         Game.WindowWidth = width;
         Game.WindowHeight = height;
-        FlushMouseMsgBuffer();
         OnFlush = OnPoll = nullptr;
         Overran = false;
         KitSetHooks(KitHooks{FlushHook, PollHook});

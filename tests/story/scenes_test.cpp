@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classic_look.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "present_probe.h"
 #include "story/story.h"
@@ -225,10 +226,10 @@ TEST(StoryText, PrologueAndClosingLine) {
 
 // ---- the scenes played --------------------------------------------------------------
 
-class ScenePlay : public ::testing::Test {
+class ScenePlay : public HeadlessGame {
   protected:
     void SetUp() override {
-        probe::StartHeadless();
+        probe::WatchFlushes();
         probe::LoadPortraits();
         probe::StartTrace();
         Game.Fps = 30; // every scene sets its own
@@ -236,7 +237,6 @@ class ScenePlay : public ::testing::Test {
         KitSetHooks(KitHooks{OnFlush, nullptr});
         LastFlushMicros = -1;
     }
-    void TearDown() override { probe::StopHeadless(); }
 
     static inline int64_t LastFlushMicros = -1;
     static void OnFlush() {

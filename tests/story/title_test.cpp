@@ -9,6 +9,7 @@
 
 #include "classic_look.h"
 #include "play/flow.h"
+#include "headless_game.h"
 #include "kit/host.h"
 #include "play/game_state.h"
 #include "story/story.h"
@@ -41,27 +42,17 @@ Picture Shot() { return Picture(KitBackBuffer(), KitBackBuffer() + 800 * 900); }
 
 bool SameAs(const IMAGE &img) { return img.width == 800 && img.height == 900 && Shot() == img.pixels; }
 
-class Title : public ::testing::Test {
+class Title : public HeadlessGame {
   protected:
     void SetUp() override { Fresh(800, 900); }
-    void TearDown() override {
-        KitSetHooks(KitHooks{});
-        OnFlush = OnPoll = nullptr;
-        KitInjectKey(VK_SPACE, false);
-        closegraph();
-    }
     // What start-up leaves for the title: the sheets, the white picture, the card actor.
     void Fresh(int width, int height) {
-        KitSelectBackend(KitBackend::Headless);
-        initgraph(width, height);
-        ResetGameState();
+        Restart(width, height);
         Game.WindowWidth = width;
         Game.WindowHeight = height;
         QueryPerformanceFrequency(&Pacing.counterFrequency);
         LoadSharedImages();
         BeginBatchDraw();
-        KitInjectKey(VK_SPACE, false);
-        FlushMouseMsgBuffer();
         OnFlush = OnPoll = nullptr;
         Flushes = Unpaced = 0;
         LastFlushMicros = -1;

@@ -1,0 +1,81 @@
+// The fixture base every playing test stands on: a test that changes every
+// global it can reach leaves none of it to the next.
+#include <gtest/gtest.h>
+
+#include "headless_game.h"
+
+namespace {
+
+struct Messy : HeadlessGame {
+    void TestBody() override {}
+};
+
+void Noted() {}
+
+TEST(HeadlessGame, ATestLeavesNothingBehind) {
+    const headless::StartState start = headless::Start();
+    {
+        Messy test;
+        Game.Hp = 1;
+        Game.Invulnerable = true;
+        Pacing.frameCount = 99;
+        Counters.spin = 45;
+        TraceFile = std::tmpfile();
+        TraceEvents = 12;
+        FightEvents.hit = Noted;
+        Above.pauseScreen = Noted;
+        AfterWaitFrame = Noted;
+        KitSetHooks(KitHooks{Noted, Noted, Noted});
+        KitInjectKey('Z', true);
+        KitInjectMouse(WM_LBUTTONDOWN, 10, 10);
+        KitInjectKeyboardKey('Q');
+        KitAdvanceVirtualClock(start.clock + 5'000'000);
+        crt::srand(77);
+        SetLook(start.look == Look::Clear ? Look::Classic : Look::Clear);
+        SetReducedFlashes(!start.reducedFlashes);
+        AudioSetMasterVolume(start.master / 2);
+        AudioSetMuted(!start.muted);
+        KitSetGameSpeed(50);
+        KitSetFocusToggles(!start.focusToggles);
+        KitSetPlacement(KitPlacement{true, 640, 480, true, 5, 6});
+        const int other[KIT_KEYS_PER_ACTION] = {'J', 0};
+        KitBindKeys('Z', other);
+        KitBindPadButton(KIT_PAD_X, 'Z');
+        ASSERT_TRUE(KitSetLanguage(start.language == "en" ? "zh_CN" : "en"));
+    }
+    const headless::StartState now = headless::TakeStartState();
+    EXPECT_EQ(Game.Hp, GameState{}.Hp);
+    EXPECT_FALSE(Game.Invulnerable);
+    EXPECT_EQ(Pacing.frameCount, 0);
+    EXPECT_EQ(Counters.spin, 0);
+    EXPECT_EQ(TraceFile, nullptr);
+    EXPECT_EQ(TraceEvents, start.traceEvents);
+    EXPECT_EQ(FightEvents.hit, start.fightEvents.hit);
+    EXPECT_EQ(Above.pauseScreen, start.above.pauseScreen);
+    EXPECT_EQ(AfterWaitFrame, start.afterWaitFrame);
+    EXPECT_EQ(now.hooks.onFlush, start.hooks.onFlush);
+    EXPECT_EQ(now.hooks.onPoll, start.hooks.onPoll);
+    EXPECT_EQ(now.hooks.onPresent, start.hooks.onPresent);
+    EXPECT_FALSE(KitKeyHeld('Z'));
+    EXPECT_FALSE(MouseHit());
+    EXPECT_EQ(KitTakeKeyboardKey(), 0);
+    EXPECT_EQ(now.clock, start.clock);
+    EXPECT_EQ(now.random, start.random);
+    EXPECT_EQ(now.look, start.look);
+    EXPECT_EQ(now.reducedFlashes, start.reducedFlashes);
+    EXPECT_EQ(now.master, start.master);
+    EXPECT_EQ(now.muted, start.muted);
+    EXPECT_EQ(now.gameSpeed, start.gameSpeed);
+    EXPECT_EQ(now.focusToggles, start.focusToggles);
+    EXPECT_EQ(now.placement.fullscreen, start.placement.fullscreen);
+    EXPECT_EQ(now.placement.w, start.placement.w);
+    EXPECT_EQ(now.placement.placed, start.placement.placed);
+    EXPECT_EQ(now.language, start.language);
+    for (int a = 0; a < KitActionCount; ++a)
+        for (int k = 0; k < KIT_KEYS_PER_ACTION; ++k)
+            EXPECT_EQ(now.keys[a][k], start.keys[a][k]) << KitActions[a].name;
+    for (int b = 0; b < KIT_PAD_BUTTONS; ++b)
+        EXPECT_EQ(now.padButtons[b], start.padButtons[b]) << KitPadButtonName(b);
+}
+
+} // namespace
