@@ -18,6 +18,9 @@ constexpr int DialogueTextHeight = 48;
 constexpr int DialogueBoxLeft = 24, DialogueBoxRight = 776, DialogueBoxTop = 650;
 constexpr int DialogueTextLeft = DialogueBoxLeft + 32, DialogueTextWidth = DialogueBoxRight - DialogueBoxLeft - 64;
 constexpr int DialogueRowStep = 58;
+constexpr int DialogueNameHeight = 34;
+// Larger text grows the box upwards, never past the highest top nor below the lowest bottom.
+constexpr int DialogueBoxHighest = 330, DialogueBoxLowest = 888;
 // A line as the box shows it: the speaker's name (before a full-width colon,
 // empty for thoughts, voices and captions), the rest wrapped into rows in the
 // dialogue style, and whether it is a caption to centre.
@@ -25,8 +28,11 @@ struct DialogueLayout {
     std::u16string name;
     std::vector<std::u16string> rows;
     bool caption = false;
-    // A translation too long for three rows is written smaller until it fits.
+    // At the text size in force; a line too long for the box (three rows at the
+    // usual size) is written smaller until it fits.
     int textHeight = DialogueTextHeight, rowStep = DialogueRowStep;
+    int nameHeight = DialogueNameHeight;
+    int top = DialogueBoxTop;
 };
 DialogueLayout LayOutDialogue(const char16_t* text);
 // The bottom of the box for a layout.

@@ -96,24 +96,27 @@ void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const
     const int shift = t > hold ? -(t - hold) : 0;
     const int bottom = DialogueBoxBottom(layout);
     // Over the fight the panel sits in a frame of the speaker's colour.
+    const int top = layout.top;
     if (OverFight)
         for (int k = 6; k >= 4; --k)
-            DrawPanel(DialogueBoxLeft + shift - k, DialogueBoxTop - k, DialogueBoxRight + shift + k, bottom + k,
+            DrawPanel(DialogueBoxLeft + shift - k, top - k, DialogueBoxRight + shift + k, bottom + k,
                       AccentFor(portrait), 0, AccentFor(portrait));
-    DrawPanel(DialogueBoxLeft + shift, DialogueBoxTop, DialogueBoxRight + shift, bottom, dark ? 0x141010 : 0xECF8FC,
+    DrawPanel(DialogueBoxLeft + shift, top, DialogueBoxRight + shift, bottom, dark ? 0x141010 : 0xECF8FC,
               dark ? 210 : 238, dark ? 0x808080 : 0x30405A);
     setbkmode(TRANSPARENT);
     if (!layout.name.empty()) {
-        settextstyle(34, 0, HandFace);
+        settextstyle(layout.nameHeight, 0, HandFace);
         int w = textwidth(layout.name.c_str());
         int left = DialogueBoxLeft + 16 + shift;
-        DrawPanel(left, DialogueBoxTop - 44, left + w + 40, DialogueBoxTop - 4, AccentFor(portrait), 235, WHITE);
+        // The plate stands on the box, ten pixels taller than the name.
+        const int plate = layout.nameHeight + 10;
+        DrawPanel(left, top - plate, left + w + 40, top - 4, AccentFor(portrait), 235, WHITE);
         settextcolor(WHITE);
-        outtextxy(left + 20, DialogueBoxTop - 42, layout.name.c_str());
+        outtextxy(left + 20, top - plate + 2, layout.name.c_str());
     }
     settextstyle(layout.textHeight, 0, ScreenFace);
     settextcolor(dark ? WHITE : 0x1A1410);
-    int y = DialogueBoxTop + 24;
+    int y = top + 24;
     for (const std::u16string &row : layout.rows) {
         int x = DialogueTextLeft;
         if (layout.caption) x = 400 - textwidth(row.c_str()) / 2;
@@ -212,19 +215,29 @@ DialogueLayout LayOutDialogue(const char16_t *text) {
         out.name = s.substr(0, colon);
         s = s.substr(after);
     }
-    settextstyle(DialogueTextHeight, 0, HandFace);
-    out.rows = WrapText(s.c_str(), DialogueTextWidth);
-    while (out.rows.size() > 3 && out.textHeight > 32) {
+    out.textHeight = ScaledText(DialogueTextHeight);
+    out.rowStep = out.textHeight * DialogueRowStep / DialogueTextHeight;
+    out.nameHeight = ScaledText(DialogueNameHeight);
+    // The usual size keeps to three rows under the usual top; larger text may
+    // take the box up to its highest, as many rows as fit there.
+    // Larger text wraps a little short, so a closing mark taken along still ends inside the margin.
+    const bool larger = out.textHeight > DialogueTextHeight;
+    const int width = larger ? DialogueTextWidth * 20 / 21 : DialogueTextWidth;
+    auto most = [&] { return larger ? (DialogueBoxLowest - DialogueBoxHighest - 36) / out.rowStep : 3; };
+    settextstyle(out.textHeight, 0, HandFace);
+    out.rows = WrapText(s.c_str(), width);
+    while ((int)out.rows.size() > most() && out.textHeight > 32) {
         out.textHeight -= 4;
         out.rowStep = out.textHeight * DialogueRowStep / DialogueTextHeight;
         settextstyle(out.textHeight, 0, HandFace);
-        out.rows = WrapText(s.c_str(), DialogueTextWidth);
+        out.rows = WrapText(s.c_str(), width);
     }
+    out.top = std::min(DialogueBoxTop, DialogueBoxLowest - (24 + out.rowStep * (int)out.rows.size() + 12));
     return out;
 }
 
 int DialogueBoxBottom(const DialogueLayout &layout) {
-    return DialogueBoxTop + 24 + layout.rowStep * (int)layout.rows.size() + 12;
+    return layout.top + 24 + layout.rowStep * (int)layout.rows.size() + 12;
 }
 
 void DrawGlitchLines(COLORREF colour) {

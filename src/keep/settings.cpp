@@ -138,6 +138,14 @@ const Key Keys[] = {
          return "";
      },
      [] { return std::string(ReducedFlashes() ? "\"reduced\"" : "\"full\""); }},
+    {"assist", "text", "the clear look's dialogue and panels written at 100, 125 or 150 percent, fitted to their boxes",
+     [](const toml::node& v) -> std::string {
+         long long n;
+         if (!WholeNumber(v, 100, 150, &n) || (n != 100 && n != 125 && n != 150)) return "takes 100, 125 or 150";
+         SetTextScale((int)n);
+         return "";
+     },
+     [] { return std::to_string(TextScale()); }},
     {"assist", "invulnerable", "true: in practice, hits cost no HP (each still counted; its records kept apart)",
      [](const toml::node& v) {
          bool on = false;

@@ -7,6 +7,7 @@
 namespace {
 Look Current = Look::Clear;
 bool Reduced = false;
+int Scale = 100;
 }
 
 Look CurrentLook() { return Current; }
@@ -31,3 +32,7 @@ const char* LookName(Look look) { return look == Look::Clear ? "clear" : "classi
 
 bool ReducedFlashes() { return Reduced; }
 void SetReducedFlashes(bool reduced) { Reduced = reduced; }
+
+int TextScale() { return Scale; }
+void SetTextScale(int percent) { Scale = percent == 125 || percent == 150 ? percent : 100; }
+int ScaledText(int height) { return ClearLook() ? height * Scale / 100 : height; }

@@ -15,3 +15,10 @@ const char* LookName(Look look);
 // no white burst; a hit shows as an outline round the field instead.
 bool ReducedFlashes();
 void SetReducedFlashes(bool reduced);
+
+// Larger text (an assist): the clear look writes its dialogue and panels at 100,
+// 125 or 150 percent, each fitted to its box; the classic look keeps its sizes.
+int TextScale();
+void SetTextScale(int percent);
+// A text height of the clear look at the scale in force (the height itself in the classic look).
+int ScaledText(int height);

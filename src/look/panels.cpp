@@ -5,6 +5,7 @@
 #include "../kit/kit_blend.h"
 #include "../kit/kit_lang.h"
 #include "../kit/palette.h"
+#include "look.h"
 
 void DrawPanel(int left, int top, int right, int bottom, COLORREF fill, int alpha, COLORREF border) {
     const int radius = 14;
@@ -26,7 +27,11 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
     size_t open = all.find(u'['), close = all.find(u']');
     std::u16string label = open != std::u16string::npos && close > open ? all.substr(open + 1, close - open - 1) : all;
     DrawPanel(10, top + 6, 790, bottom - 6, lit ? 0xE8F4FF : 0x201810, lit ? 235 : 210, lit ? WHITE : GOLD);
-    settextstyle(48, 0, HandFace);
+    // Larger text as large as the strip holds, and no wider than its rules allow.
+    int height = std::min(ScaledText(48), std::max(48, bottom - top - 16));
+    settextstyle(height, 0, HandFace);
+    while (height > 48 && textwidth(label.c_str()) > 560)
+        settextstyle(height -= 2, 0, HandFace);
     setbkmode(TRANSPARENT);
     settextcolor(lit ? 0x202020 : 0xF0F4F8);
     int w = textwidth(label.c_str()), h = textheight(label.c_str());

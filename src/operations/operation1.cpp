@@ -18,23 +18,26 @@ static void DialogueBlock(const StoryLine *lines, int count) { PresentLinesOverF
 // Freezes the game with a large caption until one of the keys is down; in the
 // clear look light, on a dark band across the fight.
 static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
+    // Larger text in the clear look: the band grows under it and the caption is centred, fitted to the picture.
+    const int height = ScaledText(60), glyph = ScaledText(50), bottom = 450 + height + 18;
+    const bool larger = height > 60;
     if (ClearLook()) {
-        KitShadeRect(0, 432, KIT_LOGICAL_W - 1, 528, RGB(6, 4, 16), 190);
+        KitShadeRect(0, 432, KIT_LOGICAL_W - 1, bottom, RGB(6, 4, 16), 190);
         KitShadeRect(0, 432, KIT_LOGICAL_W - 1, 433, RGB(255, 221, 102), 200);
-        KitShadeRect(0, 527, KIT_LOGICAL_W - 1, 528, RGB(255, 221, 102), 200);
+        KitShadeRect(0, bottom - 1, KIT_LOGICAL_W - 1, bottom, RGB(255, 221, 102), 200);
     }
     settextcolor(ClearLook() ? RGB(255, 240, 190) : BLACK);
-    settextstyle(60, 50, HandFace);
+    settextstyle(height, glyph, HandFace);
     setbkmode(TRANSPARENT);
     // Keys the player has moved are named as bound, the caption kept where the written one stands.
     const char16_t *words = KitWords(text);
     const std::u16string shown = WithBoundKeys(words);
-    if (shown != text) {
+    if (shown != text || larger) {
         const int written = textwidth(text), width = textwidth(shown.c_str());
-        if (width > 780) settextstyle(60, 50 * 780 / width, HandFace);
+        if (width > 780) settextstyle(height, glyph * 780 / width, HandFace);
         // A translation is centred; the written caption keeps its place.
-        x = words != text ? std::max(10, 400 - textwidth(shown.c_str()) / 2)
-                          : std::max(10, x + (written - textwidth(shown.c_str())) / 2);
+        x = words != text || larger ? std::max(10, 400 - textwidth(shown.c_str()) / 2)
+                                    : std::max(10, x + (written - textwidth(shown.c_str())) / 2);
     }
     outtextxy(x, 450, shown.c_str());
     FlushBatchDraw();

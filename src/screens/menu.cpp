@@ -1,6 +1,7 @@
 // The menus' keys and rows.
 #include "menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "../look/look.h"
@@ -70,7 +71,17 @@ void DrawMenuColumn(const MenuColumn &c, const char16_t *const *labels, int firs
         setfillcolor(BLACK);
         solidrectangle(c.left, top, c.right, c.bottom);
     }
-    settextstyle(c.rowHeight - 12, 0, HandFace);
+    // Larger text as large as the rows hold, and no wider than the column.
+    int height = clear ? std::min(ScaledText(c.rowHeight - 12), c.rowHeight - 6) : c.rowHeight - 12;
+    auto tooWide = [&] {
+        settextstyle(height, 0, HandFace);
+        for (int row = first; row < c.rows; ++row)
+            if (textwidth(labels[row]) > c.right - c.left - 20) return true;
+        return false;
+    };
+    while (height > c.rowHeight - 12 && tooWide())
+        height -= 2;
+    settextstyle(height, 0, HandFace);
     setbkmode(TRANSPARENT);
     for (int row = first; row < c.rows; ++row) {
         const int y = MenuRowTop(c, row);

@@ -40,23 +40,28 @@ PausePanel LayOutPausePanel() {
     PausePanel p;
     for (int v = 0; v < 9 && p.rows < 6; ++v)
         if (Game.SkillLevels[v] != 0) p.skills[p.rows++] = v;
-    settextstyle(PauseTextHeight, 0, HandFace);
-    int label = std::max(textwidth(u" 体力值："), textwidth(u" 耐力值；"));
-    int value = std::max(
-        {textwidth(Digits(Game.Hp).c_str()), textwidth(Digits(Game.Stamina).c_str()), textwidth(u"00000")});
-    int names = 0, levels = 0;
-    for (int i = 0; i < p.rows; ++i) {
-        const SkillInfo &s = Skills[p.skills[i]];
-        names = std::max(names, textwidth(s.pauseName));
-        if (s.stackable) levels = std::max(levels, textwidth(Digits(Game.SkillLevels[p.skills[i]]).c_str()));
+    // Larger text, made smaller again where the longest name would take the panel off the picture.
+    for (p.textHeight = ScaledText(PauseTextHeight);; p.textHeight -= 2) {
+        p.rowStep = p.textHeight * PauseRowStep / PauseTextHeight;
+        settextstyle(p.textHeight, 0, HandFace);
+        int label = std::max(textwidth(u" 体力值："), textwidth(u" 耐力值；"));
+        int value = std::max(
+            {textwidth(Digits(Game.Hp).c_str()), textwidth(Digits(Game.Stamina).c_str()), textwidth(u"00000")});
+        int names = 0, levels = 0;
+        for (int i = 0; i < p.rows; ++i) {
+            const SkillInfo &s = Skills[p.skills[i]];
+            names = std::max(names, textwidth(s.pauseName));
+            if (s.stackable) levels = std::max(levels, textwidth(Digits(Game.SkillLevels[p.skills[i]]).c_str()));
+        }
+        const int margin = 20, gap = 16;
+        p.left = 16;
+        p.valueX = p.left + margin + label + 8;
+        p.levelRight = p.left + margin + 12 + names + gap + std::max(levels, textwidth(u"00")) + 12;
+        p.right = std::max(p.valueX + value, p.levelRight) + margin;
+        if (p.right <= KIT_LOGICAL_W - p.left || p.textHeight <= PauseTextHeight) break;
     }
-    const int margin = 20, gap = 16;
-    p.left = 16;
-    p.valueX = p.left + margin + label + 8;
-    p.levelRight = p.left + margin + 12 + names + gap + std::max(levels, textwidth(u"00")) + 12;
-    p.right = std::max(p.valueX + value, p.levelRight) + margin;
     p.bottom = 806;
-    p.top = p.bottom - (14 + 2 * PauseRowStep + (p.rows ? 14 + p.rows * PauseRowStep : 0) + 12);
+    p.top = p.bottom - (14 + 2 * p.rowStep + (p.rows ? 14 + p.rows * p.rowStep : 0) + 12);
     return p;
 }
 
@@ -70,15 +75,15 @@ static void DrawClearPause(int open, int shown, bool lit, bool button) {
     DrawPanel(p.left - slide, p.top, p.right - slide, p.bottom, 0x2A1A10, 230, GOLD);
     if (button) DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[继 续]——————", lit);
     if (open < 40) return;
-    settextstyle(PauseTextHeight, 0, HandFace);
+    settextstyle(p.textHeight, 0, HandFace);
     setbkmode(TRANSPARENT);
     settextcolor(WHITE);
     int y = p.top + 14;
     outtextxy(p.left + 20, y, u" 体力值：");
     outtextxy(p.valueX, y, Digits(Game.Hp).c_str());
-    outtextxy(p.left + 20, y + PauseRowStep, u" 耐力值；");
-    outtextxy(p.valueX, y + PauseRowStep, Digits(Game.Stamina).c_str());
-    y += 2 * PauseRowStep + 14;
+    outtextxy(p.left + 20, y + p.rowStep, u" 耐力值；");
+    outtextxy(p.valueX, y + p.rowStep, Digits(Game.Stamina).c_str());
+    y += 2 * p.rowStep + 14;
     if (p.rows) {
         setlinecolor(GOLD);
         line(p.left + 20, y - 8, p.right - 20, y - 8);
@@ -86,14 +91,14 @@ static void DrawClearPause(int open, int shown, bool lit, bool button) {
     for (int i = 0; i < std::min(shown, p.rows); ++i) {
         const SkillInfo &s = Skills[p.skills[i]];
         setfillcolor(s.pauseBackground);
-        solidroundrect(p.left + 14, y + 2, p.right - 14, y + PauseRowStep - 4, 10, 10);
+        solidroundrect(p.left + 14, y + 2, p.right - 14, y + p.rowStep - 4, 10, 10);
         settextcolor(s.pauseText);
         outtextxy(p.left + 26, y + 2, s.pauseName);
         if (s.stackable) {
             std::u16string level = Digits(Game.SkillLevels[p.skills[i]]);
             outtextxy(p.levelRight - textwidth(level.c_str()), y + 2, level.c_str());
         }
-        y += PauseRowStep;
+        y += p.rowStep;
     }
 }
 
@@ -162,11 +167,11 @@ void DrawPauseMenu(const ButtonMenu &m) {
                  top);
         KitBlendRoundRect(c.left - 10, top, c.right + 10, c.bottom + 10, 0, BLACK, 140);
         if (!m.shown) {
-            settextstyle(22, 0, HandFace);
+            settextstyle(ScaledText(22), 0, HandFace);
             setbkmode(TRANSPARENT);
             settextcolor(0xC8C8C8);
             const char16_t *hint = u"↑ ↓ 更多";
-            outtextxy(c.right - textwidth(hint), c.bottom - 24, hint);
+            outtextxy(c.right - textwidth(hint), c.bottom - 2 - textheight(hint), hint);
         }
     }
     if (m.shown) DrawMenuColumn(c, m.labels, 0, m.lit - 1);

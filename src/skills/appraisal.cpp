@@ -10,6 +10,7 @@
 #include "../kit/kit_lang.h"
 #include "../play/flow.h"
 #include "../look/look.h"
+#include "../kit/kit_lang.h"
 #include "../look/panels.h"
 #include "../play/game_state.h"
 #include "../screens/menu.h"
@@ -32,48 +33,84 @@ static void DrawOrb(int frame, int y) {
 }
 
 // One row: its plate (lit while hovered), the orb set on it and the label on its colour.
+// Larger text keeps its label centred on the row the pointer lights, fitted to the plate.
 static void DrawClearRow(int y, int orbFrame, const char16_t *label, COLORREF labelBackground, COLORREF labelText,
                          bool lit) {
-    DrawPanel(70, y - 4, 730, y + 43, lit ? 0x705030 : 0x301C10, lit ? 230 : 200, lit ? WHITE : GOLD);
+    SetTextStyleToFit(ScaledText(40), HandFace, label, 730 - 206 - 12);
+    const int grow = (textheight(label) - 40) / 2;
+    DrawPanel(70, y - 4 - grow, 730, y + 43 + grow, lit ? 0x705030 : 0x301C10, lit ? 230 : 200, lit ? WHITE : GOLD);
     DrawOrb(orbFrame, y);
-    settextstyle(40, 0, HandFace);
     setbkmode(TRANSPARENT);
     int w = textwidth(label);
     setfillcolor(labelBackground);
-    solidroundrect(194, y + 1, 206 + w, y + 39, 10, 10);
+    solidroundrect(194, y + 1 - grow, 206 + w, y + 39 + grow, 10, 10);
     settextcolor(labelText);
-    outtextxy(200, y, label);
+    outtextxy(200, y - grow, label);
+}
+
+AppraisalDetails LayOutAppraisalDetails(int v) {
+    AppraisalDetails d;
+    const int level = Game.SkillLevels[v];
+    d.statusRows = level != 0 && Skills[v].stackable ? 2 : 1;
+    d.textHeight = ScaledText(DetailsTextHeight);
+    if (d.textHeight == DetailsTextHeight) {
+        settextstyle(d.textHeight, 0, HandFace);
+        d.rows = WrapText(Skills[v].description, DetailsTextWidth);
+    } else {
+        // Larger text: a wider panel, the level beside its status where it fits, the
+        // panel's top kept under the orbs and the text made smaller until the rows fit.
+        d.left = 20, d.right = KIT_LOGICAL_W - 20, d.top = 612;
+        const int width = d.right - d.left - 64;
+        for (;; d.textHeight -= 2) {
+            d.rowStep = d.textHeight * 40 / DetailsTextHeight;
+            settextstyle(d.textHeight, 0, HandFace);
+            d.rows = WrapText(Skills[v].description, width);
+            const std::u16string levelText = std::u16string(KitWords(u"当前等级：")) + u"99";
+            d.statusRows = level != 0 && Skills[v].stackable &&
+                                   textwidth(u"[已获得，可叠加]") + d.textHeight / 2 + textwidth(levelText.c_str()) > width
+                               ? 2
+                               : 1;
+            if (d.top + 20 + d.rowStep * ((int)d.rows.size() + d.statusRows) + 32 <= KIT_LOGICAL_H - 12 ||
+                d.textHeight <= DetailsTextHeight)
+                break;
+        }
+    }
+    d.bottom = d.top + 20 + d.rowStep * (int)d.rows.size() + 20 + d.rowStep * d.statusRows + 12;
+    return d;
 }
 
 // The hovered orb's description and status, in a panel with margins.
 static void DrawClearDetails(int v) {
-    settextstyle(36, 0, HandFace);
-    const std::vector<std::u16string> rows = WrapText(Skills[v].description, DetailsTextWidth);
-    int level = Game.SkillLevels[v];
-    int statusRows = level != 0 && Skills[v].stackable ? 2 : 1;
-    DrawPanel(60, 630, 740, 630 + 20 + 40 * (int)rows.size() + 20 + 40 * statusRows + 12, 0x1A0E08, 225, GOLD);
+    const AppraisalDetails d = LayOutAppraisalDetails(v);
+    const int level = Game.SkillLevels[v];
+    DrawPanel(d.left, d.top, d.right, d.bottom, 0x1A0E08, 225, GOLD);
+    settextstyle(d.textHeight, 0, HandFace);
     setbkmode(TRANSPARENT);
     settextcolor(0xF0F4F8);
-    int y = 650;
-    for (const std::u16string &row : rows) {
-        outtextxy(92, y, row.c_str());
-        y += 40;
+    const int x = d.left + 32;
+    int y = d.top + 20;
+    for (const std::u16string &row : d.rows) {
+        outtextxy(x, y, row.c_str());
+        y += d.rowStep;
     }
     setlinecolor(GOLD);
-    line(92, y + 8, 708, y + 8);
+    line(x, y + 8, d.right - 32, y + 8);
     y += 20;
     settextcolor(level == 0 ? 0xC0C8D0 : 0x80E8FF);
     if (level == 0) {
-        outtextxy(92, y, u"[未获得]");
+        outtextxy(x, y, u"[未获得]");
     } else if (Skills[v].stackable) {
-        outtextxy(92, y, u"[已获得，可叠加]");
+        outtextxy(x, y, u"[已获得，可叠加]");
         settextcolor(0xF0F4F8);
-        outtextxy(92, y + 40, u"当前等级：");
+        // The level's row, or beside the status when the text is larger.
+        const int lx = d.statusRows == 2 ? x : x + textwidth(u"[已获得，可叠加]") + d.textHeight / 2;
+        const int ly = d.statusRows == 2 ? y + d.rowStep : y;
+        outtextxy(lx, ly, u"当前等级：");
         char digits[16];
         std::snprintf(digits, sizeof digits, "%d", level);
-        outtextxy(92 + textwidth(u"当前等级："), y + 40, KitUtf8ToUtf16(digits).c_str());
+        outtextxy(lx + textwidth(u"当前等级："), ly, KitUtf8ToUtf16(digits).c_str());
     } else {
-        outtextxy(92, y, u"[已获得，不可叠加]");
+        outtextxy(x, y, u"[已获得，不可叠加]");
     }
 }
 

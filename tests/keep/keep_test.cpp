@@ -105,6 +105,7 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         bool reduced;
         const char* said; // "" when nothing is wrong
         bool invulnerable = false;
+        int scale = 100; // the text size
     } cases[] = {
         {"[assist]\nspeed = 70\nfocus = \"toggle\"\nflashes = \"reduced\"\n", 70, true, true, ""},
         {"[assist]\nspeed = 50\nfocus = \"hold\"\nflashes = \"full\"\n", 50, false, false, ""},
@@ -114,6 +115,10 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         {"[assist]\nflashes = \"none\"\nspeed = 60\n", 60, false, false, "assist.flashes takes \"full\" or \"reduced\""},
         {"[assist]\ninvulnerable = true\n", 100, false, false, "", true},
         {"[assist]\ninvulnerable = 1\n", 100, false, false, "assist.invulnerable takes true or false"},
+        {"[assist]\ntext = 150\n", 100, false, false, "", false, 150},
+        {"[assist]\ntext = 125\nspeed = 90\n", 90, false, false, "", false, 125},
+        {"[assist]\ntext = 120\n", 100, false, false, "assist.text takes 100, 125 or 150"},
+        {"[assist]\ntext = \"150\"\n", 100, false, false, "assist.text takes 100, 125 or 150"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -122,6 +127,7 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         KitSetFocusToggles(false);
         SetReducedFlashes(false);
         Game.Invulnerable = 0;
+        SetTextScale(100);
         dir.Write("settings.toml", c.text);
         std::string said = Load(dir.path + "/settings.toml", true);
         if (*c.said)
@@ -132,7 +138,9 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         EXPECT_EQ(KitFocusToggles(), c.toggles);
         EXPECT_EQ(ReducedFlashes(), c.reduced);
         EXPECT_EQ(Game.Invulnerable, (int)c.invulnerable);
+        EXPECT_EQ(TextScale(), c.scale);
         std::string text = SettingsText();
+        EXPECT_NE(text.find("\ntext = " + std::to_string(c.scale) + "\n"), std::string::npos) << text;
         EXPECT_NE(text.find("speed = " + std::to_string(c.speed)), std::string::npos) << text;
         EXPECT_NE(text.find(c.toggles ? "focus = \"toggle\"" : "focus = \"hold\""), std::string::npos) << text;
         EXPECT_NE(text.find(c.reduced ? "flashes = \"reduced\"" : "flashes = \"full\""), std::string::npos) << text;
@@ -140,6 +148,7 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
     }
     Game.Invulnerable = 0;
     SetReducedFlashes(false);
+    SetTextScale(100);
     KitSetGameSpeed(100);
     KitSetFocusToggles(false);
 }

@@ -114,6 +114,9 @@ void WriteLine(LineFile *out, const std::string &line) {
 // still writes its words once.
 std::unordered_map<std::u16string, long long> TextsLastDrawn;
 constexpr long long kTextsHeld = 4;
+// Pictures flushed so far: the words of one picture share it, also on screens
+// whose frame count stands still (the appraisal, the pause screen).
+long long Flushes = 0;
 
 std::string JsonString(const std::string &utf8) {
     std::string out = "\"";
@@ -140,7 +143,8 @@ void TextDrawn(const char16_t *shown, const char16_t *, int x, int y, int w, int
     const long long before = last->second;
     last->second = Pacing.frameCount;
     if (!fresh && Pacing.frameCount - before <= kTextsHeld) return;
-    std::string line = "{\"frame\":" + std::to_string(Pacing.frameCount) + ",\"box\":[" + std::to_string(x) + "," +
+    std::string line = "{\"frame\":" + std::to_string(Pacing.frameCount) + ",\"flush\":" + std::to_string(Flushes) +
+                       ",\"box\":[" + std::to_string(x) + "," +
                        std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h) +
                        "],\"text\":" + JsonString(KitUtf16ToUtf8(shown)) +
                        ",\"catalogued\":" + (KitInCatalogue(shown) ? "true" : "false") + "}";
@@ -425,8 +429,8 @@ const Option Options[] = {
      "the wall clock (microseconds since 1970) once the first picture is presented, for a launch's time",
      SetFirstPresent},
     {"--texts", "FILE",
-     "JSON Lines: each string as it comes on the picture, its frame, box [x, y, w, h] and whether a catalogue "
-     "has it",
+     "JSON Lines: each string as it comes on the picture, its frame, the pictures flushed before it (flush), box "
+     "[x, y, w, h] and whether a catalogue has it",
      SetTexts},
     {"--present-times", "FILE", "the run's clock in microseconds at every picture presented, one a line",
      SetPresentTimes},
@@ -815,6 +819,7 @@ void FrameEnd() {
 void OnPresent() { WriteLine(&PresentTimes, std::to_string(ElapsedMicros())); }
 
 void OnFlush() {
+    ++Flushes;
     if (FirstPresent.file) {
         using namespace std::chrono;
         WriteLine(&FirstPresent,
