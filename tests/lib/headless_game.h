@@ -55,6 +55,7 @@ struct StartState {
     bool clockPaced;
     Look look;
     bool reducedFlashes;
+    int textScale;
     int master, music, effects;
     bool muted, background;
     int gameSpeed;
@@ -71,7 +72,7 @@ inline StartState TakeStartState() {
                  FightFrameBegins, SoundCueObserver, ScriptEventsTaken, OnOutputFailed, KitTextDrawn,
                  SeedOverride, TraceBullets, TraceFault, TraceEvents, KitHooksNow(), KitInputTapNow(),
                  KitRandomState(), KitVirtualMicros(), KitVirtualClockPaced(), CurrentLook(),
-                 ReducedFlashes(), AudioMasterVolume(), AudioMusicVolume(), AudioEffectsVolume(),
+                 ReducedFlashes(), TextScale(), AudioMasterVolume(), AudioMusicVolume(), AudioEffectsVolume(),
                  AudioMuted(), AudioBackground(), KitGameSpeed(), KitFocusToggles(), KitCurrentPlacement(),
                  KitCurrentPresent(), KitLanguage(), {}, {}};
     for (int a = 0; a < KitActionCount && a < 64; ++a)
@@ -137,6 +138,7 @@ inline void RestoreStartState() {
 
     SetLook(s.look);
     SetReducedFlashes(s.reducedFlashes);
+    SetTextScale(s.textScale);
     AudioSetMasterVolume(s.master);
     AudioSetMusicVolume(s.music);
     AudioSetEffectsVolume(s.effects);

@@ -33,6 +33,7 @@ TEST(HeadlessGame, ATestLeavesNothingBehind) {
         crt::srand(77);
         SetLook(start.look == Look::Clear ? Look::Classic : Look::Clear);
         SetReducedFlashes(!start.reducedFlashes);
+        SetTextScale(start.textScale == 150 ? 100 : 150);
         AudioSetMasterVolume(start.master / 2);
         AudioSetMuted(!start.muted);
         KitSetGameSpeed(50);
@@ -63,6 +64,7 @@ TEST(HeadlessGame, ATestLeavesNothingBehind) {
     EXPECT_EQ(now.random, start.random);
     EXPECT_EQ(now.look, start.look);
     EXPECT_EQ(now.reducedFlashes, start.reducedFlashes);
+    EXPECT_EQ(now.textScale, start.textScale);
     EXPECT_EQ(now.master, start.master);
     EXPECT_EQ(now.muted, start.muted);
     EXPECT_EQ(now.gameSpeed, start.gameSpeed);
