@@ -29,8 +29,10 @@ void DrawFight() {
     FightEvents.poolCleared = FightFxPoolCleared;
     FightEvents.slash = FightFxSlash;
     FightEvents.rescueFrame = FightRescuePicture;
+    FightEvents.rescued = FightRescuedPicture;
     FightEvents.victory = FightVictoryPicture;
     FightEvents.defeat = FightDefeatPicture;
+    FightEvents.present = FightPresent;
     AnswerWindowKeys();
     return true;
 }();

@@ -8,6 +8,9 @@
 
 static const double RingTop = 1.570795; // 12 o'clock in the kit's angles
 
+static void DrawLayers();
+static void DrawIntensifyChance();
+
 // Two columns and three rows of the background, creeping down one pixel a frame.
 static void DrawBackground(float px, float py, const IMAGE &bg) {
     int w = bg.getwidth();
@@ -246,7 +249,7 @@ static void DrawBullet(const Bullet &b) {
 
 // Layer by layer: actors, then bullets in pool order. Every record up to the
 // last index is drawn, live or not.
-void DrawLayers() {
+static void DrawLayers() {
     for (int layer = 1; layer <= 5; ++layer) {
         for (int i = 0; i <= Game.ActorLast; ++i) {
             Actor &a = Game.Actors[i];
@@ -281,7 +284,7 @@ static void DrawChanceRing() {
     DrawChanceStretch(bx, by, c, Game.SkillLevels[BoostWindowStart]);
 }
 
-void DrawIntensifyChance() {
+static void DrawIntensifyChance() {
     const Actor &player = Game.Actors[0];
     settextstyle(15, 0, HeiFace);
     settextcolor(YELLOW);
@@ -302,8 +305,32 @@ void FightHitPicture() {
         cleardevice();
 }
 
+static void RingAroundPlayer(int radius) {
+    if (radius < 0) return; // past the centre: the screen is black already
+    circle((int)Game.Actors[0].x, (int)Game.Actors[0].y, radius);
+}
+
+// Both looks close the window in black rings over the unchanged picture; the clear one marks its edge and key.
 void FightRescuePicture(int radius) {
+    setlinecolor(BLACK);
+    for (int c = 45; c >= 1; --c)
+        RingAroundPlayer(radius + c);
     if (ClearLook()) DrawClearRescueFrame(radius);
+}
+
+void FightRescuedPicture(int frame) {
+    setlinecolor(WHITE);
+    for (int c = 0; c < 45; ++c)
+        RingAroundPlayer(45 * frame + c);
+}
+
+void SwellingDisc(float x, float y, COLORREF colour) {
+    setlinecolor(colour);
+    // Unpaced: the disc swells as fast as drawing allows.
+    for (int r = 0; r < FieldH; ++r) {
+        circle((int)x, (int)y, r);
+        FlushBatchDraw();
+    }
 }
 
 void FightVictoryPicture(float x, float y) {
@@ -320,3 +347,5 @@ void FightDefeatPicture(float x, float y) {
     else
         SwellingDisc(x, y, BLACK);
 }
+
+void FightPresent() { FlushBatchDraw(); }

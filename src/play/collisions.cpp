@@ -71,7 +71,7 @@ static bool BulletHitsPlayer(int slot) {
         PlaySfx(Sfx::PoolClear);
         cleared = true;
     }
-    FlushBatchDraw();
+    Report(FightEvents.present);
     Game.SkillLevels[RegenDelay] = 180;
     return cleared;
 }
@@ -121,27 +121,20 @@ void IaiChargeStep() {
     }
 }
 
-static void RingAroundPlayer(int radius) {
-    if (radius < 0) return; // past the centre: the screen is black already
-    circle((int)Game.Actors[0].x, (int)Game.Actors[0].y, radius);
-}
-
 void RescueWindow(int frames) {
     TraceEnter("RescueWindow");
     PlaySfx(Sfx::RescueOpen);
     bool rescued = false;
+    // The window closes in from the edge, 45 pixels a frame.
     int r = FieldH;
-    setlinecolor(BLACK);
     for (int f = 0; f < frames; ++f) {
-        // Black rings close in from the edge, 45 pixels a frame, over the unchanged picture.
-        for (int c = 0; c < 45; ++c)
-            RingAroundPlayer(r--);
+        r -= 45;
         if (FightEvents.rescueFrame) FightEvents.rescueFrame(r);
         if (GetAsyncKeyState(VK_SPACE) < 0) {
             rescued = true;
             break;
         }
-        FlushBatchDraw();
+        Report(FightEvents.present);
         WaitFrame();
     }
     if (rescued) {
@@ -150,11 +143,9 @@ void RescueWindow(int frames) {
         Game.BaseStaminaRegen = 2;
         Game.StaminaRegen = 2;
         ClearBullets();
-        setlinecolor(WHITE);
         for (int k = 0; k < 20; ++k) {
-            for (int c = 0; c < 45; ++c)
-                RingAroundPlayer(45 * k + c);
-            FlushBatchDraw();
+            if (FightEvents.rescued) FightEvents.rescued(k);
+            Report(FightEvents.present);
             WaitFrame();
         }
     }

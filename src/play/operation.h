@@ -50,8 +50,6 @@ void LoadOperation();
 void TickTimers();
 void UpdateWorld();
 void RemoveActor(int index);
-// Circles of radius 0 .. 899 around (x, y), presented after each (victory, defeat).
-void SwellingDisc(float x, float y, COLORREF colour);
 
 // ---- player input, movement, shots ----
 void ReadInput();
@@ -111,7 +109,6 @@ void RescueWindow(int frames);
 // ---- Intensify Chance ----
 void OpenIntensifyChance(); // the engine's part; scripts reset their own counters
 void IntensifyChanceTest();
-void DrawIntensifyChance();
 
 // ---- results (src/screens) ----
 // The clear look's tally, a table centred on its panel at text height 52:
@@ -121,6 +118,3 @@ constexpr int ResultsCaptionLeft = 214, ResultsValueRight = 586;
 
 // ---- sound: what the frame shows, heard (presentation only) ----
 void FollowOperationSound(int initialStrength);
-
-// ---- drawing ----
-void DrawLayers();

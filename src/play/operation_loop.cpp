@@ -69,7 +69,6 @@ void LoadOperation() {
     boss.index = 1;
 
     Game.SavedDamageMultiplier = Game.DamageMultiplier;
-    BeginBatchDraw();
 }
 
 void TickTimers() {
@@ -111,18 +110,9 @@ void UpdateWorld() {
     CheckCollisions();
     ApplyBulletTimers();
     CullBullets();
-    FlushBatchDraw();
+    Report(FightEvents.present);
     Game.Held = HeldActions{};
     WaitFrame();
-}
-
-void SwellingDisc(float x, float y, COLORREF colour) {
-    setlinecolor(colour);
-    // Unpaced: the disc swells as fast as drawing allows.
-    for (int r = 0; r < FieldH; ++r) {
-        circle((int)x, (int)y, r);
-        FlushBatchDraw();
-    }
 }
 
 // An attempt must not end inside a slash: the next LoadOperation would keep the slash's 0.1.
