@@ -47,7 +47,7 @@ void SetUpFight() {
     ResetGameState();
     Game.WindowWidth = 800;
     Game.WindowHeight = 900;
-    loadimage(&Game.OperationBackground, u"image\\background\\2.png", 0, 0, false);
+    loadimage(&FightPictures.background, u"image\\background\\2.png", 0, 0, false);
     Game.Hp = Game.MaxHp;
     Game.Stamina = Game.MaxStamina;
     Operation2Script.resetCounters();
@@ -98,7 +98,7 @@ void OneFrame() {
 void Frames(benchmark::State &state, Look look, bool full) {
     SetUpFight();
     // Without its field it would time a lighter frame than the one meant, and say nothing.
-    if (Game.OperationBackground.pixels.empty()) {
+    if (FightPictures.background.pixels.empty()) {
         state.SkipWithError("no image/background/2.png: run from the build directory");
         return;
     }

@@ -8,6 +8,21 @@
 #include "../kit/sprites.h"
 #include "key_words.h"
 
+// The pictures between the fights, alive for the whole run: the title's, the
+// portraits, and the clear look's own, loaded when first drawn.
+struct ScenePictureSet {
+    IMAGE titleSheets[2];
+    IMAGE screen; // the title's and the scenes' whole picture
+    IMAGE start;  // the start screen's
+    MaskedSprite blood;
+    MaskedSprite doctor, assistant, kami;
+    MaskedSprite orbSheet;    // 13 frames: four kinds, then the nine skills
+    MaskedSprite moods[3][2]; // doctor, assistant, kami: worried, resolute
+    IMAGE setting;            // behind the current scene's lines
+    int settingShown = 0;     // 1 while a scene with a setting plays
+};
+extern ScenePictureSet ScenePictures;
+
 void DrawGlitchLines(COLORREF colour);
 void PresentPortraitLine(const MaskedSprite& portrait, const char16_t* text);
 void PresentLine(const char16_t* text);

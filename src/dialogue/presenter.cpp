@@ -11,6 +11,8 @@
 #include "../play/game_state.h"
 #include "dialogue.h"
 
+ScenePictureSet ScenePictures;
+
 namespace {
 
 constexpr int TextX = 300;
@@ -33,9 +35,9 @@ bool OverFight = false;
 int HoldFrames(const char16_t *text) { return KitUtf16Length(text) / 8 * Game.Fps; }
 
 const char *PortraitName(const MaskedSprite *portrait) {
-    if (portrait == &Game.DoctorPortrait) return "doctor";
-    if (portrait == &Game.AssistantPortrait) return "assistant";
-    if (portrait == &Game.KamiPortrait) return "kami";
+    if (portrait == &ScenePictures.doctor) return "doctor";
+    if (portrait == &ScenePictures.assistant) return "assistant";
+    if (portrait == &ScenePictures.kami) return "kami";
     return nullptr;
 }
 
@@ -57,10 +59,10 @@ void DrawPortraitFragments(const MaskedSprite &portrait) {
 const MaskedSprite &FaceFor(const MaskedSprite &portrait, Mood mood) {
     if (!ClearLook() || mood == Mood::Neutral) return portrait;
     static const char16_t *const stems[3] = {u"doctor", u"assistant", u"kami"};
-    int who = &portrait == &Game.AssistantPortrait ? 1 : &portrait == &Game.KamiPortrait ? 2 : 0;
-    if (&portrait != &Game.DoctorPortrait && who == 0) return portrait;
+    int who = &portrait == &ScenePictures.assistant ? 1 : &portrait == &ScenePictures.kami ? 2 : 0;
+    if (&portrait != &ScenePictures.doctor && who == 0) return portrait;
     int m = mood == Mood::Worried ? 0 : 1;
-    MaskedSprite &face = Game.MoodPortraits[who][m];
+    MaskedSprite &face = ScenePictures.moods[who][m];
     if (face.picture.width == 0) {
         std::u16string stem = std::u16string(u"image\\crarcter\\") + stems[who] + (m == 0 ? u"_worried" : u"_resolute");
         LoadMaskedSprite(&face, (stem + u".png").c_str(), (stem + u"_mask.png").c_str());
@@ -70,14 +72,14 @@ const MaskedSprite &FaceFor(const MaskedSprite &portrait, Mood mood) {
 
 // The name plate's colour: the speaker's own.
 COLORREF AccentFor(const MaskedSprite *portrait) {
-    if (portrait == &Game.DoctorPortrait) return 0x8A7A20;    // teal
-    if (portrait == &Game.AssistantPortrait) return 0x8A5AC8; // rose
-    if (portrait == &Game.KamiPortrait) return 0x6A9A2A;      // jade
+    if (portrait == &ScenePictures.doctor) return 0x8A7A20;    // teal
+    if (portrait == &ScenePictures.assistant) return 0x8A5AC8; // rose
+    if (portrait == &ScenePictures.kami) return 0x6A9A2A;      // jade
     return 0x3A5A7A;                                          // warm brown
 }
 
 void ClearBackdrop() {
-    if (ClearLook() && Game.SceneSettingShown) putimage(0, 0, &Game.SceneSetting);
+    if (ClearLook() && ScenePictures.settingShown) putimage(0, 0, &ScenePictures.setting);
 }
 
 // One text frame: the portrait, then the box and its rows, so nothing of the line is ever under the figure.
@@ -275,13 +277,13 @@ void PresentLinesOverFight(const StoryLine *lines, int count) {
     }
     // The fight as it was last drawn, dimmed, stands behind the lines.
     KitShadeRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, RGB(6, 4, 16), 150);
-    KitCopyBackBuffer(&Game.SceneSetting);
-    Game.SceneSettingShown = 1;
+    KitCopyBackBuffer(&ScenePictures.setting);
+    ScenePictures.settingShown = 1;
     OverFight = true;
     setbkcolor(WHITE);
     PresentLines(lines, count);
     OverFight = false;
-    Game.SceneSettingShown = 0;
+    ScenePictures.settingShown = 0;
 }
 
 void PresentLines(const StoryLine *lines, int count) {
@@ -289,13 +291,13 @@ void PresentLines(const StoryLine *lines, int count) {
         const StoryLine &l = lines[i];
         switch (l.speaker) {
         case Speaker::Doctor:
-            PresentPortraitLine(Game.DoctorPortrait, l.mood, l.text);
+            PresentPortraitLine(ScenePictures.doctor, l.mood, l.text);
             break;
         case Speaker::Assistant:
-            PresentPortraitLine(Game.AssistantPortrait, l.mood, l.text);
+            PresentPortraitLine(ScenePictures.assistant, l.mood, l.text);
             break;
         case Speaker::Kami:
-            PresentPortraitLine(Game.KamiPortrait, l.mood, l.text);
+            PresentPortraitLine(ScenePictures.kami, l.mood, l.text);
             break;
         case Speaker::Plain:
             PresentLine(l.text);
@@ -306,13 +308,13 @@ void PresentLines(const StoryLine *lines, int count) {
 
 void BloodSplashAndRedOut(unsigned sleepMs) {
     PlaySfx(Sfx::BloodSplash);
-    LoadMaskedSprite(&Game.BloodSprite, u"image\\title\\blood.png", u"image\\title\\blood_mask.png");
+    LoadMaskedSprite(&ScenePictures.blood, u"image\\title\\blood.png", u"image\\title\\blood_mask.png");
     // unpaced, never cleared: the stains pile up over the last line
     for (int frame = 0; frame < 30; ++frame) {
         for (int i = 0; i < 3; ++i) {
             int x = crt::rand() % KIT_LOGICAL_W - 200;
             int y = crt::rand() % KIT_LOGICAL_H - 200;
-            DrawMasked(Game.BloodSprite, x, y);
+            DrawMasked(ScenePictures.blood, x, y);
         }
         DrawGlitchLines(BLACK);
         FlushBatchDraw();

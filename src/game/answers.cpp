@@ -24,6 +24,8 @@ void DrawFight() {
     Above.pauseScreen = PauseScreen;
     Above.drawFight = DrawFight;
     Above.recordWin = RecordWonAttempt;
+    FightEvents.attemptSetUp = FightLoadField;
+    FightEvents.actorsPlaced = FightDressActors;
     FightEvents.parry = FightFxParry;
     FightEvents.hit = FightHitPicture;
     FightEvents.poolCleared = FightFxPoolCleared;

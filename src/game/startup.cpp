@@ -1,5 +1,6 @@
 // The console dialogue before the window opens, then the run-wide values that
 // depend on it, the seeding and the images many screens share.
+#include "../dialogue/dialogue.h"
 #include "../play/game_state.h"
 #include "../play/flow.h"
 #include "../play/trace.h"
@@ -85,22 +86,22 @@ void ReadAnswer(const char *keeps, int *first, int *second = nullptr) {
 }
 
 // All the first picture needs: the rest is decoded once it is shown.
-void LoadFirstPicture() { loadimage(&Game.ScreenPicture, u"image\\white.png", KIT_LOGICAL_W, KIT_LOGICAL_H); }
+void LoadFirstPicture() { loadimage(&ScenePictures.screen, u"image\\white.png", KIT_LOGICAL_W, KIT_LOGICAL_H); }
 
 void LoadImagesAfterTheFirstPicture() {
     // Its sheets are the title card's own, decoded as it begins.
     Game.TitleActor = Actor{};
-    Game.TitleActor.sprite.image = &Game.TitleSheets[0];
+    Game.TitleActor.sprite.image = &ScenePictures.titleSheets[0];
     Game.TitleActor.sprite.frameCount = 10;
     Game.TitleActor.sprite.frameTicks = 2;
     Game.TitleActor.x = 400.0f;
     Game.TitleActor.y = 450.0f;
 
-    LoadMaskedSprite(&Game.DoctorPortrait, u"image\\crarcter\\doctor.png",
+    LoadMaskedSprite(&ScenePictures.doctor, u"image\\crarcter\\doctor.png",
                      u"image\\crarcter\\doctor_mask.png");
-    LoadMaskedSprite(&Game.AssistantPortrait, u"image\\crarcter\\assistant.png",
+    LoadMaskedSprite(&ScenePictures.assistant, u"image\\crarcter\\assistant.png",
                      u"image\\crarcter\\assistant_mask.png");
-    LoadMaskedSprite(&Game.KamiPortrait, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
+    LoadMaskedSprite(&ScenePictures.kami, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
 }
 
 } // namespace
@@ -172,7 +173,7 @@ void StartUp() {
 
     LoadFirstPicture();
     BeginBatchDraw();
-    putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
+    putimage(0, 0, &ScenePictures.screen, SRCCOPY);
     FlushBatchDraw();
     LoadImagesAfterTheFirstPicture();
 

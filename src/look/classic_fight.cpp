@@ -146,7 +146,7 @@ void DrawOperationFrame() {
     // After the victory the boss's slot is gone; what hangs on it is left out.
     bool bossThere = Game.ActorLast >= 1;
 
-    DrawBackground(px, py, Game.OperationBackground);
+    DrawBackground(px, py, FightPictures.background);
     DrawGaugeRings(px, py);
     if (Game.Held.focus) DrawAnimatedSprite(Game.FocusMarker, (float)(int)px, (float)(int)py);
     if (bossThere) {
@@ -295,6 +295,28 @@ static void DrawIntensifyChance() {
 }
 
 // ---- the looks' answers to what play reports ----
+
+FightPictureSet FightPictures;
+
+void FightLoadField(int operation) {
+    char16_t path[] = u"image\\background\\0.png";
+    path[17] = (char16_t)(u'0' + operation);
+    loadimage(&FightPictures.background, path, 0, 0, false);
+}
+
+static void Dress(Sprite *s, const MaskedSprite &pictures) {
+    s->image = &pictures.picture;
+    s->mask = &pictures.mask;
+}
+
+void FightDressActors() {
+    LoadMaskedSprite(&FightPictures.player, u"image\\player.png", u"image\\player_mask.png");
+    LoadMaskedSprite(&FightPictures.focusMarker, u"image\\circle.png", u"image\\circle_mask.png");
+    LoadMaskedSprite(&FightPictures.boss, u"image\\cross.png", u"image\\cross_mask.png");
+    Dress(&Game.Actors[0].sprite, FightPictures.player);
+    Dress(&Game.FocusMarker, FightPictures.focusMarker);
+    Dress(&Game.Actors[1].sprite, FightPictures.boss);
+}
 
 void FightHitPicture() {
     setbkcolor(RED);

@@ -13,6 +13,7 @@
 #include "../dialogue/key_words.h"
 #include "../kit/kit_blend.h"
 #include "../kit/kit_lit.h"
+#include "fight_answers.h"
 #include "look.h"
 #include "../play/geometry.h"
 #include "../play/operation.h"
@@ -93,7 +94,7 @@ COLORREF MeanColour(const IMAGE &img) {
 // The field of the boss's phase: graded a step further toward the plague's own
 // colour at each, then dimmed.
 void MakeField(int phase) {
-    const IMAGE &bg = Game.OperationBackground;
+    const IMAGE &bg = FightPictures.background;
     Fx.field = bg;
     Fx.fieldFrom = &bg;
     Fx.fieldOperation = Game.OperationNumber;
@@ -133,7 +134,7 @@ void Disc(int x, int y, int r, COLORREF ink) {
 // ---- the ship ---------------------------------------------------------------------------
 
 void MakeShip() {
-    const MaskedSprite &from = Game.PlayerSprite;
+    const MaskedSprite &from = FightPictures.player;
     Fx.ship.mask = from.mask;
     Fx.ship.picture = from.picture;
     Fx.shipFromWidth = from.picture.width;
@@ -366,7 +367,7 @@ void FightFxSlash() {
 // ---- drawing ---------------------------------------------------------------------------
 
 const IMAGE &ClearFieldBackground() {
-    const IMAGE &bg = Game.OperationBackground;
+    const IMAGE &bg = FightPictures.background;
     const int phase = ClearFightPhase();
     if (Fx.fieldFrom != &bg || Fx.fieldOperation != Game.OperationNumber ||
         Fx.fieldAttempt != Game.AttemptNumber || Fx.fieldPhase != phase || Fx.field.width != bg.width ||
@@ -383,7 +384,7 @@ const IMAGE &ClearFieldBackground() {
 int ClearPhaseAge() { return (int)std::min<long long>(Age(Fx.phaseAt), 1 << 20); }
 
 void DrawClearShip(Actor &player) {
-    if (Fx.shipFromWidth != Game.PlayerSprite.picture.width || Fx.ship.picture.pixels.empty()) MakeShip();
+    if (Fx.shipFromWidth != FightPictures.player.picture.width || Fx.ship.picture.pixels.empty()) MakeShip();
     // The sprite's clock runs first, with nothing drawn, as DrawAnimatedSprite runs it.
     Sprite s = player.sprite;
     s.image = nullptr;

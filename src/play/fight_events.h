@@ -3,6 +3,8 @@
 #pragma once
 
 struct FightListener {
+    void (*attemptSetUp)(int operation) = nullptr; // an attempt of operation 1 .. 4 is being set up
+    void (*actorsPlaced)() = nullptr;            // the player and the boss are placed (LoadOperation)
     void (*parry)() = nullptr;                   // Z answered the parry
     void (*hit)() = nullptr;                     // a bullet reached the player: the picture flashes
     void (*poolCleared)() = nullptr;             // the hit is about to empty the pool

@@ -141,25 +141,7 @@ struct GameState {
     int OperationNumber = 0;
     int AttemptNumber = 0;
     const OperationScript *Script = nullptr; // the operation being played, for its pictures
-
-    // ---- image slots, alive for the whole run (last: the play's snapshots take all above) ----
-    IMAGE TitleSheets[2];
-    IMAGE ScreenPicture;
-    IMAGE StartPicture;
-    MaskedSprite BloodSprite;
-    MaskedSprite DoctorPortrait;
-    MaskedSprite AssistantPortrait;
-    MaskedSprite KamiPortrait;
-    MaskedSprite PlayerSprite;
-    MaskedSprite FocusMarkerSprite;
-    MaskedSprite BossSprite;
-    IMAGE OperationBackground;
-    // The clear look's own pictures, loaded when first drawn.
-    MaskedSprite OrbSheet;       // 13 frames: four kinds, then the nine skills
-    MaskedSprite MoodPortraits[3][2]; // doctor, assistant, kami: worried, resolute
-    IMAGE SceneSetting;          // behind the current scene's lines
-    int SceneSettingShown = 0;   // 1 while a scene with a setting plays
-    IMAGE PauseUnder;            // the stopped frame under the pause screen
+    // Plain data only: the pictures are the looks' and the story's (FightPictures, ScenePictures).
 };
 
 extern GameState Game;

@@ -32,11 +32,8 @@ void LoadOperation() {
     for (int k = 0; k <= Game.ActorLast; ++k)
         Game.Actors[k].alive = 1;
 
-    LoadMaskedSprite(&Game.PlayerSprite, u"image\\player.png", u"image\\player_mask.png");
     Actor &player = Game.Actors[0];
     player.index = 0;
-    player.sprite.image = &Game.PlayerSprite.picture;
-    player.sprite.mask = &Game.PlayerSprite.mask;
     player.sprite.frameCount = 3;
     player.sprite.frameTicks = 2;
     player.hitRadius = 5 - Game.SkillLevels[Evasion];
@@ -44,21 +41,15 @@ void LoadOperation() {
     player.x = 400;
     player.y = 700;
 
-    LoadMaskedSprite(&Game.FocusMarkerSprite, u"image\\circle.png", u"image\\circle_mask.png");
-    Game.FocusMarker.image = &Game.FocusMarkerSprite.picture;
-    Game.FocusMarker.mask = &Game.FocusMarkerSprite.mask;
     Game.FocusMarker.frameCount = 8;
     Game.FocusMarker.frameTicks = 2;
 
-    LoadMaskedSprite(&Game.BossSprite, u"image\\cross.png", u"image\\cross_mask.png");
     Game.StaminaRegen = 3;
 
     // The boss always follows the player; no other actor is ever created.
     Game.ActorLast = 1;
     Actor &boss = Game.Actors[1];
     boss.alive = 1;
-    boss.sprite.image = &Game.BossSprite.picture;
-    boss.sprite.mask = &Game.BossSprite.mask;
     boss.speed = 0;
     boss.angle = 0;
     boss.x = 400;
@@ -69,6 +60,7 @@ void LoadOperation() {
     boss.index = 1;
 
     Game.SavedDamageMultiplier = Game.DamageMultiplier;
+    Report(FightEvents.actorsPlaced);
 }
 
 void TickTimers() {
@@ -123,9 +115,7 @@ static void EndSlash() {
 }
 
 static void SetUpAttempt(const OperationScript &script) {
-    char16_t path[] = u"image\\background\\0.png";
-    path[17] = (char16_t)(u'0' + script.number);
-    loadimage(&Game.OperationBackground, path, 0, 0, false);
+    if (FightEvents.attemptSetUp) FightEvents.attemptSetUp(script.number);
     Game.AttemptStartTime = CalendarTime();
     Game.AttemptStartScore = Game.Score;
     Game.AttemptHits = 0;

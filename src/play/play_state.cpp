@@ -8,13 +8,9 @@
 #include <type_traits>
 
 namespace {
-// The image slots are the record's last fields; everything above them is plain data.
-static_assert(std::is_trivially_copyable_v<Actor> && std::is_trivially_copyable_v<Bullet> &&
-              std::is_trivially_copyable_v<Sprite> && std::is_trivially_copyable_v<MOUSEMSG>);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-constexpr size_t kPlayBytes = offsetof(GameState, TitleSheets);
-#pragma GCC diagnostic pop
+// The record holds no pictures: the whole of it is plain data, taken and put back as bytes.
+static_assert(std::is_trivially_copyable_v<GameState>);
+constexpr size_t kPlayBytes = sizeof(GameState);
 
 struct Fnv {
     uint64_t h = 1469598103934665603ull;
@@ -39,12 +35,6 @@ void RestorePlay(const PlaySnapshot &s) {
     std::memcpy((void *)&Game, s.game.data(), kPlayBytes);
     Pacing = s.pacing;
     crt::srand(s.rand);
-}
-
-void ResetPlay() {
-    static const GameState fresh;
-    std::memcpy((void *)&Game, (const void *)&fresh, kPlayBytes);
-    Pacing = FrameClock{};
 }
 
 uint64_t PlayDigest() {

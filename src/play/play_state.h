@@ -8,7 +8,7 @@
 
 #include "frame_clock.h"
 
-// Everything of the run-wide record above its image slots, the frame clock and the generator.
+// The whole run-wide record, the frame clock and the generator.
 struct PlaySnapshot {
     std::vector<unsigned char> game;
     FrameClock pacing;
@@ -16,8 +16,6 @@ struct PlaySnapshot {
 };
 void CapturePlay(PlaySnapshot *out);
 void RestorePlay(const PlaySnapshot &s);
-// The record's fields before its image slots and the frame clock as a fresh run has them.
-void ResetPlay();
 
 // Of what decides the next frames: the clocks, the gauges, the actors, the
 // bullets and the generator. Never of pointers, so the same run gives the same.

@@ -15,6 +15,8 @@
 #include "../play/operation.h"
 #include "../skills/skills.h"
 
+static IMAGE PauseUnder; // the stopped frame under the pause screen
+
 static void WriteNumber(int x, int y, int value) {
     char narrow[16];
     std::snprintf(narrow, sizeof narrow, "%d", value);
@@ -68,7 +70,7 @@ PausePanel LayOutPausePanel() {
 // The screen at a stage: open 0 .. 40 slides the panel in and dims the frame,
 // shown 0 .. rows writes the rows so far; the strip button below.
 static void DrawClearPause(int open, int shown, bool lit, bool button) {
-    putimage(0, 0, &Game.PauseUnder);
+    putimage(0, 0, &PauseUnder);
     KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 140 * open / 40);
     const PausePanel p = LayOutPausePanel();
     const int slide = (p.right + 20) * (40 - open) / 40;
@@ -163,7 +165,7 @@ void DrawPauseMenu(const ButtonMenu &m) {
     const MenuColumn &c = m.column;
     const int top = MenuRowTop(c, c.rows - 1) - 10;
     if (ClearLook()) {
-        putimage(c.left - 10, top, c.right - c.left + 21, c.bottom - top + 11, &Game.PauseUnder, c.left - 10,
+        putimage(c.left - 10, top, c.right - c.left + 21, c.bottom - top + 11, &PauseUnder, c.left - 10,
                  top);
         KitBlendRoundRect(c.left - 10, top, c.right + 10, c.bottom + 10, 0, BLACK, 140);
         if (!m.shown) {
@@ -224,7 +226,7 @@ PauseChoice WaitForChoice() {
             settextcolor(BLACK);
         }
         if (ClearLook()) {
-            putimage(0, 810, KIT_LOGICAL_W, KIT_LOGICAL_H - 810, &Game.PauseUnder, 0, 810);
+            putimage(0, 810, KIT_LOGICAL_W, KIT_LOGICAL_H - 810, &PauseUnder, 0, 810);
             KitBlendRoundRect(0, 810, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 140);
             DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[继 续]——————", stripLit);
         } else {
@@ -246,7 +248,7 @@ void PauseScreen() {
     // F1 pressed during the fight asked for nothing: only one pressed here opens the settings.
     KitTakeSettingsRequest();
     const bool clear = ClearLook();
-    if (clear) KitCopyBackBuffer(&Game.PauseUnder);
+    if (clear) KitCopyBackBuffer(&PauseUnder);
     setfillcolor(BLACK);
     for (int s = 0; s <= 40; ++s) {
         if (clear) {

@@ -448,7 +448,7 @@ void FrameBegins(bool rescue) {
 void SetUpStart() {
     const Plan &p = W->plan;
     const int width = Game.WindowWidth, height = Game.WindowHeight;
-    ResetPlay();
+    ResetGameState();
     Game.WindowWidth = width;
     Game.WindowHeight = height;
     Game.Difficulty = p.difficulty;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "../dialogue/dialogue.h"
 #include "../kit/kit_lang.h"
 #include "../play/flow.h"
 #include "../look/look.h"
-#include "../kit/kit_lang.h"
 #include "../look/panels.h"
 #include "../play/game_state.h"
 #include "../screens/menu.h"
@@ -26,9 +26,9 @@ static const int OrbFrame = 100;
 const int DetailsTextWidth = 740 - 60 - 64;
 
 static void DrawOrb(int frame, int y) {
-    if (Game.OrbSheet.picture.width == 0)
-        LoadMaskedSprite(&Game.OrbSheet, u"image\\orb\\orbs.png", u"image\\orb\\orbs_mask.png");
-    DrawMaskedWindow(Game.OrbSheet, 130 - OrbFrame / 2, y + 20 - OrbFrame / 2, OrbFrame, OrbFrame,
+    if (ScenePictures.orbSheet.picture.width == 0)
+        LoadMaskedSprite(&ScenePictures.orbSheet, u"image\\orb\\orbs.png", u"image\\orb\\orbs_mask.png");
+    DrawMaskedWindow(ScenePictures.orbSheet, 130 - OrbFrame / 2, y + 20 - OrbFrame / 2, OrbFrame, OrbFrame,
                      frame * OrbFrame, 0);
 }
 

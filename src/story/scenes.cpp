@@ -15,9 +15,9 @@ constexpr COLORREF SceneCream = 0xC7F2F8;
 // In the clear look the lines play over the place where the scene happens.
 void ShowSetting(const char16_t *setting) {
     if (!ClearLook() || !setting) return;
-    loadimage(&Game.SceneSetting, setting);
-    Game.SceneSettingShown = 1;
-    putimage(0, 0, &Game.SceneSetting);
+    loadimage(&ScenePictures.setting, setting);
+    ScenePictures.settingShown = 1;
+    putimage(0, 0, &ScenePictures.setting);
 }
 
 void PlayScene(const StoryLine *lines, int count, unsigned redOutMs, const char16_t *setting) {
@@ -28,7 +28,7 @@ void PlayScene(const StoryLine *lines, int count, unsigned redOutMs, const char1
     ShowSetting(setting);
     FlushBatchDraw();
     PresentLines(lines, count);
-    Game.SceneSettingShown = 0;
+    ScenePictures.settingShown = 0;
     BloodSplashAndRedOut(redOutMs);
 }
 
@@ -60,8 +60,8 @@ void DefeatScene() {
     cleardevice();
     // The defeat's card: the plague that won, the words and the rewind.
     if (ClearLook()) {
-        DrawClearDefeatCard(Game.OperationNumber, &Game.SceneSetting);
-        Game.SceneSettingShown = 1;
+        DrawClearDefeatCard(Game.OperationNumber, &ScenePictures.setting);
+        ScenePictures.settingShown = 1;
     }
     FlushBatchDraw();
     PresentDarkLine(DefeatCaptions[0]);
@@ -70,31 +70,31 @@ void DefeatScene() {
     PresentDarkLine(u"");
     for (const char16_t *voice : DefeatVoiceLines)
         PresentDarkLine(voice);
-    Game.SceneSettingShown = 0;
+    ScenePictures.settingShown = 0;
     // no clear: the next line's glitch-in turns the screen white
     setbkcolor(WHITE);
     // she comes to in her practice
     if (ClearLook()) {
-        loadimage(&Game.SceneSetting, Clinic);
-        Game.SceneSettingShown = 1;
+        loadimage(&ScenePictures.setting, Clinic);
+        ScenePictures.settingShown = 1;
     }
     PresentLine(DefeatBlankLine);
     PresentLines(DefeatPortraitLines, 4);
-    Game.SceneSettingShown = 0;
+    ScenePictures.settingShown = 0;
     BloodSplashAndRedOut(1000);
     // The attempt goes on without the scene's faces.
     LetGoOfStoryPictures();
 }
 
 void LetGoOfStoryPictures() {
-    for (auto &faces : Game.MoodPortraits)
+    for (auto &faces : ScenePictures.moods)
         for (MaskedSprite &face : faces)
             face = MaskedSprite{};
-    Game.SceneSetting = IMAGE{};
-    Game.StartPicture = IMAGE{};
-    Game.ScreenPicture = IMAGE{};
-    Game.BloodSprite = MaskedSprite{};
-    Game.OrbSheet = MaskedSprite{};
+    ScenePictures.setting = IMAGE{};
+    ScenePictures.start = IMAGE{};
+    ScenePictures.screen = IMAGE{};
+    ScenePictures.blood = MaskedSprite{};
+    ScenePictures.orbSheet = MaskedSprite{};
 }
 
 void LetGoBeforeAFight() {

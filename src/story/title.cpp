@@ -64,7 +64,7 @@ static void Splat(const MaskedSprite &s, int w, int h) {
 }
 
 // The mask's top-left 400 x 400 only: a larger blood file must not darken beyond the square.
-static void MaskSquare(POINT p) { putimage(p.x, p.y, 400, 400, &Game.BloodSprite.mask, 0, 0, SRCAND); }
+static void MaskSquare(POINT p) { putimage(p.x, p.y, 400, 400, &ScenePictures.blood.mask, 0, 0, SRCAND); }
 
 // Uncovers a 400 x 400 part of a picture in the shape of the blood mask.
 static void Reveal(const IMAGE &picture, int w, int h) {
@@ -76,10 +76,10 @@ static void Reveal(const IMAGE &picture, int w, int h) {
 // Three start-picture squares and one square of the doctor, shifted 70 right and 90 down.
 static void StartPictureFlicker() {
     for (int i = 0; i < 3; ++i)
-        Reveal(Game.StartPicture, 500, 750);
+        Reveal(ScenePictures.start, 500, 750);
     POINT p = RandomSpot(500, 750);
     MaskSquare(p);
-    putimage(p.x, p.y, 400, 400, &Game.DoctorPortrait.picture, p.x - 70, p.y - 90, SRCPAINT);
+    putimage(p.x, p.y, 400, 400, &ScenePictures.doctor.picture, p.x - 70, p.y - 90, SRCPAINT);
 }
 
 static void TitleCardFrames() {
@@ -89,7 +89,7 @@ static void TitleCardFrames() {
     Actor &a = Game.TitleActor;
     for (int i = 0; i <= 76; ++i) {
         if (SpaceHeld()) return;
-        putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
+        putimage(0, 0, &ScenePictures.screen, SRCCOPY);
         Sprite &s = a.sprite;
         if (s.tickCountdown == 0) {
             s.tickCountdown = s.frameTicks;
@@ -107,17 +107,17 @@ static void TitleCardFrames() {
         if (i == 18 || i == 39 || i == 58) PlaySfx(Sfx::TitleStage);
         if (i == 18) {
             Sleep(3000);
-            loadimage(&Game.TitleSheets[0], u"image\\title\\title2.png");
+            loadimage(&ScenePictures.titleSheets[0], u"image\\title\\title2.png");
         } else if (i == 39) {
-            putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
+            putimage(0, 0, &ScenePictures.screen, SRCCOPY);
             FlushBatchDraw();
             Sleep(1000);
-            s.image = &Game.TitleSheets[1];
+            s.image = &ScenePictures.titleSheets[1];
         } else if (i == 58) {
             Sleep(3000);
-            loadimage(&Game.TitleSheets[1], u"image\\title\\title4.png");
+            loadimage(&ScenePictures.titleSheets[1], u"image\\title\\title4.png");
         } else if (i == 76) {
-            putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
+            putimage(0, 0, &ScenePictures.screen, SRCCOPY);
             FlushBatchDraw();
             Sleep(500);
             return;
@@ -128,10 +128,10 @@ static void TitleCardFrames() {
 
 // The sheets are decoded only for the card and let go after it: 13.6 MB, never shown again.
 static void TitleCard() {
-    loadimage(&Game.TitleSheets[0], u"image\\title\\title.png");
-    loadimage(&Game.TitleSheets[1], u"image\\title\\title3.png");
+    loadimage(&ScenePictures.titleSheets[0], u"image\\title\\title.png");
+    loadimage(&ScenePictures.titleSheets[1], u"image\\title\\title3.png");
     TitleCardFrames();
-    for (IMAGE &sheet : Game.TitleSheets)
+    for (IMAGE &sheet : ScenePictures.titleSheets)
         sheet = IMAGE{};
 }
 
@@ -145,7 +145,7 @@ static const PrologueSlot PrologueSlots[6] = {
 };
 
 static void Prologue() {
-    LoadMaskedSprite(&Game.BloodSprite, u"image\\title\\blood.png", u"image\\title\\blood_mask.png");
+    LoadMaskedSprite(&ScenePictures.blood, u"image\\title\\blood.png", u"image\\title\\blood_mask.png");
     SeedRandom();
     Sleep(100);
     if (SpaceHeld()) return;
@@ -153,7 +153,7 @@ static void Prologue() {
     for (int t = -121; t <= 479; ++t) {
         if (SpaceHeld()) return;
         for (int k = 0; k < 3; ++k)
-            Splat(Game.BloodSprite, KIT_LOGICAL_W, KIT_LOGICAL_H);
+            Splat(ScenePictures.blood, KIT_LOGICAL_W, KIT_LOGICAL_H);
         for (int line = 0; line < 6; ++line) {
             const PrologueSlot &slot = PrologueSlots[line];
             if (t < slot.first || t > slot.last) continue;
@@ -231,7 +231,7 @@ static std::vector<TitleWord> LayOutTitleWords() {
 
 static void TitleWords() {
     Sleep(100);
-    loadimage(&Game.BloodSprite.picture, u"image\\white.png", 400, 400);
+    loadimage(&ScenePictures.blood.picture, u"image\\white.png", 400, 400);
     const std::vector<TitleWord> words = LayOutTitleWords();
     auto draw = [&](int i) {
         settextstyle(words[i].height, words[i].width, TitleWordFace(i));
@@ -240,7 +240,7 @@ static void TitleWords() {
     for (int j = 0; !SpaceHeld(); ++j) {
         for (int k = 0; k < 3; ++k) {
             POINT p = RandomSpot(KIT_LOGICAL_W, KIT_LOGICAL_H);
-            putimage(p.x, p.y, &Game.BloodSprite.picture, SRCCOPY);
+            putimage(p.x, p.y, &ScenePictures.blood.picture, SRCCOPY);
         }
         if (j == 61 || j == 71 || j == 81) PlaySfx(Sfx::TitleStage, (j - 71) / 10.f);
         if (j == 91) PlaySfx(Sfx::TitleCard);
@@ -275,27 +275,27 @@ static void TitleWords() {
 static void CoverReveal() {
     Sleep(1000);
     PlaySfx(Sfx::BloodSplash);
-    putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
-    loadimage(&Game.ScreenPicture, TitlePicture(u"cover.png").c_str());
-    loadimage(&Game.BloodSprite.mask, u"image\\title\\blood_mask.png");
+    putimage(0, 0, &ScenePictures.screen, SRCCOPY);
+    loadimage(&ScenePictures.screen, TitlePicture(u"cover.png").c_str());
+    loadimage(&ScenePictures.blood.mask, u"image\\title\\blood_mask.png");
     for (int n = 0; n < 30; ++n) {
         if (n > 0) FlushAndWait();
         for (int k = 0; k < 3; ++k)
-            Reveal(Game.ScreenPicture, KIT_LOGICAL_W, KIT_LOGICAL_H);
+            Reveal(ScenePictures.screen, KIT_LOGICAL_W, KIT_LOGICAL_H);
     }
     for (int n = 0; n < 90; ++n) {
         for (int k = 0; k < 4; ++k)
-            Reveal(Game.ScreenPicture, KIT_LOGICAL_W, KIT_LOGICAL_H);
+            Reveal(ScenePictures.screen, KIT_LOGICAL_W, KIT_LOGICAL_H);
         FlushAndWait();
     }
-    putimage(0, 0, &Game.ScreenPicture, SRCCOPY);
+    putimage(0, 0, &ScenePictures.screen, SRCCOPY);
     FlushBatchDraw();
 }
 
 static void StartPictureReveal() {
     PlaySfx(Sfx::TitleStage);
-    loadimage(&Game.StartPicture, TitlePicture(u"start1.png").c_str());
-    loadimage(&Game.BloodSprite.mask, u"image\\black.png", 400, 400);
+    loadimage(&ScenePictures.start, TitlePicture(u"start1.png").c_str());
+    loadimage(&ScenePictures.blood.mask, u"image\\black.png", 400, 400);
     for (int n = 0; n < 15; ++n) {
         StartPictureFlicker();
         FlushAndWait();
@@ -303,9 +303,9 @@ static void StartPictureReveal() {
     for (int n = 0; n < 10; ++n) {
         if (n > 0) FlushAndWait();
         for (int k = 0; k < 5; ++k)
-            Reveal(Game.StartPicture, KIT_LOGICAL_W, KIT_LOGICAL_H);
+            Reveal(ScenePictures.start, KIT_LOGICAL_W, KIT_LOGICAL_H);
     }
-    putimage(0, 0, &Game.StartPicture, SRCCOPY);
+    putimage(0, 0, &ScenePictures.start, SRCCOPY);
     FlushBatchDraw();
 }
 
@@ -329,7 +329,7 @@ static void HoverTransition() {
 static void LightStartButton(bool lit) {
     if (lit == (Game.StartHighlight == 1)) return;
     if (lit) PlaySfx(Sfx::StartHover);
-    loadimage(&Game.StartPicture, TitlePicture(lit ? u"start2.png" : u"start1.png").c_str());
+    loadimage(&ScenePictures.start, TitlePicture(lit ? u"start2.png" : u"start1.png").c_str());
     HoverTransition();
     Game.StartHighlight = lit ? 1 : 0;
 }
@@ -384,7 +384,7 @@ void StartScreen() {
     if (before) {
         Game.Fps = 30;
         PlayMusic(Music::Title);
-        loadimage(&Game.StartPicture, TitlePicture(u"start1.png").c_str());
+        loadimage(&ScenePictures.start, TitlePicture(u"start1.png").c_str());
         Game.StartHighlight = 0;
     }
     before = true;
@@ -450,7 +450,7 @@ void StartScreen() {
             FlushMouseMsgBuffer();
         }
         if (chosen >= 0) break;
-        putimage(0, 0, &Game.StartPicture, SRCCOPY);
+        putimage(0, 0, &ScenePictures.start, SRCCOPY);
         DrawGlitchLines(DARKGRAY);
         DrawStartMenu(menu);
         FlushBatchDraw();

@@ -23,7 +23,7 @@ enum class Kind { Portrait, Plain, Dark };
 void Present(Kind kind, const char16_t *text) {
     switch (kind) {
     case Kind::Portrait:
-        PresentPortraitLine(Game.DoctorPortrait, text);
+        PresentPortraitLine(ScenePictures.doctor, text);
         break;
     case Kind::Plain:
         PresentLine(text);
@@ -55,7 +55,7 @@ class Presenter : public HeadlessGame {
     int Waits() const { return Pacing.frameCount - framesBefore; }
     void ExpectTextFrame(int flush, int t, Kind kind, const char16_t *text) {
         ASSERT_TRUE(Seen.kept.count(flush)) << flush;
-        const MaskedSprite *portrait = kind == Kind::Portrait ? &Game.DoctorPortrait : nullptr;
+        const MaskedSprite *portrait = kind == Kind::Portrait ? &ScenePictures.doctor : nullptr;
         COLORREF textColour = kind == Kind::Dark ? 0xFFFFFF : 0x000000;
         EXPECT_EQ(probe::Mismatches(Seen.kept[flush], t, text, portrait, textColour, lineColour, background),
                   0)
@@ -178,7 +178,7 @@ TEST_F(Presenter, RandomDrawsPerLine) {
 // The portrait's scraps come from the draws in their stated order (seed 9 puts
 // the first scrap's window on the figure, not on its transparent side).
 TEST_F(Presenter, GlitchStepDrawsLinesThenTwoScrapsOfOneWindow) {
-    if (Game.DoctorPortrait.picture.width == 0) GTEST_SKIP() << "no portrait images in this build";
+    if (ScenePictures.doctor.picture.width == 0) GTEST_SKIP() << "no portrait images in this build";
     Seen.keep = {1, 2, 3};
     crt::srand(9);
     Run(Kind::Portrait, u"");
@@ -195,10 +195,10 @@ TEST_F(Presenter, GlitchStepDrawsLinesThenTwoScrapsOfOneWindow) {
         int y1 = crt::rand() % 200 + 100;
         int sx = crt::rand() % 373;
         int sy = crt::rand() % 700;
-        DrawMaskedWindow(Game.DoctorPortrait, x1, y1, 200, 200, sx, sy);
+        DrawMaskedWindow(ScenePictures.doctor, x1, y1, 200, 200, sx, sy);
         int x2 = crt::rand() % 800 - 200;
         int y2 = crt::rand() % 900 - 200;
-        DrawMaskedWindow(Game.DoctorPortrait, x2, y2, 200, 200, sx, sy);
+        DrawMaskedWindow(ScenePictures.doctor, x2, y2, 200, 200, sx, sy);
         probe::Picture want(KitBackBuffer(), KitBackBuffer() + 800 * 900);
         EXPECT_TRUE(Seen.kept[step] == want) << "glitch step " << step;
     }
@@ -208,10 +208,10 @@ TEST_F(Presenter, OneTraceLinePerCall) {
     probe::StartTrace();
     MaskedSprite stranger;
     Pacing.frameCount = 500;
-    PresentPortraitLine(Game.KamiPortrait, u"青囊：很好，保持住。");
+    PresentPortraitLine(ScenePictures.kami, u"青囊：很好，保持住。");
     int second = Pacing.frameCount;
-    PresentPortraitLine(Game.AssistantPortrait, u"");
-    PresentPortraitLine(Game.DoctorPortrait, u"……");
+    PresentPortraitLine(ScenePictures.assistant, u"");
+    PresentPortraitLine(ScenePictures.doctor, u"……");
     PresentPortraitLine(stranger, u"……");
     PresentLine(u"（又是那种黑斑。）");
     PresentDarkLine(u"  “苏芷——！”");

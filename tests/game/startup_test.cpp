@@ -6,6 +6,7 @@
 #include <string>
 
 #include "classic_look.h"
+#include "dialogue/dialogue.h"
 #include "play/flow.h"
 #include "kit/host.h"
 #include "play/game_state.h"
@@ -126,22 +127,22 @@ TEST(StartUp, SetsClockTitleActorPortraitsAndTheWhitePicture) {
     EXPECT_EQ(Pacing.counterFrequency, 1000000);
     EXPECT_EQ(Game.Fps, 30);
     const Actor &title = Game.TitleActor;
-    EXPECT_EQ(title.sprite.image, &Game.TitleSheets[0]);
+    EXPECT_EQ(title.sprite.image, &ScenePictures.titleSheets[0]);
     EXPECT_EQ(title.sprite.frameCount, 10);
     EXPECT_EQ(title.sprite.frameTicks, 2);
     EXPECT_EQ(title.sprite.tickCountdown, 1);
     EXPECT_EQ(title.sprite.currentFrame, 1);
     EXPECT_EQ(title.x, 400.0f);
     EXPECT_EQ(title.y, 450.0f);
-    EXPECT_EQ(Game.ScreenPicture.getwidth(), 800);
-    EXPECT_EQ(Game.ScreenPicture.getheight(), 900);
-    for (const MaskedSprite *s : {&Game.DoctorPortrait, &Game.AssistantPortrait, &Game.KamiPortrait}) {
+    EXPECT_EQ(ScenePictures.screen.getwidth(), 800);
+    EXPECT_EQ(ScenePictures.screen.getheight(), 900);
+    for (const MaskedSprite *s : {&ScenePictures.doctor, &ScenePictures.assistant, &ScenePictures.kami}) {
         EXPECT_GT(s->picture.getwidth(), 0);
         EXPECT_EQ(s->picture.getwidth(), s->mask.getwidth());
         EXPECT_EQ(s->picture.getheight(), s->mask.getheight());
     }
     // The title card decodes its own sheets as it begins.
-    EXPECT_TRUE(Game.TitleSheets[0].pixels.empty() && Game.TitleSheets[1].pixels.empty());
+    EXPECT_TRUE(ScenePictures.titleSheets[0].pixels.empty() && ScenePictures.titleSheets[1].pixels.empty());
     // The first picture presented is the white background, corner to corner.
     const uint32_t *buffer = KitBackBuffer();
     for (int i : {0, 799, 450 * 800 + 400, 800 * 900 - 1})

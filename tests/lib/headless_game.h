@@ -16,6 +16,8 @@
 #include "kit/kit_internal.h"
 #include "kit/kit_lang.h"
 #include "kit/kit_sharp.h"
+#include "dialogue/dialogue.h"
+#include "look/fight_answers.h"
 #include "look/look.h"
 #include "operations/script.h"
 #include "play/fight_events.h"
@@ -93,12 +95,14 @@ struct KeepStartState : ::testing::Environment {
 };
 inline ::testing::Environment *const StartKept = ::testing::AddGlobalTestEnvironment(new KeepStartState);
 
-// Everything back as the program began: the game and its frame clock, the
+// Everything back as the program began: the game and its frame clock, its pictures, the
 // script's counters, the trace, the hooks and answers, the kit's input, clock,
 // generator and picture hooks, the look, the sound and every setting.
 inline void RestoreStartState() {
     const StartState &s = Start();
     ResetGameState();
+    FightPictures = FightPictureSet{};
+    ScenePictures = ScenePictureSet{};
     ResetScriptCounters();
     FightEvents = s.fightEvents;
     Above = s.above;

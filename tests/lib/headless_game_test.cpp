@@ -18,6 +18,8 @@ TEST(HeadlessGame, ATestLeavesNothingBehind) {
         Messy test;
         Game.Hp = 1;
         Game.Invulnerable = true;
+        FightPictures.background.pixels.assign(4, 0x102030);
+        ScenePictures.settingShown = 1;
         Pacing.frameCount = 99;
         Counters.spin = 45;
         TraceFile = std::tmpfile();
@@ -47,6 +49,9 @@ TEST(HeadlessGame, ATestLeavesNothingBehind) {
     const headless::StartState now = headless::TakeStartState();
     EXPECT_EQ(Game.Hp, GameState{}.Hp);
     EXPECT_FALSE(Game.Invulnerable);
+    // A picture left loaded would keep its size through the next test's loads.
+    EXPECT_TRUE(FightPictures.background.pixels.empty());
+    EXPECT_EQ(ScenePictures.settingShown, 0);
     EXPECT_EQ(Pacing.frameCount, 0);
     EXPECT_EQ(Counters.spin, 0);
     EXPECT_EQ(TraceFile, nullptr);

@@ -46,11 +46,11 @@ inline void WatchFlushes() {
 }
 
 inline void LoadPortraits() {
-    LoadMaskedSprite(&Game.DoctorPortrait, u"image\\crarcter\\doctor.png",
+    LoadMaskedSprite(&ScenePictures.doctor, u"image\\crarcter\\doctor.png",
                      u"image\\crarcter\\doctor_mask.png");
-    LoadMaskedSprite(&Game.AssistantPortrait, u"image\\crarcter\\assistant.png",
+    LoadMaskedSprite(&ScenePictures.assistant, u"image\\crarcter\\assistant.png",
                      u"image\\crarcter\\assistant_mask.png");
-    LoadMaskedSprite(&Game.KamiPortrait, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
+    LoadMaskedSprite(&ScenePictures.kami, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
 }
 
 // Columns crossed by a glitch line: full height, so row 0 shows them.

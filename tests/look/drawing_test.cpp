@@ -39,7 +39,7 @@ void MakeSheet(MaskedSprite *s, int frames, int side, uint32_t xrgb) {
 
 // A background with stripes and a grid, so the scroll and the columns show.
 void MakeBackground(int w, int h) {
-    IMAGE &bg = Game.OperationBackground;
+    IMAGE &bg = FightPictures.background;
     Fill(&bg, w, h, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -78,10 +78,10 @@ int AddBullet(float x, float y, double angle, double speed, int shape, int size,
 // Player and boss on the field, nothing held, every gauge full.
 void QuietField() {
     ResetGameState();
-    Game.OperationBackground = IMAGE{};
-    MakeSheet(&Game.PlayerSprite, 3, 40, 0x3060C0);
-    MakeSheet(&Game.BossSprite, 8, 80, 0xC03030);
-    MakeSheet(&Game.FocusMarkerSprite, 8, 60, 0x30A060);
+    FightPictures.background = IMAGE{};
+    MakeSheet(&FightPictures.player, 3, 40, 0x3060C0);
+    MakeSheet(&FightPictures.boss, 8, 80, 0xC03030);
+    MakeSheet(&FightPictures.focusMarker, 8, 60, 0x30A060);
     Actor &p = Game.Actors[0];
     p.index = 0;
     p.alive = 1;
@@ -89,7 +89,7 @@ void QuietField() {
     p.y = 650;
     p.hitRadius = 5;
     p.layer = 3;
-    SetSprite(&p.sprite, Game.PlayerSprite, 3, 2);
+    SetSprite(&p.sprite, FightPictures.player, 3, 2);
     Actor &boss = Game.Actors[1];
     boss.index = 1;
     boss.alive = 1;
@@ -97,9 +97,9 @@ void QuietField() {
     boss.y = 250;
     boss.hitRadius = 60;
     boss.layer = 3;
-    SetSprite(&boss.sprite, Game.BossSprite, 8, 1);
+    SetSprite(&boss.sprite, FightPictures.boss, 8, 1);
     Game.ActorLast = 1;
-    SetSprite(&Game.FocusMarker, Game.FocusMarkerSprite, 8, 2);
+    SetSprite(&Game.FocusMarker, FightPictures.focusMarker, 8, 2);
     Game.Hp = Game.MaxHp = Game.RecoverableHp = 300;
     Game.Stamina = Game.MaxStamina = 300;
     Game.Strength = 21600;
@@ -266,9 +266,9 @@ TEST_F(Drawing, RingsShowOnlyWhenHeldOrLow) {
 // A shorter background after a taller one must still cover the top of the field.
 TEST_F(Drawing, ScrollWrapsToTheCurrentBackground) {
     QuietField();
-    Fill(&Game.OperationBackground, 800, 1200, 0x102030);
+    Fill(&FightPictures.background, 800, 1200, 0x102030);
     Game.BackgroundScroll = 1100;
-    Fill(&Game.OperationBackground, 800, 400, 0x336699);
+    Fill(&FightPictures.background, 800, 400, 0x336699);
     DrawOperationFrame();
     for (int y : {0, 120, 300, 899})
         EXPECT_EQ(At(700, y), KitToColorref(0x336699)) << y;

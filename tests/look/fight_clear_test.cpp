@@ -70,15 +70,15 @@ class ClearFight : public HeadlessGame {
     void Field(int operation) {
         char16_t path[] = u"image\\background\\0.png";
         path[17] = (char16_t)(u'0' + operation);
-        Game.OperationBackground = IMAGE{};
-        loadimage(&Game.OperationBackground, path, 0, 0, false);
+        FightPictures.background = IMAGE{};
+        loadimage(&FightPictures.background, path, 0, 0, false);
         Game.OperationNumber = operation;
     }
     // A flat field, so any change on it is the drawing's.
     void FlatField() {
-        Game.OperationBackground.width = 800;
-        Game.OperationBackground.height = 900;
-        Game.OperationBackground.pixels.assign(800 * 900, 0x14283C);
+        FightPictures.background.width = 800;
+        FightPictures.background.height = 900;
+        FightPictures.background.pixels.assign(800 * 900, 0x14283C);
         Game.OperationNumber = 9;
     }
     void Spawn(float x, float y, int shape, int size, int colour) {
@@ -107,7 +107,7 @@ TEST_F(ClearFight, EveryBulletsInkStandsOutThreeTimesOverItsField) {
             ClearBullets();
             Spawn(400, 480, c.shape, c.size, c.colour);
             DrawOperationFrame();
-            COLORREF field = Mean(look == Look::Clear ? ClearFieldBackground() : Game.OperationBackground);
+            COLORREF field = Mean(look == Look::Clear ? ClearFieldBackground() : FightPictures.background);
             double best = BestContrast(400, 480, c.size + 3, field);
             if (look == Look::Clear)
                 EXPECT_GE(best, 3.0) << "operation " << c.operation << " colour " << std::hex << c.colour;
@@ -299,7 +299,7 @@ TEST_F(ClearFight, EnemyBulletsLieOverTheBossAndShotsAndTheHitPointOverAll) {
     for (int y = 440; y < 460; ++y)
         lighter += Light(shotAlone[y * 800 + 250]) > Light(empty[y * 800 + 250]);
     EXPECT_GT(lighter, 15);
-    Game.OperationBackground.pixels.assign(800 * 900, 0x302010);
+    FightPictures.background.pixels.assign(800 * 900, 0x302010);
     Game.OperationNumber = 8; // a field of its own
     const std::vector<uint32_t> otherField = frame({shot});
     EXPECT_NE(otherField[450 * 800 + 250], shotAlone[450 * 800 + 250]);
@@ -494,7 +494,7 @@ TEST_F(ClearFight, TheDefeatCoversEveryCornerThenShowsItsCard) {
 // in the speaker's colour, the portrait sliding in from the left.
 TEST_F(ClearFight, TheTutorialSpeaksOverTheDimmedFrozenFight) {
     FlatField();
-    LoadMaskedSprite(&Game.KamiPortrait, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
+    LoadMaskedSprite(&ScenePictures.kami, u"image\\crarcter\\kami.png", u"image\\crarcter\\kami_mask.png");
     Spawn(640, 300, Ball, 12, 0x55FFFF);
     // Past any hit glow an earlier test left in the drawing's own record.
     for (int f = 0; f < 12; ++f)

@@ -646,14 +646,14 @@ TEST_F(Engine, LoadOperationSetsUpPlayerAndBoss) {
     EXPECT_EQ(p.layer, 3);
     EXPECT_EQ(p.sprite.frameCount, 3);
     EXPECT_EQ(p.sprite.frameTicks, 2);
-    EXPECT_EQ(p.sprite.image, &Game.PlayerSprite.picture);
+    EXPECT_EQ(p.sprite.image, &FightPictures.player.picture);
     EXPECT_EQ(b.alive, 1);
     EXPECT_EQ(b.index, 1);
     EXPECT_EQ(b.x, 400);
     EXPECT_EQ(b.y, 200);
     EXPECT_EQ(b.hitRadius, 60);
     EXPECT_EQ(b.sprite.frameCount, 8);
-    EXPECT_EQ(b.sprite.image, &Game.BossSprite.picture);
+    EXPECT_EQ(b.sprite.image, &FightPictures.boss.picture);
     EXPECT_EQ(Game.FocusMarker.frameCount, 8);
     EXPECT_EQ(Game.FocusMarker.frameTicks, 2);
     EXPECT_EQ(Game.StaminaRegen, 3);

@@ -107,14 +107,14 @@ TEST_F(Title, FramesPerStageWithAndWithoutSpace) {
         IMAGE cover, start;
         loadimage(&cover, u"image\\title\\cover.png");
         loadimage(&start, u"image\\title\\start1.png");
-        EXPECT_EQ(Game.ScreenPicture.pixels, cover.pixels);
-        EXPECT_EQ(Game.StartPicture.pixels, start.pixels);
+        EXPECT_EQ(ScenePictures.screen.pixels, cover.pixels);
+        EXPECT_EQ(ScenePictures.start.pixels, start.pixels);
         EXPECT_TRUE(coverShown == cover.pixels) << "the cover is shown whole at the end of D";
         EXPECT_TRUE(SameAs(start));
         int maskLit = 0;
-        for (int y = 0; y < 400 && y < Game.BloodSprite.mask.height; ++y)
-            for (int x = 0; x < 400 && x < Game.BloodSprite.mask.width; ++x)
-                maskLit += Game.BloodSprite.mask.pixels[(size_t)(y * Game.BloodSprite.mask.width + x)] != 0;
+        for (int y = 0; y < 400 && y < ScenePictures.blood.mask.height; ++y)
+            for (int x = 0; x < 400 && x < ScenePictures.blood.mask.width; ++x)
+                maskLit += ScenePictures.blood.mask.pixels[(size_t)(y * ScenePictures.blood.mask.width + x)] != 0;
         EXPECT_EQ(maskLit, 0) << "the mask's square is black after E";
     }
 }
@@ -138,7 +138,7 @@ TEST_F(Title, TitleCardFramesAndPauses) {
         if (Flushes > 78) return;
         if (tickAt[(size_t)i] < 0) tickAt[(size_t)i] = Ms();
         if (i == 39 || i == 76) {
-            if (!SameAs(Game.ScreenPicture)) wrong.push_back("tick " + std::to_string(i) + " not white");
+            if (!SameAs(ScenePictures.screen)) wrong.push_back("tick " + std::to_string(i) + " not white");
             if (i == 39 && whiteAt39 < 0) whiteAt39 = Ms();
             return;
         }
@@ -161,7 +161,7 @@ TEST_F(Title, TitleCardFramesAndPauses) {
     TitleSequence();
     EXPECT_EQ(wrong, std::vector<std::string>{});
     // Never shown again: the sheets' memory is let go with the card.
-    for (const IMAGE &sheet : Game.TitleSheets)
+    for (const IMAGE &sheet : ScenePictures.titleSheets)
         EXPECT_TRUE(sheet.pixels.empty() && sheet.pixels.capacity() == 0);
     EXPECT_GE(tickAt[0], 1000) << "a second of white first";
     // A paced tick is 33 ms; one that slept past its frame (the first, after the second

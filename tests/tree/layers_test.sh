@@ -53,18 +53,18 @@ cat "$work/found"
 check "no include in src/ or tools/sim points up or nowhere" test ! -s "$work/found"
 
 # Play reports what happened and the looks draw it: no file of play calls the
-# kit's drawing, text or presenting (comments aside).
+# kit's drawing, text, presenting or picture loading (comments aside): its pictures are the looks'.
 drawing_calls() { # a play folder
     local file
     for file in "$1"/*.cpp "$1"/*.h; do
         [ -e "$file" ] || continue
-        sed 's://.*$::' "$file" | grep -nE '(^|[^A-Za-z0-9_.>])(cleardevice|setbkcolor|setbkmode|settextcolor|setlinecolor|setfillcolor|settextstyle|line|moveto|linerel|circle|arc|fillcircle|fillrectangle|solidcircle|solidrectangle|solidroundrect|solidpie|solidpolygon|outtextxy|putimage|BeginBatchDraw|FlushBatchDraw|EndBatchDraw|Kit(Put|Shade|Blend|ThickArc)[A-Za-z]*|Draw(Masked|AnimatedSprite)[A-Za-z]*)[[:space:]]*\(' |
+        sed 's://.*$::' "$file" | grep -nE '(^|[^A-Za-z0-9_.>])(cleardevice|setbkcolor|setbkmode|settextcolor|setlinecolor|setfillcolor|settextstyle|line|moveto|linerel|circle|arc|fillcircle|fillrectangle|solidcircle|solidrectangle|solidroundrect|solidpie|solidpolygon|outtextxy|putimage|loadimage|LoadMaskedSprite|BeginBatchDraw|FlushBatchDraw|EndBatchDraw|Kit(Put|Shade|Blend|ThickArc)[A-Za-z]*|Draw(Masked|AnimatedSprite)[A-Za-z]*)[[:space:]]*\(' |
             sed "s|^|$file:|"
     done
 }
 drawing_calls "$YISHEN_SOURCE/src/play" > "$work/drawing"
 cat "$work/drawing"
-check "no file of play draws or presents" test ! -s "$work/drawing"
+check "no file of play draws, presents or loads a picture" test ! -s "$work/drawing"
 mkdir -p "$work/p"
 printf 'void F() {\n    Report(FightEvents.present); // the ring: circle(x, y, r)\n    a.line(1);\n}\n' > "$work/p/quiet.cpp"
 printf 'void G() {\n    circle((int)x, (int)y, r);\n    FlushBatchDraw();\n}\n' > "$work/p/loud.cpp"
