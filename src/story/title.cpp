@@ -336,23 +336,35 @@ static void LightStartButton(bool lit) {
 
 namespace {
 
-// The menu above the start button, from the button up. The button itself is
-// the first choice: the story (or, with progress kept, a new one). Until a menu
-// key or the pointer leaving the button, the picture alone.
+// The menu above the start button, read from the top down: the story (继续 when
+// progress is kept), 练习, 录像, 纪录, 设置, 退出. The column stacks upward, so the
+// rows are laid from 退出 up. The button is choice 0: the story, or with progress
+// kept a new one; without progress the column's top row names it (开始手术) and is
+// lit with it, so Down from the top goes on to 练习. Until a menu key or the
+// pointer leaving the button, the picture alone.
 ButtonMenu LayOutStartMenu() {
     ButtonMenu m;
     m.column = MenuColumn{290, 510, 752, 46, 0};
-    if (Game.ContinueOffered) AddMenuRow(&m, StartContinue, u"继 续");
-    AddMenuRow(&m, StartPractice, u"练 习");
-    AddMenuRow(&m, StartReplays, u"录 像");
-    AddMenuRow(&m, StartRecords, u"纪 录");
-    AddMenuRow(&m, StartSettings, u"设 置");
     AddMenuRow(&m, StartQuit, u"退 出");
+    AddMenuRow(&m, StartSettings, u"设 置");
+    AddMenuRow(&m, StartRecords, u"纪 录");
+    AddMenuRow(&m, StartReplays, u"录 像");
+    AddMenuRow(&m, StartPractice, u"练 习");
     if (Game.ContinueOffered) {
+        AddMenuRow(&m, StartContinue, u"继 续");
         m.shown = true;
-        m.lit = 1;
+        m.lit = m.count;
+    } else {
+        m.column.rows = m.count + 1; // the button's own row on top
     }
     return m;
+}
+
+// The column row under a point as a choice: 0 the button's row, 1 .. count a row; -1 none.
+int StartChoiceAt(const ButtonMenu &m, int x, int y) {
+    const int row = m.shown ? MenuRowAt(m.column, x, y) : -1;
+    if (row < 0) return -1;
+    return row == m.count ? 0 : row + 1;
 }
 
 // Lights a choice: 0 the button, 1 .. count a row.
@@ -363,7 +375,12 @@ void LightStartChoice(ButtonMenu *m, int lit) {
 
 void DrawStartMenu(const ButtonMenu &m) {
     if (m.shown) {
-        DrawMenuColumn(m.column, m.labels, 0, m.lit - 1);
+        const char16_t *labels[9] = {};
+        for (int i = 0; i < m.count; ++i)
+            labels[i] = m.labels[i];
+        labels[m.count] = u"开始手术";
+        const int lit = m.lit == 0 ? (m.column.rows > m.count ? m.count : -1) : m.lit - 1;
+        DrawMenuColumn(m.column, labels, 0, lit);
     } else if (ClearLook()) {
         // The menu waits under the arrows; the picture stays the classic one until asked.
         settextstyle(22, 0, HandFace);
@@ -402,18 +419,20 @@ void StartScreen() {
             double y = Game.LastMouseMsg.y;
             bool inside = 0.3325 * w < x && x < 0.679 * w && 0.85 * h < y && y < 0.96 * h;
             bool outside = x < 0.3325 * w || y < 0.85 * h || x > 0.679 * w || y > 0.96 * h;
-            const int row = menu.shown ? MenuRowAt(menu.column, LogicalX((int)x), LogicalY((int)y)) : -1;
+            const int at = StartChoiceAt(menu, LogicalX((int)x), LogicalY((int)y));
             if (Game.StartHighlight == 0 && inside) LightStartChoice(&menu, 0);
             if (Game.StartHighlight == 1 && outside) {
                 LightStartChoice(&menu, -1);
                 menu.shown = true;
             }
-            if (row >= 0) menu.lit = row + 1;
+            // The button's row in the column lights as a row: the picture's button
+            // changes only under the pointer, as it always has.
+            if (at >= 0) menu.lit = at;
             if (Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN) {
                 if (Game.StartHighlight == 1)
                     chosen = 0;
-                else if (row >= 0)
-                    chosen = row + 1;
+                else if (at >= 0)
+                    chosen = at;
             }
         }
         if (chosen < 0) switch (TakeMenuKey(&keys)) {

@@ -48,23 +48,24 @@ check "Space held through the title does not start the story" bash -c "! grep -q
 
 # ---- the rows ----------------------------------------------------------------------------
 
-# From the button up: 练习, 录像, 纪录, 设置, 退出.
-run quit "$(skip; press 150 Up Up Up Up Up Enter)"
+# The column reads from the top 开始手术, 练习, 录像, 纪录, 设置, 退出, the button
+# below it: Up from the button is 退出, Down from the button's row is 练习.
+run quit "$(skip; press 150 Up Enter)"
 check "退出 ends the game with status 0" test "$status" -eq 0
 check "退出 ends it from the start screen" test "$(entered "$work/quit.jsonl")" = "StartUp TitleSequence StartScreen "
-run records "$(skip; press 150 Up Up Up Enter; press 170 Esc; press 180 Down Enter; press 200 X; press 210 Down Down Enter)" --max-frames 300
+run records "$(skip; press 150 Up Up Up Enter; press 170 Esc; press 180 Up Enter; press 200 X; press 210 Up Up Enter)" --max-frames 300
 check "纪录 and 录像 open over the start screen and Esc comes back from each" \
     test "$(entered "$work/records.jsonl")" = "StartUp TitleSequence StartScreen RecordsScreen ReplayTheatre SceneOne "
 
 # Practice of operation 3 from its phase at second 36: the operation row twice right,
 # the start row twice right, then 开始练习.
-run practice "$(skip; press 150 Up Enter; press 170 Up Up Up Up Right Right Down Down Right Right Down Down Enter)" --max-frames 400
+run practice "$(skip; press 150 Down Down Enter; press 170 Up Up Up Up Right Right Down Down Right Right Down Down Enter)" --max-frames 400
 check "practice of operation 3 chosen from the menu enters RunOperation3" \
     test "$(entered "$work/practice.jsonl")" = "StartUp TitleSequence StartScreen PracticeMenu RunOperation3 "
 check "practice starts at the chosen phase" grep -q '"op":3,"attempt":1,"frame":[0-9]*,"strength":19440,"second":36' "$work/practice.jsonl"
 # Operation 2 with 无敌 switched on: the player stands in the fire, is hit (each
 # hit takes its 1000 of the score) and keeps every point of HP.
-run invulnerable "$(skip; press 150 Up Enter; press 170 Up Up Up Up Right Down Down Down Right Down Enter)" --max-frames 1500
+run invulnerable "$(skip; press 150 Down Down Enter; press 170 Up Up Up Up Right Down Down Down Right Down Enter)" --max-frames 1500
 check "invulnerable practice enters RunOperation2" grep -q '"enter":"RunOperation2"' "$work/invulnerable.jsonl"
 check "invulnerable practice: hit, and no HP lost" python3 -c "
 import json, sys
@@ -130,6 +131,15 @@ check "继续 starts the operation begun" grep -q '"enter":"RunOperation3","fram
 # (the autopilot's keys differ from the next frame on: it came from the start screen, not a scene)
 check "and its first frame is the story's" \
     cmp -s <(grep -m1 '^{"op":3' "$work/whole.jsonl") <(grep -m1 '^{"op":3' "$work/op3.jsonl")
+
+# With progress kept the column opens on 继续, at its top: Down goes on to 练习,
+# Up wraps to the button below the column, a new story.
+for way in "Down:PracticeMenu" "Up:SceneOne"; do
+    rm -rf "$work/menu" && cp -r "$work/kept" "$work/menu"
+    run "kept${way%%:*}" "$(skip; press 150 "${way%%:*}" Enter)" --data "$work/menu" --max-frames 200
+    check "继续 kept: ${way%%:*} then Enter enters ${way#*:}" \
+        test "$(entered "$work/kept${way%%:*}.jsonl")" = "StartUp TitleSequence StartScreen ${way#*:} "
+done
 
 # A progress file that cannot be read is set aside, said in one line, and the menu offers a new story.
 mkdir -p "$work/bad"

@@ -73,7 +73,7 @@ if [ -n "$id" ]; then
     xdotool keydown space
     entered StartScreen 1
     xdotool keyup space
-    keys Up Return                          # 练习
+    keys Down Down Return                   # the button, then 练习 below it
     check "keyboard: 练习 opens the practice menu" entered PracticeMenu 1
     keys Up Up Up Up Right Down Down Down Down Return # operation 2, 开始练习
     check "keyboard: 开始练习 starts operation 2" entered RunOperation2 1
@@ -85,7 +85,7 @@ if [ -n "$id" ]; then
     check "keyboard: 返回练习 leaves the fight for the practice menu" entered PracticeMenu 2
     keys Escape
     check "keyboard: Esc goes back to the start screen" entered StartScreen 2
-    keys Up Up Up Up Up Return              # 退出
+    keys Up Return                          # 退出, just above the button
     check "keyboard: 退出 ends the game" ended
     check "keyboard: with status 0" test "${status:-1}" -eq 0
     check "keyboard: the screens in order ($(route))" test "$(route)" = "$want"
@@ -107,7 +107,7 @@ if [ -n "$id" ]; then
     sleep 0.3
     xdotool mousemove --window "$id" 400 640
     sleep 0.3
-    click 400 729                           # 练习
+    click 400 545                           # 练习
     check "mouse: 练习 opens the practice menu" entered PracticeMenu 1
     click 620 300                           # the operation's right half: operation 2
     click 400 570                           # 开始练习
@@ -126,7 +126,7 @@ if [ -n "$id" ]; then
     sleep 0.3
     xdotool mousemove --window "$id" 400 640
     sleep 0.3
-    click 400 545                           # 退出
+    click 400 729                           # 退出
     check "mouse: 退出 ends the game" ended
     check "mouse: with status 0" test "${status:-1}" -eq 0
     check "mouse: the screens in order ($(route))" test "$(route)" = "$want"
@@ -139,9 +139,9 @@ fi
 {
     echo "0ms test-pad y"
     at=9000
-    for step in none up none a none wait wait up none up none up none up none right none down none down none \
+    for step in none down none down none a none wait wait up none up none up none up none right none down none down none \
         down none down none a none wait wait start none wait wait up none up none up none a none wait wait b none wait wait \
-        up none up none up none up none up none a none; do
+        up none a none; do
         case $step in
             none) echo "${at}ms test-pad" ;;
             wait) at=$((at + 2500)) ;;
