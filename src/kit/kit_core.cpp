@@ -174,6 +174,7 @@ namespace kit_internal {
 int64_t HeldPresentDue() { return held ? nextSlot - Period() / 4 : 0; }
 
 void PresentHeld() {
+    TakeDownNotice();
     if (!held) return;
     if (canvasUses != heldUses) {
         held = false;

@@ -78,6 +78,11 @@ void PresentFrame();
 // A flush held for its display frame (kit_core.cpp): presented by the waits once
 // the frame comes; the platform's counter when that is, 0 when none is held.
 void PresentHeld();
+// The lines KitSay said since the last call, for the window's notice.
+std::vector<std::string> TakeSaidLines();
+// The notice's time up over a picture that stays (a long sleep, a screen that
+// does not redraw): the picture presented again without it.
+void TakeDownNotice();
 int64_t HeldPresentDue();
 
 // The clock in its three forms: the platform's real one in the window, the

@@ -68,6 +68,12 @@ bool PanelReadLine(std::string* line, bool* ended, const char* keeps);
 bool PanelWrite(const char* utf8);
 // In a browser's page (not under Node): the window is the page's whole view.
 bool InPage();
+// The program's own lines (KitSay's) go where the player cannot read them: a
+// game started without a terminal, or whose console is hidden behind its window.
+// Then the window shows them over its picture for a while.
+bool LinesUnseen();
+// A line of the program's own, said as KitSay says it (for files free of kit.h).
+void Say(const char* line);
 
 // Memory for the back buffer, aligned to a page, never let go (kit_core.cpp).
 void* PageAlignedAlloc(size_t bytes);

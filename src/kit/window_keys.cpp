@@ -87,21 +87,79 @@ namespace {
 void (*overlay)() = nullptr;
 bool presentsHeld = false;
 
-// The overlay over the picture, presented, then the picture as the game drew it.
+// The program's lines a player started without a terminal would never read
+// ("no sound", a file set aside), shown once over the picture for a while.
+constexpr int NoticeSeconds = 6;
+constexpr size_t NoticeRows = 5;
+std::vector<std::string> noticeLines;
+int64_t noticeUntil = 0; // the platform's counter
+bool noticeOnScreen = false; // the last picture presented carries it
+std::vector<uint32_t> shownBare; // that picture without it
+float shownXs = 1, shownYs = 1;
+
+bool NoticeShown() {
+    std::vector<std::string> fresh = TakeSaidLines();
+    // Headless, or with the lines in a terminal, they were read where they were said.
+    if (KitCurrentBackend() == KitBackend::Headless || !kit_platform::LinesUnseen()) return false;
+    const int64_t now = kit_platform::Counter();
+    if (!fresh.empty()) {
+        if (now >= noticeUntil) noticeLines.clear();
+        noticeLines.insert(noticeLines.end(), fresh.begin(), fresh.end());
+        if (noticeLines.size() > NoticeRows) noticeLines.erase(noticeLines.begin(), noticeLines.end() - NoticeRows);
+        noticeUntil = now + kit_platform::Frequency() * NoticeSeconds;
+    }
+    return now < noticeUntil;
+}
+
+// A plate along the top, a row a line, each written small enough to fit.
+void DrawNotice() {
+    constexpr int rowH = 28, left = 16, right = 784, top = 12;
+    const int bottom = top + 12 + rowH * (int)noticeLines.size();
+    KitBlendRoundRect(left, top, right, bottom, 12, 0x000000, 215);
+    setbkmode(TRANSPARENT);
+    settextcolor(0xF0F0F0);
+    int y = top + 8;
+    for (const std::string &line : noticeLines) {
+        const std::u16string text = KitUtf8ToUtf16(line.c_str());
+        int h = 22;
+        settextstyle(h, 0, HeiFace);
+        while (h > 12 && textwidth(text.c_str()) > right - left - 32)
+            settextstyle(--h, 0, HeiFace);
+        outtextxy(left + 16, y + (rowH - h) / 2, text.c_str());
+        y += rowH;
+    }
+}
+
+// The overlay and the notice over the picture, presented, then the picture as the game drew it.
 void Present(const Backend &b, Canvas &c, float xs, float ys) {
+    const bool notice = NoticeShown();
     // Headless, nothing is shown: no overlay to draw.
-    if (!overlay || KitCurrentBackend() == KitBackend::Headless) {
+    if ((!overlay || KitCurrentBackend() == KitBackend::Headless) && !notice) {
+        noticeOnScreen = false;
         b.present(c.pixels, xs, ys);
         return;
     }
     std::vector<uint32_t> under(c.pixels, c.pixels + (size_t)c.w * c.h);
     const DrawState keep = State();
-    overlay();
+    if (overlay) overlay();
+    if (notice) DrawNotice();
+    noticeOnScreen = notice;
     b.present(c.pixels, xs, ys);
     std::copy(under.begin(), under.end(), c.pixels);
     State() = keep;
+    if (notice) {
+        shownBare.swap(under);
+        shownXs = xs, shownYs = ys;
+    }
 }
 } // namespace
+
+void TakeDownNotice() {
+    if (!noticeOnScreen || kit_platform::Counter() < noticeUntil) return;
+    noticeOnScreen = false;
+    Current().present(shownBare.data(), shownXs, shownYs);
+    std::vector<uint32_t>().swap(shownBare);
+}
 
 } // namespace kit_internal
 

@@ -162,27 +162,50 @@ fi
 
 # ---- without a terminal ---------------------------------------------------------------------
 
-# The game itself with standard input on /dev/null, as a desktop entry starts it:
-# the questions in the window; the keys choose difficulty 5 and start; the
-# answers are kept for the next start.
+# colour X Y: the window's pixel there, as RRGGBB.
+colour() { xwd -id "$id" -silent 2> /dev/null | convert xwd:- -format "%[hex:p{$1,$2}]" info: 2> /dev/null | cut -c1-6; }
+# shows X Y PATTERN: polls (up to 20 s) until that pixel's RRGGBB matches the grep pattern.
+shows() {
+    for _ in $(seq 100); do
+        colour "$1" "$2" | grep -qE "^($3)$" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+# The game itself with standard input on /dev/null, as a desktop entry starts it,
+# and no sound device to be had: the questions in the window; the keys choose
+# difficulty 5 and start; the answers are kept for the next start. The line that
+# says there is no sound shows over the picture, once, and goes.
 home="$work/home"
 mkdir -p "$home"
-(cd "$work" && HOME="$home" XDG_CONFIG_HOME="" XDG_DATA_HOME="" "$YISHEN_BIN/yishen" < /dev/null \
-    > "$work/noterm.out" 2> "$work/noterm.err") &
+(cd "$work" && SDL_AUDIODRIVER=none-such HOME="$home" XDG_CONFIG_HOME="" XDG_DATA_HOME="" "$YISHEN_BIN/yishen" \
+    < /dev/null > "$work/noterm.out" 2> "$work/noterm.err") &
 pid=$!
 id=$(game_window)
 check "no terminal: the window opens before any question" test -n "$id"
 if [ -n "$id" ]; then
     xdotool windowfocus --sync "$id"
-    sleep 0.5
+    # 开始 lit in its cream band: the questions are there, taking keys.
+    check "no terminal: the questions are shown" shows 100 790 FFF4E8
     keys Up Right Return # from 开始 up to 难易度, one more, and Enter starts
     answers="$home/.config/yishen/answers.toml"
     for _ in $(seq 200); do [ -s "$answers" ] && break; sleep 0.05; done
     check "no terminal: the answers are taken in the window and kept" grep -qx 'difficulty = 5' "$answers"
     check "no terminal: nothing is asked in the console" test ! -s "$work/noterm.out"
+    # The notice's dark plate at the top left, over the title card's white.
+    check "no terminal: 'no sound' is shown over the picture" shows 24 30 '[0-4][0-9A-F]{5}'
+    check "no terminal: and said once on standard error" test "$(grep -c 'no sound' "$work/noterm.err")" -eq 1
+    check "no terminal: the notice goes after a while" shows 24 30 'F[0-9A-F]{5}'
+    again=""
+    for _ in 1 2 3 4 5; do
+        sleep 0.3
+        colour 24 30 | grep -qE '^F' || again=yes
+    done
+    check "no terminal: and does not come back" test -z "$again"
     check "no terminal: the game goes on to the title" kill -0 "$pid"
 fi
 kill "$pid" 2> /dev/null
+wait "$pid" 2> /dev/null # it keeps its settings as it ends
 pid=""
 
 echo "$passes passed, $failures failed"

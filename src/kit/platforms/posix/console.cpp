@@ -16,6 +16,9 @@
 
 using namespace kit_internal;
 
+// The page's panel shows what the terminal would: only a desktop without one hides them.
+bool kit_platform::LinesUnseen() { return !kit_platform::InPage() && KitNoTerminal(); }
+
 void* kit_platform::PageAlignedAlloc(size_t bytes) { return std::aligned_alloc(4096, bytes); }
 
 // glibc keeps what is freed for the next allocations; the pictures let go between screens are many megabytes.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kit/platform.h"
+
 namespace {
 
 constexpr int Buffers = 4;
@@ -100,7 +102,9 @@ bool Open(int rate, void (*fill)(float *frames, int count)) {
     done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     MMRESULT r = waveOutOpen(&device, WAVE_MAPPER, &format, (DWORD_PTR)done, 0, CALLBACK_EVENT);
     if (r != MMSYSERR_NOERROR) {
-        std::fprintf(stderr, "yishen: no sound: no wave-out device (%u)\n", (unsigned)r);
+        char line[64];
+        std::snprintf(line, sizeof line, "no sound: no wave-out device (%u)", (unsigned)r);
+        kit_platform::Say(line);
         CloseHandle(done);
         device = nullptr;
         return false;

@@ -431,6 +431,9 @@ void ShowOwnConsole() {
 
 } // namespace
 
+// Started from Explorer, the console that would show our lines is hidden.
+bool kit_platform::LinesUnseen() { return consoleHidden; }
+
 namespace kit_win32 {
 
 bool WindowOpen(int w, int h, const char16_t *title, const WindowPlace &kept) {
