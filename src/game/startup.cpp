@@ -47,8 +47,8 @@ const Resolution Resolutions[4] = {
     {560, 630, 0.7f, 0.7f},
 };
 constexpr int CustomChoice = 5;
-constexpr int MinWidth = 160, MinHeight = 180;
-constexpr int MaxWidth = 3200, MaxHeight = 3600;
+constexpr int MinWidth = CustomMinWidth, MinHeight = CustomMinHeight;
+constexpr int MaxWidth = CustomMaxWidth, MaxHeight = CustomMaxHeight;
 // Keeps DamageBase (Difficulty x 50) and every hit's cost well inside an int.
 constexpr int MaxDifficulty = 1000000;
 
@@ -112,29 +112,36 @@ void LoadSharedImages() {
 }
 
 // The questions in the window, opened at the last answers' size (and opened
-// anew at the size chosen when that differs); the window-size choice.
-static int AskInTheWindow() {
+// anew at the size chosen when that differs); the window's size chosen.
+static Resolution AskInTheWindow() {
     StartAnswers answers;
-    ReadStartAnswers(&answers.size, &answers.difficulty);
-    const int opened = answers.size;
-    const Resolution &r = Resolutions[opened - 1];
-    Game.WindowWidth = r.width;
-    Game.WindowHeight = r.height;
-    initgraph(r.width, r.height, 0);
-    setaspectratio(r.xs, r.ys);
+    ReadStartAnswers(&answers.size, &answers.difficulty, &answers.width, &answers.height);
+    auto sized = [](const StartAnswers &a) {
+        return a.size == CustomChoice ? Resolution{a.width, a.height, (float)(a.width / 800.0),
+                                                   (float)(a.height / 900.0)}
+                                      : Resolutions[a.size - 1];
+    };
+    const Resolution opened = sized(answers);
+    Game.WindowWidth = opened.width;
+    Game.WindowHeight = opened.height;
+    initgraph(opened.width, opened.height, 0);
+    setaspectratio(opened.xs, opened.ys);
     QueryPerformanceFrequency(&Pacing.counterFrequency);
     BeginBatchDraw();
     AskInWindow(IntroTexts, 5, &answers);
-    SaveStartAnswers(answers.size, answers.difficulty);
+    SaveStartAnswers(answers.size, answers.difficulty, answers.width, answers.height);
     Game.Difficulty = answers.difficulty;
-    if (answers.size != opened) closegraph();
-    return answers.size;
+    const Resolution chosen = sized(answers);
+    if (chosen.width != opened.width || chosen.height != opened.height) closegraph();
+    return chosen;
 }
 
 void StartUp() {
     int choice = 1;
+    Resolution chosen = Resolutions[0];
     if (KitNoTerminal()) {
-        choice = AskInTheWindow();
+        chosen = AskInTheWindow();
+        choice = 0; // answered whole
     } else {
         for (const char *text : IntroTexts)
             ConsoleWrite(text);
@@ -150,7 +157,6 @@ void StartUp() {
     if (Game.Difficulty < 1) Game.Difficulty = 4;
     if (Game.Difficulty > MaxDifficulty) Game.Difficulty = MaxDifficulty;
 
-    Resolution chosen = Resolutions[0];
     if (choice >= 1 && choice <= 4) chosen = Resolutions[choice - 1];
     if (choice == CustomChoice) {
         ConsoleWrite(CustomSizePrompt);

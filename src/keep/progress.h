@@ -39,8 +39,13 @@ bool ReadProgress(StoryProgress *out);
 // Replaces the file whole; a refused write is said once a run.
 void SaveProgress(const StoryProgress &p);
 
+// A custom window size's bounds, as the console's question and the window's take them.
+constexpr int CustomMinWidth = 160, CustomMinHeight = 180;
+constexpr int CustomMaxWidth = 3200, CustomMaxHeight = 3600;
+
 // The last answers to the start-up questions asked in the window (a game
 // without a terminal), kept beside the settings as the next start's defaults.
-// Read: false, and the values untouched, when there are none to use.
-bool ReadStartAnswers(int* size, int* difficulty);
-void SaveStartAnswers(int size, int difficulty);
+// Size 5 is a custom width x height, kept with it. Read: false, and the values
+// untouched, when there are none to use.
+bool ReadStartAnswers(int* size, int* difficulty, int* width, int* height);
+void SaveStartAnswers(int size, int difficulty, int width, int height);

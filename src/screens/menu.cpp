@@ -122,7 +122,8 @@ int MenuFormRowAt(const MenuForm &f, int x, int y) {
 
 int MenuFormStep(const MenuForm &f, int x) { return x < f.valueX + (f.right - f.valueX) / 2 ? -1 : 1; }
 
-void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const char16_t *value, bool lit) {
+void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const char16_t *value, bool lit,
+                     bool dim) {
     const bool clear = ClearLook();
     const int y = f.firstY + row * f.rowStep;
     if (lit) {
@@ -133,7 +134,7 @@ void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const ch
             solidrectangle(f.left - 10, y - 8, f.right + 10, y - 8 + f.rowHeight);
     }
     setbkmode(TRANSPARENT);
-    settextcolor(lit ? (clear ? 0x202020 : BLACK) : WHITE);
+    settextcolor(lit ? (clear ? 0x202020 : BLACK) : dim ? 0x808080 : WHITE);
     if (!value) {
         outtextxy((f.left + f.right) / 2 - textwidth(label) / 2, y, label);
         return;

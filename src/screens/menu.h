@@ -56,7 +56,9 @@ int MenuFormRowAt(const MenuForm &f, int x, int y);
 // A click on a value row: -1 on the left half of its value, +1 on the right.
 int MenuFormStep(const MenuForm &f, int x);
 // value nullptr: an action, its label centred. The text style in force is the rows'.
-void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const char16_t *value, bool lit);
+// A dim row (not in force) is drawn grey unless lit.
+void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const char16_t *value, bool lit,
+                     bool dim = false);
 
 // A mouse message's window pixels as logical ones.
 int LogicalX(int windowX);

@@ -2,9 +2,11 @@
 #include "../kit/kit_lang.h"
 #include "start_questions.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "../keep/progress.h"
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../play/flow.h"
@@ -13,14 +15,35 @@
 
 namespace {
 
-const char16_t *const SizeNames[4] = {u"800x900（推荐）", u"720x810", u"640x720", u"560x630"};
+const char16_t *const SizeNames[5] = {u"800x900（推荐）", u"720x810", u"640x720", u"560x630", u"自定义"};
 constexpr int MaxDifficulty = 20;
-enum Row { SizeRow, DifficultyRow, GoRow, Rows };
-constexpr int Left = 80, Right = 720, FirstY = 640, RowStep = 64;
+enum Row { SizeRow, CustomRow, DifficultyRow, GoRow, Rows };
+constexpr int Left = 80, Right = 720, FirstY = 600, RowStep = 62;
 constexpr MenuForm Form{Left, Right, 400, FirstY, RowStep, 54, Rows};
+constexpr int StepW = 40, StepH = 45; // the custom size moves along 8 : 9
+
+// The custom size as a count of steps, within the bounds the console takes.
+int CustomSteps(const StartAnswers &a) {
+    const int steps = a.width / StepW;
+    return steps < CustomMinWidth / StepW ? CustomMinWidth / StepW
+           : steps > CustomMaxWidth / StepW ? CustomMaxWidth / StepW
+                                            : steps;
+}
 
 void Change(StartAnswers *a, int row, int step) {
-    if (row == SizeRow) a->size = (a->size - 1 + step + 4) % 4 + 1;
+    if (row == SizeRow) a->size = (a->size - 1 + step + 5) % 5 + 1;
+    if (row == CustomRow) {
+        // Changing it chooses it; the first change from a fixed size starts from that size.
+        if (a->size != 5) {
+            static const int FixedWidths[4] = {800, 720, 640, 560};
+            a->width = FixedWidths[a->size - 1];
+            a->size = 5;
+        }
+        const int lo = CustomMinWidth / StepW, hi = CustomMaxWidth / StepW;
+        const int steps = std::clamp(CustomSteps(*a) + step, lo, hi);
+        a->width = steps * StepW;
+        a->height = steps * StepH;
+    }
     if (row == DifficultyRow) a->difficulty = (a->difficulty - 1 + step + MaxDifficulty) % MaxDifficulty + 1;
 }
 
@@ -45,11 +68,15 @@ void Draw(const std::vector<std::u16string> &lines, const StartAnswers &a, int l
         outtextxy(Left - 16, y, line.c_str());
         y += 27;
     }
-    static const char16_t *const Labels[Rows] = {u"窗口大小", u"难易度", u"开 始"};
+    static const char16_t *const Labels[Rows] = {u"窗口大小", u"自定义大小", u"难易度", u"开 始"};
     settextstyle(34, 0, ScreenFace);
     const std::u16string difficulty =
         KitUtf8ToUtf16((std::to_string(a.difficulty) + (a.difficulty == 4 ? KitWords("（推荐）") : "")).c_str());
+    const std::u16string custom =
+        KitUtf8ToUtf16((std::to_string(a.width) + "x" + std::to_string(a.height)).c_str());
     DrawMenuFormRow(Form, SizeRow, Labels[SizeRow], SizeNames[a.size - 1], lit == SizeRow);
+    // Greyed while a fixed size is chosen; Left or Right on it chooses it.
+    DrawMenuFormRow(Form, CustomRow, Labels[CustomRow], custom.c_str(), lit == CustomRow, a.size != 5);
     DrawMenuFormRow(Form, DifficultyRow, Labels[DifficultyRow], difficulty.c_str(), lit == DifficultyRow);
     DrawMenuFormRow(Form, GoRow, Labels[GoRow], nullptr, lit == GoRow);
     settextstyle(20, 0, ScreenFace);

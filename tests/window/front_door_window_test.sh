@@ -174,8 +174,9 @@ shows() {
 }
 # The game itself with standard input on /dev/null, as a desktop entry starts it,
 # and no sound device to be had: the questions in the window; the keys choose
-# difficulty 5 and start; the answers are kept for the next start. The line that
-# says there is no sound shows over the picture, once, and goes.
+# difficulty 5 and a custom size a step up from 800 x 900, and start; the window
+# opens anew at that size and the answers are kept for the next start. The line
+# that says there is no sound shows over the picture, once, and goes.
 home="$work/home"
 mkdir -p "$home"
 (cd "$work" && SDL_AUDIODRIVER=none-such HOME="$home" XDG_CONFIG_HOME="" XDG_DATA_HOME="" "$YISHEN_BIN/yishen" \
@@ -187,10 +188,19 @@ if [ -n "$id" ]; then
     xdotool windowfocus --sync "$id"
     # 开始 lit in its cream band: the questions are there, taking keys.
     check "no terminal: the questions are shown" shows 100 790 FFF4E8
-    keys Up Right Return # from 开始 up to 难易度, one more, and Enter starts
+    keys Up Right Up Right Return # 难易度 one more, 自定义大小 one step, and Enter starts
     answers="$home/.config/yishen/answers.toml"
     for _ in $(seq 200); do [ -s "$answers" ] && break; sleep 0.05; done
-    check "no terminal: the answers are taken in the window and kept" grep -qx 'difficulty = 5' "$answers"
+    check "no terminal: the answers are taken in the window and kept" \
+        test "$(tr '\n' ' ' < "$answers")" = "size = 5 difficulty = 5 width = 840 height = 945 "
+    id=$(game_window)
+    sized=""
+    for _ in $(seq 100); do
+        xwininfo -id "$id" 2> /dev/null | grep -q 'Width: 840$' && sized=yes && break
+        sleep 0.1
+        id=$(game_window)
+    done
+    check "no terminal: the window opens anew at the custom size" test -n "$sized"
     check "no terminal: nothing is asked in the console" test ! -s "$work/noterm.out"
     # The notice's dark plate at the top left, over the title card's white.
     check "no terminal: 'no sound' is shown over the picture" shows 24 30 '[0-4][0-9A-F]{5}'
