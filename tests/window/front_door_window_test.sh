@@ -179,6 +179,8 @@ shows() {
 # that says there is no sound shows over the picture, once, and goes.
 home="$work/home"
 mkdir -p "$home"
+# The pointer away from where the window opens: left over a row, it would light that row.
+xdotool mousemove 1270 1020
 (cd "$work" && SDL_AUDIODRIVER=none-such HOME="$home" XDG_CONFIG_HOME="" XDG_DATA_HOME="" "$YISHEN_BIN/yishen" \
     < /dev/null > "$work/noterm.out" 2> "$work/noterm.err") &
 pid=$!
