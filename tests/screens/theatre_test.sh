@@ -93,8 +93,8 @@ check "the theatre tells it at the same frame" grep -qF "its play differs from f
 
 # ---- from the start screen ----------------------------------------------------------------
 
-# The title skipped (Space held), 录像 two rows up from the start button, the newest replay chosen.
-printf '0ms down Space\nf146 up Space\nf150 down Up\nf151 up Up\nf152 down Up\nf153 up Up\nf154 down Enter\nf155 up Enter\nf170 down Enter\nf171 up Enter\n' > "$work/menu.txt"
+# The title skipped (Space held), 录像 two rows down from the start button's, the newest replay chosen.
+printf '0ms down Space\nf146 up Space\nf150 down Down\nf151 up Down\nf152 down Down\nf153 up Down\nf154 down Down\nf155 up Down\nf156 down Enter\nf157 up Enter\nf170 down Enter\nf171 up Enter\n' > "$work/menu.txt"
 "$sim" --seed 7 --data "$work/data" --script "$work/menu.txt" --trace "$work/menu.jsonl" --max-ms 200000 > /dev/null 2>&1
 newest=$(ls "$work/data/replays/" | sort | tail -n 1)
 "$sim" --replay "$work/data/replays/$newest" --trace "$work/newest.jsonl" > /dev/null 2>&1
