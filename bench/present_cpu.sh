@@ -5,8 +5,10 @@
 # the picture presented through GL and through the framebuffer path, against a
 # bare program that only presents the same 800 x 900 picture at 60 Hz through
 # SDL's GLES2 (yishen-bench --bare-present), run in turn, ROUNDS times
-# interleaved; prints each run's CPU share of a core, frames a second, p99 and
-# longest frame, then the medians and the ratios to the bare present.
+# interleaved; and the pause screen opened a second into the same fight and
+# left waiting (through the framebuffer), against the fight it waits in; prints
+# each run's CPU share of a core, frames a second, p99 and longest frame, then
+# the medians and the ratios.
 #
 # Usage: bench/present_cpu.sh [SECONDS [ROUNDS [BUILD_BIN_DIR]]]  (default 20, 3, build/bin)
 # On an idle machine, pinned: taskset -c 2,3 bench/present_cpu.sh
@@ -30,10 +32,12 @@ frames() { # frame-times file: "fps p99 max" over the run after its first second
         for (i = 2; i <= n; i++) { v = p[i]; j = i - 1; while (j > 0 && p[j] > v) { p[j + 1] = p[j]; j-- } p[j + 1] = v }
         printf "%.2f %.2f %.2f", 1000 * n / span, p[int(n * 0.99) + 1], p[n] }' "$1"
 }
-game() { # present mode
-    printf '[window]\npresent = "%s"\n' "$1" > "$work/$1.toml"
-    cpu "$bin/yishen-sim" --window --settings "$work/$1.toml" --seed 1 --damage-base 0 --from RunOperation3 \
-        --max-ms $(((seconds + 1) * 1000)) --frame-times "$work/$1.times"
+game() { # present mode [more options]
+    local mode=$1
+    shift
+    printf '[window]\npresent = "%s"\n' "$mode" > "$work/$mode.toml"
+    cpu "$bin/yishen-sim" --window --settings "$work/$mode.toml" --seed 1 --damage-base 0 --from RunOperation3 \
+        --max-ms $(((seconds + 1) * 1000)) --frame-times "$work/$mode.times" "$@"
 }
 run_all() {
     for round in $(seq "$rounds"); do
@@ -42,6 +46,15 @@ run_all() {
         for mode in gl framebuffer; do
             used=$(game "$mode")
             echo "$mode $(awk -v c="$used" -v s="$((seconds + 1))" 'BEGIN { printf "%.3f", c / s }') $(frames "$work/$mode.times")"
+        done
+        # The same fight as a recording played back (the window's paced clock), with
+        # and without Esc pressed a second in.
+        for wait in fight pause; do
+            printf '#! seed 1\n#! answers 1 4\n#! from RunOperation3\n#! damage-base 0\n#! max-ms %d\n' \
+                $(((seconds + 1) * 1000)) > "$work/$wait.txt"
+            [ "$wait" = pause ] && printf 'f60 down Esc\nf62 up Esc\n' >> "$work/$wait.txt"
+            used=$(cpu "$bin/yishen-sim" --window --settings "$work/framebuffer.toml" --replay "$work/$wait.txt")
+            echo "$wait $(awk -v c="$used" -v s="$((seconds + 1))" 'BEGIN { printf "%.3f", c / s }')"
         done
     done
 }
@@ -53,10 +66,12 @@ on_display "$root/bench/present_cpu.sh" "$seconds" "$rounds" "$bin" | tee "$work
 medians "$work/runs.txt" > "$work/medians.txt"
 awk '
     NR == FNR { med[$1] = $2; next }
-    $1 != "bare" { fps[$1] = $3; p99[$1] = $4; mx[$1] = $5 }
+    $1 == "gl" || $1 == "framebuffer" { fps[$1] = $3; p99[$1] = $4; mx[$1] = $5 }
     END {
         printf "median CPU, share of a core: bare present %.3f, game through GL %.3f (%.2fx), through the framebuffer %.3f (%.2fx)\n",
             med["bare"], med["gl"], med["gl"] / med["bare"], med["framebuffer"], med["framebuffer"] / med["bare"]
+        printf "median CPU, played back through the framebuffer: the fight %.3f, the pause screen waiting in it %.3f (%.2fx)\n",
+            med["fight"], med["pause"], med["pause"] / med["fight"]
         printf "last run: GL %.2f frames/s, p99 %.2f ms, longest %.2f ms; framebuffer %.2f frames/s, p99 %.2f ms, longest %.2f ms\n",
             fps["gl"], p99["gl"], mx["gl"], fps["framebuffer"], p99["framebuffer"], mx["framebuffer"]
     }' "$work/medians.txt" "$work/runs.txt"

@@ -180,14 +180,19 @@ void DrawPauseMenu(const ButtonMenu &m) {
 }
 
 // Polls without pacing; only a press made on this screen, over the strip or a row, counts.
+// The strip and the menu are drawn again only when they look different: drawn
+// every millisecond (the clear look blends them over the fight's picture), the
+// waiting screen cost twice the fight it paused.
 PauseChoice WaitForChoice() {
     ButtonMenu menu = LayOutPauseMenu();
     MenuKeys keys = OpenMenuKeys(false);
     bool pointerHere = false; // a message taken on this screen: the pointer's place is known
+    int drawn = -1;           // how the strip and the menu were last drawn (-1: not yet)
     for (;;) {
         if (KitTakeSettingsRequest()) {
             SettingsScreen();
             keys = OpenMenuKeys(keys.space); // what closed it is not this screen's
+            drawn = -1;                      // it drew over this screen
         }
         Game.LastMouseMsg.uMsg = WM_LBUTTONUP;
         setbkcolor(BLACK);
@@ -225,15 +230,19 @@ PauseChoice WaitForChoice() {
             setbkcolor(WHITE);
             settextcolor(BLACK);
         }
-        if (ClearLook()) {
-            putimage(0, 810, KIT_LOGICAL_W, KIT_LOGICAL_H - 810, &PauseUnder, 0, 810);
-            KitBlendRoundRect(0, 810, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 140);
-            DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[继 续]——————", stripLit);
-        } else {
-            setbkmode(OPAQUE);
-            DrawClassicStripButton(u"——————[继 续]——————");
+        const int looks = (menu.lit * 2 + menu.shown) * 4 + stripLit * 2 + ClearLook();
+        if (looks != drawn) {
+            drawn = looks;
+            if (ClearLook()) {
+                putimage(0, 810, KIT_LOGICAL_W, KIT_LOGICAL_H - 810, &PauseUnder, 0, 810);
+                KitBlendRoundRect(0, 810, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 140);
+                DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[继 续]——————", stripLit);
+            } else {
+                setbkmode(OPAQUE);
+                DrawClassicStripButton(u"——————[继 续]——————");
+            }
+            DrawPauseMenu(menu);
         }
-        DrawPauseMenu(menu);
         FlushBatchDraw();
         KitIdle();
     }

@@ -95,8 +95,26 @@ std::vector<Script> Mouse;
 int Flushes = 0;
 std::vector<uint32_t> Revealed; // the picture after the last reveal step
 
+// What the strip's band (and the menu's place above it) showed at a flush; the look switched after one.
+struct BandShot {
+    int atFlush;
+    std::vector<uint32_t> band;
+};
+std::vector<BandShot> Bands;
+int SwitchLookAt = -1;
+struct KeyPress {
+    int atFlush, vk;
+    bool down;
+};
+std::vector<KeyPress> Keys;
+
 void OnFlush() {
     ++Flushes;
+    for (BandShot &b : Bands)
+        if (b.atFlush == Flushes) b.band.assign(KitBackBuffer() + 560 * 800, KitBackBuffer() + 800 * 900);
+    if (Flushes == SwitchLookAt) SetLook(ClearLook() ? Look::Classic : Look::Clear);
+    for (const KeyPress &k : Keys)
+        if (k.atFlush == Flushes) KitInjectKey(k.vk, k.down);
     if (Flushes == RevealDone) Revealed.assign(KitBackBuffer(), KitBackBuffer() + 800 * 900);
     for (const Script &s : Mouse)
         if (s.atFlush == Flushes) KitInjectMouse(s.kind, 400, s.y);
@@ -114,6 +132,9 @@ class Pause : public HeadlessGame {
         Game.Hp = 123;
         Game.Stamina = -7;
         Mouse.clear();
+        Bands.clear();
+        Keys.clear();
+        SwitchLookAt = -1;
         Flushes = 0;
         Revealed.clear();
         KitSetHooks(KitHooks{OnFlush, nullptr});
@@ -255,6 +276,32 @@ TEST_F(Pause, NothingInTheGameChanges) {
     EXPECT_EQ(Pacing.frameCount, framesBefore);
     EXPECT_EQ(Game.DamageMultiplier, before->DamageMultiplier);
     delete before;
+}
+
+// The wait draws its strip and menu again only when they change; every change
+// shows at the next pass, in either look: the menu brought up with Up, its strip
+// lit again with Down, the look switched (F2) while it waits.
+TEST_F(Pause, TheWaitShowsEveryChangeAtItsNextPass) {
+    for (Look look : {Look::Classic, Look::Clear}) {
+        SCOPED_TRACE(look == Look::Clear ? "clear" : "classic");
+        SetLook(look);
+        Flushes = 0;
+        Keys = {{RevealDone + 20, VK_UP, true},
+                {RevealDone + 22, VK_UP, false},
+                {RevealDone + 30, VK_DOWN, true},
+                {RevealDone + 32, VK_DOWN, false}};
+        Mouse = {{RevealDone + 50, WM_LBUTTONDOWN, 880}};
+        Bands = {{RevealDone + 19, {}}, {RevealDone + 29, {}}, {RevealDone + 39, {}}, {RevealDone + 41, {}}};
+        SwitchLookAt = RevealDone + 40;
+        PauseScreen();
+        ASSERT_EQ(Flushes, RevealDone + 50 + 40);
+        EXPECT_TRUE(Bands[1].band != Bands[0].band) << "Up brings up the menu";
+        EXPECT_TRUE(Bands[2].band != Bands[1].band) << "Down lights the strip again";
+        EXPECT_TRUE(Bands[3].band != Bands[2].band) << "the other look's strip and menu";
+        KitInjectMouse(WM_LBUTTONUP, 0, 0);
+        FlushMouseMsgBuffer();
+    }
+    SetLook(Look::Classic);
 }
 
 } // namespace
