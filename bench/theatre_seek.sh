@@ -26,7 +26,7 @@ replay=$(ls "$work/data/replays/"*-won*.txt | head -n 1)
 frames=$(sed -n 's/^#! max-frames //p' "$replay")
 # The replay's clock at its end: the theatre's holds go on from there.
 "$sim" --replay "$replay" --frame-times "$work/times" > /dev/null 2>&1
-end=$(($(tail -n 1 "$work/times") / 1000 + 1000))
+end=$(($(tail -n 1 "$work/times" | cut -d " " -f 1) / 1000 + 1000))
 
 echo "$((end + 100000))ms down Esc" > "$work/floor.txt"
 {

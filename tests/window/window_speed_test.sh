@@ -1,6 +1,9 @@
 # The game's speed: a recording played back in the real window at 100, 70 and 50
-# percent gives the same frame lines as headless, line for line (the frames only
-# last longer on the wall clock, which the run's length shows).
+# percent gives the same frame lines as headless, line for line, and the frames
+# only last longer on the wall clock: over the fight's first two seconds the
+# window runs 60.00, 42.00 and 30.00 frames a second (the slope of the frames'
+# wall-clock end times against their number, so one late frame does not move
+# the figure).
 set -u
 bin="$YISHEN_BIN"
 src="$YISHEN_SOURCE"
@@ -17,10 +20,19 @@ check "the headless run traces frames" grep -q '"op":' "$work/headless.jsonl"
 for speed in 100 70 50; do
     printf '[assist]\nspeed = %s\n' "$speed" > "$work/$speed.toml"
     started=$(date +%s%N)
-    "$bin/yishen-sim" --window --settings "$work/$speed.toml" --replay "$replay" --max-ms 4000 \
-        --trace "$work/$speed.jsonl" > /dev/null 2>&1
+    # The settings after the replay, which names no speed of its own: later options override its own.
+    "$bin/yishen-sim" --window --replay "$replay" --settings "$work/$speed.toml" --max-ms 4000 \
+        --trace "$work/$speed.jsonl" --frame-times "$work/$speed.frames" > /dev/null 2>&1
     echo "at $speed %: 4 s of the game in $((($(date +%s%N) - started) / 1000000)) ms"
     check "at $speed %, the window's frame lines are the headless ones" cmp -s "$work/headless.jsonl" "$work/$speed.jsonl"
+    # The fight's frames from 0.3 s to 2.3 s of the game's clock (it pauses at 2.5 s), each
+    # ended at its wall-clock time; the least-squares period gives the rate.
+    rate=$(awk '$1 >= 300000 && $1 < 2300000 { n++; x = NR; y = $2 / 1e6; sx += x; sy += y; sxx += x * x; sxy += x * y }
+        END { if (n < 20) { print "none"; exit } printf "%.2f", (n * sxx - sx * sx) / (n * sxy - sx * sy) }' \
+        "$work/$speed.frames")
+    want=$(awk -v s="$speed" 'BEGIN { printf "%.2f", 60 * s / 100 }')
+    echo "at $speed %: $rate frames a second"
+    check "at $speed %, the window runs $want frames a second ($rate)" test "$rate" = "$want"
 done
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -423,7 +423,8 @@ const Option Options[] = {
     {"--audio-cues", "FILE", "with --audio: every cue, one a line: frame, virtual ms, what", SetAudioCues},
     {"--audio-stems", nullptr, "with --audio FILE.wav: also FILE.music.wav and FILE.effects.wav, adding up to it",
      SetAudioStems},
-    {"--frame-times", "FILE", "the run's clock in microseconds at the end of every frame, one a line",
+    {"--frame-times", "FILE",
+     "the run's clock and the wall clock since the start, in microseconds, at the end of every frame, one a line",
      SetFrameTimes},
     {"--first-present", "FILE",
      "the wall clock (microseconds since 1970) once the first picture is presented, for a launch's time",
@@ -432,7 +433,9 @@ const Option Options[] = {
      "JSON Lines: each string as it comes on the picture, its frame, the pictures flushed before it (flush), box "
      "[x, y, w, h] and whether a catalogue has it",
      SetTexts},
-    {"--present-times", "FILE", "the run's clock in microseconds at every picture presented, one a line",
+    {"--present-times", "FILE",
+     "the run's clock and the wall clock since the start, in microseconds, and the frame count, at every picture "
+     "presented, one a line",
      SetPresentTimes},
     {"--look", "classic|clear", "how the screens are drawn (clear unless told; F2 switches in the window)",
      SetLook},
@@ -663,6 +666,14 @@ void ListCue(bool music, int id, int arg) {
 
 // ---- the run --------------------------------------------------------------------------
 
+// The wall clock since the run began: a paced window's own clock is the game's,
+// which a slower game speed stretches on the wall.
+std::chrono::steady_clock::time_point StartWall;
+int64_t WallMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now() - StartWall).count();
+}
+
 int64_t ElapsedMicros() {
     if (!Settings.window) return KitVirtualMicros();
     int64_t now = 0, frequency = 1;
@@ -812,11 +823,14 @@ void Step() {
 
 // The end of every WaitFrame: the frame's time, then the frame events and stops.
 void FrameEnd() {
-    WriteLine(&FrameTimes, std::to_string(ElapsedMicros()));
+    WriteLine(&FrameTimes, std::to_string(ElapsedMicros()) + " " + std::to_string(WallMicros()));
     Step();
 }
 
-void OnPresent() { WriteLine(&PresentTimes, std::to_string(ElapsedMicros())); }
+void OnPresent() {
+    WriteLine(&PresentTimes, std::to_string(ElapsedMicros()) + " " + std::to_string(WallMicros()) + " " +
+                                 std::to_string(Pacing.frameCount));
+}
 
 void OnFlush() {
     ++Flushes;
@@ -954,6 +968,7 @@ int main(int argc, char **argv) {
     AfterWaitFrame = FrameEnd;
     KitSelectBackend(Settings.window ? KitBackend::Window : KitBackend::Headless);
     QueryPerformanceCounter(&StartCounter);
+    StartWall = std::chrono::steady_clock::now();
     if (!Settings.audioPath.empty()) {
         std::string fault = SoundRenderToFile(Settings.audioPath.c_str(), KitVirtualMicros);
         if (!fault.empty()) BadArguments(fault + " " + Settings.audioPath);
