@@ -116,7 +116,7 @@ void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const
         settextcolor(WHITE);
         outtextxy(left + 20, top - plate + 2, layout.name.c_str());
     }
-    settextstyle(layout.textHeight, 0, ScreenFace);
+    settextstyle(layout.textHeight, 0, HandFace);
     settextcolor(dark ? WHITE : 0x1A1410);
     int y = top + 24;
     for (const std::u16string &row : layout.rows) {

@@ -23,5 +23,3 @@ constexpr COLORREF WHITE = 0xFFFFFF;
 
 // The curtain and orbit darts of operations 3 and 4.
 constexpr COLORREF SKYBLUE = 0xFFFA57;
-// The clear look's warm gold: panel borders and rules.
-constexpr COLORREF GOLD = 0x5AC8E8;

@@ -24,11 +24,7 @@ const double RingTop = 1.570795; // 12 o'clock in the kit's angles
 
 // The ship's own colour: a magenta no script gives a bullet.
 const COLORREF ShipInk = RGB(255, 60, 220);
-const COLORREF White = 0xFFFFFF;
-const COLORREF Black = 0x000000;
-const COLORREF Yellow = 0x55FFFF;
 const COLORREF PaleCyan = RGB(190, 255, 255);
-const COLORREF Gold = RGB(255, 221, 102);
 
 // Effects are timed in drawn operation frames; "never" is far in the past.
 constexpr long long Never = -1000000;
@@ -239,10 +235,10 @@ void ThickArc(int x, int y, int r, int width, double from, double to, COLORREF i
 // arcs in the ship's magenta, a colour no bullet has, turning.
 void DrawHitbox(const Actor &player) {
     int x = (int)player.x, y = (int)player.y, r = player.hitRadius;
-    KitBlendRing(x, y, 0, r + 9, Black, 130);
-    Disc(x, y, r + 2, Black);
+    KitBlendRing(x, y, 0, r + 9, BLACK, 130);
+    Disc(x, y, r + 2, BLACK);
     Disc(x, y, r + 1, RGB(255, 200, 245));
-    Disc(x, y, std::max(1, r - 1), White);
+    Disc(x, y, std::max(1, r - 1), WHITE);
     const double turn = (double)(Fx.frame % 120) / 120 * 2 * Pi;
     for (int k = 0; k < 3; ++k) {
         double from = turn + k * 2 * Pi / 3;
@@ -255,15 +251,15 @@ void DrawHitbox(const Actor &player) {
 void DrawChargeRing(float px, float py) {
     int x = (int)px, y = (int)py;
     const int r = 54, width = 5;
-    KitBlendRing(x, y, r - 2, r + width + 1, Black, 150);
+    KitBlendRing(x, y, r - 2, r + width + 1, BLACK, 150);
     int charge = std::clamp(Game.IaiCharge, 0, 60);
     if (charge < 60) {
-        if (charge > 0) ThickArc(x, y, r, width, RingTop, RingTop + 2 * Pi * charge / 60, Yellow);
+        if (charge > 0) ThickArc(x, y, r, width, RingTop, RingTop + 2 * Pi * charge / 60, YELLOW);
         return;
     }
     int t = (int)(Fx.frame % 16);
     int swell = t < 8 ? t : 16 - t; // 0 .. 8 and back
-    KitBlendRing(x, y, r - 4 - swell / 2, r + width + 3 + swell, Yellow, 60 + 10 * swell);
+    KitBlendRing(x, y, r - 4 - swell / 2, r + width + 3 + swell, YELLOW, 60 + 10 * swell);
     ThickCircle(x, y, r - swell / 4, width + swell / 2, RGB(255, 255, 200));
 }
 
@@ -273,11 +269,11 @@ void DrawSlash() {
     int x = (int)Fx.slashX;
     int top = (int)Fx.slashTop;
     if (age < 3 && !ReducedFlashes())
-        KitBlendRing(x, (int)Fx.slashY, 0, 80 - 12 * (int)age, White, 190 - 55 * (int)age);
+        KitBlendRing(x, (int)Fx.slashY, 0, 80 - 12 * (int)age, WHITE, 190 - 55 * (int)age);
     // The blade: a wide crescent above the ship at the dash's head, thinning as it goes.
     int width = 10 - (int)age;
     KitBlendRing(x, top, 40, 62 + 2 * width, PaleCyan, 70 - 8 * (int)age);
-    ThickArc(x, top, 50, width, Pi / 8, Pi - Pi / 8, age < 3 ? White : PaleCyan);
+    ThickArc(x, top, 50, width, Pi / 8, Pi - Pi / 8, age < 3 ? WHITE : PaleCyan);
     ThickArc(x, top, 50 + width, 2, Pi / 8, Pi - Pi / 8, ShipInk);
 }
 
@@ -286,10 +282,10 @@ void DrawParry() {
     if (age >= ParryFrames) return;
     int x = (int)Fx.parryX, y = (int)Fx.parryY;
     int a = 220 * (ParryFrames - (int)age) / ParryFrames;
-    if (age < 3 && !ReducedFlashes()) KitBlendRing(x, y, 0, 40, White, 200 - 60 * (int)age);
+    if (age < 3 && !ReducedFlashes()) KitBlendRing(x, y, 0, 40, WHITE, 200 - 60 * (int)age);
     int rad = 26 + 8 * (int)age;
     KitBlendRing(x, y, rad - 5, rad + 2, PaleCyan, a);
-    KitBlendRing(x, y, rad + 6, rad + 8, White, a / 2);
+    KitBlendRing(x, y, rad + 6, rad + 8, WHITE, a / 2);
 }
 
 void DrawFadingPool() {
@@ -421,7 +417,7 @@ void DrawClearGaugeRings(float px, float py) {
     // and the value, counter-clockwise from 12 o'clock, so the bullets over them read.
     const int x = (int)px, y = (int)py;
     auto ring = [&](int r, int value, int max, COLORREF ink) {
-        KitBlendRing(x, y, r - 1, r + 5, Black, 120);
+        KitBlendRing(x, y, r - 1, r + 5, BLACK, 120);
         const double f = 2 * Pi * std::clamp((double)value / std::max(1, max), 0.0, 1.0);
         if (f > 0) ThickArc(x, y, r, 4, RingTop, RingTop + f, ink);
     };
@@ -464,7 +460,7 @@ void DrawClearRescueFrame(int radius) {
     // red at the edge, white inside it, so its speed reads at a glance.
     if (radius >= 8) {
         ThickCircle(x, y, radius - 3, 4, RGB(255, 60, 60));
-        ThickCircle(x, y, radius - 7, 4, White);
+        ThickCircle(x, y, radius - 7, 4, WHITE);
     }
     // The rescue's key as the player bound it, on a key-cap clear of the ship:
     // above it, or below when the ship is near the top.
@@ -473,14 +469,14 @@ void DrawClearRescueFrame(int radius) {
     const int total = w + 14 + labelW;
     const int left = std::clamp(x - total / 2, 16, 784 - total);
     const int top = y > 320 ? y - 96 - capH : y + 96;
-    KitBlendRoundRect(left - 16, top - 12, left + total + 16, top + capH + 12, 16, Black, 200);
+    KitBlendRoundRect(left - 16, top - 12, left + total + 16, top + capH + 12, 16, BLACK, 200);
     DrawClearKeyCap(left, top, capH, key);
     settextstyle(30, 0, HeiFace);
     setbkmode(TRANSPARENT);
-    settextcolor(White);
+    settextcolor(WHITE);
     outtextxy(left + w + 14, top + (capH - 30) / 2 - 2, u"复苏");
     setbkmode(OPAQUE);
-    setlinecolor(Black); // the window's rings go on in black
+    setlinecolor(BLACK); // the window's rings go on in black
 }
 
 void ClearVictoryBurst(float bx, float by) {
@@ -494,7 +490,7 @@ void ClearVictoryBurst(float bx, float by) {
         seed = seed * 1664525u + 1013904223u;
         return (seed >> 8) / 16777216.0;
     };
-    const COLORREF inks[] = {White, Gold, RGB(255, 170, 230), PaleCyan};
+    const COLORREF inks[] = {WHITE, BrightGold, RGB(255, 170, 230), PaleCyan};
     for (int k = 0; k < 80; ++k)
         sparks.push_back({next() * 2 * Pi, 0.8 + 1.6 * next(), inks[k % 4]});
     const int frames = 900; // the classic disc's one circle a presented frame
@@ -504,7 +500,7 @@ void ClearVictoryBurst(float bx, float by) {
     const int wake = reduced ? 40 : 150;
     for (int f = 0; f < frames; ++f) {
         putimage(0, 0, &under);
-        if (f < 30 && !reduced) KitBlendRing(cx, cy, 0, 120 + 8 * f, White, 220 * (30 - f) / 30);
+        if (f < 30 && !reduced) KitBlendRing(cx, cy, 0, 120 + 8 * f, WHITE, 220 * (30 - f) / 30);
         for (const Spark &s : sparks) {
             double d = s.speed * f;
             if (d > 1000) continue;
@@ -515,12 +511,12 @@ void ClearVictoryBurst(float bx, float by) {
             line(x0 + 1, y0, x + 1, y);
             Disc(x, y, 3, s.ink);
         }
-        ThickCircle(cx, cy, f, 4, White);
-        if (f > 40) ThickCircle(cx, cy, f * 3 / 4, 2, Gold);
+        ThickCircle(cx, cy, f, 4, WHITE);
+        if (f > 40) ThickCircle(cx, cy, f * 3 / 4, 2, BrightGold);
         if (f > 80) ThickCircle(cx, cy, f / 2, 2, RGB(255, 170, 230));
         // The last stretch whitens the whole picture, as the disc leaves it.
         if (f >= frames - 60 && !reduced)
-            KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, White, 255 * (f - (frames - 61)) / 60);
+            KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, WHITE, 255 * (f - (frames - 61)) / 60);
         FlushBatchDraw();
         WhitenAnnulus(under, cx, cy, f, wake);
     }
@@ -535,7 +531,7 @@ void ClearDefeatIris(float fx, float fy) {
     int done = 0;
     for (int f = 0; f < frames; ++f) {
         const int r = (int)((long long)reach * (f + 1) / frames);
-        if (r > done) KitBlendRing(x, y, done, r, Black, 255);
+        if (r > done) KitBlendRing(x, y, done, r, BLACK, 255);
         done = std::max(done, r);
         // Its edge glows a deep red as it closes over the field.
         if (f + 1 < frames) KitBlendRing(x, y, done + 1, done + 4, RGB(150, 10, 30), 200);
@@ -555,11 +551,11 @@ void DrawClearDefeatCard(int operation, IMAGE *picture) {
     KitBlendRing(400, 250, 0, 170, RGB(160, 20, 50), 40);
     DrawClearPlagueAt(operation, 400, 250, true);
     // The rewind: a ring round the plague turning back, its arrow against the clock.
-    ThickArc(400, 250, 150, 3, Pi * 0.62, Pi * 2.38, Gold);
+    ThickArc(400, 250, 150, 3, Pi * 0.62, Pi * 2.38, BrightGold);
     const double head = Pi * 0.62;
     const int hx = 400 + (int)(151 * std::cos(head)), hy = 250 - (int)(151 * std::sin(head));
     const POINT arrow[3] = {{hx - 14, hy - 8}, {hx + 12, hy - 14}, {hx + 2, hy + 12}};
-    setfillcolor(Gold);
+    setfillcolor(BrightGold);
     solidpolygon(arrow, 3);
     setbkmode(TRANSPARENT);
     const char16_t *title = u"手 术 失 败";

@@ -13,6 +13,7 @@
 #include "../play/geometry.h"
 #include "../play/operation.h"
 #include "clear_fight.h"
+#include "colours.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const double RingTop = 1.570795; // 12 o'clock in the kit's angles
 const char16_t *const Face = HeiFace;
 const COLORREF Ink = RGB(236, 232, 244), Dim = RGB(150, 146, 170), Track = RGB(28, 24, 38);
 const COLORREF HpGreen = RGB(88, 232, 120), HpRed = RGB(220, 40, 60), StaminaGold = RGB(255, 210, 70);
-const COLORREF Jade = RGB(110, 235, 190), Gold = RGB(255, 221, 102);
+const COLORREF Jade = RGB(110, 235, 190);
 constexpr int BandBottom = 64;
 
 const PlagueLook Plagues[] = {
@@ -139,7 +140,7 @@ void DrawClearHud() {
     Bar(barLeft, 13, barRight, 25, Track);
     const int filled = Part(barRight - barLeft, fraction, 1);
     Bar(barLeft, 13, barLeft + filled, 25, plague.ink);
-    Bar(barLeft, 13, barLeft + filled, 15, RGB(255, 255, 255)); // the bar's lit edge
+    Bar(barLeft, 13, barLeft + filled, 15, WHITE); // the bar's lit edge
     char figure[32];
     std::snprintf(figure, sizeof figure, "%d%%", (int)std::ceil(fraction * 100));
     Write(570, 8, 18, Ink, Text(figure));
@@ -159,7 +160,7 @@ void DrawClearHud() {
     const int best = BestScore(Game.OperationNumber, Game.Difficulty);
     std::snprintf(figure, sizeof figure, best > 0 ? "%d" : "—", best);
     Write(650, 38, 17, Dim, u"最高");
-    Write(792 - Width(17, Text(figure)), 38, 17, Gold, Text(figure));
+    Write(792 - Width(17, Text(figure)), 38, 17, BrightGold, Text(figure));
 }
 
 void DrawClearBreakBanner() {
@@ -177,7 +178,7 @@ namespace {
 // The heal stretch is a darker, bluer jade than the HP bars' green: that green and
 // gold are one colour to a red-green blind eye.
 const COLORREF ChanceInks[ChanceMeanings] = {RGB(170, 30, 50), RGB(40, 30, 50), RGB(20, 190, 150),
-                                             RGB(255, 210, 70), RGB(255, 255, 255)};
+                                             RGB(255, 210, 70), WHITE};
 const COLORREF PatternInk = RGB(16, 20, 34);
 const char16_t *const HealLabel = u"体力", *const BoostLabel = u"耐力";
 
@@ -267,7 +268,7 @@ void DrawClearChanceBanner() {
     KitShadeRect(x, y, x + w, y + h, RGB(24, 4, 30), 190);
     KitShadeRect(x, y, x + w, y + 1, RGB(255, 110, 230), 200);
     const std::u16string key = WithBoundKeys(u"空格");
-    Write(x + 12, y + 5, 22, Gold, u"强化机会");
+    Write(x + 12, y + 5, 22, BrightGold, u"强化机会");
     DrawClearKeyCap(x + w - 12 - ClearKeyCapWidth(24, key), y + 5, 24, key);
     // The meter: the sweep runs left to right over its stretches, each named under it.
     const int left = x + 12, right = x + w - 12, top = y + 36, bottom = y + 49, span = right - left;

@@ -26,19 +26,19 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
     std::u16string all = KitWords(text);
     size_t open = all.find(u'['), close = all.find(u']');
     std::u16string label = open != std::u16string::npos && close > open ? all.substr(open + 1, close - open - 1) : all;
-    DrawPanel(10, top + 6, 790, bottom - 6, lit ? 0xE8F4FF : 0x201810, lit ? 235 : 210, lit ? WHITE : GOLD);
+    DrawPanel(10, top + 6, 790, bottom - 6, lit ? LitRowFill : StripFill, lit ? 235 : 210, lit ? WHITE : Gold);
     // Larger text as large as the strip holds, and no wider than its rules allow.
     int height = std::min(ScaledText(48), std::max(48, bottom - top - 16));
     settextstyle(height, 0, HandFace);
     while (height > 48 && textwidth(label.c_str()) > 560)
         settextstyle(height -= 2, 0, HandFace);
     setbkmode(TRANSPARENT);
-    settextcolor(lit ? 0x202020 : 0xF0F4F8);
+    settextcolor(lit ? LitRowText : PanelText);
     int w = textwidth(label.c_str()), h = textheight(label.c_str());
     int x = 400 - w / 2, y = (top + bottom) / 2 - h / 2;
     outtextxy(x, y, label.c_str());
     // The dash runs either side, as rules.
-    setlinecolor(lit ? 0x404040 : GOLD);
+    setlinecolor(lit ? 0x404040 : Gold);
     int mid = (top + bottom) / 2;
     line(60, mid, x - 40, mid);
     line(x + w + 40, mid, 740, mid);

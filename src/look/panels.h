@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "../kit/kit.h"
-
-// The face every screen between the fights writes in.
-inline constexpr const char16_t* ScreenFace = HandFace;
+#include "colours.h"
 
 // A rounded panel: fill blended at alpha over what is there, then a one-pixel border.
 void DrawPanel(int left, int top, int right, int bottom, COLORREF fill, int alpha, COLORREF border);

@@ -6,6 +6,7 @@
 #include "../story/story.h"
 #include "../dialogue/story_text.h"
 #include "../kit/kit_blend.h"
+#include "../look/colours.h"
 #include "../look/look.h"
 
 #include <algorithm>
@@ -23,10 +24,10 @@ static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
     const bool larger = height > 60;
     if (ClearLook()) {
         KitShadeRect(0, 432, KIT_LOGICAL_W - 1, bottom, RGB(6, 4, 16), 190);
-        KitShadeRect(0, 432, KIT_LOGICAL_W - 1, 433, RGB(255, 221, 102), 200);
-        KitShadeRect(0, bottom - 1, KIT_LOGICAL_W - 1, bottom, RGB(255, 221, 102), 200);
+        KitShadeRect(0, 432, KIT_LOGICAL_W - 1, 433, BrightGold, 200);
+        KitShadeRect(0, bottom - 1, KIT_LOGICAL_W - 1, bottom, BrightGold, 200);
     }
-    settextcolor(ClearLook() ? RGB(255, 240, 190) : BLACK);
+    settextcolor(ClearLook() ? PaleGold : BLACK);
     settextstyle(height, glyph, HandFace);
     setbkmode(TRANSPARENT);
     // Keys the player has moved are named as bound, the caption kept where the written one stands.

@@ -66,7 +66,7 @@ void DrawMenuColumn(const MenuColumn &c, const char16_t *const *labels, int firs
     const bool clear = ClearLook();
     const int top = MenuRowTop(c, c.rows - 1);
     if (clear)
-        DrawPanel(c.left, top - 8, c.right, c.bottom + 8, 0x2A1A10, 225, GOLD);
+        DrawPanel(c.left, top - 8, c.right, c.bottom + 8, PanelFill, 225, Gold);
     else {
         setfillcolor(BLACK);
         solidrectangle(c.left, top, c.right, c.bottom);
@@ -87,13 +87,13 @@ void DrawMenuColumn(const MenuColumn &c, const char16_t *const *labels, int firs
         const int y = MenuRowTop(c, row);
         const bool on = row == lit;
         if (on) {
-            setfillcolor(clear ? 0xE8F4FF : WHITE);
+            setfillcolor(clear ? LitRowFill : WHITE);
             if (clear)
                 solidroundrect(c.left + 8, y + 3, c.right - 8, y + c.rowHeight - 3, 12, 12);
             else
                 solidrectangle(c.left, y, c.right, y + c.rowHeight - 1);
         }
-        settextcolor(on ? (clear ? 0x202020 : BLACK) : (clear ? 0xF0F4F8 : WHITE));
+        settextcolor(on ? (clear ? LitRowText : BLACK) : (clear ? PanelText : WHITE));
         const char16_t *label = labels[row];
         outtextxy((c.left + c.right) / 2 - textwidth(label) / 2, y + (c.rowHeight - textheight(label)) / 2,
                   label);
@@ -127,14 +127,14 @@ void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const ch
     const bool clear = ClearLook();
     const int y = f.firstY + row * f.rowStep;
     if (lit) {
-        setfillcolor(clear ? 0xE8F4FF : WHITE);
+        setfillcolor(clear ? LitRowFill : WHITE);
         if (clear)
             solidroundrect(f.left - 10, y - 8, f.right + 10, y - 8 + f.rowHeight, 12, 12);
         else
             solidrectangle(f.left - 10, y - 8, f.right + 10, y - 8 + f.rowHeight);
     }
     setbkmode(TRANSPARENT);
-    settextcolor(lit ? (clear ? 0x202020 : BLACK) : dim ? 0x808080 : WHITE);
+    settextcolor(lit ? (clear ? LitRowText : BLACK) : dim ? 0x808080 : WHITE);
     if (!value) {
         outtextxy((f.left + f.right) / 2 - textwidth(label) / 2, y, label);
         return;

@@ -74,7 +74,7 @@ static void DrawClearPause(int open, int shown, bool lit, bool button) {
     KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 140 * open / 40);
     const PausePanel p = LayOutPausePanel();
     const int slide = (p.right + 20) * (40 - open) / 40;
-    DrawPanel(p.left - slide, p.top, p.right - slide, p.bottom, 0x2A1A10, 230, GOLD);
+    DrawPanel(p.left - slide, p.top, p.right - slide, p.bottom, PanelFill, 230, Gold);
     if (button) DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[继 续]——————", lit);
     if (open < 40) return;
     settextstyle(p.textHeight, 0, HandFace);
@@ -87,7 +87,7 @@ static void DrawClearPause(int open, int shown, bool lit, bool button) {
     outtextxy(p.valueX, y + p.rowStep, Digits(Game.Stamina).c_str());
     y += 2 * p.rowStep + 14;
     if (p.rows) {
-        setlinecolor(GOLD);
+        setlinecolor(Gold);
         line(p.left + 20, y - 8, p.right - 20, y - 8);
     }
     for (int i = 0; i < std::min(shown, p.rows); ++i) {
@@ -262,7 +262,7 @@ void PauseScreen() {
     for (int s = 0; s <= 40; ++s) {
         if (clear) {
             DrawClearPause(s, 0, false, false);
-            setfillcolor(0x201810);
+            setfillcolor(StripFill);
             solidrectangle(0, 826, 20 * s, 893);
         } else {
             solidrectangle(0, 820, 20 * s, KIT_LOGICAL_H);

@@ -79,14 +79,14 @@ void Change(Choice *c, int row, int step) {
 void Draw(const Choice &c) {
     const bool clear = ClearLook();
     if (clear) {
-        DrawGradient(0x302018, 0x100804);
-        DrawPanel(Left - 30, FirstY - 150, Right + 30, FirstY + Rows * RowStep + 20, 0x2A1A10, 230, GOLD);
+        DrawGradient(MenuBackdropTop, MenuBackdropBottom);
+        DrawPanel(Left - 30, FirstY - 150, Right + 30, FirstY + Rows * RowStep + 20, PanelFill, 230, Gold);
     } else {
         setfillcolor(BLACK);
         solidrectangle(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1);
     }
     setbkmode(TRANSPARENT);
-    settextcolor(clear ? GOLD : WHITE);
+    settextcolor(clear ? Gold : WHITE);
     settextstyle(60, 0, HandFace);
     outtextxy(400 - textwidth(u"练 习") / 2, FirstY - 120, u"练 习");
     static const char16_t *const Labels[Rows] = {u"手术", u"难度", u"开始于", u"无敌", u"开始练习", u"返 回"};
@@ -96,7 +96,7 @@ void Draw(const Choice &c) {
         DrawMenuFormRow(Form, row, Labels[row], row >= GoRow ? nullptr : v.c_str(), row == c.lit);
     }
     settextstyle(22, 0, HandFace);
-    settextcolor(clear ? 0xC0C0C0 : WHITE);
+    settextcolor(clear ? QuietText : WHITE);
     const char16_t *hint = u"↑ ↓ 选择　← → 更改　回车 开始　Esc 返回　练习中 R 重来";
     outtextxy(400 - textwidth(hint) / 2, FirstY + Rows * RowStep + 40, hint);
 }

@@ -65,13 +65,13 @@ void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
     putimage(0, 0, &under, SRCCOPY);
     if (clear) {
         KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 150);
-        DrawPanel(Left, Top, Right, Bottom, 0x2A1A10, 235, GOLD);
+        DrawPanel(Left, Top, Right, Bottom, PanelFill, 235, Gold);
     } else {
         setfillcolor(BLACK);
         solidrectangle(Left, Top, Right, Bottom);
     }
     setbkmode(TRANSPARENT);
-    settextcolor(clear ? GOLD : WHITE);
+    settextcolor(clear ? Gold : WHITE);
     settextstyle(56, 0, HandFace);
     outtextxy(400 - textwidth(u"纪 录") / 2, Top + 20, u"纪 录");
     settextstyle(26, 0, HandFace);
@@ -79,7 +79,7 @@ void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
     for (size_t i = (size_t)first; i < lines.size() && y <= LastRowY; ++i, y += RowStep) {
         const Line &l = lines[i];
         if (l.kind == Line::Heading || l.kind == Line::Note) {
-            settextcolor(clear ? GOLD : WHITE);
+            settextcolor(clear ? Gold : WHITE);
             outtextxy(Left + 30, y, l.cells[0].c_str());
             continue;
         }
@@ -87,7 +87,7 @@ void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
         for (int c = 0; c < 5; ++c)
             outtextxy(ColumnRight[c] - textwidth(l.cells[c].c_str()), y, l.cells[c].c_str());
     }
-    settextcolor(clear ? 0xC0C0C0 : WHITE);
+    settextcolor(clear ? QuietText : WHITE);
     settextstyle(24, 0, HandFace);
     const char16_t *hint = lines.size() > (size_t)((LastRowY - FirstRowY) / RowStep + 1)
                                ? u"↑ ↓ 翻看　　回车 / Esc 返回"

@@ -39,7 +39,7 @@ static void StandingRow(int y, const char *text, bool isNew) {
     settextcolor(WHITE);
     outtextxy(x, y, row.c_str());
     if (!isNew) return;
-    settextcolor(0x33DDFF);
+    settextcolor(TallyGold);
     outtextxy(x + textwidth(row.c_str()) + 16, y, u"新纪录！");
 }
 
@@ -75,7 +75,7 @@ static void DrawAssistsUsed() {
     setbkmode(TRANSPARENT);
     const int w = textwidth(line.c_str());
     if (ClearLook()) KitBlendRoundRect(400 - w / 2 - 16, 584, 400 + w / 2 + 16, 622, 10, BLACK, 190);
-    settextcolor(0x33DDFF);
+    settextcolor(TallyGold);
     outtextxy(400 - w / 2, 590, line.c_str());
     settextstyle(ClearLook() ? 52 : 60, 0, HandFace);
 }
@@ -90,7 +90,7 @@ static void FinalStep() {
 
     if (ClearLook()) {
         // The total is a sum: a rule over it, as under a column of figures.
-        setlinecolor(GOLD);
+        setlinecolor(Gold);
         line(ResultsCaptionLeft, 354, ResultsValueRight, 354);
     }
     outtextxy(ClearLook() ? CaptionX(20) : 200, 350, u"总分数：");
@@ -105,7 +105,7 @@ static void FinalStep() {
     if (ClearLook()) {
         // A ribbon across the screen, the banner centred on it.
         KitBlendRoundRect(0, 488, KIT_LOGICAL_W - 1, 572, 0, RED, 235);
-        setlinecolor(GOLD);
+        setlinecolor(Gold);
         line(0, 492, KIT_LOGICAL_W - 1, 492);
         line(0, 568, KIT_LOGICAL_W - 1, 568);
         setbkmode(TRANSPARENT);
@@ -141,7 +141,7 @@ void ResultsScreenStep() {
     if (ClearLook()) {
         // The fight goes on under a dimmed veil; the tally sits on its panel.
         KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 150);
-        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 486 : 430, 0x2A1A10, 225, GOLD);
+        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 486 : 430, PanelFill, 225, Gold);
     }
     settextstyle(ClearLook() ? 52 : 60, 0, HandFace);
     settextcolor(WHITE);

@@ -114,16 +114,16 @@ struct Screen {
 };
 
 void Draw(const Screen& s) {
-    DrawPanel(Left, Top, Right, RowY(BackRow) + 66, 0x2A1A10, 240, 0x5AC8E8);
+    DrawPanel(Left, Top, Right, RowY(BackRow) + 66, PanelFill, 240, Gold);
     setbkmode(TRANSPARENT);
-    settextcolor(0xFFFFFF);
+    settextcolor(WHITE);
     settextstyle(34, 0, HandFace);
     outtextxy(Left + 30, Top + 24, u"设置");
     settextstyle(20, 0, HandFace);
     settextcolor(0xD8D8D8);
     outtextxy(Left + 130, Top + 16, u"↑↓ 选择　←→ 调整　回车 改键　Esc 或 F1 返回");
     if (s.capturing >= 0) {
-        settextcolor(0x33DDFF);
+        settextcolor(TallyGold);
         std::u16string what = KitWords(s.capturing == MuteButtonRow ? u"静音" : ActionLabels[s.capturing - FirstAction]);
         std::u16string ask = KitWords(s.capturingSlot == PadSlot ? u"请按手柄上的一个键给「" : u"请按一个键给「");
         // Esc is a key to bind like any other: a click (or the pad's pointer) cancels.
@@ -134,12 +134,12 @@ void Draw(const Screen& s) {
     }
     // The lit row: a band behind it, and on a key row a box round its column.
     const int litY = RowY(s.lit);
-    KitBlendRoundRect(Left + 14, litY - 4, Right - 14, litY + (s.lit == BackRow ? 46 : Pitch - 4), 8, 0x5AC8E8, 70);
+    KitBlendRoundRect(Left + 14, litY - 4, Right - 14, litY + (s.lit == BackRow ? 46 : Pitch - 4), 8, Gold, 70);
     if (SlotRow(s.lit)) {
         int slot = s.capturing >= 0 ? s.capturingSlot : s.lit == MuteButtonRow ? PadSlot : s.slot;
         const int l = SlotX[slot] - 8, t = litY - 2, r = (slot == PadSlot ? SlotRight : SlotX[slot + 1] - 8) - 2,
                   b = litY + Pitch - 7;
-        setlinecolor(0x66E6FF);
+        setlinecolor(LitGold);
         line(l, t, r, t);
         line(r, t, r, b);
         line(r, b, l, b);
@@ -162,9 +162,9 @@ void Draw(const Screen& s) {
         else if (row == 5) label = u"全屏";
         else if (row == MuteButtonRow) label = u"静音开关";
         else label = ActionLabels[row - FirstAction];
-        settextcolor(lit ? 0x66E6FF : 0xFFFFFF);
+        settextcolor(lit ? LitGold : WHITE);
         outtextxy(Left + 40, y, label.c_str());
-        const COLORREF value = 0xF0D890, waiting = 0x33DDFF;
+        const COLORREF value = 0xF0D890, waiting = TallyGold;
         settextcolor(value);
         if (row < 3) {
             outtextxy(ValueX, y, Text(std::to_string(LevelOf[row]()) + "%   －  ＋").c_str());
@@ -189,7 +189,7 @@ void Draw(const Screen& s) {
             }
         }
     }
-    settextcolor(s.lit == BackRow ? 0x66E6FF : 0xFFFFFF);
+    settextcolor(s.lit == BackRow ? LitGold : WHITE);
     settextstyle(30, 0, HandFace);
     outtextxy(400 - textwidth(u"返 回") / 2, RowY(BackRow) + 8, u"返 回");
 }

@@ -49,7 +49,7 @@ void Change(StartAnswers *a, int row, int step) {
 
 void Backdrop() {
     if (ClearLook()) {
-        DrawGradient(0x302018, 0x100804);
+        DrawGradient(MenuBackdropTop, MenuBackdropBottom);
     } else {
         setfillcolor(BLACK);
         solidrectangle(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1);
@@ -59,17 +59,17 @@ void Backdrop() {
 void Draw(const std::vector<std::u16string> &lines, const StartAnswers &a, int lit) {
     const bool clear = ClearLook();
     Backdrop();
-    if (clear) DrawPanel(Left - 40, 40, Right + 40, FirstY - 40, 0x2A1A10, 230, GOLD);
+    if (clear) DrawPanel(Left - 40, 40, Right + 40, FirstY - 40, PanelFill, 230, Gold);
     setbkmode(TRANSPARENT);
     settextcolor(WHITE);
-    settextstyle(22, 0, ScreenFace);
+    settextstyle(22, 0, HandFace);
     int y = 60;
     for (const std::u16string &line : lines) {
         outtextxy(Left - 16, y, line.c_str());
         y += 27;
     }
     static const char16_t *const Labels[Rows] = {u"窗口大小", u"自定义大小", u"难易度", u"开 始"};
-    settextstyle(34, 0, ScreenFace);
+    settextstyle(34, 0, HandFace);
     const std::u16string difficulty =
         KitUtf8ToUtf16((std::to_string(a.difficulty) + (a.difficulty == 4 ? KitWords("（推荐）") : "")).c_str());
     const std::u16string custom =
@@ -79,8 +79,8 @@ void Draw(const std::vector<std::u16string> &lines, const StartAnswers &a, int l
     DrawMenuFormRow(Form, CustomRow, Labels[CustomRow], custom.c_str(), lit == CustomRow, a.size != 5);
     DrawMenuFormRow(Form, DifficultyRow, Labels[DifficultyRow], difficulty.c_str(), lit == DifficultyRow);
     DrawMenuFormRow(Form, GoRow, Labels[GoRow], nullptr, lit == GoRow);
-    settextstyle(20, 0, ScreenFace);
-    settextcolor(clear ? 0xC0C0C0 : WHITE);
+    settextstyle(20, 0, HandFace);
+    settextcolor(clear ? QuietText : WHITE);
     const char16_t *hint = u"难易度决定所受伤害与得分　↑ ↓ 选择　← → 更改　回车 开始";
     outtextxy(400 - textwidth(hint) / 2, FirstY + Rows * RowStep + 10, hint);
 }
@@ -100,7 +100,7 @@ void AskInWindow(const char *const *foreword, int paragraphs, StartAnswers *a) {
     std::string all;
     for (int i = 0; i < paragraphs; ++i)
         all += foreword[i];
-    settextstyle(22, 0, ScreenFace);
+    settextstyle(22, 0, HandFace);
     std::vector<std::u16string> lines;
     size_t from = 0;
     while (from <= all.size() && lines.size() < 20) {
@@ -166,14 +166,14 @@ void ClosingInWindow(const char *line) {
         Backdrop();
         setbkmode(TRANSPARENT);
         settextcolor(WHITE);
-        settextstyle(30, 0, ScreenFace);
+        settextstyle(30, 0, HandFace);
         int y = 380;
         for (const std::u16string &row : WrapText(text.c_str(), 680)) {
             outtextxy(400 - textwidth(row.c_str()) / 2, y, row.c_str());
             y += 40;
         }
-        settextstyle(22, 0, ScreenFace);
-        settextcolor(0xC0C0C0);
+        settextstyle(22, 0, HandFace);
+        settextcolor(QuietText);
         outtextxy(400 - textwidth(u"请按回车键继续") / 2, y + 40, u"请按回车键继续");
         FlushBatchDraw();
         WaitFrame();

@@ -494,7 +494,7 @@ int BarX(long long frame) {
 }
 
 void DrawKey(int x, int y, int w, const char16_t *label, bool held) {
-    KitShadeRect(x, y, x + w, y + 30, held ? RGB(232, 200, 90) : RGB(20, 16, 24), held ? 230 : 150);
+    KitShadeRect(x, y, x + w, y + 30, held ? Gold : RGB(20, 16, 24), held ? 230 : 150);
     settextcolor(held ? RGB(20, 16, 24) : RGB(200, 200, 200));
     settextstyle(20, 0, HandFace);
     outtextxy(x + (w - textwidth(label)) / 2, y + 5, label);
@@ -517,11 +517,11 @@ void DrawOverlay() {
     KitShadeRect(0, 832, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, RGB(10, 8, 16), 200);
     KitShadeRect(BarLeft, BarY - 3, BarRight, BarY + 3, RGB(70, 70, 80), 255);
     KitShadeRect(BarLeft, BarY - 3, BarX(W->seen), BarY + 3, RGB(120, 110, 90), 255);
-    KitShadeRect(BarLeft, BarY - 3, BarX(Shown()), BarY + 3, RGB(232, 200, 90), 255);
+    KitShadeRect(BarLeft, BarY - 3, BarX(Shown()), BarY + 3, Gold, 255);
     for (long long f : W->hits)
         KitShadeRect(BarX(f) - 1, BarY - 12, BarX(f) + 1, BarY - 5, RGB(230, 60, 50), 255);
     const int at = BarX(Shown());
-    KitShadeRect(at - 4, BarY - 9, at + 4, BarY + 9, RGB(255, 240, 190), 255);
+    KitShadeRect(at - 4, BarY - 9, at + 4, BarY + 9, PaleGold, 255);
     settextstyle(20, 0, HandFace);
     settextcolor(RGB(230, 230, 230));
     const std::string time = Clock(Shown() - W->start) + " / " + Clock(W->end - W->start);
@@ -667,9 +667,9 @@ void DrawList(const std::vector<TheatreEntry> &entries, int first, int lit) {
     const bool clear = ClearLook();
     setfillcolor(clear ? RGB(16, 10, 26) : BLACK);
     solidrectangle(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1);
-    if (clear) DrawPanel(30, ListTop, 770, ListBottom, 0x2A1A10, 235, GOLD);
+    if (clear) DrawPanel(30, ListTop, 770, ListBottom, PanelFill, 235, Gold);
     setbkmode(TRANSPARENT);
-    settextcolor(clear ? GOLD : WHITE);
+    settextcolor(clear ? Gold : WHITE);
     settextstyle(56, 0, HandFace);
     outtextxy(400 - textwidth(u"录 像") / 2, ListTop + 20, u"录 像");
     settextstyle(22, 0, HandFace);
@@ -678,8 +678,8 @@ void DrawList(const std::vector<TheatreEntry> &entries, int first, int lit) {
         outtextxy(60, FirstY, u"还没有录像：每一场打完的手术都会留下录像。");
     }
     for (int i = first, y = FirstY; i < (int)entries.size() && i < first + ListRows; ++i, y += RowStep) {
-        if (i == lit) KitShadeRect(40, y - 4, 760, y + RowStep - 8, clear ? GOLD : RGB(90, 90, 90), 90);
-        settextcolor(!entries[i].fault.empty() ? RGB(230, 110, 100) : i == lit ? RGB(255, 240, 190) : WHITE);
+        if (i == lit) KitShadeRect(40, y - 4, 760, y + RowStep - 8, clear ? Gold : RGB(90, 90, 90), 90);
+        settextcolor(!entries[i].fault.empty() ? RGB(230, 110, 100) : i == lit ? PaleGold : WHITE);
         outtextxy(52, y, U(Row(entries[i])).c_str());
     }
     settextcolor(RGB(190, 190, 190));

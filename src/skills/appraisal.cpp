@@ -38,7 +38,7 @@ static void DrawClearRow(int y, int orbFrame, const char16_t *label, COLORREF la
                          bool lit) {
     SetTextStyleToFit(ScaledText(40), HandFace, label, 730 - 206 - 12);
     const int grow = (textheight(label) - 40) / 2;
-    DrawPanel(70, y - 4 - grow, 730, y + 43 + grow, lit ? 0x705030 : 0x301C10, lit ? 230 : 200, lit ? WHITE : GOLD);
+    DrawPanel(70, y - 4 - grow, 730, y + 43 + grow, lit ? 0x705030 : 0x301C10, lit ? 230 : 200, lit ? WHITE : Gold);
     DrawOrb(orbFrame, y);
     setbkmode(TRANSPARENT);
     int w = textwidth(label);
@@ -83,17 +83,17 @@ AppraisalDetails LayOutAppraisalDetails(int v) {
 static void DrawClearDetails(int v) {
     const AppraisalDetails d = LayOutAppraisalDetails(v);
     const int level = Game.SkillLevels[v];
-    DrawPanel(d.left, d.top, d.right, d.bottom, 0x1A0E08, 225, GOLD);
+    DrawPanel(d.left, d.top, d.right, d.bottom, 0x1A0E08, 225, Gold);
     settextstyle(d.textHeight, 0, HandFace);
     setbkmode(TRANSPARENT);
-    settextcolor(0xF0F4F8);
+    settextcolor(PanelText);
     const int x = d.left + 32;
     int y = d.top + 20;
     for (const std::u16string &row : d.rows) {
         outtextxy(x, y, row.c_str());
         y += d.rowStep;
     }
-    setlinecolor(GOLD);
+    setlinecolor(Gold);
     line(x, y + 8, d.right - 32, y + 8);
     y += 20;
     settextcolor(level == 0 ? 0xC0C8D0 : 0x80E8FF);
@@ -101,7 +101,7 @@ static void DrawClearDetails(int v) {
         outtextxy(x, y, u"[未获得]");
     } else if (Skills[v].stackable) {
         outtextxy(x, y, u"[已获得，可叠加]");
-        settextcolor(0xF0F4F8);
+        settextcolor(PanelText);
         // The level's row, or beside the status when the text is larger.
         const int lx = d.statusRows == 2 ? x : x + textwidth(u"[已获得，可叠加]") + d.textHeight / 2;
         const int ly = d.statusRows == 2 ? y + d.rowStep : y;
@@ -287,7 +287,7 @@ static void ChoiceLoop(const int orbs[3]) {
             settextcolor(Skills[v].labelText);
             outtextxy(200, y, Skills[v].orbLabel);
         }
-        setlinecolor(ClearLook() ? GOLD : WHITE);
+        setlinecolor(ClearLook() ? Gold : WHITE);
         circle(KIT_LOGICAL_W, KIT_LOGICAL_H, 60 * Game.AppraisalCircleFrames);
         Game.AppraisalCircleFrames += 1;
         FlushBatchDraw();

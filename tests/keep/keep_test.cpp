@@ -398,7 +398,7 @@ TEST(Settings, TheF1ScreenNamesKeysAsThePlayerReadsThem) {
     for (const Case& c : cases) {
         setbkcolor(BLACK);
         cleardevice();
-        settextstyle(26, 0, u"问藏书房");
+        settextstyle(26, 0, HandFace);
         settextcolor(0xF0D890);
         setbkmode(TRANSPARENT);
         outtextxy(300, c.y, c.name);

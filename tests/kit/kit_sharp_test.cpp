@@ -27,7 +27,7 @@ class KitSharp : public HeadlessGame {
         SharpTextEnable(true);
         setfillcolor(kPaper);
         solidrectangle(0, 0, 799, 899);
-        settextstyle(36, 0, u"问藏书房");
+        settextstyle(36, 0, HandFace);
         settextcolor(kInk);
         setbkmode(TRANSPARENT);
     }
@@ -165,7 +165,7 @@ TEST_F(KitSharp, ALineAtAnyScaleEndsInsideItsTile) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.height) + " at " + std::to_string(c.fit.w));
         solidrectangle(0, 0, 799, 899);
-        settextstyle(c.height, 0, u"问藏书房");
+        settextstyle(c.height, 0, HandFace);
         outtextxy(60, 200, c.text);
         auto runs = SharpTextShown(KitBackBuffer());
         ASSERT_EQ(runs.size(), 1u);

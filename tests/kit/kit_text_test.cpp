@@ -69,7 +69,7 @@ TEST_F(KitText, FacesResolveToTheirStandIns) {
 
 TEST_F(KitText, OpaqueFillsExactlyTheCell) {
     const char16_t *line = u"  中文  ";
-    settextstyle(30, 0, u"问藏书房");
+    settextstyle(30, 0, HandFace);
     setbkmode(OPAQUE);
     int w = textwidth(line);
     ASSERT_GT(w, 40);
@@ -89,7 +89,7 @@ TEST_F(KitText, OpaqueFillsExactlyTheCell) {
 }
 
 TEST_F(KitText, TransparentBlendsGlyphsOverTheBuffer) {
-    settextstyle(60, 0, u"问藏书房");
+    settextstyle(60, 0, HandFace);
     setbkmode(TRANSPARENT);
     outtextxy(100, 100, u"  永远  ");
     int w = textwidth(u"  永远  ");
@@ -120,7 +120,7 @@ TEST_F(KitText, GlyphsSitInsideTheirCell) {
     setbkmode(TRANSPARENT);
     const char16_t *line = u"【国】gjpÅ"; // tall CJK strokes, Latin descenders and an accent
     for (int h : {15, 30, 60, 150}) {
-        for (const char16_t *face : {u"问藏书房", u"黑体"}) {
+        for (const char16_t *face : {HandFace, HeiFace}) {
             Paint(KitToPixel(kPaper));
             settextstyle(h, 0, face);
             int w = textwidth(line);
@@ -139,23 +139,23 @@ TEST_F(KitText, GlyphsSitInsideTheirCell) {
 
 TEST_F(KitText, WidthStretchesTheEm) {
     const char16_t *prompt = u"按下方向键以调整投影位置";
-    settextstyle(60, 50, u"问藏书房");
+    settextstyle(60, 50, HandFace);
     int stretched = textwidth(prompt);
     EXPECT_NEAR(stretched, 600, 12);
     int latinStretched = textwidth(u"ENEMY");
-    settextstyle(60, 25, u"问藏书房");
+    settextstyle(60, 25, HandFace);
     EXPECT_NEAR(textwidth(prompt), 300, 12);
-    settextstyle(60, 0, u"问藏书房");
+    settextstyle(60, 0, HandFace);
     int natural = textwidth(prompt);
     int latinNatural = textwidth(u"ENEMY");
     EXPECT_GT(natural, 300);
     // Latin letters stretch by the same factor.
     EXPECT_NEAR((double)latinStretched / latinNatural, (double)stretched / natural, 0.06);
 
-    settextstyle(150, 150, u"问藏书房");
+    settextstyle(150, 150, HandFace);
     EXPECT_NEAR(textwidth(u"书"), 150, 3);
     // Leading spaces push a caption right.
-    settextstyle(30, 0, u"问藏书房");
+    settextstyle(30, 0, HandFace);
     EXPECT_GT(textwidth(u"                    奖励"), textwidth(u"奖励") + 20 * 5);
 }
 
@@ -165,8 +165,8 @@ TEST_F(KitText, MissingGlyphsAndFacesFallBack) {
         const char16_t *face;
         const char16_t *text;
     } cases[] = {
-        {u"问藏书房", u"【】：（）"},          {u"问藏书房", u"——"},
-        {u"问藏书房", u"OPERATION COMPLETED"}, {u"黑体", u"ENEMY 100%"},
+        {HandFace, u"【】：（）"},          {HandFace, u"——"},
+        {HandFace, u"OPERATION COMPLETED"}, {HeiFace, u"ENEMY 100%"},
         {u"没有这种字体", u"按下方向键"},      {u"没有这种字体", u"Score: 12"},
     };
     for (const Case &c : cases) {
@@ -180,7 +180,7 @@ TEST_F(KitText, MissingGlyphsAndFacesFallBack) {
 }
 
 TEST_F(KitText, SurrogatePairsAreOneGlyph) {
-    settextstyle(40, 0, u"黑体");
+    settextstyle(40, 0, HeiFace);
     int one = textwidth(u"中");
     int pair = textwidth(u"\U00020BB7"); // a CJK extension B character
     EXPECT_NEAR(pair, one, 2);
@@ -195,7 +195,7 @@ TEST_F(KitText, SurrogatePairsAreOneGlyph) {
 }
 
 TEST_F(KitText, OffScreenAndEmptyLinesAreSafe) {
-    settextstyle(60, 0, u"问藏书房");
+    settextstyle(60, 0, HandFace);
     setbkmode(OPAQUE);
     for (auto [x, y] : {std::pair{100000, 100},
                         {100, 100000},
@@ -218,7 +218,7 @@ TEST_F(KitText, OffScreenAndEmptyLinesAreSafe) {
 }
 
 TEST_F(KitText, PartlyOffScreenLinesAreClipped) {
-    settextstyle(60, 0, u"问藏书房");
+    settextstyle(60, 0, HandFace);
     setbkmode(OPAQUE);
     const char16_t *line = u"按下方向键以调整投影位置";
     int w = textwidth(line);
@@ -243,7 +243,7 @@ TEST_F(KitText, PartlyOffScreenLinesAreClipped) {
 }
 
 TEST_F(KitText, DrawingSurvivesTheCacheFillingUp) {
-    settextstyle(30, 0, u"问藏书房");
+    settextstyle(30, 0, HandFace);
     setbkmode(TRANSPARENT);
     const char16_t *caption = u"当前等级：3";
     outtextxy(20, 20, caption);
@@ -275,9 +275,9 @@ TEST(KitTextNoFonts, WarnsOnceAndDrawsNothing) {
             setenv("FONTCONFIG_FILE", conf.c_str(), 1);
             KitSelectBackend(KitBackend::Headless);
             initgraph(800, 900);
-            settextstyle(30, 0, u"问藏书房");
+            settextstyle(30, 0, HandFace);
             outtextxy(10, 10, u"你好");
-            settextstyle(20, 0, u"黑体");
+            settextstyle(20, 0, HeiFace);
             outtextxy(10, 10, u"ENEMY");
             bool blank =
                 std::all_of(KitBackBuffer(), KitBackBuffer() + 800 * 900, [](uint32_t p) { return p == 0; });

@@ -72,7 +72,7 @@ inline int GlitchCount(const Picture &p, COLORREF lineColour, COLORREF backgroun
 // Draws the reference into the back buffer, so call it after the presenter has returned.
 inline int Mismatches(const Picture &frame, int t, const char16_t *text, const MaskedSprite *portrait,
                       COLORREF textColour, COLORREF lineColour, COLORREF background) {
-    settextstyle(30, 0, u"问藏书房");
+    settextstyle(30, 0, HandFace);
     settextcolor(textColour);
     setbkmode(OPAQUE);
     setbkcolor(background);

@@ -476,7 +476,7 @@ TEST_F(Operation1, PromptsWaitForTheirKeysOnly) {
             KitShadeRect(0, 527, 799, 528, RGB(255, 221, 102), 200);
         }
         settextcolor(ClearLook() ? RGB(255, 240, 190) : 0x000000);
-        settextstyle(60, 50, u"问藏书房");
+        settextstyle(60, 50, HandFace);
         setbkmode(TRANSPARENT);
         outtextxy(c.x, 450, c.text);
         std::vector<uint32_t> reference(KitBackBuffer(), KitBackBuffer() + 800 * 900);

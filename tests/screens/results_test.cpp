@@ -25,7 +25,7 @@ std::vector<uint32_t> Region(int left, int top, int right, int bottom) {
 std::vector<uint32_t> ExpectedLineOne(const char16_t *text) {
     setbkcolor(0x000000);
     cleardevice();
-    settextstyle(60, 0, u"问藏书房");
+    settextstyle(60, 0, HandFace);
     settextcolor(0xFFFFFF);
     setbkmode(TRANSPARENT);
     outtextxy(190, 200, u"剩余体力值：");
@@ -128,7 +128,7 @@ TEST_F(Results, CaptionsSlideTenPixelsAFrame) {
     std::vector<uint32_t> got = Region(0, 0, 800, 900);
     setbkcolor(0x000000);
     cleardevice();
-    settextstyle(60, 0, u"问藏书房");
+    settextstyle(60, 0, HandFace);
     settextcolor(0xFFFFFF);
     setbkmode(TRANSPARENT);
     outtextxy(40, 200, u"剩余体力值：");

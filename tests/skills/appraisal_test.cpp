@@ -230,7 +230,7 @@ TEST_F(Appraisal, AppraiseButtonLightsUpUnderThePointer) {
         setbkmode(OPAQUE);
         setbkcolor(light ? 0xFFFFFF : 0x000000);
         settextcolor(light ? 0x000000 : 0xFFFFFF);
-        settextstyle(80, 0, u"问藏书房");
+        settextstyle(80, 0, HandFace);
         outtextxy(0, 820, u"——————[鉴 定]——————");
         EXPECT_EQ(Differ(Shot(), light ? lit : plain, 820, 900), 0) << (light ? "lit" : "plain");
     }
@@ -311,7 +311,7 @@ TEST_F(Appraisal, StatusLinesOnHover) {
         cleardevice();
         settextcolor(0xFFFFFF);
         setbkmode(TRANSPARENT);
-        settextstyle(40, 0, u"问藏书房");
+        settextstyle(40, 0, HandFace);
         outtextxy(0, 650, Skills[c.skill].description);
         for (const auto &[ly, text] : c.lines)
             outtextxy(0, ly, text);
@@ -444,7 +444,7 @@ TEST(AppraisalSim, VitalityUpTwice) {
     cleardevice();
     settextcolor(0xFFFFFF);
     setbkmode(TRANSPARENT);
-    settextstyle(40, 0, u"问藏书房");
+    settextstyle(40, 0, HandFace);
     outtextxy(0, 650, Skills[VitalityUp].description);
     outtextxy(0, 750, u"[已获得，可叠加]");
     outtextxy(0, 800, u"当前等级：");

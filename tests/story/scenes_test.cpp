@@ -184,7 +184,7 @@ TEST(StoryText, LabelsAndThoughts) {
 TEST(StoryText, EveryLineIsWhollyOnScreenBeforeItLeaves) {
     KitSelectBackend(KitBackend::Headless);
     initgraph(800, 900);
-    settextstyle(30, 0, u"问藏书房");
+    settextstyle(30, 0, HandFace);
     for (const char16_t *text : AllSpokenLines()) {
         int hold = KitUtf16Length(text) / 8 * 60;
         EXPECT_LE(textwidth(text), 500 + hold) << KitUtf16ToUtf8(text);
