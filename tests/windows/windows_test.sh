@@ -426,9 +426,12 @@ if [ -n "$id" ]; then
     check "F11: the window covers the display" has_size "$id" 1280x1024
     xdotool key F11
     check "F11 again: the window is 720 x 810 again" has_size "$id" 720x810
-    xdotool key alt+Return
+    # Enter pressed and let go inside Alt: xdotool's alt+Return lets Alt go first,
+    # and a game loaded enough to miss the moment both were down took the Enter
+    # still held as a fresh press on the start screen.
+    xdotool keydown alt key Return keyup alt
     check "Alt+Enter: the window covers the display" has_size "$id" 1280x1024
-    xdotool key alt+Return
+    xdotool keydown alt key Return keyup alt
     check "Alt+Enter again: the window is 720 x 810 again" has_size "$id" 720x810
     check "back in the same place" test "$(xwininfo -id "$id" | awk '/Absolute upper-left/ { printf "%s,", $4 }')" = "$place"
     xdotool windowsize "$id" 1200 700
