@@ -101,19 +101,37 @@ def words_of(text):
     return [(l, w) for l, w in found if HAN.search(w) and w not in FACES and not w.startswith("# ")]
 
 
+PAGE_LITERAL = re.compile(r"'((?:[^'\\\n]|\\.)*)'|\"((?:[^\"\\\n]|\\.)*)\"")
+
+
+def page_words_of(text):
+    """(line, word) for each quoted string of the page's own files (its script
+    and its HTML's attributes), comments left out."""
+    found = []
+    for n, row in enumerate(text.split("\n"), 1):
+        if row.lstrip().startswith(("//", "/*", "*", "<!--")):
+            continue
+        for m in PAGE_LITERAL.finditer(row):
+            word = unescape(m.group(1) if m.group(1) is not None else m.group(2))
+            if HAN.search(word) and word not in FACES:
+                found.append((n, word))
+    return found
+
+
 def source_words():
     """Each word once, in the order first met, with every place it is used."""
     places = {}
     for folder, dirs, files in os.walk(os.path.join(ROOT, "src")):
         dirs.sort()
         for name in sorted(files):
-            if not name.endswith((".cpp", ".h")):
+            if not name.endswith((".cpp", ".h", ".js", ".html")):
                 continue
             path = os.path.join(folder, name)
             with open(path, encoding="utf-8") as f:
                 text = f.read()
             rel = os.path.relpath(path, ROOT)
-            for line, word in words_of(text):
+            gather = words_of if name.endswith((".cpp", ".h")) else page_words_of
+            for line, word in gather(text):
                 places.setdefault(word, []).append("%s:%d" % (rel, line))
     return places
 

@@ -2,6 +2,7 @@
 // the C runtime generator, the console and UTF helpers.
 #include "host.h"
 #include "kit_internal.h"
+#include "kit_lang.h"
 
 #include <sys/stat.h>
 #ifdef _WIN32
@@ -334,7 +335,9 @@ bool ConsoleReadLine(std::string* line, const char* keeps) {
     FILE* in = consoleIn ? consoleIn : stdin;
     line->clear();
     bool ended = false;
-    if (!consoleIn && kit_platform::PanelReadLine(line, &ended, keeps)) return !ended;
+    // The page's panel names beside its box what an empty answer keeps.
+    const std::string said = keeps && *keeps ? std::string(KitWords("直接按回车（或手柄的 A 键）：")) + keeps : "";
+    if (!consoleIn && kit_platform::PanelReadLine(line, &ended, said.c_str())) return !ended;
     int c;
     bool any = false;
     while ((c = std::fgetc(in)) != EOF) {

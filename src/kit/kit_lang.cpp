@@ -103,7 +103,7 @@ std::vector<std::string> KitLanguages() {
     return codes;
 }
 
-bool KitSetLanguage(const std::string& code) {
+static bool ChooseLanguage(const std::string& code) {
     Languages& l = Chosen();
     if (code == Original) {
         l.current = code;
@@ -123,6 +123,12 @@ bool KitSetLanguage(const std::string& code) {
     if (found == l.read.end()) found = l.read.emplace(code, Read(*c)).first;
     l.current = code;
     l.table = &found->second;
+    return true;
+}
+
+bool KitSetLanguage(const std::string& code) {
+    if (!ChooseLanguage(code)) return false;
+    kit_platform::ShowLanguage(code.c_str());
     return true;
 }
 

@@ -59,10 +59,10 @@ std::string SystemLocale();
 // "" when the file can be read, or what is wrong.
 std::string CannotRead(const std::string &place);
 
-// The page's console panel: one typed line (*ended: no more will come), keeps
-// named beside its box; false where there is no panel (a desktop, the page's
-// build under Node), and standard input answers instead.
-bool PanelReadLine(std::string* line, bool* ended, const char* keeps);
+// The page's console panel: one typed line (*ended: no more will come), said
+// written beside its box (what an empty answer keeps); false where there is no
+// panel (a desktop, the page's build under Node), and standard input answers instead.
+bool PanelReadLine(std::string* line, bool* ended, const char* said);
 // Text written into the page's console panel as it comes, a prompt without its
 // line break too; false where there is no panel.
 bool PanelWrite(const char* utf8);
@@ -74,6 +74,9 @@ bool InPage();
 bool LinesUnseen();
 // A line of the program's own, said as KitSay says it (for files free of kit.h).
 void Say(const char* line);
+// The language the game's words are shown in, named as it is chosen: the
+// page's own words follow it; a desktop has none.
+void ShowLanguage(const char* code);
 
 // Memory for the back buffer, aligned to a page, never let go (kit_core.cpp).
 void* PageAlignedAlloc(size_t bytes);

@@ -12,6 +12,15 @@ trap 'rm -rf "$work"' EXIT
 # A word added to the source and not to the catalogues fails here, naming it.
 check "every word of the source is in every catalogue" python3 "$extract" --check
 
+# A shipped catalogue translates every word: one left untranslated (or fuzzy,
+# which msgfmt drops) would show its Chinese at run time.
+for po in "$YISHEN_SOURCE"/po/*.po; do
+    # (msgattrib writes nothing when none is left, else the header too)
+    check "$(basename "$po") leaves no word untranslated" bash -c \
+        "[ \$(msgattrib --untranslated --no-obsolete '$po' | grep -c '^msgid') -le 1 ] &&
+         [ \$(msgattrib --only-fuzzy --no-obsolete '$po' | grep -c '^msgid') -le 1 ]"
+done
+
 # A small tree: joined literals, escapes, comments, characters and the fonts' names.
 mkdir -p "$work/tree/src/a" "$work/tree/po"
 cat > "$work/tree/src/a/b.cpp" << 'CPP'
@@ -69,6 +78,18 @@ asks() { # LOCALE [FOLDER]: the game's first console line, its settings in FOLDE
 check "an English system is asked in English" test "$(asks en_GB.UTF-8)" = "Before you start:"
 check "a system with no catalogue is asked in Chinese" test "$(asks fr_FR.UTF-8)" = "写在前面："
 check "the first start's language is kept" test "$(asks fr_FR.UTF-8 en_GB.UTF-8)" = "Before you start:"
+# Every question in English, the custom size's and its refusal too, with not a
+# Chinese character among them (without a display the game ends after them).
+printf '5\n10 10\n4\n' | env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/en/config" \
+    XDG_DATA_HOME="$work/en/data" timeout 20 "$game" --lang en > "$work/english" 2> /dev/null
+check "the console's questions are all English" python3 - "$work/english" << 'PY'
+import re, sys
+said = open(sys.argv[1], encoding="utf-8").read()
+assert not re.search("[\u3001-\u303f\u3400-\u9fff\uff00-\uffef]", said), said
+for words in ("Before you start:", "Choose a window size:", "Choose carefully:", "Type the width and the height",
+              "using 800x900 instead"):
+    assert words in said, (words, said)
+PY
 mkdir -p "$work/kept/config/yishen"
 printf '[game]\nlanguage = "zh_CN"\n' > "$work/kept/config/yishen/settings.toml"
 check "the settings' language wins over the system's" test "$(asks en_US.UTF-8 kept)" = "写在前面："

@@ -239,8 +239,9 @@ ended() {
     return 1
 }
 
+# In Chinese, whatever language a run before kept in the prefix's settings.
 printf '2\n4\n' > game.in
-start game "$stage/yishen.exe"
+start game "$stage/yishen.exe" --lang zh_CN
 id=$(window game)
 check "the window appears" test -n "$id"
 if [ -n "$id" ]; then
@@ -261,9 +262,10 @@ check "at most one line about sound" test "$(grep -c '^yishen: no sound' game.er
 
 # Keys come from GetAsyncKeyState: Space held through the X server skips the
 # title stages, so the picture leaves white within 9 s (untouched, it stays
-# white and pale for over 11 s).
-printf '2\n4\n' > space.in
-start space "$stage/yishen.exe"
+# white and pale for over 11 s). This game speaks English: its questions, the
+# custom size's too, are asked in English, as UTF-8 on the Chinese code page.
+printf '5\n720 810\n4\n' > space.in
+start space "$stage/yishen.exe" --lang en
 id=$(window space)
 check "space: the window appears" test -n "$id"
 if [ -n "$id" ]; then
@@ -274,6 +276,11 @@ if [ -n "$id" ]; then
     xdotool keyup space
     closes space "$id"
 fi
+check "space: the questions are asked in English" bash -c "grep -qF 'Choose a window size:' space.out &&
+    grep -qF 'Choose carefully:' space.out && grep -qF 'Type the width and the height' space.out"
+check "space: not a Chinese character in them" python3 -c "
+import re, sys
+sys.exit(1 if re.search('[\u3001-\u303f\u3400-\u9fff\uff00-\uffef]', open('space.out', encoding='utf-8').read()) else 0)"
 
 # Mouse messages carry window pixels: at 720 x 810 the start button spans
 # 240..488 x 689..777, so a click at (480, 770) starts the game; were the pixels

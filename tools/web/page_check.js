@@ -609,10 +609,11 @@ async function keepChecks(browser, url) {
     const browser = await chromium.launch({
         executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'],
     });
-    // A visitor whose browser speaks Chinese: the page's first start takes the
-    // browser's language, and these checks read the game's own words.
-    const newPage = browser.newPage.bind(browser);
+    // A visitor whose browser speaks Chinese (every page and context): the page's
+    // first start takes the browser's language, and these checks read the game's own words.
+    const newPage = browser.newPage.bind(browser), newContext = browser.newContext.bind(browser);
     browser.newPage = (options = {}) => newPage({ locale: 'zh-CN', ...options });
+    browser.newContext = (options = {}) => newContext({ locale: 'zh-CN', ...options });
     try {
         await startPage(browser);
         // A window as small as a laptop's, where the button used to cover the picture.
@@ -644,10 +645,23 @@ async function keepChecks(browser, url) {
         // slow the next.
         await page.close();
 
-        const broken = await browser.newPage();
+        // This visitor's browser speaks English: so do the console panel's questions.
+        const broken = await browser.newPage({ locale: 'en-US' });
         const said = [];
         broken.on('console', (m) => said.push(m.text()));
         await broken.goto(url + '?without=image/white.png');
+        await broken.waitForSelector('#answer:not([disabled])', { timeout: 60000 });
+        const english = await broken.evaluate(() => ({
+            log: document.getElementById('log').textContent, keeps: document.getElementById('keeps').textContent,
+            page: document.title + ' | ' + ['bar', 'touchpad'].map((id) => document.getElementById(id).textContent).join(' | '),
+        }));
+        report('an English browser is asked in English in the console panel',
+            english.log.startsWith('Before you start:') && english.log.includes('scales its picture to the page') &&
+                english.log.trimEnd().endsWith('Choose carefully:') && english.keeps === 'Enter alone (or A on a pad): 5' &&
+                !/[\u3001-\u303f\u3400-\u9fff\uff00-\uffef]/.test(english.log + english.keeps),
+            `begins "${english.log.slice(0, 20)}", ends "${english.log.slice(-30)}", keeps "${english.keeps}"`);
+        report("and the page's own words are English", english.page.includes('Fullscreen') &&
+            english.page.includes('Fire') && !/[\u3001-\u303f\u3400-\u9fff\uff00-\uffef]/.test(english.page), english.page);
         await answer(broken, '4');
         await broken.waitForFunction(() => Module.yishen.frames > 3, null, { timeout: 60000 }).catch(() => {});
         const lines = said.filter((w) => w.startsWith('yishen: cannot load'));

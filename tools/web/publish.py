@@ -15,6 +15,9 @@ import sys
 
 import brotli
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import po_extract  # noqa: E402  (the catalogues' reader)
+
 # What the page loads; nothing else of the build folder is published.
 FILES = ["index.html", "index.js", "index.wasm", "index.data", "pako_inflate.min.js", "cover.webp",
          "fonts/kai.woff2", "fonts/sans.woff2"]
@@ -38,6 +41,19 @@ def write_if_changed(path, data):
     return True
 
 
+def page_words(page):
+    """Each catalogue's translations of the words the page's own files hold
+    (qps, made from English as the game makes it, shows English's)."""
+    words = {}
+    for name in po_extract.catalogues():
+        code = name[:-3]
+        if code == "zh_CN":
+            continue
+        entries = po_extract.read_po(os.path.join(po_extract.PO, name))
+        words[code] = {k: v for k, v in sorted(entries.items()) if v and ("'%s'" % k in page or '"%s"' % k in page)}
+    return json.dumps(words, ensure_ascii=False, sort_keys=True)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -58,6 +74,10 @@ def main():
     html = contents["index.html"].decode("utf-8")
     if "{/*YISHEN_SIZES*/}" not in html:
         sys.exit("publish.py: index.html has no place for the files' sizes")
+    if "{/*YISHEN_WORDS*/}" not in html:
+        sys.exit("publish.py: index.html has no place for its words' translations")
+    page = html + contents["index.js"].decode("utf-8")
+    html = html.replace("{/*YISHEN_WORDS*/}", page_words(page))
     contents["index.html"] = html.replace("{/*YISHEN_SIZES*/}", sizes).encode("utf-8")
     for name in FILES:
         path = os.path.join(site, name)

@@ -376,7 +376,8 @@ if (!yishen.inNode && typeof document !== 'undefined' && document.getElementById
     const button = document.getElementById('fullscreen');
     button.addEventListener('click', function () { yishen.toggleFullscreen(); });
     document.addEventListener('fullscreenchange', function () {
-        button.textContent = document.fullscreenElement ? '退出全屏' : '全屏';
+        const word = document.fullscreenElement ? '退出全屏' : '全屏';
+        button.textContent = typeof yishenPage !== 'undefined' ? yishenPage.say(word) : word;
     });
 }
 

@@ -51,10 +51,10 @@ EM_JS(int, WebNextEvent, (int *a, int *b, int *c), {
     HEAP32[c >> 2] = e[3];
     return e[0];
 });
-// A line typed into the page's console panel, keeps named beside its box; -1 where there is none (Node).
-EM_ASYNC_JS(int, WebReadLine, (char *buf, int cap, const char *keeps), {
+// A line typed into the page's console panel, said written beside its box; -1 where there is none (Node).
+EM_ASYNC_JS(int, WebReadLine, (char *buf, int cap, const char *said), {
     if (!Module.yishen.readLine) return -1;
-    const line = await Module.yishen.readLine(keeps ? UTF8ToString(keeps) : '');
+    const line = await Module.yishen.readLine(said ? UTF8ToString(said) : '');
     if (line === null) return -2;
     return stringToUTF8(line, buf, cap);
 });
@@ -65,6 +65,9 @@ EM_JS(int, WebConsoleWrite, (const char *utf8), {
     return 1;
 });
 EM_JS(int, WebInPage, (), { return Module.yishen.inNode ? 0 : 1; });
+EM_JS(void, WebShowLanguage, (const char *code), {
+    if (typeof yishenPage !== 'undefined') yishenPage.speak(UTF8ToString(code));
+});
 // A nap on a timer of the page's (web.js); the page draws and takes its events meanwhile.
 EM_ASYNC_JS(void, WebNap, (int micros), { await Module.yishen.nap(micros); });
 // A loop that draws without sleeping gives the page one of its frames to show the picture in.
@@ -413,9 +416,9 @@ bool kit_platform::NapUntil(int64_t) { return false; }
 // As the page's own frames come (web.js times them).
 int64_t kit_platform::DisplayPeriodMicros() { return WebFramePeriod(); }
 
-bool kit_platform::PanelReadLine(std::string *line, bool *ended, const char *keeps) {
+bool kit_platform::PanelReadLine(std::string *line, bool *ended, const char *said) {
     char buf[4097];
-    int n = WebReadLine(buf, sizeof buf, keeps);
+    int n = WebReadLine(buf, sizeof buf, said);
     if (n == -1) return false;
     *ended = n < 0;
     line->assign(n > 0 ? buf : "", n > 0 ? (size_t)n : 0);
@@ -424,6 +427,7 @@ bool kit_platform::PanelReadLine(std::string *line, bool *ended, const char *kee
 
 bool kit_platform::PanelWrite(const char *utf8) { return WebConsoleWrite(utf8) != 0; }
 bool kit_platform::InPage() { return WebInPage() != 0; }
+void kit_platform::ShowLanguage(const char *code) { WebShowLanguage(code); }
 
 // No bare present to measure against, and no pads to plug in tests.
 bool KitBarePresent(const uint32_t *, int, int) { return false; }

@@ -637,3 +637,4 @@ void kit_platform::FilesChanged() {}
 bool kit_platform::PanelReadLine(std::string *, bool *, const char *) { return false; }
 bool kit_platform::PanelWrite(const char *) { return false; }
 bool kit_platform::InPage() { return false; }
+void kit_platform::ShowLanguage(const char *) {}
