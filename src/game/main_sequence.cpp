@@ -95,8 +95,9 @@ void SaveStory(int step) {
 }
 
 // From step `from` on, for ever, until an operation is left from the pause menu.
-// Progress is kept as each operation begins and once it is won.
-void PlayStory(int from) {
+// Progress is kept as each operation begins and once it is won. skipScenes: the
+// scenes before the next operation are passed over (its appraisal is not).
+void PlayStory(int from, bool skipScenes = false) {
     for (int i = from;; ++i) {
         if (i == StorySteps) {
             RecordPass(Game.Difficulty, Game.Score - PassStartScore);
@@ -106,9 +107,11 @@ void PlayStory(int from) {
         }
         if (i == NextPassStep && Game.OperationNumber == 4) PassStartScore = Game.Score;
         if (Story[i].operation) {
+            skipScenes = false;
             SaveStory(i);
             LetGoBeforeAFight();
         }
+        if (skipScenes && Story[i].run != OrbAppraisal) continue;
         TraceRun(Story[i].name, Story[i].run);
         if (!Story[i].operation) continue;
         if (Game.OperationDone != 1) return;
@@ -169,15 +172,19 @@ void Resume(const StoryProgress &p) {
 void MainSequence() {
     TraceRun("StartUp", StartUp);
     StoryProgress kept;
-    auto readKept = [&kept] { Game.ContinueOffered = ReadProgress(&kept) && kept.step <= StorySteps; };
+    auto readKept = [&kept] {
+        Game.ContinueOffered = ReadProgress(&kept) && kept.step <= StorySteps;
+        Game.SkipScenesOffered = Game.ContinueOffered && kept.step < StorySteps && !Story[kept.step].operation;
+    };
     readKept();
     TraceRun("TitleSequence", TitleSequence);
     for (;; readKept()) {
         TraceRun("StartScreen", StartScreen);
         switch (Game.StartChoice) {
         case StartContinue:
+        case StartSkipScenes:
             Resume(kept);
-            PlayStory(kept.step);
+            PlayStory(kept.step, Game.StartChoice == StartSkipScenes);
             break;
         case StartQuit:
             return;

@@ -133,6 +133,7 @@ struct GameState {
     int Invulnerable = 0;    // the assist: in practice, hits cost no HP (still counted)
     int StartChoice = 0;     // the start menu's choice, a StartRow
     int ContinueOffered = 0; // 1: kept progress, the start menu offers 继续
+    int SkipScenesOffered = 0; // 1: the kept story goes on with a scene, which 跳过剧情 passes over
     MOUSEMSG LastMouseMsg;
     int AppraisalCircleFrames = 0;
     Actor TitleActor;

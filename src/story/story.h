@@ -10,7 +10,16 @@ void TitleSequence();
 constexpr int PrologueTextHeight = 38, PrologueMargin = 80;
 // The start screen's menu: what it chose is left in Game.StartChoice (a
 // StartRow); the settings and the records open over it and come back.
-enum StartRow { StartStory, StartContinue, StartPractice, StartReplays, StartRecords, StartSettings, StartQuit };
+enum StartRow {
+    StartStory,
+    StartContinue,
+    StartPractice,
+    StartReplays,
+    StartRecords,
+    StartSettings,
+    StartQuit,
+    StartSkipScenes, // 继续 without the scenes before the next operation (its appraisal kept)
+};
 void StartScreen();
 // Practice's choices into Game.PracticeOperation (0: back), PracticeFrom, Difficulty and DamageBase.
 void PracticeMenu();

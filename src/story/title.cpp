@@ -337,7 +337,8 @@ static void LightStartButton(bool lit) {
 namespace {
 
 // The menu above the start button, read from the top down: the story (继续 when
-// progress is kept), 练习, 录像, 纪录, 设置, 退出. The column stacks upward, so the
+// progress is kept, and 跳过剧情 under it when the story goes on with a scene),
+// 练习, 录像, 纪录, 设置, 退出. The column stacks upward, so the
 // rows are laid from 退出 up. The button is choice 0: the story, or with progress
 // kept a new one; without progress the column's top row names it (开始手术) and is
 // lit with it, so Down from the top goes on to 练习. Until a menu key or the
@@ -351,6 +352,7 @@ ButtonMenu LayOutStartMenu() {
     AddMenuRow(&m, StartReplays, u"录 像");
     AddMenuRow(&m, StartPractice, u"练 习");
     if (Game.ContinueOffered) {
+        if (Game.SkipScenesOffered) AddMenuRow(&m, StartSkipScenes, u"跳过剧情");
         AddMenuRow(&m, StartContinue, u"继 续");
         m.shown = true;
         m.lit = m.count;

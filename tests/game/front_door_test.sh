@@ -118,6 +118,7 @@ mkdir -p "$work/whole" "$work/kept"
 "$sim" --seed 1 --autopilot --data "$work/whole" --max-frames 25800 --trace "$work/whole.jsonl" > /dev/null 2>&1
 "$sim" --seed 1 --autopilot --data "$work/kept" --max-frames 10000 > /dev/null 2>&1
 check "a won operation 1 is kept as the scene after it" grep -q '^step = 2$' "$work/kept/progress.toml"
+cp -r "$work/kept" "$work/afterOne"
 "$sim" --seed 1 --autopilot --data "$work/kept" --max-frames 25800 --trace "$work/continued.jsonl" > /dev/null 2>&1
 check "继续 goes on with the scene after operation 1" \
     test "$(entered "$work/continued.jsonl" | cut -d' ' -f1-5)" = "StartUp TitleSequence StartScreen SceneTwo OrbAppraisal"
@@ -140,6 +141,19 @@ for way in "Down:PracticeMenu" "Up:SceneOne"; do
     check "继续 kept: ${way%%:*} then Enter enters ${way#*:}" \
         test "$(entered "$work/kept${way%%:*}.jsonl")" = "StartUp TitleSequence StartScreen ${way#*:} "
 done
+
+# Kept at the scene after operation 1, the menu offers 跳过剧情 under 继续: the
+# appraisal between the scenes is played (by keys, on the clock the progress
+# kept), both scenes are passed over, and operation 2 begins.
+clock=$(($(grep '^clock-us' "$work/afterOne/progress.toml" | grep -o '[0-9]*') / 1000))
+appraise() { for e in "2100 Enter" "3300 Down" "3340 Down" "3380 Enter"; do
+    set -- $e
+    echo "$((clock + $1))ms down $2"
+    echo "$((clock + $1 + 20))ms up $2"
+done; }
+run skipScenes "$(skip; press 150 Down Enter; appraise)" --data "$work/afterOne" --max-ms $((clock + 12000))
+check "跳过剧情 passes over the scenes to operation 2, the appraisal kept" \
+    test "$(entered "$work/skipScenes.jsonl")" = "StartUp TitleSequence StartScreen OrbAppraisal RunOperation2 "
 
 # A progress file that cannot be read is set aside, said in one line, and the menu offers a new story.
 mkdir -p "$work/bad"
