@@ -98,21 +98,40 @@ bool Given(int argc, char **argv, const char *flag) {
 // The reference a window's CPU is held against: the same picture presented at
 // 60 Hz through SDL exactly as a bare program would (GLES2, linear, one streaming
 // texture), each frame ended by an absolute timed sleep; nothing else runs.
-int BarePresentLoop(int seconds) {
+// With a times file: the microseconds since the start at the end of every
+// frame, as the simulator's --frame-times writes them, so the game's longest
+// frames can be held against those the same machine gives a bare present.
+int BarePresentLoop(int seconds, const char *timesPath) {
     if (!KitBarePresent(KitBackBuffer(), KIT_LOGICAL_W, KIT_LOGICAL_H)) {
         std::fprintf(stderr, "yishen-bench: no window for the bare present\n");
         return 1;
     }
-    timespec next;
-    clock_gettime(CLOCK_MONOTONIC, &next);
+    timespec start, next;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    next = start;
+    std::vector<int64_t> ends;
+    ends.reserve((size_t)seconds * 60);
     for (int frame = 0; frame < seconds * 60; ++frame) {
         KitBarePresent(KitBackBuffer(), KIT_LOGICAL_W, KIT_LOGICAL_H);
         next.tv_nsec += 16666667;
         if (next.tv_nsec >= 1000000000) next.tv_nsec -= 1000000000, next.tv_sec += 1;
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
         }
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        ends.push_back((int64_t)(now.tv_sec - start.tv_sec) * 1000000 + (now.tv_nsec - start.tv_nsec) / 1000);
     }
     KitBarePresent(nullptr, 0, 0);
+    if (timesPath) {
+        FILE *f = std::fopen(timesPath, "w");
+        if (!f) {
+            std::fprintf(stderr, "yishen-bench: cannot write %s\n", timesPath);
+            return 1;
+        }
+        for (int64_t t : ends)
+            std::fprintf(f, "%lld\n", (long long)t);
+        std::fclose(f);
+    }
     return 0;
 }
 
@@ -131,10 +150,10 @@ int BareFirstPresent() {
 
 int main(int argc, char **argv) {
     if (argc == 2 && std::strcmp(argv[1], "--bare-first-present") == 0) return BareFirstPresent();
-    if (argc == 3 && std::strcmp(argv[1], "--bare-present") == 0) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--bare-present") == 0) {
         KitSelectBackend(KitBackend::Headless);
         initgraph(KIT_LOGICAL_W, KIT_LOGICAL_H);
-        return BarePresentLoop(std::atoi(argv[2]));
+        return BarePresentLoop(std::atoi(argv[2]), argc == 4 ? argv[3] : nullptr);
     }
     std::vector<char *> args(argv, argv + argc);
     static char rounds[] = "--benchmark_repetitions=30";

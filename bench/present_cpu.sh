@@ -4,11 +4,12 @@
 # display (Mesa's GL drawn on the CPU, as on a machine without a GPU driver),
 # the picture presented through GL and through the framebuffer path, against a
 # bare program that only presents the same 800 x 900 picture at 60 Hz through
-# SDL's GLES2 (yishen-bench --bare-present), run in turn, ROUNDS times
-# interleaved; and the pause screen opened a second into the same fight and
-# left waiting (through the framebuffer), against the fight it waits in; prints
-# each run's CPU share of a core, frames a second, p99 and longest frame, then
-# the medians and the ratios.
+# SDL's GLES2 (yishen-bench --bare-present), whose frame times show the longest
+# frames the machine itself gives a sleeper; then the same fight played back
+# (the window's paced clock), alone and with the pause screen opened a second
+# in and left waiting, through the framebuffer. Run in turn, ROUNDS times
+# interleaved; prints each run's CPU share of a core, frames a second, p99 and
+# longest frame, then the medians and the ratios.
 #
 # Usage: bench/present_cpu.sh [SECONDS [ROUNDS [BUILD_BIN_DIR]]]  (default 20, 3, build/bin)
 # On an idle machine, pinned: taskset -c 2,3 bench/present_cpu.sh
@@ -41,8 +42,8 @@ game() { # present mode [more options]
 }
 run_all() {
     for round in $(seq "$rounds"); do
-        bare=$(cpu "$bin/yishen-bench" --bare-present "$seconds")
-        echo "bare $(awk -v c="$bare" -v s="$seconds" 'BEGIN { printf "%.3f", c / s }')"
+        bare=$(cpu "$bin/yishen-bench" --bare-present "$((seconds + 1))" "$work/bare.times")
+        echo "bare $(awk -v c="$bare" -v s="$((seconds + 1))" 'BEGIN { printf "%.3f", c / s }') $(frames "$work/bare.times")"
         for mode in gl framebuffer; do
             used=$(game "$mode")
             echo "$mode $(awk -v c="$used" -v s="$((seconds + 1))" 'BEGIN { printf "%.3f", c / s }') $(frames "$work/$mode.times")"
@@ -66,7 +67,7 @@ on_display "$root/bench/present_cpu.sh" "$seconds" "$rounds" "$bin" | tee "$work
 medians "$work/runs.txt" > "$work/medians.txt"
 awk '
     NR == FNR { med[$1] = $2; next }
-    $1 == "gl" || $1 == "framebuffer" { fps[$1] = $3; p99[$1] = $4; mx[$1] = $5 }
+    $1 == "bare" || $1 == "gl" || $1 == "framebuffer" { fps[$1] = $3; p99[$1] = $4; mx[$1] = $5 }
     END {
         printf "median CPU, share of a core: bare present %.3f, game through GL %.3f (%.2fx), through the framebuffer %.3f (%.2fx)\n",
             med["bare"], med["gl"], med["gl"] / med["bare"], med["framebuffer"], med["framebuffer"] / med["bare"]
@@ -74,4 +75,6 @@ awk '
             med["fight"], med["pause"], med["pause"] / med["fight"]
         printf "last run: GL %.2f frames/s, p99 %.2f ms, longest %.2f ms; framebuffer %.2f frames/s, p99 %.2f ms, longest %.2f ms\n",
             fps["gl"], p99["gl"], mx["gl"], fps["framebuffer"], p99["framebuffer"], mx["framebuffer"]
+        printf "the same machine'"'"'s bare present: %.2f frames/s, p99 %.2f ms, longest %.2f ms (a loaded machine wakes every sleeper late)\n",
+            fps["bare"], p99["bare"], mx["bare"]
     }' "$work/medians.txt" "$work/runs.txt"
