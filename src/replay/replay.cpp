@@ -202,6 +202,7 @@ ReplayAssists AssistsNow() {
     a.focusToggles = KitFocusToggles();
     a.reducedFlashes = ReducedFlashes();
     a.invulnerable = Game.Practice && Game.Invulnerable;
+    a.textScale = TextScale();
     return a;
 }
 
@@ -211,6 +212,7 @@ std::vector<ReplayDirective> AssistDirectives(const ReplayAssists &a) {
     if (a.focusToggles) out.push_back({"assist", "focus toggle"});
     if (a.reducedFlashes) out.push_back({"assist", "flashes reduced"});
     if (a.invulnerable) out.push_back({"assist", "invulnerable"});
+    if (a.textScale != 100) out.push_back({"assist", "text " + std::to_string(a.textScale)});
     return out;
 }
 
@@ -222,11 +224,17 @@ bool ReadAssistDirective(const std::string &value, ReplayAssists *into) {
     if (name == "invulnerable" && what.empty()) return into->invulnerable = true;
     if (name == "focus" && what == "toggle") return into->focusToggles = true;
     if (name == "flashes" && what == "reduced") return into->reducedFlashes = true;
-    if (name != "speed") return false;
+    if (name != "speed" && name != "text") return false;
     char *end = nullptr;
-    const long speed = std::strtol(what.c_str(), &end, 10);
-    if (what.empty() || *end || speed < 50 || speed > 100 || speed % 10) return false;
-    into->speed = (int)speed;
+    const long percent = std::strtol(what.c_str(), &end, 10);
+    if (what.empty() || *end) return false;
+    if (name == "text") {
+        if (percent != 100 && percent != 125 && percent != 150) return false;
+        into->textScale = (int)percent;
+        return true;
+    }
+    if (percent < 50 || percent > 100 || percent % 10) return false;
+    into->speed = (int)percent;
     return true;
 }
 
@@ -243,6 +251,7 @@ std::u16string AssistsText(const ReplayAssists &a) {
     if (a.speed != 100) add(KitWords(u"速度 ") + KitUtf8ToUtf16(std::to_string(a.speed).c_str()) + u"%");
     if (a.reducedFlashes) add(KitWords(u"闪光减弱"));
     if (a.focusToggles) add(KitWords(u"专注切换"));
+    if (a.textScale != 100) add(KitWords(u"文字 ") + KitUtf8ToUtf16(std::to_string(a.textScale).c_str()) + u"%");
     return text;
 }
 

@@ -67,6 +67,7 @@ struct ReplayAssists {
     bool focusToggles = false; // informational: the replay holds the game's keys as toggled
     bool reducedFlashes = false;
     bool invulnerable = false; // practice's: hits cost no HP
+    int textScale = 100;       // informational: a viewer keeps the text size of their own
 };
 ReplayAssists AssistsNow();
 std::vector<ReplayDirective> AssistDirectives(const ReplayAssists &a);
@@ -77,7 +78,7 @@ bool ReadAssistDirective(const std::string &value, ReplayAssists *into);
 // than the viewer's own settings ask).
 void ApplyReplayAssists(const ReplayAssists &a);
 // The assists in force as the results and the theatre name them ("" for none):
-// 无敌练习 · 速度 70% · 闪光减弱 · 专注切换.
+// 无敌练习 · 速度 70% · 闪光减弱 · 专注切换 · 文字 150%.
 std::u16string AssistsText(const ReplayAssists &a);
 
 // The version a replay is kept with (#! version): one kept by another says so as it plays.

@@ -1,4 +1,5 @@
 // The results of a won operation, one step per frame over the running picture.
+#include <algorithm>
 #include <cstdio>
 
 #include "../kit/kit_lang.h"
@@ -32,10 +33,20 @@ static void WriteValue(int x, int y, int value) {
     outtextxy(ClearLook() ? ResultsValueRight - textwidth(text) : x, y, text);
 }
 
+// The clear look's rows of records under the tally, at the text size in force;
+// the ribbon and the assists under them move down as far as larger rows reach.
+static int StandingPitch() { return ScaledText(24); }
+static int RibbonDrop() { return ClearLook() && RecordsKept() ? 3 * (StandingPitch() - 24) : 0; }
+
 // One row of the records under the tally: today's value, the record, and the mark of a new one.
 static void StandingRow(int y, const char *text, bool isNew) {
     std::u16string row = KitUtf8ToUtf16(text);
     int x = ClearLook() ? ResultsCaptionLeft : 200;
+    // Larger text written smaller again where a row and its mark would leave the panel.
+    if (ClearLook()) {
+        const std::u16string marked = row + u"　" + KitWords(u"新纪录！");
+        SetTextStyleToFit(StandingPitch(), HandFace, marked.c_str(), ResultsPanelRight - 16 - x);
+    }
     settextcolor(WHITE);
     outtextxy(x, y, row.c_str());
     if (!isNew) return;
@@ -46,7 +57,7 @@ static void StandingRow(int y, const char *text, bool isNew) {
 // Where the game keeps records: this win beside the operation's best at this difficulty.
 static void DrawStanding(const RecordStanding &s, int score) {
     // The clear look's panel has grown to hold them (ResultsScreenStep).
-    int top = ClearLook() ? 404 : 414, pitch = ClearLook() ? 24 : 28;
+    int top = ClearLook() ? 404 : 414, pitch = ClearLook() ? StandingPitch() : 28;
     settextstyle(ClearLook() ? 24 : 26, 0, HandFace);
     setbkmode(TRANSPARENT);
     char row[96];
@@ -71,13 +82,38 @@ static void DrawAssistsUsed() {
         std::snprintf(hits, sizeof hits, KitWords("　中弹 %d 次"), Game.AttemptHits);
         line += KitUtf8ToUtf16(hits);
     }
-    settextstyle(26, 0, HandFace);
     setbkmode(TRANSPARENT);
-    const int w = textwidth(line.c_str());
-    if (ClearLook()) KitBlendRoundRect(400 - w / 2 - 16, 584, 400 + w / 2 + 16, 622, 10, BLACK, 190);
     settextcolor(TallyGold);
-    outtextxy(400 - w / 2, 590, line.c_str());
-    settextstyle(ClearLook() ? 52 : 60, 0, HandFace);
+    if (!ClearLook()) {
+        settextstyle(26, 0, HandFace);
+        outtextxy(400 - textwidth(line.c_str()) / 2, 590, line.c_str());
+        settextstyle(60, 0, HandFace);
+        return;
+    }
+    // Wrapped where it is wider than the picture (a translation, larger text) between
+    // the assists it names, each row centred.
+    settextstyle(ScaledText(26), 0, HandFace);
+    std::vector<std::u16string> rows;
+    for (size_t at = 0; at < line.size();) {
+        size_t next = line.find(u" · ", at + 1);
+        if (next == std::u16string::npos) next = line.find(u"　", at + 1);
+        next = next == std::u16string::npos ? line.size() : next;
+        std::u16string piece = line.substr(at, next - at);
+        if (!rows.empty() && textwidth((rows.back() + piece).c_str()) <= KIT_LOGICAL_W - 64)
+            rows.back() += piece;
+        else
+            for (const std::u16string &row : WrapText(piece.c_str(), KIT_LOGICAL_W - 64))
+                rows.push_back(row);
+        at = next;
+    }
+    const int h = textheight(line.c_str()), y = 590 + RibbonDrop();
+    int w = 0;
+    for (const std::u16string &row : rows)
+        w = std::max(w, textwidth(row.c_str()));
+    KitBlendRoundRect(400 - w / 2 - 16, y - 6, 400 + w / 2 + 16, y + 6 + h * (int)rows.size(), 10, BLACK, 190);
+    for (size_t i = 0; i < rows.size(); ++i)
+        outtextxy(400 - textwidth(rows[i].c_str()) / 2, y + h * (int)i, rows[i].c_str());
+    settextstyle(52, 0, HandFace);
 }
 
 // Blocks: the score and the total half a second apart (play has added the
@@ -104,12 +140,13 @@ static void FinalStep() {
     settextcolor(WHITE);
     if (ClearLook()) {
         // A ribbon across the screen, the banner centred on it.
-        KitBlendRoundRect(0, 488, KIT_LOGICAL_W - 1, 572, 0, RED, 235);
+        const int drop = RibbonDrop();
+        KitBlendRoundRect(0, 488 + drop, KIT_LOGICAL_W - 1, 572 + drop, 0, RED, 235);
         setlinecolor(Gold);
-        line(0, 492, KIT_LOGICAL_W - 1, 492);
-        line(0, 568, KIT_LOGICAL_W - 1, 568);
+        line(0, 492 + drop, KIT_LOGICAL_W - 1, 492 + drop);
+        line(0, 568 + drop, KIT_LOGICAL_W - 1, 568 + drop);
         setbkmode(TRANSPARENT);
-        outtextxy(400 - textwidth(u"手 术 成 功") / 2, 500, u"手 术 成 功");
+        outtextxy(400 - textwidth(u"手 术 成 功") / 2, 500 + drop, u"手 术 成 功");
     } else {
         setbkmode(OPAQUE);
         setbkcolor(RED);
@@ -141,7 +178,8 @@ void ResultsScreenStep() {
     if (ClearLook()) {
         // The fight goes on under a dimmed veil; the tally sits on its panel.
         KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 150);
-        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 486 : 430, PanelFill, 225, Gold);
+        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 414 + 3 * StandingPitch() : 430, PanelFill,
+                  225, Gold);
     }
     settextstyle(ClearLook() ? 52 : 60, 0, HandFace);
     settextcolor(WHITE);

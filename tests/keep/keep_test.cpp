@@ -164,6 +164,8 @@ TEST(ReplayAssistLines, ReadBackAsWrittenAndNamed) {
         {{70, false, false, false}, u"速度 70%"},
         {{100, true, true, true}, u"无敌练习 · 闪光减弱 · 专注切换"},
         {{50, true, true, true}, u"无敌练习 · 速度 50% · 闪光减弱 · 专注切换"},
+        {{100, false, false, false, 150}, u"文字 150%"},
+        {{80, false, true, false, 125}, u"速度 80% · 闪光减弱 · 文字 125%"},
     };
     for (const Case& c : cases) {
         ReplayAssists back;
@@ -175,10 +177,12 @@ TEST(ReplayAssistLines, ReadBackAsWrittenAndNamed) {
         EXPECT_EQ(back.focusToggles, c.assists.focusToggles);
         EXPECT_EQ(back.reducedFlashes, c.assists.reducedFlashes);
         EXPECT_EQ(back.invulnerable, c.assists.invulnerable);
+        EXPECT_EQ(back.textScale, c.assists.textScale);
         EXPECT_TRUE(AssistsText(c.assists) == c.named);
     }
     ReplayAssists any;
-    for (const char* bad : {"speed 55", "speed 120", "speed", "speed 70 fast", "flashes full", "invulnerable yes", "wings"})
+    for (const char* bad : {"speed 55", "speed 120", "speed", "speed 70 fast", "flashes full", "invulnerable yes", "wings", "text 120", "text 200",
+                            "text", "text 150%"})
         EXPECT_FALSE(ReadAssistDirective(bad, &any)) << bad;
 }
 
