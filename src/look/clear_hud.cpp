@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../kit/kit_lang.h"
 #include "../dialogue/key_words.h"
 #include "../keep/records.h"
 #include "../kit/kit_blend.h"
@@ -72,8 +73,16 @@ void Dial(int cx, int cy, double fraction) {
     solidcircle(cx, cy, 15);
 }
 
+// Where a bar begins after its label: the Chinese one's place, or further on,
+// shorter, after a translated label that would reach it.
+int BarAfter(int labelX, int height, const char16_t *label, int place) {
+    if (KitLanguage() == "zh_CN") return place;
+    return std::max(place, labelX + Width(height, label) + 6);
+}
+
 void Gauges() {
-    const int hpLeft = 108, hpW = 170, stLeft = 338, stW = 150, top = 43, bottom = 53;
+    const int hpLeft = BarAfter(70, 17, u"体力", 108), hpW = 278 - hpLeft;
+    const int stLeft = BarAfter(300, 17, u"耐力", 338), stW = 488 - stLeft, top = 43, bottom = 53;
     Write(70, 38, 17, Dim, u"体力");
     Bar(hpLeft, top, hpLeft + hpW, bottom, Track);
     Bar(hpLeft, top, hpLeft + Part(hpW, Game.RecoverableHp, Game.MaxHp), bottom, HpRed);
@@ -136,7 +145,7 @@ void DrawClearHud() {
 
     // The plague's name and its strength across the band.
     Write(70, 6, 22, Ink, plague.name);
-    const int barLeft = 160, barRight = 560;
+    const int barLeft = BarAfter(70, 22, plague.name, 160), barRight = 560;
     Bar(barLeft, 13, barRight, 25, Track);
     const int filled = Part(barRight - barLeft, fraction, 1);
     Bar(barLeft, 13, barLeft + filled, 25, plague.ink);
@@ -166,7 +175,9 @@ void DrawClearHud() {
 void DrawClearBreakBanner() {
     if (!ClearBreakSecond(Game.ScriptSecond) || Game.Strength <= 0) return;
     const std::u16string words = u"手术间歇 · 调整呼吸";
-    const int w = Width(22, words), x = 400 - w / 2, y = BandBottom + 16;
+    const int w = Width(22, words), x = 400 - w / 2;
+    // A translation too wide to clear an open chance's corner goes under it.
+    const int y = BandBottom + (x < 252 && Game.ChanceCountdown > 0 && KitLanguage() != "zh_CN" ? 94 : 16);
     KitShadeRect(x - 24, y - 6, x + w + 24, y + 30, RGB(4, 20, 16), 170);
     KitShadeRect(x - 24, y - 6, x + w + 24, y - 5, Jade, 160);
     KitShadeRect(x - 24, y + 29, x + w + 24, y + 30, Jade, 160);
@@ -268,19 +279,37 @@ void DrawClearChanceBanner() {
     KitShadeRect(x, y, x + w, y + h, RGB(24, 4, 30), 190);
     KitShadeRect(x, y, x + w, y + 1, RGB(255, 110, 230), 200);
     const std::u16string key = WithBoundKeys(u"空格");
-    Write(x + 12, y + 5, 22, BrightGold, u"强化机会");
-    DrawClearKeyCap(x + w - 12 - ClearKeyCapWidth(24, key), y + 5, 24, key);
+    const int cap = x + w - 12 - ClearKeyCapWidth(24, key);
+    // A translated title longer than the Chinese is written smaller, clear of the key.
+    int title = 22;
+    while (title > 12 && Width(title, u"强化机会") > cap - 8 - (x + 12))
+        title -= 2;
+    Write(x + 12, y + 5 + (22 - title) / 2, title, BrightGold, u"强化机会");
+    DrawClearKeyCap(cap, y + 5, 24, key);
     // The meter: the sweep runs left to right over its stretches, each named under it.
     const int left = x + 12, right = x + w - 12, top = y + 36, bottom = y + 49, span = right - left;
     auto at = [&](int countdown) { return left + span * (360 - countdown) / 360; };
     Bar(left, top, right, bottom, ChanceInks[ChanceRest]);
+    int labelX[2], labelW[2];
     for (int meaning : {ChanceHeal, ChanceBoost}) {
         const int s = Game.SkillLevels[meaning == ChanceHeal ? HealWindowStart : BoostWindowStart];
         const int from = at(s + 45), to = at(s);
         MeterStretch(meaning, from, to, top, bottom);
-        const char16_t *label = meaning == ChanceHeal ? HealLabel : BoostLabel;
-        Write((from + to) / 2 - Width(12, label) / 2, bottom + 3, 12, ChanceInks[meaning], label);
+        const int i = meaning == ChanceHeal ? 0 : 1;
+        labelW[i] = Width(12, meaning == ChanceHeal ? HealLabel : BoostLabel);
+        labelX[i] = (from + to) / 2 - labelW[i] / 2;
     }
+    // Translated names, longer, that would run into each other are moved apart.
+    if (KitLanguage() != "zh_CN") {
+        const int first = labelX[0] <= labelX[1] ? 0 : 1, second = 1 - first;
+        const int over = labelX[first] + labelW[first] + 4 - labelX[second];
+        if (over > 0) {
+            labelX[first] -= over / 2;
+            labelX[second] += over - over / 2;
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        Write(labelX[i], bottom + 3, 12, ChanceInks[i == 0 ? ChanceHeal : ChanceBoost], i == 0 ? HealLabel : BoostLabel);
     const int now = at(c);
     Bar(left, top, now, bottom, ChanceInks[ChancePassed]); // what the sweep has passed
     Bar(now - 1, top - 4, now + 1, bottom + 4, ChanceInks[ChanceSweep]);

@@ -21,6 +21,30 @@ static int CaptionX(int step) {
     return ResultsCaptionLeft - 5 * (20 - step);
 }
 
+// The tally's text height and, in the classic look, its figures' column: as
+// they always were in Chinese; a translation's captions, longer, push the
+// figures along and are written smaller where the widest would leave no room.
+struct TallyLayout {
+    int height, valueX;
+};
+static TallyLayout Tally() {
+    const bool clear = ClearLook();
+    TallyLayout t{clear ? 52 : 60, 420};
+    if (KitLanguage() == "zh_CN") return t;
+    static const char16_t *const captions[] = {u"剩余体力值：", u"关卡时间：", u"分数：", u"总分数："};
+    const int left = clear ? ResultsCaptionLeft : 200, right = clear ? ResultsValueRight : KIT_LOGICAL_W - 10;
+    for (;; t.height -= 2) {
+        settextstyle(t.height, 0, HandFace);
+        int widest = 0;
+        for (const char16_t *caption : captions)
+            widest = std::max(widest, textwidth(caption));
+        t.valueX = std::max(420, left + widest + 12);
+        if (left + widest + 12 + textwidth(u"0000000") <= right || t.height <= 24) return t;
+    }
+}
+
+static void SetTallyStyle() { settextstyle(Tally().height, 0, HandFace); }
+
 // "%05d" as UTF-16; 20 units hold any int.
 static void WriteValue(int x, int y, int value) {
     char narrow[20];
@@ -67,7 +91,7 @@ static void DrawStanding(const RecordStanding &s, int score) {
     StandingRow(top + pitch, row, s.first || s.newHits);
     std::snprintf(row, sizeof row, KitWords("用时 %d 秒　最快 %d 秒"), (int)Game.OperationSeconds, s.fastestSeconds);
     StandingRow(top + 2 * pitch, row, s.first || s.newTime);
-    settextstyle(ClearLook() ? 52 : 60, 0, HandFace);
+    SetTallyStyle();
 }
 
 // Under the banner, the assists the run was made with, so a tally is never read
@@ -87,7 +111,7 @@ static void DrawAssistsUsed() {
     if (!ClearLook()) {
         settextstyle(26, 0, HandFace);
         outtextxy(400 - textwidth(line.c_str()) / 2, 590, line.c_str());
-        settextstyle(60, 0, HandFace);
+        SetTallyStyle();
         return;
     }
     // Wrapped where it is wider than the picture (a translation, larger text) between
@@ -113,14 +137,14 @@ static void DrawAssistsUsed() {
     KitBlendRoundRect(400 - w / 2 - 16, y - 6, 400 + w / 2 + 16, y + 6 + h * (int)rows.size(), 10, BLACK, 190);
     for (size_t i = 0; i < rows.size(); ++i)
         outtextxy(400 - textwidth(rows[i].c_str()) / 2, y + h * (int)i, rows[i].c_str());
-    settextstyle(52, 0, HandFace);
+    SetTallyStyle();
 }
 
 // Blocks: the score and the total half a second apart (play has added the
 // bonus and recorded the win), then the banner until Space or five seconds.
 static void FinalStep() {
     PlaySfx(Sfx::TallyValue);
-    WriteValue(420, 300, Game.Score - WinBonus());
+    WriteValue(Tally().valueX, 300, Game.Score - WinBonus());
     FlushBatchDraw();
     Sleep(500);
 
@@ -130,7 +154,7 @@ static void FinalStep() {
         line(ResultsCaptionLeft, 354, ResultsValueRight, 354);
     }
     outtextxy(ClearLook() ? CaptionX(20) : 200, 350, u"总分数：");
-    WriteValue(420, 350, Game.Score);
+    WriteValue(Tally().valueX, 350, Game.Score);
     PlaySfx(Sfx::TallyTotal);
     const RecordStanding &standing = LastWinStanding();
     if (standing.kept) DrawStanding(standing, Game.Score - Game.AttemptStartScore);
@@ -146,6 +170,7 @@ static void FinalStep() {
         line(0, 492 + drop, KIT_LOGICAL_W - 1, 492 + drop);
         line(0, 568 + drop, KIT_LOGICAL_W - 1, 568 + drop);
         setbkmode(TRANSPARENT);
+        if (KitLanguage() != "zh_CN") SetTextStyleToFit(Tally().height, HandFace, u"手 术 成 功", KIT_LOGICAL_W - 20);
         outtextxy(400 - textwidth(u"手 术 成 功") / 2, 500 + drop, u"手 术 成 功");
     } else {
         setbkmode(OPAQUE);
@@ -181,7 +206,7 @@ void ResultsScreenStep() {
         DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 414 + 3 * StandingPitch() : 430, PanelFill,
                   225, Gold);
     }
-    settextstyle(ClearLook() ? 52 : 60, 0, HandFace);
+    SetTallyStyle();
     settextcolor(WHITE);
     setbkmode(TRANSPARENT);
 
@@ -190,14 +215,14 @@ void ResultsScreenStep() {
     outtextxy(CaptionX(Game.ResultsHpStep), 200, u"剩余体力值：");
     if (Game.ResultsHpStep < 20) Game.ResultsHpStep += 1;
     if (Game.ResultsHpStep != 20) return;
-    WriteValue(420, 200, Game.Hp);
+    WriteValue(Tally().valueX, 200, Game.Hp);
 
     settextcolor(WHITE);
     TallySound(Game.ResultsTimeStep);
     outtextxy(CaptionX(Game.ResultsTimeStep), 250, u"关卡时间：");
     if (Game.ResultsTimeStep < 20) Game.ResultsTimeStep += 1;
     if (Game.ResultsTimeStep != 20) return;
-    WriteValue(420, 250, (int)Game.OperationSeconds);
+    WriteValue(Tally().valueX, 250, (int)Game.OperationSeconds);
 
     TallySound(Game.ResultsScoreStep, false);
     outtextxy(CaptionX(Game.ResultsScoreStep), 300, u"分数：");

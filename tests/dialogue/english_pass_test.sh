@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A whole first pass played in English and in qps, as the autopilot plays it
 # (the opening watched to its end besides, which the autopilot skips): not one
-# string drawn holds a Chinese character, and every frame line is the one the
-# same pass plays in Chinese.
+# string drawn holds a Chinese character, every word rests whole on the picture
+# and clear of the others, and every frame line is the one the same pass plays
+# in Chinese.
 set -u
 sim="$YISHEN_BIN/yishen-sim"
 work=$(mktemp -d)
@@ -36,6 +37,11 @@ for f in sorted(set(faults))[:20]:
     print(f)
 sys.exit(1 if faults or drawn < 1000 else 0)
 PY
+# Every screen of the pass read as a player reads it: English in the clear look, qps in the classic.
+fit="$(dirname "${BASH_SOURCE[0]}")/../lib/words_fit.py"
+check "every word of the English and qps passes rests whole on the picture" \
+    python3 "$fit" whole "$work/en.jsonl" "$work/qps.jsonl"
+check "no two words drawn in one frame of them overlap" python3 "$fit" apart "$work/en.jsonl" "$work/qps.jsonl"
 check "the frame lines of the pass are the same in Chinese, English and qps" \
     bash -c "cmp '$work/zh_CN.trace' '$work/en.trace' && cmp '$work/zh_CN.trace' '$work/qps.trace'"
 

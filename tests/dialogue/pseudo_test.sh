@@ -32,51 +32,9 @@ for look in clear classic; do
     done
 done
 
-check "every word drawn is the catalogue's, and rests whole on the picture" python3 - "$work" << 'PY'
-import glob, json, re, sys
-faults = []
-for path in sorted(glob.glob(sys.argv[1] + "/*.jsonl")):
-    inside = {}
-    for line in open(path, encoding="utf-8"):
-        l = json.loads(line)
-        t = l["text"]
-        # The classic fight's own English labels (ENEMY) are the same in every language.
-        if not re.search(r"[A-Za-z\u3400-\u9fff]", t) or re.fullmatch(r"[A-Z ]+", t):
-            continue
-        if re.search(r"[\u3400-\u9fff]", t) or not l["catalogued"]:
-            faults.append("%s: not from the catalogue: %r" % (path.rsplit("/", 1)[1], t))
-        x, y, w, h = l["box"]
-        inside[t] = inside.get(t, False) or (x >= 0 and y >= 0 and x + w <= 800 and y + h <= 900)
-    name = path.rsplit("/", 1)[1]
-    faults += ["%s: never whole on the picture: %r" % (name, t) for t, ok in inside.items() if not ok]
-    if not inside:
-        faults.append("%s: no words drawn" % name)
-for f in sorted(set(faults))[:40]:
-    print(f)
-sys.exit(1 if faults else 0)
-PY
-
-check "no two words drawn in one frame overlap" python3 - "$work" << 'PY'
-import collections, glob, json, sys
-faults = set()
-for path in sorted(glob.glob(sys.argv[1] + "/*.jsonl")):
-    frames = collections.defaultdict(list)
-    for line in open(path, encoding="utf-8"):
-        l = json.loads(line)
-        frames[l["frame"]].append(l)
-    for drawn in frames.values():
-        for i, a in enumerate(drawn):
-            for b in drawn[i + 1:]:
-                (ax, ay, aw, ah), (bx, by, bw, bh) = a["box"], b["box"]
-                # A word written over another in its very place (the appraisal's reveal) replaces it.
-                if a["text"] == b["text"] or (ax, ay) == (bx, by):
-                    continue
-                if ax < bx + bw - 1 and bx < ax + aw - 1 and ay < by + bh - 1 and by < ay + ah - 1:
-                    faults.add("%s: %r over %r" % (path.rsplit("/", 1)[1], a["text"], b["text"]))
-for f in sorted(faults)[:20]:
-    print(f)
-sys.exit(1 if faults else 0)
-PY
+fit="$(dirname "${BASH_SOURCE[0]}")/../lib/words_fit.py"
+check "every word drawn is the catalogue's, and rests whole on the picture" python3 "$fit" whole "$work"/*.jsonl
+check "no two words drawn in one frame overlap" python3 "$fit" apart "$work"/*.jsonl
 
 # The frames of a stretch of fight with the tutorial's lines, in each language.
 for lang in zh_CN en qps; do
