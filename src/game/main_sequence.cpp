@@ -129,20 +129,21 @@ void StartAfresh() {
     if (played) {
         static const GameState fresh;
         Game.Score = fresh.Score;
-        for (int v = 0; v < 9; ++v)
-            Game.SkillLevels[v] = 0;
+        for (int v = 0; v < 12; ++v)
+            Game.SkillLevels[v] = fresh.SkillLevels[v];
         Game.MaxHp = fresh.MaxHp;
         Game.MaxStamina = fresh.MaxStamina;
         Game.DamageMultiplier = fresh.DamageMultiplier;
+        Game.SavedDamageMultiplier = fresh.SavedDamageMultiplier;
+        Game.SuperRecoveryTick = fresh.SuperRecoveryTick;
         Game.RecoverableFraction = fresh.RecoverableFraction;
         Game.OperationNumber = 0;
     }
     played = true;
 }
 
-// The story as it was kept: the run's values as they were at that step.
-void Resume(const StoryProgress &p) {
-    StartAfresh();
+// The kept story's skills and what they raised, as practice may take them too.
+void TakeKeptSkills(const StoryProgress &p) {
     for (int v = 0; v < 12; ++v)
         Game.SkillLevels[v] = p.skills[v];
     Game.MaxHp = p.maxHp;
@@ -151,6 +152,12 @@ void Resume(const StoryProgress &p) {
     Game.DamageMultiplier = (float)p.damageMultiplier;
     Game.SavedDamageMultiplier = (float)p.savedDamageMultiplier;
     Game.SuperRecoveryTick = p.superRecoveryTick;
+}
+
+// The story as it was kept: the run's values as they were at that step.
+void Resume(const StoryProgress &p) {
+    StartAfresh();
+    TakeKeptSkills(p);
     Game.ShotCooldown = p.shotCooldown;
     Game.IaiCharge = p.iaiCharge;
     Game.IaiFrames = p.iaiFrames;
@@ -195,6 +202,7 @@ void MainSequence() {
                 TraceRun("PracticeMenu", PracticeMenu);
                 if (!Game.PracticeOperation) break;
                 StartAfresh();
+                if (Game.PracticeSkills && Game.ContinueOffered) TakeKeptSkills(kept);
                 Game.Practice = 1;
                 SetPracticeRecords(true, Game.Invulnerable);
                 LetGoBeforeAFight();

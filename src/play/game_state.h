@@ -130,6 +130,7 @@ struct GameState {
     int Practice = 0;        // 1: one operation alone, from the practice menu or --practice
     int PracticeOperation = 0; // what the practice menu chose: 1 .. 4, 0 back to the title
     int PracticeFrom = 0;    // practice: the script's second every attempt starts at (0: its beginning)
+    int PracticeSkills = 0;  // what the practice menu chose: 1 the kept story's skills, 0 none
     int Invulnerable = 0;    // the assist: in practice, hits cost no HP (still counted)
     int StartChoice = 0;     // the start menu's choice, a StartRow
     int ContinueOffered = 0; // 1: kept progress, the start menu offers 继续

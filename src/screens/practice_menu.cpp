@@ -1,5 +1,6 @@
 // The practice menu: an operation, a difficulty, where in its script to start,
-// and whether hits cost HP (the invulnerable assist, kept in the settings).
+// whether hits cost HP (the invulnerable assist, kept in the settings), and the
+// skills: none, or the kept story's with what they raised.
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "../play/flow.h"
 #include "../look/look.h"
 #include "../look/panels.h"
+#include "../keep/progress.h"
 #include "../keep/settings.h"
 #include "../play/game_state.h"
 #include "menu.h"
@@ -19,7 +21,7 @@ const OperationScript *const Scripts[4] = {&Operation1Script, &Operation2Script,
                                            &Operation4Script};
 constexpr int MaxDifficulty = 20;
 
-enum Row { OperationRow, DifficultyRow, PhaseRow, InvulnerableRow, GoRow, BackRow, Rows };
+enum Row { OperationRow, DifficultyRow, PhaseRow, InvulnerableRow, SkillsRow, GoRow, BackRow, Rows };
 constexpr int Left = 120, Right = 680, RowStep = 70, FirstY = 280;
 constexpr MenuForm Form{Left, Right, 330, FirstY, RowStep, 58, Rows};
 
@@ -27,8 +29,21 @@ struct Choice {
     int operation = 1; // 1 .. 4
     int difficulty = 4;
     int phase = 0; // 0 its beginning, k the k-th of its phases
+    bool skills = false; // the kept story's skills, when there is a story kept
     int lit = GoRow;
 };
+
+// How many skills the kept story holds; -1 when none is kept.
+int StorySkills() {
+    if (!Game.ContinueOffered) return -1;
+    StoryProgress p;
+    if (!ReadProgress(&p)) return -1;
+    int n = 0;
+    for (int v = 0; v < 9; ++v)
+        n += p.skills[v];
+    return n;
+}
+int KeptSkills = -1;
 
 int PhaseCount(int operation) {
     int n = 0;
@@ -55,6 +70,8 @@ std::u16string Value(const Choice &c, int row) {
         return c.phase ? Text("第 %d 秒", PhaseSecond(c)) : u"开头";
     case InvulnerableRow:
         return Game.Invulnerable ? u"开　不掉血" : u"关";
+    case SkillsRow:
+        return c.skills && KeptSkills >= 0 ? Text("故事中的 %d 个", KeptSkills) : u"无";
     default:
         return u"";
     }
@@ -70,6 +87,8 @@ void Change(Choice *c, int row, int step) {
     } else if (row == PhaseRow) {
         const int n = PhaseCount(c->operation) + 1;
         c->phase = (c->phase + step + n) % n;
+    } else if (row == SkillsRow) {
+        c->skills = KeptSkills >= 0 && !c->skills;
     } else if (row == InvulnerableRow) {
         Game.Invulnerable = !Game.Invulnerable;
         SaveSettings(); // the player's own switch, kept as the settings screen keeps its own
@@ -89,11 +108,13 @@ void Draw(const Choice &c) {
     settextcolor(clear ? Gold : WHITE);
     settextstyle(60, 0, HandFace);
     outtextxy(400 - textwidth(u"练 习") / 2, FirstY - 120, u"练 习");
-    static const char16_t *const Labels[Rows] = {u"手术", u"难度", u"开始于", u"无敌", u"开始练习", u"返 回"};
+    static const char16_t *const Labels[Rows] = {u"手术", u"难度", u"开始于", u"无敌", u"技能", u"开始练习", u"返 回"};
     settextstyle(36, 0, HandFace);
     for (int row = 0; row < Rows; ++row) {
         const std::u16string v = Value(c, row);
-        DrawMenuFormRow(Form, row, Labels[row], row >= GoRow ? nullptr : v.c_str(), row == c.lit);
+        // Without a story kept there are no skills to take.
+        const bool dim = row == SkillsRow && KeptSkills < 0;
+        DrawMenuFormRow(Form, row, Labels[row], row >= GoRow ? nullptr : v.c_str(), row == c.lit, dim);
     }
     settextstyle(22, 0, HandFace);
     settextcolor(clear ? QuietText : WHITE);
@@ -107,6 +128,8 @@ void PracticeMenu() {
     static Choice c;
     if (c.difficulty == 4 && Game.Difficulty > 0 && Game.Difficulty <= MaxDifficulty)
         c.difficulty = Game.Difficulty;
+    KeptSkills = StorySkills();
+    if (KeptSkills < 0) c.skills = false;
     MenuKeys keys = OpenMenuKeys();
     FlushMouseMsgBuffer();
     Game.PracticeOperation = 0;
@@ -152,6 +175,7 @@ void PracticeMenu() {
     if (chosen != GoRow) return;
     Game.PracticeOperation = c.operation;
     Game.PracticeFrom = PhaseSecond(c);
+    Game.PracticeSkills = c.skills ? 1 : 0;
     Game.Difficulty = c.difficulty;
     Game.DamageBase = c.difficulty * 50;
 }

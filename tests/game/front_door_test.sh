@@ -59,13 +59,13 @@ check "纪录 and 录像 open over the start screen and Esc comes back from each
 
 # Practice of operation 3 from its phase at second 36: the operation row twice right,
 # the start row twice right, then 开始练习.
-run practice "$(skip; press 150 Down Down Enter; press 170 Up Up Up Up Right Right Down Down Right Right Down Down Enter)" --max-frames 400
+run practice "$(skip; press 150 Down Down Enter; press 170 Up Up Up Up Up Right Right Down Down Right Right Down Down Down Enter)" --max-frames 400
 check "practice of operation 3 chosen from the menu enters RunOperation3" \
     test "$(entered "$work/practice.jsonl")" = "StartUp TitleSequence StartScreen PracticeMenu RunOperation3 "
 check "practice starts at the chosen phase" grep -q '"op":3,"attempt":1,"frame":[0-9]*,"strength":19440,"second":36' "$work/practice.jsonl"
 # Operation 2 with 无敌 switched on: the player stands in the fire, is hit (each
 # hit takes its 1000 of the score) and keeps every point of HP.
-run invulnerable "$(skip; press 150 Down Down Enter; press 170 Up Up Up Up Right Down Down Down Right Down Enter)" --max-frames 1500
+run invulnerable "$(skip; press 150 Down Down Enter; press 170 Up Up Up Up Up Right Down Down Down Right Down Down Enter)" --max-frames 1500
 check "invulnerable practice enters RunOperation2" grep -q '"enter":"RunOperation2"' "$work/invulnerable.jsonl"
 check "invulnerable practice: hit, and no HP lost" python3 -c "
 import json, sys
@@ -141,6 +141,17 @@ for way in "Down:PracticeMenu" "Up:SceneOne"; do
     check "继续 kept: ${way%%:*} then Enter enters ${way#*:}" \
         test "$(entered "$work/kept${way%%:*}.jsonl")" = "StartUp TitleSequence StartScreen ${way#*:} "
 done
+
+# Practice takes the kept story's skills when asked (技能, right above 开始练习), and none unless asked.
+firstSkills() { grep -m1 '^{"op":1' "$1" | grep -o '"skills":\[[-0-9,]*' | cut -d'[' -f2 | cut -d, -f1-9; }
+kept=$(grep '^skills' "$work/kept/progress.toml" | tr -d ' ' | cut -d'[' -f2 | cut -d, -f1-9)
+for way in "with:Up Right Down" "without:"; do
+    rm -rf "$work/menu" && cp -r "$work/kept" "$work/menu"
+    # shellcheck disable=SC2086
+    run "practice${way%%:*}" "$(skip; press 150 Down Enter; press 170 ${way#*:} Enter)" --data "$work/menu" --max-frames 300
+done
+check "practice with the story's skills has them ($kept)" test "$(firstSkills "$work/practicewith.jsonl")" = "$kept"
+check "practice without has none" test "$(firstSkills "$work/practicewithout.jsonl")" = "0,0,0,0,0,0,0,0,0"
 
 # Kept at the scene after operation 1, the menu offers 跳过剧情 under 继续: the
 # appraisal between the scenes is played (by keys, on the clock the progress

@@ -75,7 +75,7 @@ if [ -n "$id" ]; then
     xdotool keyup space
     keys Down Down Return                   # the button, then 练习 below it
     check "keyboard: 练习 opens the practice menu" entered PracticeMenu 1
-    keys Up Up Up Up Right Down Down Down Down Return # operation 2, 开始练习
+    keys Up Up Up Up Up Right Down Down Down Down Down Return # operation 2, 开始练习
     check "keyboard: 开始练习 starts operation 2" entered RunOperation2 1
     frames 60
     keys Escape
@@ -110,7 +110,7 @@ if [ -n "$id" ]; then
     click 400 545                           # 练习
     check "mouse: 练习 opens the practice menu" entered PracticeMenu 1
     click 620 300                           # the operation's right half: operation 2
-    click 400 570                           # 开始练习
+    click 400 640                           # 开始练习
     check "mouse: 开始练习 starts operation 2" entered RunOperation2 1
     frames 60
     xdotool mousemove --window "$id" 400 400 mousedown 1 # the left button pauses
@@ -120,7 +120,7 @@ if [ -n "$id" ]; then
     revealed
     click 670 690                           # 返回练习
     check "mouse: 返回练习 leaves the fight for the practice menu" entered PracticeMenu 2
-    click 400 640                           # 返 回
+    click 400 710                           # 返 回
     check "mouse: 返回 goes back to the start screen" entered StartScreen 2
     xdotool mousemove --window "$id" 400 815
     sleep 0.3
@@ -139,8 +139,8 @@ fi
 {
     echo "0ms test-pad y"
     at=9000
-    for step in none down none down none a none wait wait up none up none up none up none right none down none down none \
-        down none down none a none wait wait start none wait wait up none up none up none a none wait wait b none wait wait \
+    for step in none down none down none a none wait wait up none up none up none up none up none right none down none \
+        down none down none down none down none a none wait wait start none wait wait up none up none up none a none wait wait b none wait wait \
         up none a none; do
         case $step in
             none) echo "${at}ms test-pad" ;;
