@@ -134,31 +134,42 @@ fi
 
 # ---- a pad alone ------------------------------------------------------------------------------
 
-# Y held through the title; then the d-pad, A and B, at moments well after each
-# screen is there (the clock is the game's, paced to the wall clock).
-{
-    echo "0ms test-pad y"
-    at=9000
-    for step in none down none down none a none wait wait up none up none up none up none up none right none down none \
-        down none down none down none down none a none wait wait start none wait wait up none up none up none a none wait wait b none wait wait \
-        up none a none; do
-        case $step in
-            none) echo "${at}ms test-pad" ;;
-            wait) at=$((at + 2500)) ;;
-            *) echo "${at}ms test-pad $step" ;;
-        esac
-        at=$((at + 250))
-    done
-} > "$work/pad.txt"
-start pad --test-pad "$work/pad.txt"
+# The virtual pad fed through a pipe as the trace shows each screen: Y held
+# through the title, then the d-pad, A, B and Start, each pressed and let go.
+mkfifo "$work/pad.pipe"
+start pad --test-pad-live "$work/pad.pipe"
+exec 7> "$work/pad.pipe"
+# The game gone (退出), the pipe has no reader: a line written then is lost, not fatal.
+trap '' PIPE
+padHolds() { echo "test-pad $*" >&7 2> /dev/null; }
+taps() { for b in "$@"; do padHolds "$b"; sleep 0.08; padHolds; sleep 0.08; done; }
+# A screen just entered has not looked at the pad yet: what it holds then is not pressed.
+settled() { entered "$@" && sleep 0.3; }
+padHolds y
 id=$(game_window)
 check "pad: the window appears" test -n "$id"
 if [ -n "$id" ]; then
-    for _ in 1 2 3 4 5 6 7 8; do ended && break; done # its script runs for most of a minute
-    check "pad: 退出 ends the game" test -z "$pid"
+    settled StartScreen 1
+    padHolds
+    taps down down a                         # the button's row, then 练习 below it
+    check "pad: 练习 opens the practice menu" settled PracticeMenu 1
+    taps up up up up up right down down down down down a # operation 2, 开始练习
+    check "pad: 开始练习 starts operation 2" entered RunOperation2 1
+    frames 60
+    taps start
+    check "pad: Start pauses" entered PauseScreen 1
+    revealed
+    taps up up up a                          # 返回练习
+    check "pad: 返回练习 leaves the fight for the practice menu" settled PracticeMenu 2
+    taps b
+    check "pad: B goes back to the start screen" settled StartScreen 2
+    taps up a                                # 退出
+    check "pad: 退出 ends the game" ended
     check "pad: with status 0" test "${status:-1}" -eq 0
     check "pad: the screens in order ($(route))" test "$(route)" = "$want"
 fi
+exec 7>&-
+trap - PIPE
 
 # ---- without a terminal ---------------------------------------------------------------------
 

@@ -37,6 +37,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -259,6 +262,36 @@ std::string SetTestPad(const char *v) {
     Settings.testPadPath = v;
     return "";
 }
+// --test-pad-live: a named pipe a test writes the pad's lines into as it sees the
+// window answer, each applied as it is read; -1 when none.
+int LivePad = -1;
+std::string LivePadPending;
+std::string SetTestPadLive(const char *v) {
+#ifdef _WIN32
+    return std::string("--test-pad-live reads a named pipe, which this system has not: ") + v;
+#else
+    LivePad = open(v, O_RDONLY | O_NONBLOCK);
+    if (LivePad < 0) return std::string("cannot open the test pad's pipe ") + v + ": " + std::strerror(errno);
+    return "";
+#endif
+}
+void PollLivePad() {
+#ifndef _WIN32
+    if (LivePad < 0) return;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(LivePad, buffer, sizeof buffer)) > 0)
+        LivePadPending.append(buffer, (size_t)n);
+    for (size_t end; (end = LivePadPending.find('\n')) != std::string::npos;) {
+        const std::string line = LivePadPending.substr(0, end);
+        LivePadPending.erase(0, end + 1);
+        std::vector<ScriptEvent> events;
+        if (ParseScript("--test-pad-live", "0ms " + line + "\n", &events, true))
+            for (const ScriptEvent &e : events)
+                ApplyScriptEvent(e);
+    }
+#endif
+}
 std::string SetTrace(const char *v) {
     std::string fault = FileName("--trace", v, Settings.tracePath);
     if (fault.empty()) Settings.tracePath = v;
@@ -407,6 +440,10 @@ const Option Options[] = {
      "with --window: a virtual pad the window hears as a real one, driven by FILE (fN|Nms test-pad "
      "CONTROL... or test-pad-out)",
      SetTestPad},
+    {"--test-pad-live", "PIPE",
+     "with --window: the virtual pad driven by lines read from PIPE as they come (test-pad CONTROL... or "
+     "test-pad-out), each at once",
+     SetTestPadLive},
     {"--autopilot", nullptr, "a built-in player: start, story, appraisals, and the operations played",
      SetAutopilot},
     {"--record", "FILE",
@@ -621,6 +658,8 @@ void ParseArguments(int argc, char **argv) {
     // The pad plays as the player's own: it goes with the window's real input, so also with --record.
     if (!Settings.testPadPath.empty() && (!Settings.window || Settings.replaying))
         BadArguments("--test-pad plays in the real window: --window, and no --replay");
+    if (LivePad >= 0 && (!Settings.window || Settings.replaying))
+        BadArguments("--test-pad-live plays in the real window: --window, and no --replay");
     if (!Settings.cuesPath.empty() && Settings.audioPath.empty())
         BadArguments("--audio-cues goes with --audio");
     if (Settings.window && !Settings.audioPath.empty())
@@ -803,6 +842,7 @@ void EndWhenUnattended(int64_t micros) {
 // Script events that are due, then the stop conditions.
 void Step() {
     RecordStep();
+    PollLivePad();
     SoundCatchUp();
     while (NextFrameEvent < FrameEvents.size() && FrameEvents[NextFrameEvent].when <= Pacing.frameCount) {
         ApplyScriptEvent(FrameEvents[NextFrameEvent]);
