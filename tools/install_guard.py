@@ -235,7 +235,7 @@ def programs(repo):
     """{program: [files that call it]} for every program the scripts call."""
     calls = {}
     texts = {path: open(path, encoding="utf-8", errors="replace").read() for path in script_files(repo)}
-    # Functions count in every script: shell_check.sh's are sourced by the others.
+    # Functions count in every script: the prelude's are sourced by the others.
     functions = {f for text in texts.values()
                  for f in re.findall(r"^\s*(?:function\s+)?([A-Za-z_][A-Za-z0-9_-]*)\s*\(\)", text, re.M)}
     for path, text in texts.items():

@@ -1,10 +1,6 @@
 # The simulator's sound: the frame lines are the same heard, unheard and muted;
 # the rendered mix is deterministic, silent when muted, and never clips.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 # The title, the start, the first scene and into the first operation; then a fight.
 runs=("--seed 1 --autopilot --max-frames 8000" "--seed 3 --from RunOperation2 --autopilot --max-frames 4000")
@@ -34,5 +30,4 @@ check "5000 virtual ms are 240000 samples and at most a frame more (got $samples
 "$sim" --window --audio "$work/x.wav" > /dev/null 2> "$work/err"
 check "--audio refuses the real window" grep -q "cannot go with --window" "$work/err"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

@@ -4,10 +4,7 @@
 # the cue script makes land in its mix at the frames its cue list says; and the
 # soundtrack's figures as measured on the short pass's render hold, the meter's
 # own checked against ffmpeg's ebur128 on the same file.
-set -u
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 bash "$YISHEN_SOURCE/tools/soundtrack.sh" --short "$work/st" "$YISHEN_BIN" > "$work/table" 2> "$work/err"
 status=$?
@@ -96,5 +93,4 @@ for effect in AnswerGreen AnswerYellow AnswerMiss; do
         awk -v h="$(loud PlayerHit)" -v a="$(loud $effect)" 'BEGIN { exit !(h != "" && a != "" && h > a) }'
 done
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

@@ -2,12 +2,8 @@
 # The words' catalogues: every word of the source is in each of po/, the
 # gathering joins and skips what the compiler does, and a language is chosen
 # only from the catalogues there are.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 extract="$YISHEN_SOURCE/tools/po_extract.py"
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
 
 # A word added to the source and not to the catalogues fails here, naming it.
 check "every word of the source is in every catalogue" python3 "$extract" --check
@@ -96,5 +92,4 @@ check "the settings' language wins over the system's" test "$(asks en_US.UTF-8 k
 check "--lang wins over both" bash -c "XDG_CONFIG_HOME='$work/kept/config' XDG_DATA_HOME='$work/kept/data' \
     timeout 20 '$game' --lang en < '$work/no-answers' 2> /dev/null | head -n 1 | grep -qx 'Before you start:'"
 
-echo "catalogue: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary catalogue

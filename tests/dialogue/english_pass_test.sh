@@ -4,11 +4,7 @@
 # string drawn holds a Chinese character, every word rests whole on the picture
 # and clear of the others, and every frame line is the one the same pass plays
 # in Chinese.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 # lang|look: the traces are the same in both looks (the looks' own guard), so
 # each language is played in one and both looks' words are read.
@@ -45,5 +41,4 @@ check "no two words drawn in one frame of them overlap" python3 "$fit" apart "$w
 check "the frame lines of the pass are the same in Chinese, English and qps" \
     bash -c "cmp '$work/zh_CN.trace' '$work/en.trace' && cmp '$work/zh_CN.trace' '$work/qps.trace'"
 
-echo "english pass: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary "english pass"

@@ -2,11 +2,7 @@
 # The pseudo-language qps (English bracketed and 40 % longer) over the screens:
 # every word drawn is the catalogue's, and each stands whole on the picture
 # where it rests; the frames played are those of Chinese and English.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 printf 'f20 down F1\nf22 up F1\nf40 down Down\nf42 up Down\n' > "$work/settings.script"
 printf 'f20 down Up\nf22 up Up\nf30 down Up\nf32 up Up\n' > "$work/menu.script"
@@ -44,5 +40,4 @@ done
 check "the frame lines are the same in Chinese, English and qps" \
     bash -c "cmp -s '$work/zh_CN.trace' '$work/en.trace' && cmp -s '$work/zh_CN.trace' '$work/qps.trace'"
 
-echo "pseudo: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary pseudo

@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
 # yishen-sim --texts: each string as it comes on the picture, its frame and its
 # box, and whether a catalogue has it.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 # The start screen held still: its hint once, where it is drawn.
 "$sim" --answers "1 4" --from StartScreen --max-frames 30 --texts "$work/start.jsonl" > /dev/null
@@ -57,5 +53,4 @@ PY
     --texts "$work/b.jsonl" > /dev/null
 check "--texts changes no trace line" cmp -s "$work/a.trace" "$work/b.trace"
 
-echo "texts: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary texts

@@ -2,13 +2,9 @@
 # pictures (truncated, a flipped bit, a lying size header, empty, not a PNG),
 # missing font faces, no display, bad simulator scripts. Each has one clear
 # line and, where the game can go on, a game that goes on.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 game="$YISHEN_BIN/yishen"
 images="$YISHEN_BIN/../image"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
 
 # Dark share (0..1) of a box of a picture: PNG WxH+X+Y.
 dark() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% -format '%[fx:1-mean]' info:; }
@@ -162,5 +158,4 @@ status=$?
 check "noise script: status 2" test "$status" -eq 2
 check "noise script: one line naming line 1" grep -qF "$work/noise.txt:1: " "$work/err"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

@@ -3,13 +3,9 @@
 # writes no file), its lists only reading, every print that cannot reach its
 # reader failing in one line; the simulator's replays damaged, cut short, kept
 # by another version or endless, and a limit that frames stopped at a prompt never reach.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 game="$YISHEN_BIN/yishen"
 replays="$YISHEN_SOURCE/tests/replays"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 cd "$work" || exit 1
 
@@ -109,5 +105,4 @@ check "this version's replay plays without a word" test ! -s err
 timeout 120 "$sim" --seed 1 --from OrbAppraisal --max-frames 100000 > /dev/null 2> err
 check "--max-frames at a waiting screen ends by itself (status $?)" grep -q 'nothing has happened for a minute' err
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

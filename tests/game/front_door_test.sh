@@ -1,10 +1,6 @@
 # The front door, headless: the start menu and the pause menu driven by keys as
 # a player would (the title skipped with Space held), and what each row leads to.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 # press FRAME KEY...: each key down at FRAME and up at the next, a frame apart.
 press() {
@@ -176,5 +172,4 @@ check "Enter then starts a new story" grep -q '"enter":"SceneOne"' "$work/bad.js
 # Without --data nothing is kept.
 check "without --data no progress is kept" test -z "$(find "$work" -maxdepth 1 -name 'progress.toml')"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -5,13 +5,10 @@
 # the end of the first, beyond what the glyph cache takes for text first shown
 # then; and the defeat scene over and over. YISHEN_LONG_PLAY_PASSES=N plays N
 # passes instead (by hand).
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 build=$(cd "$YISHEN_BIN/.." && pwd)
 asan="$build/asan"
 wanted=${YISHEN_LONG_PLAY_PASSES:-2}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
 
 if ! cmake -S "$YISHEN_SOURCE" -B "$asan" -DYISHEN_SANITIZE=ON -DYISHEN_TESTS=OFF -DYISHEN_BENCH=OFF \
     > "$work/configure.log" 2>&1; then
@@ -65,5 +62,4 @@ check "defeats: no sanitizer report" bash -c "! grep -E -q 'Sanitizer|runtime er
 if grep -E -q 'Sanitizer|runtime error|SUMMARY' "$work/defeats.err"; then head -n 60 "$work/defeats.err"; fi
 check "defeats: lost at least five times" test "$attempts" -ge 6
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

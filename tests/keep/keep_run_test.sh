@@ -1,12 +1,8 @@
 # The kept files seen from outside: yishen --help and --version print and end
 # without touching a file; the simulator reads no settings but those it is
 # given, and neither those nor the game's own change one frame line.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 game="$YISHEN_BIN/yishen"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 "$game" --version > "$work/version" 2>&1 < /dev/null
@@ -100,5 +96,4 @@ else
     echo "SKIP: without a home (needs root to run as a user the system does not know)"
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -1,8 +1,8 @@
 # Sourced by the tests of the Windows build: cross_build builds it with
-# mingw-w64 into $source_dir/build-win (kept, so a later run only checks it)
+# mingw-w64 into $src/build-win (kept, so a later run only checks it)
 # and sets $stage to the unpacked package. It returns 2, having said SKIP,
 # where there is no cross compiler or no wine; 1, having said why, when the
-# build fails. Needs $source_dir, $host_bin and $work.
+# build fails. Needs $src, $bin and $work.
 cross_build() {
     local compiler started
     compiler=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++)
@@ -10,10 +10,10 @@ cross_build() {
         echo "SKIP: no mingw-w64 cross compiler or no wine (tools/setup.sh test installs them)"
         return 2
     fi
-    cross="$source_dir/build-win"
+    cross="$src/build-win"
     started=$(date +%s)
-    if ! cmake -S "$source_dir" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" \
-        -DYISHEN_TESTS=OFF -DYISHEN_BENCH=OFF -DYISHEN_IMAGE_DIR="$host_bin/../image" > "$work/configure.log" 2>&1; then
+    if ! cmake -S "$src" -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake" \
+        -DYISHEN_TESTS=OFF -DYISHEN_BENCH=OFF -DYISHEN_IMAGE_DIR="$bin/../image" > "$work/configure.log" 2>&1; then
         tail -n 20 "$work/configure.log"
         echo "FAIL: the cross build does not configure"
         return 1
@@ -27,12 +27,9 @@ cross_build() {
     stage="$cross/yishen-windows"
 }
 
-# The wine tests' cleanup: the games they started (their pids in $work/*.pid),
-# their virtual display, the wine server of their prefix ($prefix) only, $work.
+# The wine tests' own cleanup (at_exit wine_cleanup): the games they started
+# (their pids in $work/*.pid) and the wine server of their prefix ($prefix) only.
 wine_cleanup() {
-    local pid
-    for pid in $(cat "$work"/*.pid 2> /dev/null); do kill "$pid" 2> /dev/null; done
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    end_pid_files
     [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k 2> /dev/null
-    rm -rf "$work"
 }

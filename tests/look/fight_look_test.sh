@@ -4,13 +4,9 @@
 # slash, hits, the Intensify Chance answered, a rescue window). F2 switches the
 # look mid-fight and changes nothing but the pictures. Fewer flashes change
 # nothing but the pictures either.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 replays="$YISHEN_SOURCE/tests/replays"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 printf '[assist]\nflashes = "reduced"\n' > "$work/reduced.toml"
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
 
 while IFS='|' read -r name options; do
     for look in classic clear; do
@@ -51,5 +47,4 @@ check "F2: clear pictures before the switch" cmp -s "$work/f2-500.png" "$work/cl
 check "F2: classic pictures after it" cmp -s "$work/f2-900.png" "$work/classic-900.png"
 check "the looks' pictures differ" bash -c "! cmp -s '$work/clear-900.png' '$work/classic-900.png'"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

@@ -3,10 +3,7 @@
 # classic look's flat fills the same measure finds bullets that have not, so the
 # check can fail), and the contrast table keeps every colour at 3:1 or more,
 # bullets leaving the boss among them.
-set -u
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 YISHEN_SHEET_FRAMES=1800 bash "$YISHEN_SOURCE/tools/fight_sheet.sh" "$work/sheet" "$YISHEN_BIN" > "$work/out" 2>&1
 check "the sheet: status 0" test $? -eq 0 || cat "$work/out"
@@ -20,7 +17,6 @@ check "the pictures: the sheet and the README's pair" \
     test -s "$work/sheet/fight_sheet.png" -a -s "$work/sheet/readme_clear.png" -a -s "$work/sheet/readme_classic.png"
 
 # The same measure on the classic look's flat bullets finds them wanting.
-sim="$YISHEN_BIN/yishen-sim"
 cd "$YISHEN_BIN/.." || exit 1
 options=(--seed 1 --from RunOperation2 --autopilot --damage-base 0 --bullets --max-frames 1300)
 "$sim" --look classic "${options[@]}" --trace "$work/op2.jsonl" --shot 1200:"$work/classic.png" > /dev/null 2>&1
@@ -28,5 +24,4 @@ options=(--seed 1 --from RunOperation2 --autopilot --damage-base 0 --bullets --m
 check "classic: flat bullets fail the core measure" test $? -eq 1
 check "classic: and are named" grep -q '^frame 1200:' "$work/classic-cores"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

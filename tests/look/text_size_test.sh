@@ -6,11 +6,7 @@
 # than the dialogue's are drawn taller than at 100 % (the fight's band of gauges
 # and its banners keep their sizes, as does the larger print of the tally and the
 # prompts' own). The frames played are the same at every size.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 for size in 100 125 150; do
     printf '[assist]\ntext = %s\nspeed = 70\nflashes = "reduced"\nfocus = "toggle"\ninvulnerable = true\n' "$size" \
@@ -111,5 +107,4 @@ done
 check "the frame lines are the same at 100, 125 and 150 %" \
     bash -c "grep -q '\"op\":' '$work/100.trace' && cmp -s '$work/100.trace' '$work/125.trace' && cmp -s '$work/100.trace' '$work/150.trace'"
 
-echo "text size: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary "text size"

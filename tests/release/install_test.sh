@@ -1,11 +1,8 @@
 # cmake --install under a fresh prefix: the game, its simulator, the whole image
 # set, the desktop entry and its icon; the installed game finds its pictures
 # from any working directory, also after the prefix is moved.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 build="$YISHEN_BIN/.."
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1
@@ -54,5 +51,4 @@ check "moved prefix: the white picture was loaded" \
 check "moved prefix: only the removed picture is missed" \
     bash -c "test \$(wc -l < '$work/elsewhere2/err') -eq 1 && grep -qF 'yishen: cannot load image/title/title3.png: tried ' '$work/elsewhere2/err'"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

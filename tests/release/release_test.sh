@@ -2,17 +2,12 @@
 # twice; the package names what it loads; installed with apt it runs from its
 # installed files alone (the version, a headless stretch of operation 1 drawn
 # from the installed image set) and a purge leaves none of them behind.
-set -u
-src="$YISHEN_SOURCE"
-bin="$YISHEN_BIN"
-work=$(mktemp -d)
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 installed=""
-cleanup() {
+remove_installed() {
     [ -n "$installed" ] && DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 purge -y -q yishen > /dev/null 2>&1
-    rm -rf "$work"
 }
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+at_exit remove_installed
 
 for run in 1 2; do
     "$src/tools/release.sh" --only deb --host-build "$bin/.." --out "$work/dist$run" > "$work/release$run.log" 2>&1 ||
@@ -59,5 +54,4 @@ else
     left=$(while read -r f; do [ -f "$f" ] && echo "$f"; done <<< "$files")
     check "and leaves none of its files${left:+ (left: $(head -n 3 <<< "$left" | tr '\n' ' '))}" test -z "$left"
 fi
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -3,14 +3,10 @@
 # game's files, each program beside its compressed copies; unpacked into a
 # sub-folder of a site and served as a static host serves it, it starts in
 # Chromium and draws.
-set -u
-src="$YISHEN_SOURCE"
-bin="$YISHEN_BIN"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 web="$bin/../web"
-work=$(mktemp -d)
 server=""
-trap '[ -n "$server" ] && kill "$server" 2> /dev/null; rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+end_at_exit server
 for tool in emcmake node chromium; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
 done
@@ -55,5 +51,4 @@ if [ -n "$port" ]; then
     grep -q -E '^(ok|FAIL) the page from its sub-folder' "$work/check.log" ||
         { tail -n 5 "$work/check.log"; failures=$((failures + 1)); }
 fi
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -6,16 +6,11 @@
 # characters, the installed game tells its version and plays headless from
 # there, asks its questions legibly on a system of another code page, and the
 # uninstaller leaves nothing of it behind.
-set -u
-source_dir="$YISHEN_SOURCE"
-host_bin="$YISHEN_BIN"
-cross="$source_dir/build-win"
-work=$(mktemp -d)
-xvfb=""
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
+cross="$src/build-win"
 prefix="$cross/wineprefix"
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/windows_build.sh"
-trap wine_cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+at_exit wine_cleanup
 command -v makensis > /dev/null || { echo "FAIL: makensis is missing (tools/setup.sh test installs nsis)"; exit 1; }
 cross_build
 case $? in
@@ -24,11 +19,11 @@ case $? in
 esac
 
 for run in 1 2; do
-    "$source_dir/tools/release.sh" --only windows --host-build "$host_bin/.." --windows-build "$cross" \
+    "$src/tools/release.sh" --only windows --host-build "$bin/.." --windows-build "$cross" \
         --out "$work/dist$run" > "$work/release$run.log" 2>&1 ||
         { cat "$work/release$run.log"; echo "FAIL: tools/release.sh did not make the Windows downloads"; exit 1; }
 done
-version=$("$host_bin/yishen" --version | cut -d' ' -f2)
+version=$("$bin/yishen" --version | cut -d' ' -f2)
 zip="$work/dist1/yishen-$version-windows.zip"
 setup="$work/dist1/yishen-$version-setup.exe"
 check "two runs on one commit give the same bytes" cmp -s "$work/dist1/SHA256SUMS" "$work/dist2/SHA256SUMS"
@@ -85,5 +80,4 @@ check "and its Start-menu entry" bash -c "[ -z '$menu' ] || [ ! -e '$menu' ]"
 check "and its entry in the system's list of programs" bash -c \
     "! wine reg query 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\yishen' > /dev/null 2>&1"
 rm -rf "$prefix/drive_c/用户 游戏"
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -2,11 +2,7 @@
 # back with them: invulnerable practice decides the play, so a replay of it
 # without its line no longer plays back, and a viewer's own invulnerable setting
 # never reaches a replay made without it.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 # Operation 2's last half minute as practice, firing, stepping into the fire; it
 # ends won at second 360 when the player lives.
@@ -57,5 +53,4 @@ sed 's/^#! assist invulnerable$/#! assist wings/' "$kept" > "$work/wings.txt"
 "$sim" --replay "$work/wings.txt" > /dev/null 2> "$work/wings.err"
 check "an assist this version does not know is named" grep -q "unknown assist 'wings'" "$work/wings.err"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

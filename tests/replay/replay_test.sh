@@ -2,12 +2,8 @@
 # played back headless and the digest of its operation frame lines compared
 # with the one stored beside it. Then the replay options, and the focus pause
 # and the pad pointer's clicks as scripts drive them.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 replays="$YISHEN_SOURCE/tests/replays"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
 
 run() { # runs the simulator quietly; status in $status, stderr in $work/err
     "$sim" "$@" > "$work/out" 2> "$work/err"
@@ -111,5 +107,4 @@ check "test pad: its lines refused in an input script" bash -c "test $status -eq
 run --test-pad "$work/pad.txt"
 check "test pad: refused without the window" bash -c "test $status -eq 2 && grep -qF -- '--test-pad plays in the real window' '$work/err'"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

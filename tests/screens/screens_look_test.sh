@@ -2,12 +2,8 @@
 # nothing: every trace line is the same in classic and clear, from the scenes
 # (settings, faces, the dialogue box), the defeat scene, the appraisal, and the
 # pause screen inside an operation. tools/trace_corpus.sh adds the results.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 replays="$YISHEN_SOURCE/tests/replays"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
 
 printf '2100ms press 400 880\n3300ms move 400 370\n3600ms press 400 370\n' > "$work/appraisal.txt"
 printf '2500ms move 400 870\n2600ms press 400 870\n2700ms release 400 870\n' > "$work/pause.txt"
@@ -32,5 +28,4 @@ pause|--from PauseScreen --skills 1,2,1,0,3,1,1,0,2 --script $work/pause.txt --m
 op2pause|--replay $replays/op2_pause.txt
 EOF_RUNS
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

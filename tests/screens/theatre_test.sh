@@ -3,11 +3,7 @@
 # the very lines of watching straight through, from each new point; pausing and
 # stepping leave them whole; a digest that no longer matches is told at its
 # frame; and the start screen's 录像 opens it on the kept replays.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 frames() { grep '^{"op":' "$1"; }
 # Leaves the theatre long after any replay here has ended.
@@ -102,5 +98,4 @@ check "录像 opens the theatre from the start screen" grep -qF '{"enter":"Repla
 check "its first row, the newest replay, plays as kept" \
     cmp -s <(frames "$work/menu.jsonl") <(frames "$work/newest.jsonl")
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -2,17 +2,11 @@
 # and ends with a failure status: full disks (/dev/full, a small tmpfs), missing
 # folders, shots never reached, stop signals, outputs that are inputs or each
 # other, bad input files, and refused command lines that must touch no file.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 replays="$YISHEN_SOURCE/tests/replays"
-work=$(mktemp -d)
 small=""
-cleanup() {
-    [ -n "$small" ] && umount "$small" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+unmount_small() { [ -n "$small" ] && umount "$small" 2> /dev/null; }
+at_exit unmount_small
 cd "$work" || exit 1
 
 run() { # the simulator quietly; status in $status, stderr in $work/err
@@ -175,5 +169,4 @@ check "no readable picture: the line names every place tried" grep -qF \
     "yishen: cannot load image/player.png: tried image/player.png (Permission denied), $player/bin/../image/player.png (Permission denied), " \
     "$work/err"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

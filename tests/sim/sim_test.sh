@@ -1,10 +1,6 @@
 # The simulator's command-line contract: the start-up trace line, screenshots,
 # console answers, scripts driving a screen, stop conditions, and refusals.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 run() { # runs the simulator quietly; status in $status, stderr in $work/err
     "$sim" "$@" > "$work/out" 2> "$work/err"
@@ -100,5 +96,4 @@ for option in --answers --seed --from --skills --damage-base --script --trace --
     check "--help lists $option" test "$(grep -c -- "^  $option" "$work/out")" -eq 1
 done
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # The install guard (tools/install_guard.py) on small repositories of its own:
 # which words of a script it takes for programs, and which programs it lets pass.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 guard="$YISHEN_SOURCE/tools/install_guard.py"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
 
 # repo DIR PACKAGES < SCRIPT: a repository whose one test script is SCRIPT and
 # whose tools/setup.sh lists PACKAGES.
@@ -57,5 +54,4 @@ check "the line names the program and its package" grep -q "xdotool .*package xd
 printf 'xdotool key a\nconvert a b\ngrep -q a b\nsed -n 1p c\n' | repo "$work/fine" "xdotool imagemagick"
 check "listed, depended on and essential programs pass" python3 "$guard" "$work/fine"
 
-echo "install_guard: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary install_guard

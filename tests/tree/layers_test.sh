@@ -1,10 +1,7 @@
 # Includes in src/ point down the house, one floor a rank: the kit; audio; play;
 # look, dialogue, keep and replay; operations, story, skills and screens; game.
 # A file may include its own floor or below.
-set -u
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
 rank() {
     case $1 in
@@ -90,5 +87,4 @@ check "an include found in no searched folder is named" \
     grep -qxF "$work/t/kit/platforms/sdl/events.cpp: sim.h (found in no folder the build searches)" "$work/fixture"
 check "downward and same-folder includes pass" test "$(wc -l < "$work/fixture")" -eq 3
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

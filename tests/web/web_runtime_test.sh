@@ -4,18 +4,10 @@
 # 50 ms at a prompt or through a lost attempt's disc and defeat scene; the
 # pause screen is drawn at most once a frame of the screen. Frame lines are
 # web_test's: the same build.
-set -u
-bin="$YISHEN_BIN"
-src="$YISHEN_SOURCE"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 web="$bin/../web"
-work=$(mktemp -d)
 server=""
-cleanup() {
-    [ -n "$server" ] && kill "$server" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+end_at_exit server
 
 for tool in emcmake node chromium convert python3; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
@@ -57,5 +49,4 @@ if [ -n "$port" ]; then
     check "page: the driver ran to its end and every check passed (status $status)" test "$status" -eq 0
 fi
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

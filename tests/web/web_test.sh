@@ -11,20 +11,11 @@
 # continue strip on a scaled canvas between black bars, at twice the density too;
 # a pad alone and a phone's touch play the game, and the attempt played by touch
 # plays back in the Linux simulator to the same end.
-set -u
-bin="$YISHEN_BIN"
-src="$YISHEN_SOURCE"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 web="$bin/../web"
-work=$(mktemp -d)
 server=""
 held=""
-cleanup() {
-    [ -n "$server" ] && kill "$server" 2> /dev/null
-    [ -n "$held" ] && kill "$held" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+end_at_exit server held
 
 for tool in emcmake node chromium convert python3; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
@@ -116,5 +107,4 @@ if [ -n "$port" ] && [ -n "$heldPort" ]; then
     check "page: the driver ran to its end and every check passed (status $status)" test "$status" -eq 0
 fi
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

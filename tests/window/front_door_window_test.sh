@@ -2,18 +2,9 @@
 # from the start screen to a practice fight, its pause menu, back and out:
 # the keyboard alone, the mouse alone (Space held only to pass the title), and
 # a pad alone (the simulator's virtual pad, its pointer never brought out).
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2> /dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
+end_at_exit pid
 start_virtual_display || exit 0
 command -v xdotool > /dev/null || { echo "FAIL: xdotool is missing (tools/setup.sh test installs it)"; exit 1; }
 
@@ -231,5 +222,4 @@ kill "$pid" 2> /dev/null
 wait "$pid" 2> /dev/null # it keeps its settings as it ends
 pid=""
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

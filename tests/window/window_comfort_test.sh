@@ -4,13 +4,13 @@
 # and F11 toggle fullscreen and back; a focus loss mid-fight opens the pause
 # screen; a session recorded in the window replays headless frame for frame.
 # Each window shape, and the session checks, run on a display of their own at once.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 if [ -z "${YISHEN_COMFORT_PART:-}" ]; then
     for tool in xvfb-run xdotool xwininfo xwd convert; do
         command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
     done
-    logs=$(mktemp -d)
-    trap 'rm -rf "$logs"' EXIT
+    logs="$work/logs"
+    mkdir "$logs"
     pids=()
     status=0
     for part in 1200x700 600x1100 full session; do
@@ -27,15 +27,7 @@ fi
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 part=$YISHEN_COMFORT_PART
 
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-cleanup() {
-    local pid
-    for pid in $(cat "$work"/*.pid 2> /dev/null); do kill "$pid" 2> /dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+at_exit end_pid_files
 
 # start NAME ARGS...: the simulator in the real window, in the background.
 start() {
@@ -184,8 +176,7 @@ if [ "$part" != session ]; then
     # shellcheck disable=SC2046
     click_until_done "pause-$shape" "$id" $(at "$got" 400 870)
     check "$shape: the continue button" left "pause-$shape" PauseScreen
-    echo "$shape: $passes passed, $failures failed"
-    test "$failures" -eq 0
+    summary "$shape"
     exit
 fi
 
@@ -244,5 +235,4 @@ check "closed: the session paused and went on" grep -q '"leave":"PauseScreen"' "
 check "closed: replayed headless, the same frame lines" cmp -s <(grep '^{"op":' "$work/closed.jsonl") \
     <(grep '^{"op":' "$work/closed-replay.jsonl")
 
-echo "session: $passes passed, $failures failed"
-test "$failures" -eq 0
+summary session

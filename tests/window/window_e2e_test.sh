@@ -5,25 +5,18 @@
 # button, destroyed, connection killed) ending the process with status 0 within
 # half a second, whether the game sleeps (the white picture's second, the title
 # card's three), presents a line or waits at a prompt.
-set -u
-bin="$YISHEN_BIN"
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
+end_games() {
     local pidfile
     # Only games still running: an ended game's number may belong to someone else by now.
     for pidfile in "$work"/*.pid; do
         [ -e "$pidfile" ] && [ ! -s "${pidfile%.pid}.exit" ] && kill "$(cat "$pidfile")" 2> /dev/null
     done
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$work"
 }
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+at_exit end_games
 
 # ---- the display ------------------------------------------------------------------
 
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
 start_virtual_display || exit 0
 
 for tool in xdotool xwininfo xprop convert g++; do
@@ -96,7 +89,6 @@ picture() { # PNG W H OUT.ppm
     convert "$1" -filter Triangle -resize "${2}x${3}!" "$4"
 }
 
-sim="$bin/yishen-sim"
 game="$bin/yishen"
 
 # ---- the title in the real game, choice 2 ----------------------------------------
@@ -207,5 +199,4 @@ if [ -n "$id" ]; then
         "grep '^{\"op\":' '$work/prompt.jsonl' | tail -n 1 | grep -q '\"frame\":$last,'"
 fi
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

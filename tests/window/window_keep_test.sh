@@ -5,24 +5,13 @@
 # one in a window, and the settings file written as the window is closed; the
 # F1 screen over the pause screen used from the keyboard, fullscreen and a key
 # changed there and saved at once; a window kept partly off the display opens wholly on it.
-set -u
-bin="$YISHEN_BIN"
-work=$(mktemp -d)
-xvfb=""
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+end_at_exit game_pid
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 replays="$work/data/yishen/replays"
 
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
 start_virtual_display || exit 0
-
 
 # ---- practice: two attempts lost, each kept ----------------------------------------
 
@@ -159,5 +148,4 @@ status=$?
 game_pid=""
 check "the game ends after the settings screen (status $status)" test "$status" -eq 0
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -2,20 +2,10 @@
 # (SIGINT) during a recording closes it as closing the window does, so it
 # replays to its end, frame for frame; a window sized from outside beyond what
 # the renderer takes is sized back and the game plays on.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
-xvfb=""
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2> /dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+end_at_exit pid
 
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
 start_virtual_display || exit 0
 
 # start ARGS...: the simulator in the window, in the background, with SIGINT
@@ -69,5 +59,4 @@ check "a 32767 x 32767 window: the run ends as asked (status 0)" test "$status" 
 check "a 32767 x 32767 window: the fight went on at that size" \
     bash -c "test \$(grep -c '^{\"op\":' '$work/huge.jsonl') -gt $before"
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

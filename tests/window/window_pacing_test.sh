@@ -5,17 +5,7 @@
 # more often than the fight does, one picture a display frame, and still
 # presents (its pointer light follows the mouse); the run's frame lines are the
 # headless replay's.
-set -u
-bin="$YISHEN_BIN"
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 start_virtual_display || exit 0
 
 cat > "$work/pause.txt" << 'SCRIPT'
@@ -46,5 +36,4 @@ check "the fight presents its sixty frames a second ($fight)" awk -v r="$fight" 
 check "the waiting pause screen presents at most once a display frame ($waiting a second)" \
     awk -v r="$waiting" 'BEGIN { exit !(r >= 20 && r <= 66) }'
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

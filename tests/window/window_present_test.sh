@@ -2,18 +2,12 @@
 # simulator's picture of the movement prompt to the pixel (auto, the default,
 # takes the framebuffer under this virtual display, where GL is drawn on the CPU:
 # window_e2e_test compares the same picture through it).
-set -u
-bin="$YISHEN_BIN"
-work=$(mktemp -d)
-xvfb=""
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 game=""
-trap '[ -n "$game" ] && kill "$game" 2> /dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null; rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
+end_at_exit game
 start_virtual_display || exit 0
 probe="$work/window_probe"
 g++ -O2 -std=c++17 -o "$probe" "$YISHEN_SOURCE/tests/lib/window_probe.cpp" -lX11 || { echo "FAIL: the window probe does not build"; exit 1; }
-sim="$bin/yishen-sim"
 cd "$bin/.."
 
 # The prompt freezes the game: its picture is the first flush after the last frame traced.
@@ -45,5 +39,4 @@ for mode in gl framebuffer; do
     wait "$game" 2> /dev/null
     game=""
 done
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

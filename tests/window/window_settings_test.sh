@@ -6,20 +6,10 @@
 # replay pauses once, as the game did, and reaches the very same frames; so
 # does a virtual pad's button given to fire there. A kept window size the
 # display cannot hold opens fitted into it.
-set -u
-bin="$YISHEN_BIN"
-work=$(mktemp -d)
-xvfb=""
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 sim_pid=""
-cleanup() {
-    [ -n "$sim_pid" ] && kill "$sim_pid" 2> /dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+end_at_exit sim_pid
 
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
 start_virtual_display || exit 0
 
 keys() { # presses, each let go, a moment apart
@@ -156,5 +146,4 @@ for kept in 16384x16384:1280x1024 1x1:160x180; do
     sim_pid=""
 done
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

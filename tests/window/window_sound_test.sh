@@ -1,19 +1,9 @@
 # The real game's sound goes out through the device: SDL's disk driver stands in
 # for a sound card and keeps what the game played, which must be the title's
 # gong and music, under the ceiling. Without any device the game says so once.
-set -u
-bin="$YISHEN_BIN"
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-    [ -s "$work/game.pid" ] && kill "$(cat "$work/game.pid")" 2> /dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
+at_exit '[ -s "$work/game.pid" ] && kill "$(cat "$work/game.pid")" 2> /dev/null'
 
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
 start_virtual_display || exit 0
 
 # play SECONDS DRIVER: the game from its start for that long, its sound into out.raw.
@@ -44,5 +34,4 @@ play 2 no-such-driver
 check "no device: the game said so in one line" test "$(grep -c '^yishen: no sound' "$work/game.err")" -eq 1
 check "no device: nothing else on stderr" test "$(wc -l < "$work/game.err")" -eq 1
 
-echo "$passes passed, $failures failed"
-test "$failures" -eq 0
+summary

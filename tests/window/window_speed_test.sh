@@ -4,14 +4,7 @@
 # window runs 60.00, 42.00 and 30.00 frames a second (the slope of the frames'
 # wall-clock end times against their number, so one late frame does not move
 # the figure).
-set -u
-bin="$YISHEN_BIN"
-src="$YISHEN_SOURCE"
-work=$(mktemp -d)
-xvfb=""
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null; rm -rf "$work"' EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 start_virtual_display || exit 0
 cd "$bin/.."
 replay="$src/tests/replays/op2_pause.txt"
@@ -34,5 +27,4 @@ for speed in 100 70 50; do
     echo "at $speed %: $rate frames a second"
     check "at $speed %, the window runs $want frames a second ($rate)" test "$rate" = "$want"
 done
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -3,24 +3,14 @@
 # was resized and moved, the new size and place in the settings file, the
 # status the signal's own. At the console's questions, before any window, a
 # stop ends the game at once.
-set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 # Job control: without it a background job starts with SIGINT ignored, and keeps it so.
 set -m
-bin="$YISHEN_BIN"
-work=$(mktemp -d)
-xvfb=""
 game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill -9 "$game_pid" 2> /dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+at_exit '[ -n "$game_pid" ] && kill -9 "$game_pid" 2> /dev/null'
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 settings="$work/config/yishen/settings.toml"
 
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
 start_virtual_display || exit 0
 
 ended() { # waits up to 10 s for the game to end, then ends it; its status in $status
@@ -81,5 +71,4 @@ exec 7>&-
 check "at a console question SIGTERM ends the game at once ($status)" test "$status" -eq 143
 check "and nothing is saved" test ! -e "$settings"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

@@ -9,17 +9,11 @@
 # is gone opens it on the display; a gone game's temporary file is cleared at a
 # game's start and a running process's kept; F1 on the start screen opens the settings screen, a
 # click there is saved at once and its fullscreen row covers the display.
-set -u
-source_dir="$YISHEN_SOURCE"
-host_bin="$YISHEN_BIN"
-work=$(mktemp -d)
-xvfb=""
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 # This test's own prefix, so %APPDATA% starts empty.
 prefix="$work/prefix"
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/windows_build.sh"
-trap wine_cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
+at_exit wine_cleanup
 
 cross_build
 case $? in
@@ -67,8 +61,7 @@ check "--records only reads: a gone game's temporary file is left for a game to 
     test -e "$folder/records.toml.tmp-999996"
 
 if ! $windows; then
-    echo "$passes checks passed, $failures failed"
-    [ "$failures" -eq 0 ]
+    summary
     exit
 fi
 
@@ -78,13 +71,13 @@ for tool in xdotool xwininfo convert g++; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
 done
 probe="$work/window_probe"
-g++ -O2 -std=c++17 -o "$probe" "$source_dir/tests/lib/window_probe.cpp" -lX11 || {
+g++ -O2 -std=c++17 -o "$probe" "$src/tests/lib/window_probe.cpp" -lX11 || {
     echo "FAIL: the window probe does not build"
     exit 1
 }
 drag="$work/windows_drag.exe"
 "$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++)" -O2 -static \
-    -o "$drag" "$source_dir/tests/windows/windows_drag.cpp" || {
+    -o "$drag" "$src/tests/windows/windows_drag.cpp" || {
     echo "FAIL: the drag helper does not build"
     exit 1
 }
@@ -201,7 +194,7 @@ printf '[window]\nposition = [-5000, 9000]\n' > "$folder/settings.toml"
 # F1 over the start screen. Its picture, reached with Space held through the
 # title's stages, as the simulator draws it at the window's size (choice 2: 720 x 810).
 echo '0ms down Space' > space.script
-"$host_bin/yishen-sim" --answers "2 4" --script space.script --shot 12000ms:start.png --max-ms 12100 > /dev/null 2>&1
+"$bin/yishen-sim" --answers "2 4" --script space.script --shot 12000ms:start.png --max-ms 12100 > /dev/null 2>&1
 convert start.png -filter Point -resize '720x810!' start.ppm
 printf '2\n4\n' > start.in
 # A running process's temporary file stays while the game's start clears the folder; the gone one's goes.
@@ -265,5 +258,4 @@ check "the name it does not know in its own [sound] is said" grep -q 'sound.colo
 check "no other warnings from the game" bash -c \
     "! cat practice.err start.err | grep -v -e '^yishen: no sound' -e 'sound.colour is not known' | grep -q '^yishen'"
 
-echo "$passes checks passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary

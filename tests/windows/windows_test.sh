@@ -8,17 +8,12 @@
 # black bars with clicks mapped into it, and a focus loss mid-fight pauses; a
 # gamepad moves the ship, clicks with A under its pointer, mutes with Back and
 # lets go when pulled out; a recording of pads and a focus loss plays back on Linux.
-set -u
-source_dir="$YISHEN_SOURCE"
-host_bin="$YISHEN_BIN"
-cross="$source_dir/build-win"
-work=$(mktemp -d)
-xvfb=""
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
+cross="$src/build-win"
 prefix="$cross/wineprefix"
 # The cross build, kept in build-win, so a second run only checks it.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/windows_build.sh"
-trap wine_cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
+at_exit wine_cleanup
 cross_build
 case $? in
 2) exit 0 ;;
@@ -75,7 +70,7 @@ compare_traces() { # NAME, then the simulator's options
     local name=$1 t0 linux_ms wine_ms
     shift
     t0=$(date +%s%N)
-    "$host_bin/yishen-sim" --answers "1 4" --seed 1 --from RunOperation2 "$@" --trace "l_$name.jsonl" \
+    "$bin/yishen-sim" --answers "1 4" --seed 1 --from RunOperation2 "$@" --trace "l_$name.jsonl" \
         > "l_$name.out" 2> "l_$name.err"
     local linux_status=$?
     linux_ms=$((($(date +%s%N) - t0) / 1000000))
@@ -107,7 +102,7 @@ check "won: the operation is won and left" grep -q '"leave":"RunOperation2"' l_w
 
 # The same sound: the Windows simulator renders the mix the Linux one does, hits,
 # defeat and all, to within the last place of the two C libraries' exp and pow.
-"$host_bin/yishen-sim" --seed 1 --from RunOperation2 --max-frames 3000 --audio l_still.wav > /dev/null 2>&1
+"$bin/yishen-sim" --seed 1 --from RunOperation2 --max-frames 3000 --audio l_still.wav > /dev/null 2>&1
 win "$stage/yishen-sim.exe" --seed 1 --from RunOperation2 --max-frames 3000 --audio w_still.wav > /dev/null 2>&1
 difference=$(sox -m -v 1 l_still.wav -v -1 w_still.wav -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
 check "the sound under wine equals Linux's (difference peak $difference dBFS)" \
@@ -116,7 +111,7 @@ check "the sound under wine equals Linux's (difference peak $difference dBFS)" \
 # A picture of the same frame: equal outside the text (GDI and FreeType draw
 # glyphs differently), where the shared raster code and WIC decoding are all.
 # The clear look's words are in the band across the top; the field is below it.
-"$host_bin/yishen-sim" --seed 1 --from RunOperation2 --shot 120:l_op.png --max-frames 121 > /dev/null 2>&1
+"$bin/yishen-sim" --seed 1 --from RunOperation2 --shot 120:l_op.png --max-frames 121 > /dev/null 2>&1
 win "$stage/yishen-sim.exe" --seed 1 --from RunOperation2 --shot 120:w_op.png --max-frames 121 > /dev/null 2>&1
 check "the wine simulator writes its shot as a PNG" \
     test "$(head -c 8 w_op.png 2> /dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a
@@ -162,7 +157,6 @@ cd "$work" || exit 1
 
 # ---- the real game in a window ---------------------------------------------------
 
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
 if ! start_virtual_display; then
     [ "$failures" -eq 0 ] || exit 1
     exit 0
@@ -175,14 +169,14 @@ for tool in xdotool xwininfo xprop convert g++; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
 done
 probe="$work/window_probe"
-g++ -O2 -std=c++17 -o "$probe" "$source_dir/tests/lib/window_probe.cpp" -lX11 || {
+g++ -O2 -std=c++17 -o "$probe" "$src/tests/lib/window_probe.cpp" -lX11 || {
     echo "FAIL: the window probe does not build"
     exit 1
 }
 
 # The simulator's white first picture and title card (the flush of the card's
 # 18th frame), at the window's size; GDI stretches with the nearest pixel.
-"$host_bin/yishen-sim" --answers "2 4" --shot 0:white.png --shot 17:card.png --max-frames 18 > /dev/null 2>&1
+"$bin/yishen-sim" --answers "2 4" --shot 0:white.png --shot 17:card.png --max-frames 18 > /dev/null 2>&1
 convert white.png -filter Point -resize '720x810!' white.ppm
 convert card.png -filter Point -resize '720x810!' card.ppm
 
@@ -388,7 +382,7 @@ if [ -n "$id" ]; then
     check "record: the pad's keys in order: Down, then Up" bash -c \
         "grep -E ' (down|up) (Down|Up)$' rec.txt | cut -d' ' -f2- | sed -n '1p;\$p' | tr '\n' , | grep -qx 'down Down,up Up,' &&
          test \$(grep -c -E ' (down|up) (Down|Up)$' rec.txt) -eq 4"
-    "$host_bin/yishen-sim" --replay rec.txt --trace rec_l.jsonl > /dev/null 2>&1
+    "$bin/yishen-sim" --replay rec.txt --trace rec_l.jsonl > /dev/null 2>&1
     check "record: the Linux replay gives the window run's trace" cmp -s rec_w.jsonl rec_l.jsonl
     check "record: the pause screen opened and the fight went on to its end" bash -c \
         "grep -q '\"enter\":\"PauseScreen\"' rec_l.jsonl && grep -q '\"leave\":\"PauseScreen\"' rec_l.jsonl &&
@@ -479,5 +473,4 @@ if [ -n "$id" ]; then
     [ -s focus.exit ] || closes focus "$id"
 fi
 
-echo "$passes checks passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary
