@@ -424,12 +424,12 @@ TEST(Generator, SameBytesOnEveryRun) {
     fs::path gen = fs::path(bin) / "yishen-artgen";
     fs::path tmp = fs::temp_directory_path() / ("yishen-art-" + std::to_string(::getpid()));
     fs::remove_all(tmp);
-    for (const char *run : {"a", "b"}) {
-        std::string cmd = "\"" + gen.string() + "\" \"" + (tmp / run).string() + "\" > /dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    }
-    std::vector<std::string> a = Files(tmp / "a"), b = Files(tmp / "b");
-    EXPECT_EQ(a, b);
+    // The build's own run drew the set beside the programs (where pictures of
+    // older sets may linger); one more run here.
+    const fs::path first = fs::path(bin) / ".." / "image", second = tmp / "b";
+    std::string cmd = "\"" + gen.string() + "\" \"" + second.string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::vector<std::string> a = Files(second);
     // Every file the set lists is written (with its mask), and nothing else but the contact sheet.
     std::vector<std::string> expected = {"contact_sheet.png"};
     for (const Entry &e : Set) {
@@ -439,7 +439,7 @@ TEST(Generator, SameBytesOnEveryRun) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(a, expected);
     for (const std::string &f : a)
-        EXPECT_TRUE(Bytes(tmp / "a" / f) == Bytes(tmp / "b" / f)) << f << " differs between runs";
+        EXPECT_TRUE(Bytes(first / f) == Bytes(second / f)) << f << " differs between runs";
     fs::remove_all(tmp);
 }
 
