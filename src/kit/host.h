@@ -9,6 +9,9 @@
 // ---- backends and hooks ---------------------------------------------------------
 enum class KitBackend { Window, Headless };
 void KitSelectBackend(KitBackend b); // before initgraph
+// The program's lines shown over the window's picture as for a player without a
+// terminal, whatever the terminal (the simulator's --lines-in-window).
+void KitShowLinesInWindow();
 KitBackend KitCurrentBackend();
 bool KitWindowOpen();
 

@@ -97,10 +97,12 @@ bool noticeOnScreen = false; // the last picture presented carries it
 std::vector<uint32_t> shownBare; // that picture without it
 float shownXs = 1, shownYs = 1;
 
+bool linesInWindow = false; // asked for, as a test does
+
 bool NoticeShown() {
     std::vector<std::string> fresh = TakeSaidLines();
     // Headless, or with the lines in a terminal, they were read where they were said.
-    if (KitCurrentBackend() == KitBackend::Headless || !kit_platform::LinesUnseen()) return false;
+    if (KitCurrentBackend() == KitBackend::Headless || !(linesInWindow || kit_platform::LinesUnseen())) return false;
     const int64_t now = kit_platform::Counter();
     if (!fresh.empty()) {
         if (now >= noticeUntil) noticeLines.clear();
@@ -163,6 +165,7 @@ void TakeDownNotice() {
 
 } // namespace kit_internal
 
+void KitShowLinesInWindow() { kit_internal::linesInWindow = true; }
 void KitSetPresentOverlay(void (*draw)()) { kit_internal::overlay = draw; }
 void KitHoldPresents(bool hold) { kit_internal::presentsHeld = hold; }
 

@@ -402,6 +402,10 @@ std::string SetPresentTimes(const char *v) {
 }
 std::string SetLook(const char *v) { return ApplyPlayerOption("--look", v); }
 std::string SetMute(const char *v) { return ApplyPlayerOption("--mute", v); }
+std::string SetLinesInWindow(const char *) {
+    KitShowLinesInWindow();
+    return "";
+}
 std::string SetVolume(const char *v) { return ApplyPlayerOption("--volume", v); }
 std::string SetLang(const char *v) { return ApplyPlayerOption("--lang", v); }
 // Read only: the simulator never writes the player's files, and reads none unless told.
@@ -477,6 +481,10 @@ const Option Options[] = {
     {"--look", "classic|clear", "how the screens are drawn (clear unless told; F2 switches in the window)",
      SetLook},
     {"--mute", nullptr, "start with the sound off", SetMute},
+    {"--lines-in-window", nullptr,
+     "with --window: the program's lines (no sound, ...) shown over the picture, as for a game started without a "
+     "terminal",
+     SetLinesInWindow},
     {"--lang", "CODE", "the language of the words (zh_CN, the original, unless told; never the system's)", SetLang},
     {"--volume", "N", "master volume in percent, 0 .. 100", SetVolume},
     {"--settings", "FILE", "read a settings file (look, sound, window, keys); the game's own is never read",
