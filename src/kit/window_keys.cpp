@@ -3,10 +3,13 @@
 #include "window_keys.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "kit_blend.h"
 #include "kit_internal.h"
+#include "kit_lang.h"
 
 namespace {
 
@@ -113,6 +116,23 @@ bool NoticeShown() {
     return now < noticeUntil;
 }
 
+// The lines a player meets most, in the player's words; the line itself follows as said.
+struct KnownLine {
+    const char *start;
+    const char *words;
+};
+const KnownLine KnownLines[] = {
+    {"no sound", "没有声音：游戏将静音进行"},
+    {"the sound device is gone", "声音设备已断开：游戏将静音进行"},
+};
+
+std::u16string NoticeRow(const std::string &line) {
+    for (const KnownLine &k : KnownLines)
+        if (line.compare(0, std::strlen(k.start), k.start) == 0)
+            return KitUtf8ToUtf16((std::string(KitWords(k.words)) + " (" + line + ")").c_str());
+    return KitUtf8ToUtf16(line.c_str());
+}
+
 // A plate along the top, a row a line, each written small enough to fit.
 void DrawNotice() {
     constexpr int rowH = 28, left = 16, right = 784, top = 12;
@@ -122,7 +142,7 @@ void DrawNotice() {
     settextcolor(0xF0F0F0);
     int y = top + 8;
     for (const std::string &line : noticeLines) {
-        const std::u16string text = KitUtf8ToUtf16(line.c_str());
+        const std::u16string text = NoticeRow(line);
         int h = 22;
         settextstyle(h, 0, HeiFace);
         while (h > 12 && textwidth(text.c_str()) > right - left - 32)
