@@ -85,3 +85,13 @@ game_window() {
         sleep 0.05
     done
 }
+# colour X Y: the pixel of the window $id there, as RRGGBB.
+colour() { xwd -id "$id" -silent 2> /dev/null | convert xwd:- -format "%[hex:p{$1,$2}]" info: 2> /dev/null | cut -c1-6; }
+# shows X Y PATTERN: polls (up to 20 s) until that pixel's RRGGBB matches the grep pattern.
+shows() {
+    for _ in $(seq 100); do
+        colour "$1" "$2" | grep -qE "^($3)$" && return 0
+        sleep 0.2
+    done
+    return 1
+}

@@ -164,16 +164,6 @@ trap - PIPE
 
 # ---- without a terminal ---------------------------------------------------------------------
 
-# colour X Y: the window's pixel there, as RRGGBB.
-colour() { xwd -id "$id" -silent 2> /dev/null | convert xwd:- -format "%[hex:p{$1,$2}]" info: 2> /dev/null | cut -c1-6; }
-# shows X Y PATTERN: polls (up to 20 s) until that pixel's RRGGBB matches the grep pattern.
-shows() {
-    for _ in $(seq 100); do
-        colour "$1" "$2" | grep -qE "^($3)$" && return 0
-        sleep 0.2
-    done
-    return 1
-}
 # The game itself with standard input on /dev/null, as a desktop entry starts it,
 # and no sound device to be had: the questions in the window; the keys choose
 # difficulty 5 and a custom size a step up from 800 x 900, and start; the window

@@ -3,31 +3,12 @@
 # of the presented picture and goes; the picture the game drew (a shot of the
 # back buffer) never holds it, and the fight's frame lines are the same with the
 # lines shown or not.
-set -u
-sim="$YISHEN_BIN/yishen-sim"
-work=$(mktemp -d)
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2> /dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/shell_check.sh"
-. "$(dirname "${BASH_SOURCE[0]}")/../lib/virtual_display.sh"
+end_at_exit pid
 start_virtual_display || exit 0
 export SDL_AUDIODRIVER=none-such
 
-# colour X Y: the window's pixel there, as RRGGBB.
-colour() { xwd -id "$id" -silent 2> /dev/null | convert xwd:- -format "%[hex:p{$1,$2}]" info: 2> /dev/null | cut -c1-6; }
-# shows X Y PATTERN: polls (up to 20 s) until that pixel's RRGGBB matches the grep pattern.
-shows() {
-    for _ in $(seq 100); do
-        colour "$1" "$2" | grep -qE "^($3)$" && return 0
-        sleep 0.2
-    done
-    return 1
-}
 
 # The title card's white top left, the notice's plate over it while it lasts.
 "$sim" --window --seed 1 --from TitleSequence --lines-in-window --max-ms 9000 --shot "1000ms:$work/shot.png" \
@@ -57,5 +38,4 @@ check "the fight reaches its frames" test "$(grep -c '^{"op":2' "$work/shown.jso
 check "frame lines are the same with the lines shown or not" \
     cmp -s <(grep '^{"op":' "$work/shown.jsonl") <(grep '^{"op":' "$work/unshown.jsonl")
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary
