@@ -136,9 +136,7 @@ struct ClassicLine {
     int indent = 0;
 };
 ClassicLine LayOutClassicLine(const std::u16string &shown) {
-    const bool chinese =
-        std::any_of(shown.begin(), shown.end(), [](char16_t c) { return c >= 0x3400 && c <= 0x9FFF; });
-    if (chinese) return {{shown}, 0};
+    if (HoldsChinese(shown)) return {{shown}, 0};
     const std::u16string spaces = shown.substr(0, std::min(shown.find_first_not_of(u' '), shown.size()));
     ClassicLine line;
     line.indent = std::min(textwidth(spaces.c_str()), ClassicRowWidth / 2);

@@ -134,6 +134,8 @@ bool KitSetLanguage(const std::string& code) {
 
 const std::string& KitLanguage() { return Chosen().current; }
 
+bool KitTranslated() { return Chosen().current != Original; }
+
 std::string KitLanguageForLocale(const std::string& locale) {
     // "en_US.UTF-8@euro" -> "en_US"; "en-GB" -> "en_GB".
     std::string name = locale.substr(0, locale.find_first_of(".@"));

@@ -12,6 +12,9 @@ std::vector<std::string> KitLanguages();
 // False, and the language kept, when no catalogue has that code.
 bool KitSetLanguage(const std::string& code);
 const std::string& KitLanguage();
+// Whether the words are shown translated (any language but the original): a
+// screen keeps the Chinese layout exactly and lays out a translation anew.
+bool KitTranslated();
 // The catalogue's code for a locale name ("en_US.UTF-8", "en-GB", "zh_CN"):
 // the whole language and country, else the language alone; "" when none has it.
 std::string KitLanguageForLocale(const std::string& locale);

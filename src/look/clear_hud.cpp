@@ -76,7 +76,7 @@ void Dial(int cx, int cy, double fraction) {
 // Where a bar begins after its label: the Chinese one's place, or further on,
 // shorter, after a translated label that would reach it.
 int BarAfter(int labelX, int height, const char16_t *label, int place) {
-    if (KitLanguage() == "zh_CN") return place;
+    if (!KitTranslated()) return place;
     return std::max(place, labelX + Width(height, label) + 6);
 }
 
@@ -177,7 +177,7 @@ void DrawClearBreakBanner() {
     const std::u16string words = u"手术间歇 · 调整呼吸";
     const int w = Width(22, words), x = 400 - w / 2;
     // A translation too wide to clear an open chance's corner goes under it.
-    const int y = BandBottom + (x < 252 && Game.ChanceCountdown > 0 && KitLanguage() != "zh_CN" ? 94 : 16);
+    const int y = BandBottom + (x < 252 && Game.ChanceCountdown > 0 && KitTranslated() ? 94 : 16);
     KitShadeRect(x - 24, y - 6, x + w + 24, y + 30, RGB(4, 20, 16), 170);
     KitShadeRect(x - 24, y - 6, x + w + 24, y - 5, Jade, 160);
     KitShadeRect(x - 24, y + 29, x + w + 24, y + 30, Jade, 160);
@@ -300,7 +300,7 @@ void DrawClearChanceBanner() {
         labelX[i] = (from + to) / 2 - labelW[i] / 2;
     }
     // Translated names, longer, that would run into each other are moved apart.
-    if (KitLanguage() != "zh_CN") {
+    if (KitTranslated()) {
         const int first = labelX[0] <= labelX[1] ? 0 : 1, second = 1 - first;
         const int over = labelX[first] + labelW[first] + 4 - labelX[second];
         if (over > 0) {

@@ -49,11 +49,15 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
 }
 
 void DrawClassicStripButton(const char16_t* text) {
-    if (KitLanguage() == "zh_CN")
-        settextstyle(80, 0, HandFace);
-    else
+    if (KitTranslated())
         SetTextStyleToFit(80, HandFace, text, KIT_LOGICAL_W);
+    else
+        settextstyle(80, 0, HandFace);
     outtextxy(0, 820, text);
+}
+
+bool HoldsChinese(const std::u16string& text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x3400 && c <= 0x9FFF; });
 }
 
 std::vector<std::u16string> WrapText(const char16_t* text, int width) {
@@ -64,7 +68,7 @@ std::vector<std::u16string> WrapText(const char16_t* text, int width) {
     static const char16_t closing[] = u"，。！？；：、”’）)」…—,.!?";
     // A line of words with no Chinese in it (a translation) breaks between words;
     // Chinese breaks between any two characters, as it always has.
-    const bool words = std::none_of(s.begin(), s.end(), [](char16_t c) { return c >= 0x3400 && c <= 0x9FFF; });
+    const bool words = !HoldsChinese(s);
     while (!s.empty()) {
         size_t n = 1;
         while (n < s.size() && textwidth(s.substr(0, n + 1).c_str()) <= width)

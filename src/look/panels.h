@@ -18,6 +18,9 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit);
 // as it always was (the Chinese runs off the picture); a translation is
 // written smaller where it would.
 void DrawClassicStripButton(const char16_t* text);
+// Whether a line holds a Chinese character: Chinese keeps its layout (a row
+// breaks anywhere); a translation without one is laid out by words.
+bool HoldsChinese(const std::u16string& text);
 // Rows of text no wider than width in the text style in force: a row breaks
 // between any two units, never before closing punctuation; leading spaces are dropped.
 std::vector<std::u16string> WrapText(const char16_t* text, int width);

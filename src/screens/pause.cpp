@@ -117,7 +117,7 @@ static void DrawStatusPanel(int w) {
     setfillcolor(BLACK);
     solidrectangle(0, 620, 200, 820);
     // A translation's word is written smaller where it would reach the next column.
-    const bool translated = KitLanguage() != "zh_CN";
+    const bool translated = KitTranslated();
     auto write = [&](int x, int y, const char16_t *text, int width) {
         if (translated) SetTextStyleToFit(20, HandFace, text, width);
         outtextxy(x, y, text);

@@ -30,7 +30,7 @@ struct TallyLayout {
 static TallyLayout Tally() {
     const bool clear = ClearLook();
     TallyLayout t{clear ? 52 : 60, 420};
-    if (KitLanguage() == "zh_CN") return t;
+    if (!KitTranslated()) return t;
     static const char16_t *const captions[] = {u"剩余体力值：", u"关卡时间：", u"分数：", u"总分数："};
     const int left = clear ? ResultsCaptionLeft : 200, right = clear ? ResultsValueRight : KIT_LOGICAL_W - 10;
     for (;; t.height -= 2) {
@@ -170,7 +170,7 @@ static void FinalStep() {
         line(0, 492 + drop, KIT_LOGICAL_W - 1, 492 + drop);
         line(0, 568 + drop, KIT_LOGICAL_W - 1, 568 + drop);
         setbkmode(TRANSPARENT);
-        if (KitLanguage() != "zh_CN") SetTextStyleToFit(Tally().height, HandFace, u"手 术 成 功", KIT_LOGICAL_W - 20);
+        if (KitTranslated()) SetTextStyleToFit(Tally().height, HandFace, u"手 术 成 功", KIT_LOGICAL_W - 20);
         outtextxy(400 - textwidth(u"手 术 成 功") / 2, 500 + drop, u"手 术 成 功");
     } else {
         setbkmode(OPAQUE);

@@ -190,9 +190,7 @@ static void WaitForAppraiseButton() {
 static void DrawHoverDetails(int v) {
     settextcolor(WHITE);
     setbkmode(TRANSPARENT);
-    if (KitLanguage() == "zh_CN") {
-        outtextxy(0, 650, Skills[v].description);
-    } else {
+    if (KitTranslated()) {
         // A translation wraps by words above the status, written smaller where two rows are not enough.
         int height = 40;
         std::vector<std::u16string> rows = WrapText(Skills[v].description, KIT_LOGICAL_W - 10);
@@ -204,6 +202,8 @@ static void DrawHoverDetails(int v) {
         for (size_t i = 0; i < rows.size(); ++i)
             outtextxy(0, 650 + (height + 4) * (int)i, rows[i].c_str());
         settextstyle(40, 0, HandFace);
+    } else {
+        outtextxy(0, 650, Skills[v].description);
     }
     int level = Game.SkillLevels[v];
     if (level == 0) {
@@ -214,7 +214,7 @@ static void DrawHoverDetails(int v) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%d", level);
         // A translation's label may be longer than the Chinese: the level goes after it.
-        const int x = KitLanguage() == "zh_CN" ? 120 : std::max(120, textwidth(u"当前等级：") + 12);
+        const int x = KitTranslated() ? std::max(120, textwidth(u"当前等级：") + 12) : 120;
         outtextxy(x, 800, KitUtf8ToUtf16(digits).c_str());
     } else {
         outtextxy(0, 750, u"[已获得，不可叠加]");
