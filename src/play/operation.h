@@ -1,5 +1,5 @@
 // The operation engine: the loop every operation shares, the player, the
-// pool, collisions, the Intensify Chance, the results and the drawing.
+// pool, collisions, the Intensify Chance and the won fight's tally.
 #pragma once
 
 #include "game_state.h"
@@ -109,12 +109,6 @@ void RescueWindow(int frames);
 // ---- Intensify Chance ----
 void OpenIntensifyChance(); // the engine's part; scripts reset their own counters
 void IntensifyChanceTest();
-
-// ---- results (src/screens) ----
-// The clear look's tally, a table centred on its panel at text height 52:
-// captions start at the left column, values end at the right one.
-constexpr int ResultsPanelLeft = 90, ResultsPanelRight = 710;
-constexpr int ResultsCaptionLeft = 214, ResultsValueRight = 586;
 
 // ---- sound: what the frame shows, heard (presentation only) ----
 void FollowOperationSound(int initialStrength);

@@ -14,6 +14,7 @@
 #include "look/panels.h"
 #include "play/game_state.h"
 #include "play/operation.h"
+#include "screens/screens.h"
 #include "skills/skills.h"
 #include "story/story.h"
 #include "dialogue/story_text.h"
