@@ -135,13 +135,26 @@ void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const ch
     }
     setbkmode(TRANSPARENT);
     settextcolor(lit ? (clear ? LitRowText : BLACK) : dim ? 0x808080 : WHITE);
+    // In the clear look a label or value wider than its room (larger text, a long
+    // translation) is written smaller, the row's own style put back after.
+    const int height = textheight(label);
+    auto fit = [&](const char16_t *text, int room) {
+        for (int h = height; clear && h > 12 && textwidth(text) > room;)
+            settextstyle(h -= 2, 0, HandFace);
+    };
     if (!value) {
+        fit(label, f.right - f.left);
         outtextxy((f.left + f.right) / 2 - textwidth(label) / 2, y, label);
+        settextstyle(height, 0, HandFace);
         return;
     }
+    fit(label, f.valueX - f.left - 20);
     outtextxy(f.left + 10, y, label);
+    settextstyle(height, 0, HandFace);
     const std::u16string shown = u"‹ " + std::u16string(value) + u" ›";
+    fit(shown.c_str(), f.right - f.valueX);
     outtextxy(f.valueX + (f.right - f.valueX) / 2 - textwidth(shown.c_str()) / 2, y, shown.c_str());
+    settextstyle(height, 0, HandFace);
 }
 
 int LogicalX(int windowX) {

@@ -1,6 +1,7 @@
 // The practice menu: an operation, a difficulty, where in its script to start,
 // whether hits cost HP (the invulnerable assist, kept in the settings), and the
 // skills: none, or the kept story's with what they raised.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -109,16 +110,20 @@ void Draw(const Choice &c) {
     settextstyle(60, 0, HandFace);
     outtextxy(400 - textwidth(u"练 习") / 2, FirstY - 120, u"练 习");
     static const char16_t *const Labels[Rows] = {u"手术", u"难度", u"开始于", u"无敌", u"技能", u"开始练习", u"返 回"};
-    settextstyle(36, 0, HandFace);
+    // Larger text as large as a row holds.
+    settextstyle(std::min(ScaledText(36), Form.rowHeight - 12), 0, HandFace);
     for (int row = 0; row < Rows; ++row) {
         const std::u16string v = Value(c, row);
         // Without a story kept there are no skills to take.
         const bool dim = row == SkillsRow && KeptSkills < 0;
         DrawMenuFormRow(Form, row, Labels[row], row >= GoRow ? nullptr : v.c_str(), row == c.lit, dim);
     }
-    settextstyle(22, 0, HandFace);
-    settextcolor(clear ? QuietText : WHITE);
     const char16_t *hint = u"↑ ↓ 选择　← → 更改　回车 开始　Esc 返回　练习中 R 重来";
+    if (clear)
+        SetTextStyleToFit(ScaledText(22), HandFace, hint, KIT_LOGICAL_W - 20);
+    else
+        settextstyle(22, 0, HandFace);
+    settextcolor(clear ? QuietText : WHITE);
     outtextxy(400 - textwidth(hint) / 2, FirstY + Rows * RowStep + 40, hint);
 }
 

@@ -385,11 +385,11 @@ void DrawStartMenu(const ButtonMenu &m) {
         DrawMenuColumn(m.column, labels, 0, lit);
     } else if (ClearLook()) {
         // The menu waits under the arrows; the picture stays the classic one until asked.
-        settextstyle(22, 0, HandFace);
+        const char16_t *hint = u"↑ ↓ 菜单　　回车 开始";
+        SetTextStyleToFit(ScaledText(22), HandFace, hint, KIT_LOGICAL_W - 20);
         setbkmode(TRANSPARENT);
         settextcolor(0x5A5A5A);
-        const char16_t *hint = u"↑ ↓ 菜单　　回车 开始";
-        outtextxy(400 - textwidth(hint) / 2, 870, hint);
+        outtextxy(400 - textwidth(hint) / 2, 892 - textheight(hint), hint);
     }
 }
 

@@ -15,6 +15,9 @@ done
 # The orbs appraised, the pointer on the middle one; the pause screen's rows shown.
 printf '2100ms press 400 880\n3300ms move 400 470\n' > "$work/appraisal.script"
 printf '1500ms down Up\n1550ms up Up\n1800ms down Up\n1850ms up Up\n' > "$work/pause.script"
+# From the start screen's menu (the opening skipped) to the practice menu.
+printf '0ms down Space\nf146 up Space\nf150 down Down\nf151 up Down\nf152 down Down\nf153 up Down\nf154 down Enter\nf155 up Enter\n' \
+    > "$work/practice.script"
 # name, then the simulator's options
 runs=(
     "scene1|--from SceneOne --autopilot --max-frames 1500"
@@ -22,6 +25,7 @@ runs=(
     "appraisal|--from OrbAppraisal --script $work/appraisal.script --max-ms 4000 --skills 1,2,0,0,0,0,1,0,0"
     "pause|--from PauseScreen --script $work/pause.script --max-ms 2500 --skills 1,2,0,0,0,0,1,1,1"
     "tutorial|--from RunOperation1 --autopilot --max-frames 2500"
+    "practice|--script $work/practice.script --max-frames 300"
     # A won practice, its records kept in a folder of its own (DATA), every assist named.
     "results|--practice 0 --from RunOperation1 --autopilot --max-frames 8700 --data DATA"
 )
