@@ -1,9 +1,8 @@
 # The game's speed: a recording played back in the real window at 100, 70 and 50
 # percent gives the same frame lines as headless, line for line, and the frames
 # only last longer on the wall clock: over the fight's first two seconds the
-# window runs 60.00, 42.00 and 30.00 frames a second (the slope of the frames'
-# wall-clock end times against their number, so one late frame does not move
-# the figure).
+# window runs 60.00, 42.00 and 30.00 frames a second, from the wall-clock times
+# at which its frames end.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 start_virtual_display || exit 0
 cd "$bin/.."
@@ -19,10 +18,16 @@ for speed in 100 70 50; do
     echo "at $speed %: 4 s of the game in $((($(date +%s%N) - started) / 1000000)) ms"
     check "at $speed %, the window's frame lines are the headless ones" cmp -s "$work/headless.jsonl" "$work/$speed.jsonl"
     # The fight's frames from 0.3 s to 2.3 s of the game's clock (it pauses at 2.5 s), each
-    # ended at its wall-clock time; the least-squares period gives the rate.
-    rate=$(awk '$1 >= 300000 && $1 < 2300000 { n++; x = NR; y = $2 / 1e6; sx += x; sy += y; sxx += x * x; sxy += x * y }
-        END { if (n < 20) { print "none"; exit } printf "%.2f", (n * sxx - sx * sx) / (n * sxy - sx * sy) }' \
-        "$work/$speed.frames")
+    # ended at its wall-clock time: the rate is the median of the rates between each frame
+    # and the one half the stretch later, so a frame made late by a busy machine moves nothing.
+    rate=$(awk '$1 >= 300000 && $1 < 2300000 { n++; t[n] = $2 }
+        END {
+            k = int(n / 2); m = 0
+            for (i = 1; i + k <= n; i++) r[++m] = k * 1e6 / (t[i + k] - t[i])
+            if (m < 10) { print "none"; exit }
+            for (i = 2; i <= m; i++) { v = r[i]; j = i - 1; while (j > 0 && r[j] > v) { r[j + 1] = r[j]; j-- } r[j + 1] = v }
+            printf "%.2f", r[int((m + 1) / 2)]
+        }' "$work/$speed.frames")
     want=$(awk -v s="$speed" 'BEGIN { printf "%.2f", 60 * s / 100 }')
     echo "at $speed %: $rate frames a second"
     check "at $speed %, the window runs $want frames a second ($rate)" test "$rate" = "$want"
