@@ -274,7 +274,7 @@ void PresentLinesOverFight(const StoryLine *lines, int count) {
         return;
     }
     // The fight as it was last drawn, dimmed, stands behind the lines.
-    KitShadeRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, RGB(6, 4, 16), 150);
+    KitShadeRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, NightShade, 150);
     KitCopyBackBuffer(&ScenePictures.setting);
     ScenePictures.settingShown = 1;
     OverFight = true;

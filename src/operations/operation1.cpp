@@ -23,7 +23,7 @@ static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
     const int height = ScaledText(60), glyph = ScaledText(50), bottom = 450 + height + 18;
     const bool larger = height > 60;
     if (ClearLook()) {
-        KitShadeRect(0, 432, KIT_LOGICAL_W - 1, bottom, RGB(6, 4, 16), 190);
+        KitShadeRect(0, 432, KIT_LOGICAL_W - 1, bottom, NightShade, 190);
         KitShadeRect(0, 432, KIT_LOGICAL_W - 1, 433, BrightGold, 200);
         KitShadeRect(0, bottom - 1, KIT_LOGICAL_W - 1, bottom, BrightGold, 200);
     }

@@ -134,7 +134,7 @@ void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const ch
             solidrectangle(f.left - 10, y - 8, f.right + 10, y - 8 + f.rowHeight);
     }
     setbkmode(TRANSPARENT);
-    settextcolor(lit ? (clear ? LitRowText : BLACK) : dim ? 0x808080 : WHITE);
+    settextcolor(lit ? (clear ? LitRowText : BLACK) : dim ? DimText : WHITE);
     // In the clear look a label or value wider than its room (larger text, a long
     // translation) is written smaller, the row's own style put back after.
     const int height = textheight(label);

@@ -43,7 +43,7 @@ static void SkipHintAndWait() {
     if (ClearLook()) {
         settextstyle(22, 0, HandFace);
         setbkmode(TRANSPARENT);
-        settextcolor(0x808080);
+        settextcolor(DimText);
         const char16_t *hint = u"按住空格跳过";
         outtextxy(790 - textwidth(hint), 866, hint);
     }
