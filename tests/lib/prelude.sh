@@ -76,6 +76,15 @@ start_virtual_display() {
     export DISPLAY=":$(head -n 1 "$work/display")"
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
+# The window probe (tests/lib/window_probe.cpp, plain Xlib) built as $probe; the
+# test fails at once where it does not build.
+build_window_probe() {
+    probe="$work/window_probe"
+    g++ -O2 -std=c++17 -o "$probe" "$src/tests/lib/window_probe.cpp" -lX11 || {
+        echo "FAIL: the window probe does not build"
+        exit 1
+    }
+}
 # The id of the game's window once it is mapped (empty after 30 s).
 game_window() {
     local id

@@ -22,11 +22,7 @@ start_virtual_display || exit 0
 for tool in xdotool xwininfo xprop convert g++; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
 done
-probe="$work/window_probe"
-g++ -O2 -std=c++17 -o "$probe" "$YISHEN_SOURCE/tests/lib/window_probe.cpp" -lX11 || {
-    echo "FAIL: the window probe does not build"
-    exit 1
-}
+build_window_probe
 
 # ---- helpers ----------------------------------------------------------------------
 

@@ -6,8 +6,7 @@
 game=""
 end_at_exit game
 start_virtual_display || exit 0
-probe="$work/window_probe"
-g++ -O2 -std=c++17 -o "$probe" "$YISHEN_SOURCE/tests/lib/window_probe.cpp" -lX11 || { echo "FAIL: the window probe does not build"; exit 1; }
+build_window_probe
 cd "$bin/.."
 
 # The prompt freezes the game: its picture is the first flush after the last frame traced.

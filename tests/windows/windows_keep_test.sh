@@ -70,11 +70,7 @@ fi
 for tool in xdotool xwininfo convert g++; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
 done
-probe="$work/window_probe"
-g++ -O2 -std=c++17 -o "$probe" "$src/tests/lib/window_probe.cpp" -lX11 || {
-    echo "FAIL: the window probe does not build"
-    exit 1
-}
+build_window_probe
 drag="$work/windows_drag.exe"
 "$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++)" -O2 -static \
     -o "$drag" "$src/tests/windows/windows_drag.cpp" || {

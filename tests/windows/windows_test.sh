@@ -168,11 +168,7 @@ wineserver -k 2> /dev/null
 for tool in xdotool xwininfo xprop convert g++; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
 done
-probe="$work/window_probe"
-g++ -O2 -std=c++17 -o "$probe" "$src/tests/lib/window_probe.cpp" -lX11 || {
-    echo "FAIL: the window probe does not build"
-    exit 1
-}
+build_window_probe
 
 # The simulator's white first picture and title card (the flush of the card's
 # 18th frame), at the window's size; GDI stretches with the nearest pixel.
