@@ -117,20 +117,26 @@ void Draw(const Screen& s) {
     DrawPanel(Left, Top, Right, RowY(BackRow) + 66, PanelFill, 240, Gold);
     setbkmode(TRANSPARENT);
     settextcolor(WHITE);
-    settextstyle(34, 0, HandFace);
-    outtextxy(Left + 30, Top + 24, u"设置");
-    settextstyle(20, 0, HandFace);
+    // A translated title or hint wider than its place in the header is written smaller.
+    auto header = [](int x, int y, int height, int right, const std::u16string &text) {
+        if (KitTranslated())
+            SetTextStyleToFit(height, HandFace, text.c_str(), right - x);
+        else
+            settextstyle(height, 0, HandFace);
+        outtextxy(x, y, text.c_str());
+    };
+    header(Left + 30, Top + 24, 34, Left + 122, u"设置");
     settextcolor(0xD8D8D8);
-    outtextxy(Left + 130, Top + 16, u"↑↓ 选择　←→ 调整　回车 改键　Esc 或 F1 返回");
+    header(Left + 130, Top + 16, 20, Right - 16, u"↑↓ 选择　←→ 调整　回车 改键　Esc 或 F1 返回");
     if (s.capturing >= 0) {
         settextcolor(TallyGold);
         std::u16string what = KitWords(s.capturing == MuteButtonRow ? u"静音" : ActionLabels[s.capturing - FirstAction]);
         std::u16string ask = KitWords(s.capturingSlot == PadSlot ? u"请按手柄上的一个键给「" : u"请按一个键给「");
         // Esc is a key to bind like any other: a click (or the pad's pointer) cancels.
         std::u16string cancel = KitWords(s.capturingSlot == PadSlot ? u"」（Esc 或点击取消）" : u"」（点击取消）");
-        outtextxy(Left + 130, Top + 44, (ask + what + cancel).c_str());
+        header(Left + 130, Top + 44, 20, Right - 16, ask + what + cancel);
     } else {
-        outtextxy(Left + 130, Top + 44, u"鼠标：点左半减、右半加；点一格后按下新键");
+        header(Left + 130, Top + 44, 20, Right - 16, u"鼠标：点左半减、右半加；点一格后按下新键");
     }
     // The lit row: a band behind it, and on a key row a box round its column.
     const int litY = RowY(s.lit);

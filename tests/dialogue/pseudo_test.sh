@@ -4,13 +4,13 @@
 # where it rests; the frames played are those of Chinese and English.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
-printf 'f20 down F1\nf22 up F1\nf40 down Down\nf42 up Down\n' > "$work/settings.script"
+printf 'f20 settings\nf40 down Down\nf42 up Down\n' > "$work/settings.script"
 printf 'f20 down Up\nf22 up Up\nf30 down Up\nf32 up Up\n' > "$work/menu.script"
 # name, then the simulator's options
 runs=(
     "title|--from TitleSequence --max-frames 800"
     "start|--from StartScreen --max-frames 60 --script $work/menu.script"
-    "settings|--from StartScreen --max-frames 80 --script $work/settings.script"
+    "settings|--from StartScreen --max-ms 3000 --script $work/settings.script"
     "scene1|--from SceneOne --autopilot --max-frames 1500"
     "scene3|--from SceneThree --autopilot --max-frames 1500"
     "scene5|--from SceneFive --autopilot --max-frames 1500"
@@ -19,14 +19,17 @@ runs=(
     "pause|--skills 1,2,0,1 --from PauseScreen --max-frames 60"
     "fight|--from RunOperation1 --autopilot --max-frames 2500"
 )
+failed=""
 for look in clear classic; do
     for run in "${runs[@]}"; do
         name=${run%%|*}
         # shellcheck disable=SC2086
         "$sim" --answers "1 4" --seed 3 --lang qps --look $look ${run#*|} --texts "$work/$look-$name.jsonl" \
-            > /dev/null 2>&1
+            > /dev/null 2> "$work/$look-$name.err" || failed+=" $look-$name"
     done
 done
+check "every run plays (a run that stops at its script leaves its screens unread):$failed" test -z "$failed"
+check "the settings run shows the settings screen" grep -q 'F1' "$work/clear-settings.jsonl"
 
 fit="$(dirname "${BASH_SOURCE[0]}")/../lib/words_fit.py"
 check "every word drawn is the catalogue's, and rests whole on the picture" python3 "$fit" whole "$work"/*.jsonl
