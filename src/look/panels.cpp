@@ -28,10 +28,11 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
     std::u16string label = open != std::u16string::npos && close > open ? all.substr(open + 1, close - open - 1) : all;
     DrawPanel(10, top + 6, 790, bottom - 6, lit ? LitRowFill : StripFill, lit ? 235 : 210, lit ? WHITE : Gold);
     // Larger text as large as the strip holds, and no wider than its rules allow.
-    int height = std::min(ScaledText(48), std::max(48, bottom - top - 16));
-    settextstyle(height, 0, HandFace);
-    while (height > 48 && textwidth(label.c_str()) > 560)
-        settextstyle(height -= 2, 0, HandFace);
+    const int height = std::min(ScaledText(48), std::max(48, bottom - top - 16));
+    if (height > 48)
+        SetTextStyleToFit(height, HandFace, label.c_str(), 560);
+    else
+        settextstyle(height, 0, HandFace);
     setbkmode(TRANSPARENT);
     settextcolor(lit ? LitRowText : PanelText);
     int w = textwidth(label.c_str()), h = textheight(label.c_str());

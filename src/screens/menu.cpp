@@ -139,8 +139,7 @@ void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const ch
     // translation) is written smaller, the row's own style put back after.
     const int height = textheight(label);
     auto fit = [&](const char16_t *text, int room) {
-        for (int h = height; clear && h > 12 && textwidth(text) > room;)
-            settextstyle(h -= 2, 0, HandFace);
+        if (clear) SetTextStyleToFit(height, HandFace, text, room);
     };
     if (!value) {
         fit(label, f.right - f.left);
