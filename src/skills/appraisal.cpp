@@ -157,8 +157,12 @@ static void ShowKinds(const int orbs[3]) {
 
 // Waits, without pacing, for a press in the bottom tenth of the window.
 // Enter, Z or Space (the pad's A) press it too.
+// The clear look's strip is drawn again only when it lights or goes dark: its
+// backdrop and panel drawn every millisecond, the wait cost half as much again
+// as a fight. (The classic text is drawn over itself every pass, as it always was.)
 static void WaitForAppraiseButton() {
     MenuKeys keys = OpenMenuKeys();
+    int drawn = -1; // whether the clear strip was last drawn lit (-1: not drawn in this look)
     for (;;) {
         if (TakeMenuKey(&keys) == MenuKey::Choose) {
             PlaySfx(Sfx::Appraise);
@@ -176,11 +180,14 @@ static void WaitForAppraiseButton() {
                 return;
             }
         }
-        if (ClearLook()) {
-            DrawGradient(BackdropTop, BackdropBottom, 810, KIT_LOGICAL_H - 1);
-            DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[鉴 定]——————", Game.LastMouseMsg.y > 0.9 * Game.WindowHeight);
-        } else {
+        const bool lit = Game.LastMouseMsg.y > 0.9 * Game.WindowHeight;
+        if (!ClearLook()) {
             DrawClassicStripButton(u"——————[鉴 定]——————");
+            drawn = -1;
+        } else if (drawn != lit) {
+            drawn = lit;
+            DrawGradient(BackdropTop, BackdropBottom, 810, KIT_LOGICAL_H - 1);
+            DrawStripButton(820, KIT_LOGICAL_H - 1, u"——————[鉴 定]——————", lit);
         }
         FlushBatchDraw();
         KitIdle();

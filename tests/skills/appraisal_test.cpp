@@ -237,6 +237,28 @@ TEST_F(Appraisal, AppraiseButtonLightsUpUnderThePointer) {
     EXPECT_GT(Differ(plain, lit, 820, 900), 1000);
 }
 
+// In the clear look the waiting strip is drawn again only as it lights or goes
+// dark: each change shows at once, and the dark strip comes back as it was.
+TEST_F(Appraisal, ClearStripLightsAndGoesDarkAsItWaits) {
+    SetLook(Look::Clear);
+    Picture plain, lit, plainAgain;
+    OnFlush = [&] {
+        if (Ms() >= 2050 && Ms() < 2100 && plain.empty()) plain = Shot();
+        if (Ms() >= 2250 && Ms() < 2300 && lit.empty()) lit = Shot();
+        if (Ms() >= 2450 && Ms() < 2500 && plainAgain.empty()) plainAgain = Shot();
+    };
+    Run(1, {{2200, WM_MOUSEMOVE, 400, 850},
+            {2400, WM_MOUSEMOVE, 400, 100},
+            {2600, WM_LBUTTONDOWN, 400, 850},
+            {3500, WM_LBUTTONDOWN, 10, 370}});
+    SetLook(Look::Classic);
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(lit.empty());
+    ASSERT_FALSE(plainAgain.empty());
+    EXPECT_GT(Differ(plain, lit, 820, 900), 1000) << "lit under the pointer";
+    EXPECT_EQ(Differ(plain, plainAgain, 810, 900), 0) << "dark again once it leaves";
+}
+
 // At 720 x 810 the bands are the rows scaled by 0.9, open at both ends.
 TEST_F(Appraisal, HoverBandsAtAScaledWindow) {
     Fresh(720, 810);
