@@ -1,4 +1,5 @@
 // The menus' keys and rows.
+#include "../kit/kit_lang.h"
 #include "menu.h"
 
 #include <algorithm>
@@ -150,7 +151,8 @@ void DrawMenuFormRow(const MenuForm &f, int row, const char16_t *label, const ch
     fit(label, f.valueX - f.left - 20);
     outtextxy(f.left + 10, y, label);
     settextstyle(height, 0, HandFace);
-    const std::u16string shown = u"‹ " + std::u16string(value) + u" ›";
+    // The value in the language in force (a word of the catalogue, or a figure already written in it).
+    const std::u16string shown = u"‹ " + std::u16string(KitWords(value)) + u" ›";
     fit(shown.c_str(), f.right - f.valueX);
     outtextxy(f.valueX + (f.right - f.valueX) / 2 - textwidth(shown.c_str()) / 2, y, shown.c_str());
     settextstyle(height, 0, HandFace);
