@@ -14,6 +14,7 @@
 #include "keep.h"
 #include "keep_toml.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -29,16 +30,6 @@ constexpr size_t kMaxBytes = 64 * 1024;
 std::string Path;
 bool Saving = false;
 
-// One known key: its section, name and comment; read and written through the game's own state.
-struct Key {
-    const char* section;
-    const char* name;
-    const char* comment;
-    // "" when applied, otherwise what is wrong with the value.
-    std::string (*read)(const toml::node& value);
-    std::string (*write)();
-};
-
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
 // A whole number in low .. high, or the fault.
@@ -49,155 +40,214 @@ bool WholeNumber(const toml::node& value, long long low, long long high, long lo
     return true;
 }
 
-std::string ReadPercent(const toml::node& value, void (*set)(int)) {
-    long long n;
-    if (!WholeNumber(value, 0, 100, &n)) return "takes a whole number from 0 to 100";
-    set((int)n);
-    return "";
-}
-
-std::string ReadFlag(const toml::node& value, bool* out) {
-    std::optional<bool> b = value.value_exact<bool>();
-    if (!b) return "takes true or false";
-    *out = *b;
-    return "";
-}
-
 // The window keys keep their values here between reading and initgraph.
 KitPlacement Placement() { return KitCurrentPlacement(); }
 
 // One side of the window's kept size; the window fits it to the display as it opens.
-std::string ReadSize(const toml::node& value, int KitPlacement::*side) {
+void SetSide(int KitPlacement::*side, int points) {
     KitPlacement p = Placement();
-    long long n;
-    if (!WholeNumber(value, 0, 16384, &n)) return "takes a whole number from 0 to 16384";
-    p.*side = (int)n;
+    p.*side = points;
     KitSetPlacement(p);
+}
+
+const char16_t* OnOff(int on) { return on ? u"开" : u"关"; }
+
+// The place of name among a setting's choices, -1 for none.
+int ChoiceOf(const Setting& s, const std::string& name) {
+    const std::vector<std::string> names = s.choices();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return (int)i;
+    return -1;
+}
+
+} // namespace
+
+// The file's order within a section, and the screen's within a page.
+const Setting SettingTable[] = {
+    {.section = "sound", .name = "volume", .comment = "master volume in percent, 0 .. 100",
+     .kind = SettingKind::Number, .low = 0, .high = 100, .step = 10, .label = u"音量",
+     .get = AudioMasterVolume, .set = AudioSetMasterVolume},
+    {.section = "sound", .name = "music", .comment = "music in percent of the master volume",
+     .kind = SettingKind::Number, .low = 0, .high = 100, .step = 10, .label = u"音乐",
+     .get = AudioMusicVolume, .set = AudioSetMusicVolume},
+    {.section = "sound", .name = "effects", .comment = "sound effects in percent of the master volume",
+     .kind = SettingKind::Number, .low = 0, .high = 100, .step = 10, .label = u"音效",
+     .get = AudioEffectsVolume, .set = AudioSetEffectsVolume},
+    {.section = "sound", .name = "mute", .comment = "true: no sound at all (the levels are kept)",
+     .kind = SettingKind::Switch, .shown = OnOff, .label = u"静音", .get = [] { return (int)AudioMuted(); },
+     .set = [](int on) { AudioSetMuted(on != 0); }},
+    {.section = "look", .name = "look", .comment = "classic: the original pictures; clear: easier to read",
+     .kind = SettingKind::Choice,
+     .choices = [] { return std::vector<std::string>{LookName(Look::Classic), LookName(Look::Clear)}; },
+     .shown = [](int clear) { return clear ? u"清晰" : u"经典"; }, .label = u"画面",
+     .get = [] { return (int)ClearLook(); }, .set = [](int clear) { SetLook(clear ? Look::Clear : Look::Classic); }},
+    {.section = "window", .name = "fullscreen", .comment = "true: borderless fullscreen (Alt+Enter or F11 switches)",
+     .kind = SettingKind::Switch, .shown = OnOff, .label = u"全屏", .get = [] { return (int)Placement().fullscreen; },
+     // An open window goes over the display and back; before it opens, the kept placement says how it will.
+     .set =
+         [](int on) {
+             if ((on != 0) != Placement().fullscreen) KitToggleFullscreen();
+         }},
+    {.section = "window", .name = "present",
+     .comment = "how the picture reaches the screen: \"gl\", \"framebuffer\" (no GPU work), or \"auto\": the "
+                "framebuffer where GL is drawn on the CPU",
+     .kind = SettingKind::Choice,
+     .choices =
+         [] {
+             return std::vector<std::string>{KitPresentName(KitPresent::Auto), KitPresentName(KitPresent::Gl),
+                                             KitPresentName(KitPresent::Framebuffer)};
+         },
+     .get = [] { return (int)KitCurrentPresent(); }, .set = [](int how) { KitSetPresent((KitPresent)how); }},
+    {.section = "window", .name = "width", .comment = "the window's size in points; 0: the size chosen at start-up",
+     .kind = SettingKind::Number, .low = 0, .high = 16384, .get = [] { return Placement().w; },
+     .set = [](int w) { SetSide(&KitPlacement::w, w); }},
+    {.section = "window", .name = "height", .comment = "", .kind = SettingKind::Number, .low = 0, .high = 16384,
+     .get = [] { return Placement().h; }, .set = [](int h) { SetSide(&KitPlacement::h, h); }},
+    {.section = "window", .name = "position",
+     .comment = "where the window stands on the desktop, [x, y]; [] lets the system choose", .kind = SettingKind::Place},
+    {.section = "game", .name = "language",
+     .comment = "the language of the words: \"zh_CN\" (the original) or another of po/; the system's when the file "
+                "has none",
+     .kind = SettingKind::Choice, .choices = KitLanguages,
+     // Each catalogue gives its own language's name as its word for 中文: the one in force is shown.
+     .shown = [](int) { return u"中文"; }, .label = u"语言", .page = 1, .note = u"游戏中所有文字的语言，立即生效",
+     // The pseudo-language is the tests': the file takes it, the screen offers it only while in force.
+     .offered = [](int code) { return KitLanguages()[code] != "qps" || KitLanguage() == "qps"; },
+     .get = [] { return ChoiceOf(*FindSetting("game", "language"), KitLanguage()); },
+     .set = [](int code) { KitSetLanguage(KitLanguages()[code]); }},
+    {.section = "assist", .name = "speed",
+     .comment = "the game's speed in percent, 50 .. 100 in steps of 10: slower frames, the same play",
+     .kind = SettingKind::Number, .low = 50, .high = 100, .step = 10, .onSteps = true, .label = u"游戏速度",
+     .page = 1, .note = u"放慢整个游戏：每一帧的玩法不变，只是更慢", .get = KitGameSpeed, .set = KitSetGameSpeed},
+    {.section = "assist", .name = "focus",
+     .comment = "\"hold\": focus while its key is held; \"toggle\": each press turns it on or off",
+     .kind = SettingKind::Choice, .choices = [] { return std::vector<std::string>{"hold", "toggle"}; },
+     .shown = [](int toggles) { return toggles ? u"切换" : u"按住"; }, .label = u"精确移动键", .page = 1,
+     .note = u"按住：按着键时精确移动；切换：按一下开始，再按一下结束", .get = [] { return (int)KitFocusToggles(); },
+     .set = [](int toggles) { KitSetFocusToggles(toggles != 0); }},
+    {.section = "assist", .name = "flashes",
+     .comment = "\"full\": every flash of the fights; \"reduced\": no flashes over the field, a hit outlined",
+     .kind = SettingKind::Choice, .choices = [] { return std::vector<std::string>{"full", "reduced"}; },
+     .shown = [](int reduced) { return reduced ? u"减弱" : u"完整"; }, .label = u"闪光", .page = 1,
+     .note = u"减弱：清晰画面的战斗中不闪烁整个画面，受击时只描边", .get = [] { return (int)ReducedFlashes(); },
+     .set = [](int reduced) { SetReducedFlashes(reduced != 0); }},
+    {.section = "assist", .name = "text",
+     .comment = "the clear look's dialogue and panels written at 100, 125 or 150 percent, fitted to their boxes",
+     .kind = SettingKind::Number, .low = 100, .high = 150, .step = 25, .onSteps = true, .label = u"文字大小",
+     .page = 1, .note = u"清晰画面中对话与面板的文字大小", .get = TextScale, .set = SetTextScale},
+    // Practice's alone: its menu sets it.
+    {.section = "assist", .name = "invulnerable",
+     .comment = "true: in practice, hits cost no HP (each still counted; its records kept apart)",
+     .kind = SettingKind::Switch, .shown = OnOff, .get = [] { return (int)Game.Invulnerable; },
+     .set = [](int on) { Game.Invulnerable = on != 0; }},
+};
+const int SettingCount = sizeof SettingTable / sizeof SettingTable[0];
+
+const Setting* FindSetting(const std::string& section, const std::string& name) {
+    for (const Setting& s : SettingTable)
+        if (section == s.section && name == s.name) return &s;
+    return nullptr;
+}
+
+int SettingStep(const Setting& s, int step) {
+    const int now = s.get();
+    if (s.kind == SettingKind::Number) return std::min(std::max(now + step * s.step, s.low), s.high);
+    if (s.kind == SettingKind::Switch) return !now;
+    const int count = (int)s.choices().size();
+    for (int v = now + step;; v += step) {
+        v = (v % count + count) % count;
+        if (v == now || !s.offered || s.offered(v)) return v;
+    }
+}
+
+void StepSetting(const Setting& s, int step) {
+    s.set(SettingStep(s, step));
+    SaveSettings();
+}
+
+namespace {
+
+// What a setting's value must be, after "takes".
+std::string Takes(const Setting& s) {
+    switch (s.kind) {
+    case SettingKind::Number: {
+        if (!s.onSteps) return "a whole number from " + std::to_string(s.low) + " to " + std::to_string(s.high);
+        std::string each;
+        for (int v = s.low; v <= s.high; v += s.step)
+            each += (v == s.low ? "" : v + s.step > s.high ? " or " : ", ") + std::to_string(v);
+        return each;
+    }
+    case SettingKind::Switch:
+        return "true or false";
+    case SettingKind::Choice: {
+        const std::vector<std::string> names = s.choices();
+        std::string each;
+        for (size_t i = 0; i < names.size(); ++i)
+            each += std::string(i == 0 ? "" : names.size() == 2 ? " or " : ", ") + "\"" + names[i] + "\"";
+        return names.size() == 2 ? each : "one of " + each;
+    }
+    case SettingKind::Place:
+        return "[x, y] or []";
+    }
     return "";
 }
 
-const Key Keys[] = {
-    {"game", "language", "the language of the words: \"zh_CN\" (the original) or another of po/; the system's "
-                         "when the file has none",
-     [](const toml::node& v) -> std::string {
-         std::optional<std::string> code = v.value_exact<std::string>();
-         if (code && KitSetLanguage(*code)) return "";
-         std::string codes;
-         for (const std::string& c : KitLanguages())
-             codes += (codes.empty() ? "\"" : ", \"") + c + "\"";
-         return "takes one of " + codes;
-     },
-     [] { return "\"" + KitLanguage() + "\""; }},
-    {"look", "look", "classic: the original pictures; clear: easier to read",
-     [](const toml::node& v) -> std::string {
-         Look look;
-         std::optional<std::string> name = v.value_exact<std::string>();
-         if (!name || !ParseLook(name->c_str(), &look)) return "takes \"classic\" or \"clear\"";
-         SetLook(look);
-         return "";
-     },
-     [] { return "\"" + std::string(LookName(CurrentLook())) + "\""; }},
-    {"sound", "volume", "master volume in percent, 0 .. 100",
-     [](const toml::node& v) { return ReadPercent(v, AudioSetMasterVolume); },
-     [] { return std::to_string(AudioMasterVolume()); }},
-    {"sound", "music", "music in percent of the master volume",
-     [](const toml::node& v) { return ReadPercent(v, AudioSetMusicVolume); },
-     [] { return std::to_string(AudioMusicVolume()); }},
-    {"sound", "effects", "sound effects in percent of the master volume",
-     [](const toml::node& v) { return ReadPercent(v, AudioSetEffectsVolume); },
-     [] { return std::to_string(AudioEffectsVolume()); }},
-    {"sound", "mute", "true: no sound at all (the levels are kept)",
-     [](const toml::node& v) {
-         bool muted = false;
-         std::string fault = ReadFlag(v, &muted);
-         if (fault.empty()) AudioSetMuted(muted);
-         return fault;
-     },
-     [] { return Bool(AudioMuted()); }},
-    {"assist", "speed", "the game's speed in percent, 50 .. 100 in steps of 10: slower frames, the same play",
-     [](const toml::node& v) -> std::string {
-         long long n;
-         if (!WholeNumber(v, 50, 100, &n) || n % 10 != 0) return "takes 50, 60, 70, 80, 90 or 100";
-         KitSetGameSpeed((int)n);
-         return "";
-     },
-     [] { return std::to_string(KitGameSpeed()); }},
-    {"assist", "focus", "\"hold\": focus while its key is held; \"toggle\": each press turns it on or off",
-     [](const toml::node& v) -> std::string {
-         std::optional<std::string> how = v.value_exact<std::string>();
-         if (!how || (*how != "hold" && *how != "toggle")) return "takes \"hold\" or \"toggle\"";
-         KitSetFocusToggles(*how == "toggle");
-         return "";
-     },
-     [] { return std::string(KitFocusToggles() ? "\"toggle\"" : "\"hold\""); }},
-    {"assist", "flashes", "\"full\": every flash of the fights; \"reduced\": no flashes over the field, a hit outlined",
-     [](const toml::node& v) -> std::string {
-         std::optional<std::string> how = v.value_exact<std::string>();
-         if (!how || (*how != "full" && *how != "reduced")) return "takes \"full\" or \"reduced\"";
-         SetReducedFlashes(*how == "reduced");
-         return "";
-     },
-     [] { return std::string(ReducedFlashes() ? "\"reduced\"" : "\"full\""); }},
-    {"assist", "text", "the clear look's dialogue and panels written at 100, 125 or 150 percent, fitted to their boxes",
-     [](const toml::node& v) -> std::string {
-         long long n;
-         if (!WholeNumber(v, 100, 150, &n) || (n != 100 && n != 125 && n != 150)) return "takes 100, 125 or 150";
-         SetTextScale((int)n);
-         return "";
-     },
-     [] { return std::to_string(TextScale()); }},
-    {"assist", "invulnerable", "true: in practice, hits cost no HP (each still counted; its records kept apart)",
-     [](const toml::node& v) {
-         bool on = false;
-         std::string fault = ReadFlag(v, &on);
-         if (fault.empty()) Game.Invulnerable = on;
-         return fault;
-     },
-     [] { return Bool(Game.Invulnerable); }},
-    {"window", "fullscreen", "true: borderless fullscreen (Alt+Enter or F11 switches)",
-     [](const toml::node& v) {
-         KitPlacement p = Placement();
-         std::string fault = ReadFlag(v, &p.fullscreen);
-         if (fault.empty()) KitSetPlacement(p);
-         return fault;
-     },
-     [] { return Bool(Placement().fullscreen); }},
-    {"window", "present",
-     "how the picture reaches the screen: \"gl\", \"framebuffer\" (no GPU work), or \"auto\": the framebuffer "
-     "where GL is drawn on the CPU",
-     [](const toml::node& v) -> std::string {
-         KitPresent how;
-         std::optional<std::string> name = v.value_exact<std::string>();
-         if (!name || !KitParsePresent(name->c_str(), &how)) return "takes \"auto\", \"gl\" or \"framebuffer\"";
-         KitSetPresent(how);
-         return "";
-     },
-     [] { return "\"" + std::string(KitPresentName(KitCurrentPresent())) + "\""; }},
-    {"window", "width", "the window's size in points; 0: the size chosen at start-up",
-     [](const toml::node& v) { return ReadSize(v, &KitPlacement::w); },
-     [] { return std::to_string(Placement().w); }},
-    {"window", "height", "", [](const toml::node& v) { return ReadSize(v, &KitPlacement::h); },
-     [] { return std::to_string(Placement().h); }},
-    {"window", "position", "where the window stands on the desktop, [x, y]; [] lets the system choose",
-     [](const toml::node& v) -> std::string {
-         KitPlacement p = Placement();
-         const toml::array* xy = v.as_array();
-         if (!xy || (xy->size() != 0 && xy->size() != 2)) return "takes [x, y] or []";
-         long long x = 0, y = 0;
-         if (xy->size() == 2 && (!WholeNumber((*xy)[0], -65536, 65536, &x) ||
-                                 !WholeNumber((*xy)[1], -65536, 65536, &y)))
-             return "takes two whole numbers";
-         p.placed = xy->size() == 2;
-         p.x = (int)x;
-         p.y = (int)y;
-         KitSetPlacement(p);
-         return "";
-     },
-     [] {
-         KitPlacement p = Placement();
-         return p.placed ? "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + "]" : std::string("[]");
-     }},
-};
+// "" when the value is applied, otherwise what is wrong with it.
+std::string ReadSetting(const Setting& s, const toml::node& value) {
+    long long n = 0;
+    switch (s.kind) {
+    case SettingKind::Number:
+        if (!WholeNumber(value, s.low, s.high, &n) || (s.onSteps && (n - s.low) % s.step != 0))
+            return "takes " + Takes(s);
+        s.set((int)n);
+        return "";
+    case SettingKind::Switch: {
+        std::optional<bool> b = value.value_exact<bool>();
+        if (!b) return "takes " + Takes(s);
+        s.set(*b);
+        return "";
+    }
+    case SettingKind::Choice: {
+        std::optional<std::string> name = value.value_exact<std::string>();
+        const int choice = name ? ChoiceOf(s, *name) : -1;
+        if (choice < 0) return "takes " + Takes(s);
+        s.set(choice);
+        return "";
+    }
+    case SettingKind::Place: {
+        KitPlacement p = Placement();
+        const toml::array* xy = value.as_array();
+        if (!xy || (xy->size() != 0 && xy->size() != 2)) return "takes " + Takes(s);
+        long long x = 0, y = 0;
+        if (xy->size() == 2 && (!WholeNumber((*xy)[0], -65536, 65536, &x) ||
+                                !WholeNumber((*xy)[1], -65536, 65536, &y)))
+            return "takes two whole numbers";
+        p.placed = xy->size() == 2;
+        p.x = (int)x;
+        p.y = (int)y;
+        KitSetPlacement(p);
+        return "";
+    }
+    }
+    return "";
+}
+
+// The value as TOML text.
+std::string WriteSetting(const Setting& s) {
+    switch (s.kind) {
+    case SettingKind::Number:
+        return std::to_string(s.get());
+    case SettingKind::Switch:
+        return Bool(s.get());
+    case SettingKind::Choice:
+        return "\"" + s.choices()[s.get()] + "\"";
+    case SettingKind::Place: {
+        KitPlacement p = Placement();
+        return p.placed ? "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + "]" : std::string("[]");
+    }
+    }
+    return "";
+}
 
 const char* const Sections[] = {"game", "look", "sound", "assist", "window", "keys", "pad"};
 
@@ -234,8 +284,8 @@ std::string PadJobName(int does) {
 
 std::vector<Entry> InUse() {
     std::vector<Entry> entries;
-    for (const Key& k : Keys)
-        entries.push_back({k.section, k.name, *k.comment ? std::string("# ") + k.comment + "\n" : "", k.write()});
+    for (const Setting& s : SettingTable)
+        entries.push_back({s.section, s.name, *s.comment ? std::string("# ") + s.comment + "\n" : "", WriteSetting(s)});
     for (int a = 0; a < KitActionCount; ++a)
         entries.push_back({"keys", KitActions[a].name,
                            a ? "" : "# one or two keys for each of the game's keys: fire (Z), look (X, the gauges and "
@@ -284,12 +334,6 @@ int FindAction(const std::string& name) {
     return -1;
 }
 
-const Key* FindKey(const std::string& section, const std::string& name) {
-    for (const Key& k : Keys)
-        if (section == k.section && name == k.name) return &k;
-    return nullptr;
-}
-
 bool KnownSection(const std::string& name) {
     for (const char* s : Sections)
         if (name == s) return true;
@@ -297,7 +341,7 @@ bool KnownSection(const std::string& name) {
 }
 
 bool KnownEntry(const std::string& section, const std::string& name) {
-    return FindKey(section, name) || (section == "keys" && FindAction(name) >= 0) ||
+    return FindSetting(section, name) || (section == "keys" && FindAction(name) >= 0) ||
            (section == "pad" && KitPadButtonNamed(name.c_str()) >= 0);
 }
 
@@ -390,8 +434,8 @@ void Apply(const toml::table& file) {
         }
         for (auto&& [nameKey, value] : *table) {
             std::string name(nameKey.str()), fault;
-            if (const Key* key = FindKey(section, name)) {
-                fault = key->read(value);
+            if (const Setting* setting = FindSetting(section, name)) {
+                fault = ReadSetting(*setting, value);
             } else if (int a = section == "keys" ? FindAction(name) : -1; a >= 0) {
                 std::array<int, KIT_KEYS_PER_ACTION> given = {};
                 fault = ReadKeys(value, given.data());

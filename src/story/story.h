@@ -19,6 +19,7 @@ enum StartRow {
     StartSettings,
     StartQuit,
     StartSkipScenes, // 继续 without the scenes before the next operation (its appraisal kept)
+    StartLanguage,   // the start screen's own: the next language there, never the choice
 };
 void StartScreen();
 // Practice's choices into Game.PracticeOperation (0: back), PracticeFrom, Difficulty and DamageBase.

@@ -334,6 +334,17 @@ static void LightStartButton(bool lit) {
     Game.StartHighlight = lit ? 1 : 0;
 }
 
+// The start picture again in the language in force (the settings may have changed it).
+static void ReloadStartPicture() {
+    loadimage(&ScenePictures.start, TitlePicture(Game.StartHighlight == 1 ? u"start2.png" : u"start1.png").c_str());
+}
+
+// The next (step +1) or the last (-1) language, kept, and the start picture in it.
+static void StepLanguage(int step) {
+    StepSetting(*FindSetting("game", "language"), step);
+    ReloadStartPicture();
+}
+
 namespace {
 
 // The menu above the start button, read from the top down: the story (继续 when
@@ -347,6 +358,8 @@ ButtonMenu LayOutStartMenu() {
     ButtonMenu m;
     m.column = MenuColumn{290, 510, 752, 46, 0};
     AddMenuRow(&m, StartQuit, u"退 出");
+    // Each choice of it is the next language.
+    AddMenuRow(&m, StartLanguage, u"语 言");
     AddMenuRow(&m, StartSettings, u"设 置");
     AddMenuRow(&m, StartRecords, u"纪 录");
     AddMenuRow(&m, StartReplays, u"录 像");
@@ -413,6 +426,7 @@ void StartScreen() {
     while (chosen < 0) {
         if (KitTakeSettingsRequest()) {
             SettingsScreen();
+            ReloadStartPicture();
             keys = OpenMenuKeys(keys.space); // what closed it is not this screen's
         }
         if (MouseHit()) {
@@ -437,7 +451,7 @@ void StartScreen() {
                     chosen = at;
             }
         }
-        if (chosen < 0) switch (TakeMenuKey(&keys)) {
+        if (const MenuKey key = chosen < 0 ? TakeMenuKey(&keys) : MenuKey::None; key != MenuKey::None) switch (key) {
             case MenuKey::Up:
                 LightStartChoice(&menu, StepButtonMenu(&menu, 1));
                 break;
@@ -447,6 +461,11 @@ void StartScreen() {
             case MenuKey::Choose:
                 // Before the menu is shown the button is all there is.
                 chosen = menu.lit >= 0 ? menu.lit : menu.shown ? -1 : 0;
+                break;
+            case MenuKey::Left:
+            case MenuKey::Right:
+                if (menu.shown && menu.lit > 0 && menu.choices[menu.lit - 1] == StartLanguage)
+                    StepLanguage(key == MenuKey::Left ? -1 : 1);
                 break;
             case MenuKey::Back:
                 if (menu.shown && !Game.ContinueOffered) {
@@ -459,9 +478,14 @@ void StartScreen() {
             }
         // The settings, the replays and the records open over the start screen and come back to it.
         const StartRow over = chosen > 0 ? (StartRow)menu.choices[chosen - 1] : StartStory;
-        if (over == StartSettings || over == StartRecords || over == StartReplays) {
-            if (over == StartSettings)
+        if (over == StartLanguage) {
+            StepLanguage(1);
+            chosen = -1;
+        } else if (over == StartSettings || over == StartRecords || over == StartReplays) {
+            if (over == StartSettings) {
                 SettingsScreen();
+                ReloadStartPicture();
+            }
             else if (over == StartRecords)
                 TraceRun("RecordsScreen", RecordsScreen);
             else

@@ -4,7 +4,8 @@
 # where it rests; the frames played are those of Chinese and English.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 
-printf 'f20 settings\nf40 down Down\nf42 up Down\n' > "$work/settings.script"
+# Both pages of the settings, a row lit on each (the second's explained under its rows).
+printf '500ms settings\n700ms settings-key Down\n900ms settings-key Tab\n1100ms settings-key Down\n' > "$work/settings.script"
 printf 'f20 down Up\nf22 up Up\nf30 down Up\nf32 up Up\n' > "$work/menu.script"
 # name, then the simulator's options
 runs=(

@@ -44,14 +44,32 @@ check "Space held through the title does not start the story" bash -c "! grep -q
 
 # ---- the rows ----------------------------------------------------------------------------
 
-# The column reads from the top 开始手术, 练习, 录像, 纪录, 设置, 退出, the button
+# The column reads from the top 开始手术, 练习, 录像, 纪录, 设置, 语言, 退出, the button
 # below it: Up from the button is 退出, Down from the button's row is 练习.
 run quit "$(skip; press 150 Up Enter)"
 check "退出 ends the game with status 0" test "$status" -eq 0
 check "退出 ends it from the start screen" test "$(entered "$work/quit.jsonl")" = "StartUp TitleSequence StartScreen "
-run records "$(skip; press 150 Up Up Up Enter; press 170 Esc; press 180 Up Enter; press 200 X; press 210 Up Up Enter)" --max-frames 300
+run records "$(skip; press 150 Up Up Up Up Enter; press 170 Esc; press 180 Up Enter; press 200 X; press 210 Up Up Enter)" --max-frames 300
 check "纪录 and 录像 open over the start screen and Esc comes back from each" \
     test "$(entered "$work/records.jsonl")" = "StartUp TitleSequence StartScreen RecordsScreen ReplayTheatre SceneOne "
+
+# 语言: each Enter (or Right) the next language, the menu drawn in it at once; Left
+# goes back; the story then starts in the language chosen.
+run language "$(skip; press 150 Up Up Enter; press 170 Right; press 180 Left; press 190 Down Down Enter)" \
+    --texts "$work/language.texts" --max-frames 400
+drawn() { # FROM TO WANT [han]: the words first drawn from frame FROM to before TO hold WANT (and no Chinese character)
+    python3 - "$work/language.texts" "$@" << 'PY'
+import json, re, sys
+path, start, end, want = sys.argv[1:5]
+words = " ".join(l["text"] for l in map(json.loads, open(path, encoding="utf-8")) if int(start) <= l["frame"] < int(end))
+sys.exit(0 if want in words and not (sys.argv[5:] == ["han"] and re.search("[\u4e00-\u9fff]", words)) else 1)
+PY
+}
+check "语言 draws the menu in English at once" drawn 154 170 Quit han
+check "Right goes on to Chinese" drawn 170 180 "退 出"
+check "Left back to English" drawn 180 190 Quit han
+check "the story starts in English" grep -q '"enter":"SceneOne"' "$work/language.jsonl"
+check "every word of it English" drawn 210 400 "Doctor Su" han
 
 # Practice of operation 3 from its phase at second 36: the operation row twice right,
 # the start row twice right, then 开始练习.

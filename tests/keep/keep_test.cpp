@@ -35,6 +35,7 @@
 #include "kit/host.h"
 #include "kit/kit_internal.h"
 #include "kit/kit_files.h"
+#include "kit/kit_lang.h"
 #include "kit/kit_pad.h"
 #include "look/look.h"
 #include "replay/replay.h"
@@ -275,8 +276,13 @@ std::vector<std::string> Steps;
 size_t StepAt = 0;
 bool ClosedByF1 = false;
 std::vector<std::vector<uint32_t>> StepsShown;
+// The words each flush showed, as drawn ("Language" once English is in force).
+std::vector<std::u16string> TextsNow;
+std::vector<std::vector<std::u16string>> TextsShown;
 void OnStepFlush() {
     StepsShown.emplace_back(KitBackBuffer(), KitBackBuffer() + 800 * 900);
+    TextsShown.push_back(std::move(TextsNow));
+    TextsNow.clear();
     if (StepAt >= Steps.size()) {
         // F1: a screen still open a flush after the last step closes.
         if (StepAt++ > Steps.size()) {
@@ -325,9 +331,13 @@ void RunScreen(const Folder& dir, std::vector<std::string> steps) {
     StepAt = 0;
     ClosedByF1 = false;
     StepsShown.clear();
+    TextsNow.clear();
+    TextsShown.clear();
+    KitTextDrawn = [](const char16_t* shown, const char16_t*, int, int, int, int) { TextsNow.push_back(shown); };
     KitSetHooks(KitHooks{OnStepFlush, nullptr});
     SettingsScreen();
     KitSetHooks(KitHooks{});
+    KitTextDrawn = nullptr;
     closegraph();
     kit_internal::PadUnplugged(7);
     KitTakeSettingsRequest();
@@ -475,6 +485,81 @@ TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndAClickCancels) {
     for (const char* line : {"A = \"look\"\n", "B = \"mute\"\n", "Back = \"fire\"\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
     DefaultBindings();
+    DefaultLevels();
+}
+
+bool Drew(const std::vector<std::u16string>& texts, const char16_t* text) {
+    return std::find(texts.begin(), texts.end(), std::u16string(text)) != texts.end();
+}
+
+void DefaultAssists() {
+    KitSetLanguage("zh_CN");
+    KitSetGameSpeed(100);
+    KitSetFocusToggles(false);
+    SetReducedFlashes(false);
+}
+
+// The second page, the language and the assists: Tab turns to it, each row
+// changes from the keyboard and is saved at once, and a new language draws
+// the very next picture in it. Up and Down walk on over a page's ends into the other.
+TEST(Settings, TheF1ScreensSecondPageSetsTheLanguageAndTheAssistsAtOnce) {
+    Folder dir;
+    DefaultLevels();
+    DefaultAssists();
+    RunScreen(dir, {"", "Tab", "Right", "Down Left", "Down Enter", "Down Right", "Tab Up Down Left", "Esc"});
+    EXPECT_EQ(KitLanguage(), "en");
+    EXPECT_EQ(KitGameSpeed(), 90);
+    EXPECT_TRUE(KitFocusToggles());
+    EXPECT_TRUE(ReducedFlashes());
+    EXPECT_EQ(AudioMasterVolume(), 90) << "Tab back to the volume, Up over the top to the second page's 返回, Down on";
+    std::string saved = dir.Read("settings.toml");
+    for (const char* line : {"language = \"en\"\n", "speed = 90\n", "focus = \"toggle\"\n",
+                             "flashes = \"reduced\"\n", "volume = 90\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+    ASSERT_GE(TextsShown.size(), 4u);
+    EXPECT_TRUE(Drew(TextsShown[0], u"音量")) << "the first page first";
+    EXPECT_TRUE(Drew(TextsShown[2], u"语言")) << "Tab: the second page";
+    EXPECT_TRUE(Drew(TextsShown[2], u"中文"));
+    EXPECT_TRUE(Drew(TextsShown[3], u"Language")) << "the next picture in English";
+    EXPECT_TRUE(Drew(TextsShown[3], u"English"));
+    EXPECT_FALSE(Drew(TextsShown[3], u"语言"));
+    DefaultAssists();
+    DefaultLevels();
+}
+
+// The languages the row goes round: each catalogue's, the test language only
+// while it is in force; the mouse turns the pages at the 返回 row's link.
+TEST(Settings, TheLanguageRowOffersTheCataloguesAndTheMouseTurnsThePages) {
+    struct Case {
+        const char* from;
+        std::vector<std::string> steps;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"zh_CN", {"Tab", "Right", "Esc"}, "en"},
+        {"en", {"Tab", "Right", "Esc"}, "zh_CN"},
+        {"zh_CN", {"Tab", "Left", "Esc"}, "en"},
+        {"qps", {"Tab", "Right", "Esc"}, "zh_CN"},
+        {"zh_CN", {"Tab", "Right Right", "Esc"}, "zh_CN"},
+        // The first page's link, then the language's right half, then the second page's link back.
+        {"zh_CN", {"click:600,750", "click:600,190", "click:200,750", "Esc"}, "en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from + std::string(" ") + c.steps[0] + " " + c.steps[1]);
+        Folder dir;
+        DefaultLevels();
+        DefaultAssists();
+        KitSetLanguage(c.from);
+        RunScreen(dir, c.steps);
+        EXPECT_EQ(KitLanguage(), c.to);
+        EXPECT_FALSE(ClosedByF1);
+        if (c.steps[0].rfind("click", 0) == 0) {
+            ASSERT_GE(TextsShown.size(), 4u);
+            EXPECT_TRUE(Drew(TextsShown[1], u"语言")) << "the second page";
+            EXPECT_TRUE(Drew(TextsShown[3], u"Volume")) << "the first page again, in English";
+        }
+    }
+    DefaultAssists();
     DefaultLevels();
 }
 

@@ -9,9 +9,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "audio/sound.h"
+#include "keep/settings.h"
 #include "kit/host.h"
 #include "kit/kit_internal.h"
 #include "kit/kit_lang.h"
@@ -55,16 +57,10 @@ struct StartState {
     uint32_t random;
     int64_t clock;
     bool clockPaced;
-    Look look;
-    bool reducedFlashes;
-    int textScale;
-    int master, music, effects;
-    bool muted, background;
-    int gameSpeed;
-    bool focusToggles;
+    bool background;
+    // Each of the settings table's values, in its order; the window's place whole.
+    std::vector<int> settings;
     KitPlacement placement;
-    KitPresent present;
-    std::string language;
     int keys[64][KIT_KEYS_PER_ACTION];
     int padButtons[KIT_PAD_BUTTONS];
 };
@@ -73,10 +69,10 @@ inline StartState TakeStartState() {
     StartState s{FightEvents, Above, AfterStartUp, AfterWaitFrame, OperationBegins, AttemptEnds,
                  FightFrameBegins, SoundCueObserver, ScriptEventsTaken, OnOutputFailed, KitTextDrawn,
                  SeedOverride, TraceBullets, TraceFault, TraceEvents, KitHooksNow(), KitInputTapNow(),
-                 KitRandomState(), KitVirtualMicros(), KitVirtualClockPaced(), CurrentLook(),
-                 ReducedFlashes(), TextScale(), AudioMasterVolume(), AudioMusicVolume(), AudioEffectsVolume(),
-                 AudioMuted(), AudioBackground(), KitGameSpeed(), KitFocusToggles(), KitCurrentPlacement(),
-                 KitCurrentPresent(), KitLanguage(), {}, {}};
+                 KitRandomState(), KitVirtualMicros(), KitVirtualClockPaced(), AudioBackground(), {},
+                 KitCurrentPlacement(), {}, {}};
+    for (int i = 0; i < SettingCount; ++i)
+        s.settings.push_back(SettingTable[i].get ? SettingTable[i].get() : 0);
     for (int a = 0; a < KitActionCount && a < 64; ++a)
         KitBoundKeys(KitActions[a].vk, s.keys[a]);
     for (int b = 0; b < KIT_PAD_BUTTONS; ++b)
@@ -140,21 +136,12 @@ inline void RestoreStartState() {
     kit_internal::SharpTextEnable(false);
     kit_internal::SharpTextForget();
 
-    SetLook(s.look);
-    SetReducedFlashes(s.reducedFlashes);
-    SetTextScale(s.textScale);
-    AudioSetMasterVolume(s.master);
-    AudioSetMusicVolume(s.music);
-    AudioSetEffectsVolume(s.effects);
-    AudioSetMuted(s.muted);
+    for (int i = 0; i < SettingCount; ++i)
+        if (SettingTable[i].set) SettingTable[i].set(s.settings[i]);
+    KitSetPlacement(s.placement);
     AudioSetBackground(s.background);
     SoundDropEffects(false);
     SoundSetHushed(false);
-    KitSetGameSpeed(s.gameSpeed);
-    KitSetFocusToggles(s.focusToggles);
-    KitSetPlacement(s.placement);
-    KitSetPresent(s.present);
-    KitSetLanguage(s.language);
     for (int a = 0; a < KitActionCount && a < 64; ++a)
         KitBindKeys(KitActions[a].vk, s.keys[a]);
     for (int b = 0; b < KIT_PAD_BUTTONS; ++b)

@@ -33,18 +33,19 @@ TEST(HeadlessGame, ATestLeavesNothingBehind) {
         KitInjectKeyboardKey('Q');
         KitAdvanceVirtualClock(start.clock + 5'000'000);
         crt::srand(77);
-        SetLook(start.look == Look::Clear ? Look::Classic : Look::Clear);
-        SetReducedFlashes(!start.reducedFlashes);
-        SetTextScale(start.textScale == 150 ? 100 : 150);
-        AudioSetMasterVolume(start.master / 2);
-        AudioSetMuted(!start.muted);
-        KitSetGameSpeed(50);
-        KitSetFocusToggles(!start.focusToggles);
+        // Every setting of the table a step away from where it began.
+        for (int i = 0; i < SettingCount; ++i) {
+            const Setting& setting = SettingTable[i];
+            if (!setting.set) continue;
+            setting.set(start.settings[i]);
+            const int up = SettingStep(setting, 1);
+            setting.set(up != setting.get() ? up : SettingStep(setting, -1));
+            EXPECT_NE(setting.get(), start.settings[i]) << setting.section << "." << setting.name;
+        }
         KitSetPlacement(KitPlacement{true, 640, 480, true, 5, 6});
         const int other[KIT_KEYS_PER_ACTION] = {'J', 0};
         KitBindKeys('Z', other);
         KitBindPadButton(KIT_PAD_X, 'Z');
-        ASSERT_TRUE(KitSetLanguage(start.language == "en" ? "zh_CN" : "en"));
     }
     const headless::StartState now = headless::TakeStartState();
     EXPECT_EQ(Game.Hp, GameState{}.Hp);
@@ -67,17 +68,11 @@ TEST(HeadlessGame, ATestLeavesNothingBehind) {
     EXPECT_EQ(KitTakeKeyboardKey(), 0);
     EXPECT_EQ(now.clock, start.clock);
     EXPECT_EQ(now.random, start.random);
-    EXPECT_EQ(now.look, start.look);
-    EXPECT_EQ(now.reducedFlashes, start.reducedFlashes);
-    EXPECT_EQ(now.textScale, start.textScale);
-    EXPECT_EQ(now.master, start.master);
-    EXPECT_EQ(now.muted, start.muted);
-    EXPECT_EQ(now.gameSpeed, start.gameSpeed);
-    EXPECT_EQ(now.focusToggles, start.focusToggles);
+    for (int i = 0; i < SettingCount; ++i)
+        EXPECT_EQ(now.settings[i], start.settings[i]) << SettingTable[i].section << "." << SettingTable[i].name;
     EXPECT_EQ(now.placement.fullscreen, start.placement.fullscreen);
     EXPECT_EQ(now.placement.w, start.placement.w);
     EXPECT_EQ(now.placement.placed, start.placement.placed);
-    EXPECT_EQ(now.language, start.language);
     for (int a = 0; a < KitActionCount; ++a)
         for (int k = 0; k < KIT_KEYS_PER_ACTION; ++k)
             EXPECT_EQ(now.keys[a][k], start.keys[a][k]) << KitActions[a].name;

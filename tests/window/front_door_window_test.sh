@@ -98,7 +98,7 @@ if [ -n "$id" ]; then
     sleep 0.3
     xdotool mousemove --window "$id" 400 640
     sleep 0.3
-    click 400 545                           # 练习
+    click 400 499                           # 练习
     check "mouse: 练习 opens the practice menu" entered PracticeMenu 1
     click 620 300                           # the operation's right half: operation 2
     click 400 640                           # 开始练习
