@@ -97,9 +97,11 @@ bool AnyPress(MenuKeys *keys) {
 } // namespace
 
 void AskInWindow(const char *const *foreword, int paragraphs, StartAnswers *a) {
+    // Each part in the language in force before it is cut into paragraphs: the
+    // catalogue knows the parts, not their paragraphs.
     std::string all;
     for (int i = 0; i < paragraphs; ++i)
-        all += foreword[i];
+        all += KitWords(foreword[i]);
     settextstyle(22, 0, HandFace);
     std::vector<std::u16string> lines;
     size_t from = 0;

@@ -7,6 +7,7 @@
 
 #include "headless_game.h"
 #include "kit/host.h"
+#include "kit/kit_lang.h"
 #include "screens/start_questions.h"
 
 namespace {
@@ -79,6 +80,32 @@ TEST_F(StartQuestions, TheKeysChooseASizeTheCustomOneAndADifficulty) {
             EXPECT_EQ(a.height, c.want.height);
         }
     }
+}
+
+// In English the window's words are all English: the foreword's parts are
+// translated whole, before they are cut into paragraphs and rows.
+std::vector<std::u16string> Drawn;
+void NoteDrawn(const char16_t *shown, const char16_t *, int, int, int, int) { Drawn.push_back(shown); }
+
+TEST_F(StartQuestions, InEnglishTheForewordAndTheRowsAreEnglish) {
+    const char *const foreword[2] = {"\n按下鼠标左键或【esc】以使用暂停功能", "\n\n特别感谢剧本作者林深为本作写下的全部剧情！\n"};
+    Presses.push_back({VK_UP});
+    Presses.push_back({VK_RETURN});
+    ASSERT_TRUE(KitSetLanguage("en"));
+    Drawn.clear();
+    KitTextDrawn = NoteDrawn;
+    StartAnswers a;
+    AskInWindow(foreword, 2, &a);
+    KitTextDrawn = nullptr;
+    KitSetLanguage("zh_CN");
+    std::u16string all;
+    for (const std::u16string &s : Drawn)
+        all += s + u"\n";
+    EXPECT_NE(all.find(u"Press the left mouse button"), std::u16string::npos);
+    EXPECT_NE(all.find(u"Lin Shen"), std::u16string::npos);
+    for (const std::u16string &s : Drawn)
+        for (char16_t c : s)
+            EXPECT_FALSE(c >= 0x3400 && c <= 0x9FFF) << KitUtf16ToUtf8(s.c_str());
 }
 
 // Left held down the custom size stops at the console's smallest, 160 x 180.
