@@ -25,6 +25,7 @@
 #include "headless_game.h"
 #include "kept_folder.h"
 #include "audio/audio.h"
+#include "keep/progress.h"
 #include "keep/records.h"
 #include "keep/replays.h"
 #include "keep/settings.h"
@@ -1195,6 +1196,45 @@ TEST_F(ResultsWithRecords, ANewRecordIsMarkedAndAnOldOneIsNot) {
     EXPECT_GT(Win(0), 0) << "the clear look marks it too";
     if (const char* shot = std::getenv("YISHEN_RECORDS_SHOT_CLEAR")) KitWritePng(shot, KitBackBuffer(), 800, 900);
     SetLook(Look::Classic);
+}
+
+// The start-up questions' last answers: a custom size comes back with its width
+// and height; a file that does not hold a whole answer is no answer, and leaves
+// the values as they were.
+TEST(StartAnswersFile, ReadsWhatWasKeptAndRefusesWhatIsNotWhole) {
+    Folder dir;
+    const char* was = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = was ? was : "";
+    setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
+    mkdir((dir.path + "/yishen").c_str(), 0700);
+    struct Case {
+        const char* text;
+        bool read;
+        int size, difficulty, width, height;
+    } cases[] = {
+        {"size = 5\ndifficulty = 3\nwidth = 1000\nheight = 1125\n", true, 5, 3, 1000, 1125},
+        {"size = 2\ndifficulty = 7\n", true, 2, 7, 1, 1},
+        {"size = 5\ndifficulty = 3\n", false, 0, 0, 1, 1},
+        {"size = 5\ndifficulty = 3\nwidth = 100\nheight = 1125\n", false, 0, 0, 1, 1},
+        {"size = 5\ndifficulty = 3\nwidth = 1000\nheight = 9000\n", false, 0, 0, 1, 1},
+        {"size = 6\ndifficulty = 3\n", false, 0, 0, 1, 1},
+        {"size = 1\ndifficulty = 0\n", false, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dir.Write("yishen/answers.toml", c.text);
+        int size = 0, difficulty = 0, width = 1, height = 1;
+        EXPECT_EQ(ReadStartAnswers(&size, &difficulty, &width, &height), c.read);
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(difficulty, c.difficulty);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+    SaveStartAnswers(5, 4, 840, 945);
+    int size = 0, difficulty = 0, width = 0, height = 0;
+    EXPECT_TRUE(ReadStartAnswers(&size, &difficulty, &width, &height));
+    EXPECT_EQ(std::vector<int>({size, difficulty, width, height}), std::vector<int>({5, 4, 840, 945}));
+    was ? setenv("XDG_CONFIG_HOME", saved.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace
