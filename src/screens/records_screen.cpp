@@ -60,6 +60,25 @@ std::vector<Line> TableLines() {
     return lines;
 }
 
+// The table's rows at the text size in force: larger text takes more of a row and
+// shows fewer rows at once, and is written smaller where a cell would run into the
+// column before it.
+int TableRowStep() { return ScaledText(RowStep); }
+int RowsShown() { return (LastRowY - FirstRowY) / TableRowStep() + 1; }
+int TableTextHeight(const std::vector<Line> &lines) {
+    int height = ScaledText(26);
+    auto tooWide = [&] {
+        settextstyle(height, 0, HandFace);
+        for (const Line &l : lines)
+            for (int c = 0; c < 5 && l.kind != Line::Heading && l.kind != Line::Note; ++c)
+                if (textwidth(l.cells[c].c_str()) > ColumnRight[c] - (c ? ColumnRight[c - 1] : Left) - 12) return true;
+        return false;
+    };
+    while (height > 26 && tooWide())
+        height -= 2;
+    return height;
+}
+
 void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
     const bool clear = ClearLook();
     putimage(0, 0, &under, SRCCOPY);
@@ -74,9 +93,10 @@ void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
     settextcolor(clear ? Gold : WHITE);
     settextstyle(56, 0, HandFace);
     outtextxy(400 - textwidth(u"纪 录") / 2, Top + 20, u"纪 录");
-    settextstyle(26, 0, HandFace);
+    const int step = TableRowStep();
+    settextstyle(TableTextHeight(lines), 0, HandFace);
     int y = FirstRowY;
-    for (size_t i = (size_t)first; i < lines.size() && y <= LastRowY; ++i, y += RowStep) {
+    for (size_t i = (size_t)first; i < lines.size() && y <= LastRowY; ++i, y += step) {
         const Line &l = lines[i];
         if (l.kind == Line::Heading || l.kind == Line::Note) {
             settextcolor(clear ? Gold : WHITE);
@@ -88,11 +108,14 @@ void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
             outtextxy(ColumnRight[c] - textwidth(l.cells[c].c_str()), y, l.cells[c].c_str());
     }
     settextcolor(clear ? QuietText : WHITE);
-    settextstyle(24, 0, HandFace);
-    const char16_t *hint = lines.size() > (size_t)((LastRowY - FirstRowY) / RowStep + 1)
+    const char16_t *hint = lines.size() > (size_t)RowsShown()
                                ? u"↑ ↓ 翻看　　回车 / Esc 返回"
                                : u"回车 / Esc 返回";
-    outtextxy(400 - textwidth(hint) / 2, Bottom - 50, hint);
+    if (clear)
+        SetTextStyleToFit(ScaledText(24), HandFace, hint, Right - Left - 40);
+    else
+        settextstyle(24, 0, HandFace);
+    outtextxy(400 - textwidth(hint) / 2, Bottom - 26 - textheight(hint), hint);
 }
 
 } // namespace
@@ -101,7 +124,7 @@ void RecordsScreen() {
     IMAGE under;
     KitCopyBackBuffer(&under);
     const std::vector<Line> lines = TableLines();
-    const int shown = (LastRowY - FirstRowY) / RowStep + 1;
+    const int shown = RowsShown();
     const int last = std::max(0, (int)lines.size() - shown);
     int first = 0;
     MenuKeys keys = OpenMenuKeys();

@@ -18,6 +18,8 @@ printf '1500ms down Up\n1550ms up Up\n1800ms down Up\n1850ms up Up\n' > "$work/p
 # From the start screen's menu (the opening skipped) to the practice menu.
 printf '0ms down Space\nf146 up Space\nf150 down Down\nf151 up Down\nf152 down Down\nf153 up Down\nf154 down Enter\nf155 up Enter\n' \
     > "$work/practice.script"
+sed 's/f154 down Enter/f154 down Down\nf155 up Down\nf156 down Down\nf157 up Down\nf158 down Enter/; s/f155 up Enter/f159 up Enter/' \
+    "$work/practice.script" > "$work/records.script"
 # name, then the simulator's options
 runs=(
     "scene1|--from SceneOne --autopilot --max-frames 1500"
@@ -28,6 +30,8 @@ runs=(
     "practice|--script $work/practice.script --max-frames 300"
     # A won practice, its records kept in a folder of its own (DATA), every assist named.
     "results|--practice 0 --from RunOperation1 --autopilot --max-frames 8700 --data DATA"
+    # The records table, with the win above in it.
+    "records|--script $work/records.script --max-frames 300 --data DATA"
 )
 for lang in zh_CN en; do
     for size in 100 150; do
