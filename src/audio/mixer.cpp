@@ -439,10 +439,15 @@ void PlayMusic(Music piece, int section) {
 std::thread starter;
 
 // At exit, before what the audio side reads is destroyed: the device stopped,
-// the starter finished.
+// the starter finished, or, stuck in an open that never returns, left to the
+// process's end (it starts nothing if it ever comes back).
 void StopSound() {
-    KitAudioClose();
-    if (starter.joinable()) starter.join();
+    const bool stopped = KitAudioClose();
+    if (!starter.joinable()) return;
+    if (stopped)
+        starter.join();
+    else
+        starter.detach();
 }
 
 void StartSound() {

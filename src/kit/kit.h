@@ -201,9 +201,12 @@ bool KitNoTerminal();
 // thread, until the program ends. False, after one line on stderr, when there is
 // no device: the game then runs silent.
 bool KitAudioOpen(int rate, void (*fill)(float* frames, int count));
-// Stops the device, waiting for an open still under way: fill is never called
-// after it returns. At exit, and by the window's close before it ends the program.
-void KitAudioClose();
+// Stops the device, waiting a moment for an open still under way: fill is never
+// called after it returns. At exit, and by the window's close before it ends the
+// program. False when that open is stuck in the driver and was left behind: its
+// thread must not be waited for, nor the platform torn down under it (the open,
+// should it ever return, closes what it opened and starts nothing).
+bool KitAudioClose();
 
 // ---- focus pause ---------------------------------------------------------------
 // A focus loss reads as Esc held, once, to the first Esc poll made between

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <dlfcn.h>
@@ -12,8 +14,15 @@ namespace {
 void (*source)(float *, int) = nullptr;
 
 SDL_AudioDeviceID device = 0;
-std::mutex opening; // the open runs on a thread of the sound's; the close waits for it
-bool closed = false;
+// The open runs on a thread of the sound's and may sit in a driver that never
+// answers (a sound server that takes the connection and says nothing). It holds
+// no lock while it waits, so the close can give up on it after a moment.
+std::mutex state;
+std::condition_variable settled;
+bool underway = false;  // an open in the driver's hands
+bool closed = false;    // no open may start the device from now on
+bool abandoned = false; // the close stopped waiting for a stuck open
+constexpr auto StuckOpenWait = std::chrono::milliseconds(750);
 
 void Pull(void *, Uint8 *stream, int bytes) { source((float *)stream, bytes / (int)(2 * sizeof(float))); }
 
@@ -36,38 +45,63 @@ void SilenceAlsa() {
     if (auto set = (SetHandler)dlsym(alsa, "snd_lib_error_set_handler")) set(QuietAlsa);
 }
 
-} // namespace
-
-bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
-    std::lock_guard<std::mutex> hold(opening);
-    if (closed) return false;
+// SDL's side of the open, on the sound's thread, outside the lock: 0 when there is no device.
+SDL_AudioDeviceID OpenDevice(int rate) {
     SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         KitSay("no sound: %s", SDL_GetError());
-        return false;
+        return 0;
     }
-    source = fill;
     SDL_AudioSpec want{}, have{};
     want.freq = rate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 512; // about 11 ms: the cue's onset comes well within 30
     want.callback = Pull;
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
+    SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (opened == 0) {
         KitSay("no sound: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    return opened;
+}
+
+} // namespace
+
+bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
+    {
+        std::lock_guard<std::mutex> hold(state);
+        if (closed) return false;
+        underway = true;
+        source = fill;
+    }
+    const SDL_AudioDeviceID opened = OpenDevice(rate);
+    std::lock_guard<std::mutex> hold(state);
+    underway = false;
+    settled.notify_all();
+    if (opened && closed) {
+        // The game ended while the driver kept us: put down what was opened, play nothing.
+        // Left behind, SDL is still up (the close skipped its teardown), so this is safe.
+        SDL_CloseAudioDevice(opened);
         return false;
     }
+    if (!opened) return false;
+    device = opened;
     SDL_AddEventWatch(Removed, nullptr);
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
 
-void KitAudioClose() {
-    std::lock_guard<std::mutex> hold(opening);
-    if (closed) return;
+bool KitAudioClose() {
+    std::unique_lock<std::mutex> hold(state);
     closed = true;
+    if (abandoned) return false;
+    if (!settled.wait_for(hold, StuckOpenWait, [] { return !underway; })) {
+        KitSay("the sound device does not answer; leaving it");
+        abandoned = true;
+        return false;
+    }
     if (device) SDL_CloseAudioDevice(device);
     device = 0;
+    return true;
 }

@@ -65,8 +65,9 @@ bool Has(const char *variable) {
 void kit_sdl::Quit() {
     std::fflush(stdout);
     if (window) SDL_DestroyWindow(window);
-    KitAudioClose(); // an open under way on the sound's thread must not meet SDL_Quit
-    SDL_Quit();
+    // An open under way on the sound's thread must not meet SDL_Quit; one stuck in
+    // the driver is left SDL as it is, and the process ends around it.
+    if (KitAudioClose()) SDL_Quit();
     std::exit(0);
 }
 

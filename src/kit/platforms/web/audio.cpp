@@ -42,7 +42,8 @@ bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
 }
 
 // The mix stops being pulled; the page's context is let go with the page.
-void KitAudioClose() {
+bool KitAudioClose() {
     source = nullptr;
     EM_ASM({ if (Module.yishen.audio) Module.yishen.audio.suspend(); });
+    return true;
 }
