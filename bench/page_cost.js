@@ -4,13 +4,16 @@
 // every frame of the screen; each in a browser of its own, for SECONDS after it
 // settles. Prints each one's frames a second, CPU (all the browser's processes)
 // and page memory (the page processes' resident set), and the game's ratios.
-// Usage: node bench/page_cost.js URL [SECONDS]   (URL: the published page, served)
+// Usage: node bench/page_cost.js URL [SECONDS [WIDTHxHEIGHT]]   (URL: the published page, served)
+// The page is 900 x 1000 unless told: the picture nearly fits and is shown at its
+// own pixels; a larger page has the browser scale it (the bare page never scales).
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require(path.join(__dirname, '..', 'node_modules', 'playwright-core'));
 
 const [url, secondsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 20);
+const [width, height] = (process.argv[4] || '900x1000').split('x').map(Number);
 
 const bare = `<!doctype html><html><body style="margin:0;background:#000">
 <canvas id="c" width="800" height="900"></canvas><script>
@@ -47,7 +50,7 @@ async function measure(open, shown) {
         executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', '--disable-gpu'],
     });
     try {
-        const page = await browser.newPage({ viewport: { width: 900, height: 1000 } });
+        const page = await browser.newPage({ viewport: { width, height } });
         await open(page);
         const a = await usage(browser), fa = await page.evaluate(shown), ta = Date.now();
         await page.waitForTimeout(seconds * 1000);

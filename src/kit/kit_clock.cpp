@@ -16,8 +16,8 @@ using namespace kit_internal;
 namespace {
 
 // The real clock waited on: the platform's, or a test's stand-in (UseRealClock).
-const RealClock PlatformClock = {kit_platform::Counter, kit_platform::Frequency, kit_platform::Nap,
-                                 kit_platform::NapLateMicros, kit_platform::NapUntil};
+const RealClock PlatformClock = {kit_platform::Counter,       kit_platform::Frequency, kit_platform::Nap,
+                                 kit_platform::NapLateMicros, kit_platform::NapUntil,  kit_platform::IdleLeadMicros};
 const RealClock *realClock = &PlatformClock;
 
 enum class Form { Real, Virtual, Paced };
@@ -110,6 +110,26 @@ void PacedAdvance(int64_t micros) {
     }
     virtualMicros += micros;
     SleepUntil(paceReal + ToTicks(RealMicros(virtualMicros - paceVirtual), f));
+}
+
+// An idle moves the virtual clock a millisecond, as everywhere; where the
+// platform would rather nap seldom (the page), an idle that would wait naps its
+// whole lead at once, and the idles after it catch the virtual clock up with the
+// wall clock without napping. The virtual clock, and with it every frame line,
+// moves just the same, and never ahead of the wall clock.
+void PacedIdle() {
+    const int64_t lead = realClock->idleLeadMicros ? realClock->idleLeadMicros() : 0;
+    const int64_t f = realClock->frequency();
+    const int64_t now = realClock->counter();
+    const bool behind =
+        paceSet && ToMicros(now - paceReal, f) - RealMicros(virtualMicros - paceVirtual) > kMaxLagMicros;
+    if (lead <= 0 || !paceSet || behind) {
+        PacedAdvance(kIdleMicros);
+        return;
+    }
+    virtualMicros += kIdleMicros;
+    const int64_t due = paceReal + ToTicks(RealMicros(virtualMicros - paceVirtual), f);
+    if (due > now) SleepUntil(std::max(due, now + ToTicks(lead, f)));
 }
 
 // Polls cost the virtual clock a little each; a loop of them alone runs it ahead
@@ -209,7 +229,7 @@ void ClockIdle() {
         realClock->nap(kIdleMicros);
         break;
     case Form::Paced:
-        PacedAdvance(kIdleMicros);
+        PacedIdle();
         break;
     }
 }

@@ -98,6 +98,7 @@ struct RealClock {
     bool (*nap)(int64_t micros);
     int64_t (*napLateMicros)();
     bool (*napUntil)(int64_t counter);
+    int64_t (*idleLeadMicros)() = nullptr; // none: every idle naps its millisecond
 };
 void UseRealClock(const RealClock *stand);
 // Counter ticks and microseconds, without overflow: a nanosecond counter times a

@@ -44,6 +44,9 @@ int64_t NapLateMicros();
 bool NapUntil(int64_t counter);
 // One frame of the display the window is on, in microseconds (16667 where it cannot tell).
 int64_t DisplayPeriodMicros();
+// How long an idle of the game's naps at once when it waits, the idles after it
+// catching the game's clock up without napping (0: every idle naps its millisecond).
+int64_t IdleLeadMicros();
 
 // One of the player's files was saved, set aside or removed: the page copies
 // its folders to the browser's storage; a desktop's disk already has it.

@@ -139,6 +139,8 @@ struct MachineClock {
     size_t next = 0;
     int64_t napPercent = 100; // of each nap asked, what passes
     bool absoluteNaps = true;
+    int64_t idleLead = 0; // how long an idle naps at once
+    int naps = 0;
     int64_t Late() { return late.empty() ? 0 : late[next++ % late.size()]; }
 };
 MachineClock machine;
@@ -147,14 +149,17 @@ const kit_internal::RealClock MachineClockFns = {
     []() -> int64_t { return 1000000; },
     [](int64_t micros) {
         machine.now += std::max<int64_t>(micros * machine.napPercent / 100, 1) + machine.Late();
+        ++machine.naps;
         return true;
     },
     []() -> int64_t { return machine.absoluteNaps ? 500 : -1; },
     [](int64_t counter) {
         if (!machine.absoluteNaps) return false;
         machine.now = std::max(machine.now, counter) + machine.Late();
+        ++machine.naps;
         return true;
     },
+    [] { return machine.idleLead; },
 };
 
 // The game in a window runs on the virtual clock paced to the real one. Waits
@@ -169,6 +174,7 @@ TEST(PacedClock, WaitsNeverRunTheGamesClockAheadOfTheWallClock) {
         int64_t napPercent;
         bool absoluteNaps;
         int64_t stallMicros; // taken from the game between the clock's start and the wait
+        int64_t idleLead = 0;
     };
     const Machine machines[] = {
         {"a quiet machine", {}, 100, true, 0},
@@ -177,6 +183,9 @@ TEST(PacedClock, WaitsNeverRunTheGamesClockAheadOfTheWallClock) {
         {"a stall past what is ever made up", {}, 100, true, 200000},
         {"the page: naps come back after a quarter", {}, 25, false, 0},
         {"the page, loaded", {0, 0, 16000}, 25, false, 20000},
+        // Its naps on the scheduler's timers, each a task of the page's: the idles nap a frame at once.
+        {"the page, its idles napping a frame at once", {}, 100, false, 0, 16667},
+        {"the page, loaded, its idles napping a frame at once", {0, 0, 16000}, 100, false, 20000, 16667},
     };
     struct Wait {
         const char *name;
@@ -205,14 +214,18 @@ TEST(PacedClock, WaitsNeverRunTheGamesClockAheadOfTheWallClock) {
             machine.next = 0;
             machine.napPercent = m.napPercent;
             machine.absoluteNaps = m.absoluteNaps;
+            machine.idleLead = m.idleLead;
             KitSetVirtualClock(KitVirtualMicros()); // paced afresh from here
             const int64_t wallStart = machine.now, start = KitVirtualMicros();
             Sleep(1);
             machine.now += m.stallMicros;
+            machine.naps = 0;
             w.run();
             const double wall = (machine.now - wallStart) / 1000.0, game = (KitVirtualMicros() - start) / 1000.0;
             EXPECT_GT(game, 100.0);
             EXPECT_LE(game, wall + 2.5) << "the game's clock ran ahead of the wall clock";
+            // 200 idles, a millisecond of the game's clock each, one nap each one by one: batched, far fewer.
+            if (m.idleLead && w.run == waits[0].run) EXPECT_LT(machine.naps, 100);
             // The next frame's sleep takes its own length (and a lead of the polls'), nothing owed from before.
             const int64_t before = machine.now;
             machine.late.clear();

@@ -1,8 +1,9 @@
 # The page left running as a player leaves it, in Debian's chromium (headless):
 # operation 1's prompts waited at (5 s, then a minute while the tab's memory is
-# watched) go on at the key within a second; no task of the page lasts over
-# 50 ms at a prompt or through a lost attempt's disc and defeat scene; the
-# pause screen is drawn at most once a frame of the screen. Frame lines are
+# watched) go on at the key within a second; the page keeps answering at a
+# prompt and through a lost attempt's disc and defeat scene (web_test watches a
+# win); a hidden page makes no pictures and no sound; the pause screen is drawn
+# at most once a frame of the screen. Frame lines are
 # web_test's: the same build.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 web="$bin/../web"

@@ -9,8 +9,9 @@
 # key held moves the ship in operation 1; operation 2 keeps 60 frames a second;
 # the mouse lights and clicks the start screen's button and the pause screen's
 # continue strip on a scaled canvas between black bars, at twice the density too;
-# a pad alone and a phone's touch play the game, and the attempt played by touch
-# plays back in the Linux simulator to the same end.
+# a pad alone and a phone's touch play the game (operation 1's lessons, won), and
+# the attempt played by touch plays back in the Linux simulator to the same end;
+# a kept replay plays in the page's theatre and its seek bar takes a click.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 web="$bin/../web"
 server=""
@@ -61,7 +62,16 @@ check "... after its seeks (2400 frames shown: 0-1199, 1800-1999, 1400-2399)" te
 printf '0ms down Space\n7000ms up Space\n8500ms move 400 815\n10000ms press 400 815\n10030ms release 400 815\n' > "$work/start.txt"
 "$bin/yishen-sim" --answers "1 4" --script "$work/start.txt" --shot 8000ms:"$work/start.png" \
     --shot 9500ms:"$work/lit.png" --shot 12000ms:"$work/scene.png" --max-ms 12100 > /dev/null 2>&1
-for picture in white card start lit scene; do
+# The practice menu reached from the start screen, set for operation 1 from its
+# 61st second with hits harmless (the menu, 练习 under the button's row; up past 技能 to
+# 无敌, on, 开始于 back three phases, down to 开始练习).
+printf '0ms down Space\n7000ms up Space\n' > "$work/menu.txt"
+for at in 9000:Down 9500:Down 10000:Enter 11500:Up 12000:Up 12500:Right 13000:Up 13500:Left 14000:Left \
+    14500:Left 15000:Down 15500:Down 16000:Down; do
+    printf '%sms down %s\n%sms up %s\n' "${at%%:*}" "${at#*:}" "$((${at%%:*} + 100))" "${at#*:}" >> "$work/menu.txt"
+done
+"$bin/yishen-sim" --answers "1 4" --script "$work/menu.txt" --shot 16500ms:"$work/practice.png" --max-ms 16600 > /dev/null 2>&1
+for picture in white card start lit scene practice; do
     convert "$work/$picture.png" "rgb:$work/$picture.rgb"
 done
 
@@ -87,7 +97,7 @@ check "the page's servers start" test -n "$port" -a -n "$heldPort"
 if [ -n "$port" ] && [ -n "$heldPort" ]; then
     timeout 600 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/games/yishen/" \
         "$work/white.rgb" "$work/card.rgb" "$work/start.rgb" "$work/lit.rgb" "$work/scene.rgb" \
-        "http://127.0.0.1:$heldPort/games/yishen/" "$work/release" "$work/touch.txt" > "$work/page.log" 2>&1
+        "http://127.0.0.1:$heldPort/games/yishen/" "$work/release" "$work/touch.txt" "$work/practice.rgb" > "$work/page.log" 2>&1
     status=$?
     cat "$work/page.log"
     while IFS= read -r line; do
@@ -97,11 +107,12 @@ if [ -n "$port" ] && [ -n "$heldPort" ]; then
         esac
     done < "$work/page.log"
     check "page: the checks ran" grep -q '^ok the console panel' "$work/page.log"
-    # The attempt played by touch plays back in the Linux simulator to the same end: lost.
+    # The attempt played by touch plays back in the Linux simulator to the same end: won
+    # (the boss's strength past its end, as only a win leaves it).
     if [ -s "$work/touch.txt" ]; then
         "$bin/yishen-sim" --replay "$work/touch.txt" --trace "$work/touch.jsonl" > /dev/null 2>&1
-        check "the attempt played by touch plays back in the Linux simulator and is lost there too" \
-            grep -E -q '"hp":(0|-[0-9]+),' "$work/touch.jsonl"
+        check "the attempt played by touch plays back in the Linux simulator and is won there too" \
+            grep -E -q '"op":1,.*"strength":-[0-9]+,' "$work/touch.jsonl"
     fi
     # A driver that crashed or ran out of time part way leaves checks unsaid.
     check "page: the driver ran to its end and every check passed (status $status)" test "$status" -eq 0

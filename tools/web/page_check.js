@@ -1,15 +1,17 @@
 // Drives Debian's chromium (headless) through the web build's page, one check a
 // line on standard output as "ok NAME" or "FAIL NAME: why".
-// Usage: node page_check.js URL WHITE.rgb CARD.rgb START.rgb LIT.rgb SCENE.rgb HELD_URL RELEASE TOUCH_REPLAY
+// Usage: node page_check.js URL WHITE.rgb CARD.rgb START.rgb LIT.rgb SCENE.rgb HELD_URL RELEASE TOUCH_REPLAY PRACTICE.rgb
 // (800 x 900 RGB references: the first picture, the title card, the start screen,
 // its button lit under the pointer, the first scene after the button's click;
 // HELD_URL the same page from a server that holds its wasm back until the file
-// RELEASE exists; TOUCH_REPLAY where the replay of an attempt played by touch is written)
+// RELEASE exists; TOUCH_REPLAY where the replay of an attempt played by touch is written;
+// PRACTICE.rgb the practice menu set for operation 1 from its 61st second without harm)
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require(path.join(__dirname, '..', '..', 'node_modules', 'playwright-core'));
+const { until, distance, waitFor, watchLongTasks, turnsFrom, keptAnswering } = require('./page_common');
 
-const [url, whiteFile, cardFile, startFile, litFile, sceneFile, heldUrl, releaseFile, touchReplayFile] =
+const [url, whiteFile, cardFile, startFile, litFile, sceneFile, heldUrl, releaseFile, touchReplayFile, practiceFile] =
     process.argv.slice(2);
 let failed = 0;
 function report(name, ok, why) {
@@ -23,7 +25,7 @@ async function shipX(page) {
     return page.evaluate(() => {
         const y = Module.yishen;
         if (!y || !y.frames) return -1;
-        const px = y.bufferCtx.getImageData(0, 560, 800, 300).data;
+        const px = y.pictureCtx.getImageData(0, 560, 800, 300).data;
         let sum = 0, n = 0;
         for (let i = 0; i < px.length; i += 4)
             if (px[i] > 200 && px[i + 1] > 200 && px[i + 2] > 200) {
@@ -54,28 +56,10 @@ async function practice(browser, url, k, density = 1) {
     return page;
 }
 
-// How far the page's picture is from a reference: the mean difference of all
-// channels, 0 .. 255, computed in the page; over the whole picture or the
-// rectangle [x, y, w, h] of it.
-async function distance(page, rgb, rect = [0, 0, 800, 900]) {
-    return page.evaluate(([b64, [x0, y0, w, h]]) => {
-        const y = Module.yishen;
-        if (!y || !y.frames) return 255;
-        const ref = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-        const got = y.bufferCtx.getImageData(x0, y0, w, h).data;
-        let sum = 0;
-        for (let i = 0; i < got.length; i += 4) {
-            const p = i / 4, j = ((y0 + Math.floor(p / w)) * 800 + x0 + (p % w)) * 3;
-            sum += Math.abs(got[i] - ref[j]) + Math.abs(got[i + 1] - ref[j + 1]) + Math.abs(got[i + 2] - ref[j + 2]);
-        }
-        return sum / (w * h * 3);
-    }, [rgb.toString('base64'), rect]);
-}
-
 // A signature of the picture's rectangle [x, y, w, h]: the same while the picture holds still.
 async function still(page, rect) {
     return page.evaluate(([x, y, w, h]) => {
-        const px = Module.yishen.bufferCtx.getImageData(x, y, w, h).data;
+        const px = Module.yishen.pictureCtx.getImageData(x, y, w, h).data;
         let a = 0;
         for (let i = 0; i < px.length; ++i) a = (a * 31 + px[i]) | 0;
         return a;
@@ -97,17 +81,6 @@ async function clickAt(page, x, y) {
     await page.mouse.down();
     await page.waitForTimeout(30);
     await page.mouse.up();
-}
-
-async function waitFor(page, rgb, limitMs, rect, near = 2) {
-    const end = Date.now() + limitMs;
-    let best = 255;
-    while (Date.now() < end) {
-        best = Math.min(best, await distance(page, rgb, rect));
-        if (best < near) return best;
-        await page.waitForTimeout(50);
-    }
-    return best;
 }
 
 // Holds an input (press, then release) until the ship's x passes the test,
@@ -222,18 +195,18 @@ async function padOnly(browser, [startRef, litRef, sceneRef]) {
         const lit = await waitFor(page, litRef, 20000, button, 4);
         await pad(() => { window.testPad.axes[3] = 0; });
         steps.push(`lit ${lit.toFixed(2)}`);
-        // The pointer is drawn over the canvas, never into the picture: pure white
-        // or black canvas pixels where the picture under them is neither.
+        // The pointer is drawn over the picture, never into it: pure white or black
+        // pixels of the canvas above it where the picture under them is neither.
         const drawn = await page.evaluate(() => {
             const y = Module.yishen, c = y.canvas, sx = c.width / 800, sy = c.height / 900;
             const [x0, y0, w, h] = [Math.round(360 * sx), Math.round(700 * sy), Math.round(80 * sx), Math.round(200 * sy)];
-            const px = y.ctx.getImageData(x0, y0, w, h).data, pic = y.bufferCtx.getImageData(0, 0, 800, 900).data;
+            const px = y.ctx.getImageData(x0, y0, w, h).data, pic = y.pictureCtx.getImageData(0, 0, 800, 900).data;
             let odd = 0;
             for (let i = 0; i < px.length; i += 4) {
                 const p = i / 4, bx = Math.floor((x0 + (p % w)) / sx), by = Math.floor((y0 + Math.floor(p / w)) / sy);
                 const j = (by * 800 + bx) * 4, under = (pic[j] + pic[j + 1] + pic[j + 2]) / 3;
                 const v = px[i] + px[i + 1] + px[i + 2];
-                if ((v === 765 && under < 200) || (v === 0 && under > 60)) odd += 1;
+                if (px[i + 3] === 255 && ((v === 765 && under < 200) || (v === 0 && under > 60))) odd += 1;
             }
             return odd;
         });
@@ -257,7 +230,7 @@ async function padOnly(browser, [startRef, litRef, sceneRef]) {
 // CSS pixels of the page; the middle of an element's box.
 async function phone(browser) {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
-                                               hasTouch: true, isMobile: true });
+                                               hasTouch: true, isMobile: true, locale: 'zh-CN' });
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
@@ -292,9 +265,7 @@ async function phone(browser) {
 // the movement lesson and brings the ship as far as the finger went (at the
 // game's own steps); taps hurry the lessons' lines; the pause button pauses and
 // a tap on the continue strip goes on. Then the title passed with a finger held
-// (as Space) and the start button tapped; then operation 2 with the fire,
-// charge and answer buttons, left to be lost, its replay kept for the
-// simulator to play back.
+// (as Space) and the start button tapped.
 async function touchPlay(browser, [startRef, sceneRef]) {
     const name = "touch: a drag passes operation 1's movement lesson and brings the ship as far as the finger went";
     let phoneNow = await phone(browser);
@@ -371,29 +342,6 @@ async function touchPlay(browser, [startRef, sceneRef]) {
         report('touch: a finger held passes the title as Space does and a tap on the start button starts the first scene',
             shown < 4 && scene < 4, `start screen ${shown.toFixed(2)}, scene ${scene.toFixed(2)}`);
         await phoneNow.context.close();
-
-        // Operation 2 by touch, lost when left: its replay holds the buttons' keys.
-        phoneNow = await phone(browser);
-        ({ page, finger, middle } = phoneNow);
-        await page.goto(`${url}?arg=--practice&arg=2`);
-        await answer(page, '4');
-        await page.waitForFunction(() => Module.yishen.frames > 30, null, { timeout: 60000 });
-        const [ex, ey] = await middle('#drag');
-        await finger.drag(ex, ey, -50, -30, async () => false, 600);
-        for (const vk of [90, 88, 32]) {
-            const [bx, by] = await middle(`[data-vk="${vk}"]`);
-            await finger.tap(bx, by, 400);
-        }
-        const kept = await until(async () => {
-            const names = await replays(page);
-            return { ok: names !== '', names };
-        }, 90000);
-        const text = kept.ok ? await page.evaluate((n) => FS.readFile(`/home/web_user/.local/share/yishen/replays/${n}`,
-            { encoding: 'utf8' }), kept.names.split(' ')[0]) : '';
-        if (text) fs.writeFileSync(touchReplayFile, text);
-        const heard = ['down Left', 'down Up', 'down Z', 'down X', 'down Space'].filter((k) => !text.includes(k));
-        report("touch: the fire, charge and answer buttons and a drag reach the game's keys, kept in the attempt's replay",
-            kept.ok && heard.length === 0, kept.ok ? `missing: ${heard.join(', ') || 'nothing'}` : 'no replay kept');
     } catch (e) {
         report(name, false, e.message);
     } finally {
@@ -401,17 +349,71 @@ async function touchPlay(browser, [startRef, sceneRef]) {
     }
 }
 
-// ---- what the page keeps ----------------------------------------------------------
-
-// A condition polled until it holds or the deadline passes: its last answer.
-async function until(test, limitMs = 20000) {
-    const end = Date.now() + limitMs;
-    for (;;) {
-        const got = await test();
-        if (got.ok || Date.now() > end) return got;
-        await new Promise((resolve) => setTimeout(resolve, 100));
+// Operation 1's later lessons by touch, in its practice from the 61st second with
+// hits harmless (the menu set with the keys: a touch cannot reach it yet): a drag,
+// then taps through the lines, the fire button at the shooting prompt, the answer
+// button at the chance and the charge button held, until it is won; its replay
+// kept for the simulator to play back.
+async function touchWin(browser, [startRef, practiceRef]) {
+    const name = "touch: operation 1's later lessons pass by taps and the fire, answer and charge buttons, and it is won";
+    const { context, page, finger, middle } = await phone(browser);
+    try {
+        await page.addInitScript(watchLongTasks);
+        await page.goto(url);
+        await answer(page, '4');
+        await page.waitForFunction(() => Module.yishen.frames > 0, null, { timeout: 60000 });
+        await page.keyboard.down('Space');
+        const title = await waitFor(page, startRef, 60000, [266, 765, 278, 100], 4);
+        await page.keyboard.up('Space');
+        await page.waitForTimeout(1500);
+        // The menu shown, 练习 under the start button's row; in its menu up past 技能 to 无敌, on,
+        // 开始于 back to the 61st second, down to 开始练习.
+        for (const code of ['ArrowDown', 'ArrowDown', 'Enter', 'ArrowUp', 'ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowLeft',
+            'ArrowLeft', 'ArrowLeft', 'ArrowDown', 'ArrowDown', 'ArrowDown']) {
+            await page.keyboard.down(code);
+            await page.waitForTimeout(100);
+            await page.keyboard.up(code);
+            await page.waitForTimeout(code === 'Enter' ? 1500 : 400);
+        }
+        const menu = await waitFor(page, practiceRef, 5000, undefined, 4);
+        if (menu >= 4) return report(name, false, `start screen ${title.toFixed(1)}, the practice menu ${menu.toFixed(1)} off`);
+        const from = await turnsFrom(page);
+        await page.keyboard.down('Enter');
+        await page.waitForTimeout(100);
+        await page.keyboard.up('Enter');
+        const [ex, ey] = await middle('#drag');
+        await page.waitForTimeout(1500);
+        await finger.drag(ex, ey, -50, -30, async () => false, 600);
+        const button = {};
+        for (const vk of [90, 88, 32]) button[vk] = await middle(`[data-vk="${vk}"]`);
+        // Until the win is recorded (as the results begin): a tap more on the practice menu
+        // that follows them would choose there (Space, Z) or leave it (X).
+        const won = () => page.evaluate(() => FS.analyzePath('/home/web_user/.local/share/yishen/records.toml').exists);
+        const began = Date.now();
+        const taps = [[button[90], 300], [[ex, ey], 60], [button[32], 100], [button[88], 500]];
+        for (let n = 0; !(await won()) && Date.now() < began + 150000; ++n)
+            await finger.tap(taps[n % 4][0][0], taps[n % 4][0][1], taps[n % 4][1]);
+        const back = await waitFor(page, practiceRef, 30000, undefined, 4);
+        const names = await replays(page);
+        const kept = { ok: names !== '', names };
+        const text = kept.ok ? await page.evaluate((n) => FS.readFile(`/home/web_user/.local/share/yishen/replays/${n}`,
+            { encoding: 'utf8' }), kept.names.split(' ')[0]) : '';
+        if (text) fs.writeFileSync(touchReplayFile, text);
+        const heard = ['down Left', 'down Up', 'down Z', 'down X', 'down Space'].filter((k) => !text.includes(k));
+        report(name, back < 4 && text.includes('#! outcome won') && heard.length === 0,
+            `the attempt ended after ${((Date.now() - began) / 1000).toFixed(0)} s, back at the practice menu ${back < 4}; ` +
+            (kept.ok ? `its replay ${/#! outcome \w+/.exec(text)}, missing keys: ${heard.join(', ') || 'none'}` : 'no replay kept'));
+        const tasks = await keptAnswering(page, from);
+        report('touch: the page keeps answering through operation 1 won, its victory burst and the results',
+            back < 4 && tasks.ok, back < 4 ? tasks.why : 'not won');
+    } catch (e) {
+        report(name, false, e.message);
+    } finally {
+        await context.close().catch(() => {});
     }
 }
+
+// ---- what the page keeps ----------------------------------------------------------
 
 // The kept values of the settings file in the page's folders, as the game wrote
 // it, and whether every save has reached the browser's storage.
@@ -505,10 +507,51 @@ async function keptAfterReload(browser, url) {
         const after = unmuted.ok ? await keeps(page, 'look "classic", volume 80, mute false, fullscreen true') : unmuted;
         report(name, quiet.ok && quiet.peak === 0 && unmuted.ok && after.ok && after.fullscreen,
             `${quiet.blocks} blocks of peak ${quiet.peak}; after Back: ${unmuted.values}; after -: ${after.values}, all stored ${after.stored}, fullscreen ${after.fullscreen}`);
+        if (lost.ok) await theatre(page, url);
     } catch (e) {
         report(name, false, e.message);
     } finally {
         await page.close();
+    }
+}
+
+// The kept replay watched as a visitor watches it (?arg=--watch&arg=1, the newest):
+// its play moves, and a click on the seek bar takes it there, forth and back.
+async function theatre(page, url) {
+    const name = "a kept replay plays in the page's theatre, and a click on its seek bar goes there and back";
+    const steps = [];
+    try {
+        await page.goto(`${url}?arg=--watch&arg=1`);
+        await page.waitForFunction(() => Module.yishen && Module.yishen.frames > 30, null, { timeout: 60000 });
+        // Where the play is: the right end of the bar's bright part (232, 200, 90), at y 872.
+        const at = () => page.evaluate(() => {
+            const px = Module.yishen.pictureCtx.getImageData(0, 872, 800, 1).data;
+            let right = -1;
+            for (let x = 0; x < 800; ++x) {
+                const i = 4 * x;
+                if (Math.abs(px[i] - 232) < 16 && Math.abs(px[i + 1] - 200) < 16 && Math.abs(px[i + 2] - 90) < 16) right = x;
+            }
+            return right;
+        });
+        const field = [0, 0, 800, 800];
+        const a = [await at(), await still(page, field)];
+        await page.waitForTimeout(1500);
+        const b = [await at(), await still(page, field)];
+        const moving = a[1] !== b[1] && b[0] > a[0];
+        steps.push(`played from x ${a[0]} to ${b[0]} in 1.5 s, the picture ${moving ? 'moving' : 'still'}`);
+        const landed = [];
+        for (const x of [600, 150]) {
+            await clickAt(page, x, 872);
+            const got = await until(async () => {
+                const now = await at();
+                return { ok: now >= x - 6 && now <= x + 30, now };
+            }, 10000);
+            landed.push(got.ok);
+            steps.push(`clicked at ${x}, the play at ${got.now}`);
+        }
+        report(name, moving && landed.every((ok) => ok), steps.join(', '));
+    } catch (e) {
+        report(name, false, `${steps.join(', ')}: ${e.message}`);
     }
 }
 
@@ -708,7 +751,7 @@ async function keepChecks(browser, url) {
         // F1 on the pause screen opens the settings in the page too (the browser's
         // help never takes it); Down lights the next row; Esc puts the pause screen back.
         const mean = (rect) => fightPage.evaluate(([x, y, w, h]) => {
-            const px = Module.yishen.bufferCtx.getImageData(x, y, w, h).data;
+            const px = Module.yishen.pictureCtx.getImageData(x, y, w, h).data;
             let sum = 0;
             for (let i = 0; i < px.length; i += 4) sum += px[i] + px[i + 1] + px[i + 2];
             return sum / (px.length / 4) / 3;
@@ -782,6 +825,7 @@ async function keepChecks(browser, url) {
         // the canvas scaled, with black bars left and right. The title passes with
         // Space held, as in the window.
         const start = await browser.newPage({ viewport: { width: 1300, height: 1000 }, deviceScaleFactor: 2 });
+        await start.addInitScript(watchLongTasks);
         await start.goto(url);
         await answer(start, '4');
         await start.waitForFunction(() => Module.yishen.frames > 0, null, { timeout: 60000 });
@@ -792,6 +836,7 @@ async function keepChecks(browser, url) {
         await start.keyboard.up('Space');
         report("the start screen's button comes with Space held", shown < 4, `mean difference ${shown.toFixed(2)}`);
         // Just left of the button's edge it stays dark; just inside, it lights.
+        const hover = await turnsFrom(start);
         await moveTo(start, 262, 815);
         await start.waitForTimeout(500);
         const dark = await distance(start, startRef, button);
@@ -799,6 +844,14 @@ async function keepChecks(browser, url) {
         const lit = await waitFor(start, litRef, 20000, button, 4);
         report('the pointer lights the button only inside its edge', dark < 4 && lit < 4,
             `outside ${dark.toFixed(2)} from the dark button, inside ${lit.toFixed(2)} from the lit one`);
+        // Its flicker as it lights and goes dark again is shown a frame at a time.
+        await moveTo(start, 400, 600);
+        await start.waitForTimeout(1000);
+        await moveTo(start, 400, 815);
+        await waitFor(start, litRef, 20000, button, 4);
+        const flicker = await keptAnswering(start, hover);
+        report('the page keeps answering as the start button lights and goes dark under the pointer', flicker.ok,
+            flicker.why);
         await start.mouse.down();
         await start.waitForTimeout(30);
         await start.mouse.up();
@@ -807,8 +860,12 @@ async function keepChecks(browser, url) {
         await start.close();
 
         await padOnly(browser, [startFile, litFile, sceneFile].map((f) => fs.readFileSync(f)));
-        await touchPlay(browser, [startFile, sceneFile].map((f) => fs.readFileSync(f)));
-        await keepChecks(browser, url);
+        // Side by side, each with pages of its own: the long fight won by touch beside the others.
+        const practiceRef = fs.readFileSync(practiceFile);
+        await Promise.all([touchWin(browser, [startRef, practiceRef]), (async () => {
+            await touchPlay(browser, [startRef, sceneRef]);
+            await keepChecks(browser, url);
+        })()]);
     } catch (e) {
         report('the page runs', false, e.message);
     } finally {

@@ -7,22 +7,13 @@
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require(path.join(__dirname, '..', '..', 'node_modules', 'playwright-core'));
+const { until, watchLongTasks, turnsFrom, keptAnswering } = require('./page_common');
 
 const [url, promptFile] = process.argv.slice(2);
 let failed = 0;
 function report(name, ok, why) {
     console.log(ok ? `ok ${name}` : `FAIL ${name}: ${why}`);
     if (!ok) failed += 1;
-}
-
-// A condition polled until it holds or the deadline passes: its last answer.
-async function until(test, limitMs) {
-    const end = Date.now() + limitMs;
-    for (;;) {
-        const got = await test();
-        if (got.ok || Date.now() > end) return got;
-        await new Promise((resume) => setTimeout(resume, 50));
-    }
 }
 
 // How far the page's picture is from a reference's caption inside the rectangle
@@ -32,9 +23,9 @@ async function until(test, limitMs) {
 async function captionDistance(page, b64, [x0, y0, w, h]) {
     return page.evaluate(([b64, x0, y0, w, h]) => {
         const y = Module.yishen;
-        if (!y || !y.bufferCtx) return 255;
+        if (!y || !y.pictureCtx) return 255;
         if (!window.reference) window.reference = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-        const ref = window.reference, got = y.bufferCtx.getImageData(x0, y0, w, h).data;
+        const ref = window.reference, got = y.pictureCtx.getImageData(x0, y0, w, h).data;
         const at = (p) => ((y0 + Math.floor(p / w)) * 800 + x0 + (p % w)) * 3;
         const light = (j) => ref[j] + ref[j + 1] + ref[j + 2];
         const all = [];
@@ -50,15 +41,6 @@ async function captionDistance(page, b64, [x0, y0, w, h]) {
         return n ? sum / n : 255;
     }, [b64, x0, y0, w, h]);
 }
-
-// Every task of the page over 50 ms, with when it started.
-function watchLongTasks() {
-    window.longTasks = [];
-    new PerformanceObserver((list) => {
-        for (const e of list.getEntries()) window.longTasks.push([Math.round(e.startTime), Math.round(e.duration)]);
-    }).observe({ type: 'longtask', buffered: true });
-}
-const longTasksSince = (page, t) => page.evaluate((t) => window.longTasks.filter((e) => e[0] >= t), t);
 
 // The resident memory of the browser's page processes, in MB (the tab's native
 // memory with the game's own heap, which its JS heap does not show).
@@ -120,7 +102,7 @@ async function promptWaits(browser) {
                 return;
             }
             const memory = [await pageMemory(cdp)];
-            const waitStart = await page.evaluate(() => performance.now());
+            const waitStart = await turnsFrom(page);
             // The player reads, thinks, looks away: the wait itself is what is tried.
             for (let t = 0; t < waitMs; t += 10000) {
                 await page.waitForTimeout(Math.min(10000, waitMs - t));
@@ -132,17 +114,17 @@ async function promptWaits(browser) {
                 const growth = Math.max(...memory) - memory[0];
                 report('the tab\'s memory stays flat through a minute at a prompt', growth < 40,
                     `${memory.map((m) => m.toFixed(0)).join(', ')} MB every 10 s`);
-                const waiting = await longTasksSince(page, waitStart);
-                report('no task over 50 ms while a prompt waits', waiting.length === 0, JSON.stringify(waiting));
+                const waiting = await keptAnswering(page, waitStart);
+                report('the page keeps answering while a prompt waits', waiting.ok, waiting.why);
                 break;
             }
             // Left alone, the attempt is lost: the disc swells and the defeat scene
             // plays; the page keeps drawing and hearing all through it.
-            const playStart = await page.evaluate(() => performance.now());
+            const playStart = await turnsFrom(page);
             const lost = await promptShown(240000);
-            const tasks = await longTasksSince(page, playStart);
-            report('no task over 50 ms through a lost attempt, its disc and the defeat scene',
-                lost.ok && tasks.length === 0, lost.ok ? JSON.stringify(tasks) : 'the next attempt never came');
+            const tasks = await keptAnswering(page, playStart);
+            report('the page keeps answering through a lost attempt, its disc and the defeat scene',
+                lost.ok && tasks.ok, lost.ok ? tasks.why : 'the next attempt never came');
             if (!lost.ok) return;
         }
     } catch (e) {
@@ -153,15 +135,46 @@ async function promptWaits(browser) {
     }
 }
 
-// The pause screen left open: drawn at most once a frame of the screen, the
-// page's frames too, and the sound still pulled.
+// The page hidden as a browser hides it (another tab, a minimised window): its
+// visibility and the event, which headless chromium never changes by itself.
+const setSeen = (page, seen) => page.evaluate((seen) => {
+    Object.defineProperty(document, 'visibilityState', { value: seen ? 'visible' : 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: !seen, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+}, seen);
+const playing = (page) => page.evaluate(() => ({ frames: Module.yishen.frames, shown: Module.yishen.shown,
+    blocks: Module.yishen.audioBlocks || 0, sound: Module.yishen.audio && Module.yishen.audio.state }));
+
+// Operation 2 with its sound playing, then the page hidden: no picture is made
+// or shown and no sound made while it is, its sound suspended; seen again, the
+// fight waits paused, as it does when the window loses the focus. That pause
+// screen left open is drawn at most once a frame of the screen, the page's
+// frames too, and the sound still pulled.
 async function pauseScreen(browser) {
     const page = await start(browser, 'arg=--practice&arg=2');
     try {
         await page.waitForFunction(() => Module.yishen.frames > 120, null, { timeout: 60000 });
-        await page.keyboard.down('Escape');
-        await page.waitForTimeout(120);
-        await page.keyboard.up('Escape');
+        const heard = await until(async () => {
+            const p = await playing(page);
+            return { ok: p.sound === 'running' && p.blocks > 20, ...p };
+        }, 10000);
+        await setSeen(page, false);
+        // The fight takes the news at its next frame and pauses; then nothing.
+        await page.waitForTimeout(500);
+        const hidden = await playing(page);
+        await page.waitForTimeout(3000);
+        const still = await playing(page);
+        await setSeen(page, true);
+        const back = await until(async () => {
+            const p = await playing(page);
+            return { ok: p.frames > still.frames + 10 && p.sound === 'running', ...p };
+        }, 10000);
+        report('a hidden page makes no pictures and no sound, its sound suspended, and plays on once seen',
+            heard.ok && still.frames === hidden.frames && still.shown === hidden.shown && still.blocks === hidden.blocks &&
+                hidden.sound === 'suspended' && back.ok,
+            `sound ${heard.sound} (${heard.blocks} blocks) before; hidden 3 s: ${still.frames - hidden.frames} pictures, ` +
+            `${still.shown - hidden.shown} shown, ${still.blocks - hidden.blocks} blocks, sound ${hidden.sound}; ` +
+            `seen again: ${back.frames - still.frames} pictures, sound ${back.sound}`);
         // The pause screen's panel slides in for about a second; then it waits.
         await page.waitForTimeout(3000);
         const count = () => page.evaluate(() => [Module.yishen.frames, Module.yishen.shown, performance.now(),

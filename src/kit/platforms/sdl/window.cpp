@@ -420,6 +420,9 @@ bool kit_platform::Nap(int64_t micros) {
 int64_t kit_platform::NapLateMicros() { return 500; }
 
 // Asked again now and then: the window may be moved to another display.
+// A nap costs little here: the idles nap as they come.
+int64_t kit_platform::IdleLeadMicros() { return 0; }
+
 int64_t kit_platform::DisplayPeriodMicros() {
     static int64_t period = 16667;
     static Uint32 askedAt = 0;

@@ -6,8 +6,8 @@ var yishen = (Module.yishen = Module.yishen || {});
 yishen.inNode = typeof process === 'object' && typeof window === 'undefined';
 
 // ---- PNG ---------------------------------------------------------------------------
+// Under Node, whose zlib inflates (the page has pako: decodePngSteps).
 yishen.inflate = function (bytes) {
-    if (typeof pako !== 'undefined') return pako.inflate(bytes);
     if (yishen.inNode) return new Uint8Array(require('zlib').inflateSync(bytes));
     throw new Error('no inflate');
 };
@@ -48,10 +48,24 @@ yishen.decodePngSteps = function* (bytes) {
         at += p.length;
     }
     let raw;
-    try {
-        raw = yishen.inflate(joined);
-    } catch (e) {
-        return null;
+    if (typeof pako !== 'undefined') {
+        // Inflated a slice at a time too: a large picture's data in one go holds
+        // the page for tens of milliseconds.
+        const inflater = new pako.Inflate();
+        for (let at = 0; at < joined.length && !inflater.ended; at += 32768) {
+            const end = Math.min(joined.length, at + 32768);
+            inflater.push(joined.subarray(at, end), end === joined.length);
+            if (inflater.err) return null;
+            yield;
+        }
+        raw = inflater.result;
+        if (!raw || !inflater.ended) return null;
+    } else {
+        try {
+            raw = yishen.inflate(joined);
+        } catch (e) {
+            return null;
+        }
     }
     const bpp = Math.max(1, (channels * depth) >> 3), stride = (w * channels * depth + 7) >> 3;
     if (raw.length < (stride + 1) * h) return null;
@@ -114,6 +128,7 @@ yishen.decodePngPaced = async function (bytes) {
         const step = steps.next();
         if (step.done) return step.value;
         if (performance.now() - since > 6) {
+            yishen.gaveWay();
             await new Promise(function (resume) { yishen.timer(resume, 0); });
             since = performance.now();
         }
@@ -218,7 +233,11 @@ yishen.open = function (w, h) {
     if (yishen.inNode || typeof document === 'undefined') return;
     const canvas = (yishen.canvas = document.getElementById('game'));
     yishen.ctx = canvas.getContext('2d');
+    yishen.picture = document.getElementById('picture');
+    // Opaque: the compositor need not blend it with the page under it.
+    yishen.pictureCtx = yishen.picture.getContext('2d', {alpha: false});
     canvas.style.display = 'block';
+    yishen.picture.style.display = 'block';
     document.body.classList.add('playing');
     if (typeof yishenPage !== 'undefined') yishenPage.hideConsole();
     canvas.focus();
@@ -381,21 +400,35 @@ if (!yishen.inNode && typeof document !== 'undefined' && document.getElementById
     });
 }
 
-// The canvas as large as the page allows with the picture's shape, in CSS
-// pixels; its own pixels those of the screen, so a high-density screen is used.
+// The picture as large as the page allows with its shape, in CSS pixels: its
+// canvas keeps the picture's own pixels and the browser scales it as it
+// composes the page, with no copy of ours; the canvas over it has the
+// screen's pixels (a high-density screen is used) for what is drawn sharp.
 yishen.layOut = function () {
     const canvas = yishen.canvas;
     if (!canvas) return;
     const stage = document.getElementById('stage');
     const sw = stage.clientWidth || window.innerWidth, sh = stage.clientHeight || window.innerHeight;
-    const scale = Math.min(sw / yishen.picW, sh / yishen.picH);
-    const cssW = Math.max(1, Math.floor(yishen.picW * scale)), cssH = Math.max(1, Math.floor(yishen.picH * scale));
-    canvas.style.width = cssW + 'px';
-    canvas.style.height = cssH + 'px';
     const dpr = window.devicePixelRatio || 1;
-    canvas.width = Math.round(cssW * dpr);
-    canvas.height = Math.round(cssH * dpr);
-    yishen.draw();
+    let scale = Math.min(sw / yishen.picW, sh / yishen.picH);
+    // Within a tenth larger than the picture's own pixels, shown at them: every
+    // pixel exact where scaling would only soften it, and nothing to scale.
+    if (scale * dpr >= 1 && scale * dpr < 1.1) scale = 1 / dpr;
+    const cssW = Math.max(1, Math.floor(yishen.picW * scale)), cssH = Math.max(1, Math.floor(yishen.picH * scale));
+    const w = Math.round(cssW * dpr), h = Math.round(cssH * dpr);
+    // Nothing changed: the page's own layout is left as it is.
+    if (canvas.width === w && canvas.height === h && canvas.style.width === cssW + 'px' &&
+        canvas.style.height === cssH + 'px')
+        return;
+    for (const c of [canvas, yishen.picture]) {
+        c.style.width = cssW + 'px';
+        c.style.height = cssH + 'px';
+    }
+    canvas.width = w;
+    canvas.height = h;
+    // Sized anew, the canvas is empty: the next picture's lines are made for its pixels.
+    yishen.overlay = '';
+    canvas.style.opacity = '0';
 };
 
 // The game's latest picture, drawn at the page's next frame: the game may flush
@@ -404,24 +437,28 @@ yishen.layOut = function () {
 // them from the game's memory as they are.
 yishen.present = function (rgba, w, h, picW, picH) {
     if (!yishen.ctx) return;
-    yishen.latest = {rgba: rgba, w: w, h: h, tiles: [], rects: []};
+    yishen.latest = {rgba: rgba, w: w, h: h, tiles: [], rects: [], fresh: false};
     if (picW !== yishen.picW || picH !== yishen.picH) {
         yishen.picW = picW;
         yishen.picH = picH;
         yishen.layOut();
     }
     yishen.frames = (yishen.frames || 0) + 1;
+    yishen.presentsSinceYield += 1;
     if (!yishen.drawAsked) {
         yishen.drawAsked = true;
         requestAnimationFrame(yishen.show);
     }
 };
 
-// A line of the picture at the canvas's own pixels, over the scaled picture.
-yishen.tile = function (rgba, x, y, w, h) {
-    if (yishen.latest) yishen.latest.tiles.push([rgba, x, y, w, h]);
+// A line of the picture at the canvas's own pixels, over the scaled picture;
+// fresh when it was not in the last picture just so.
+yishen.tile = function (rgba, x, y, w, h, fresh) {
+    if (!yishen.latest) return;
+    yishen.latest.tiles.push([rgba, x, y, w, h]);
+    if (fresh) yishen.latest.fresh = true;
 };
-// One rectangle of colour over the canvas (the volume's bars).
+// One rectangle of colour over the canvas (the volume's bars, the pad's pointer).
 yishen.rect = function (x, y, w, h, r, g, b) {
     if (yishen.latest) yishen.latest.rects.push([x, y, w, h, 'rgb(' + r + ',' + g + ',' + b + ')']);
 };
@@ -436,37 +473,36 @@ yishen.show = function () {
     const p = yishen.latest;
     if (!p || !yishen.ctx) return;
     yishen.latest = null;
-    if (!yishen.buffer) {
-        yishen.buffer = document.createElement('canvas');
-        yishen.buffer.width = p.w;
-        yishen.buffer.height = p.h;
-        yishen.bufferCtx = yishen.buffer.getContext('2d');
+    const picture = yishen.picture;
+    if (picture.width !== p.w || picture.height !== p.h) {
+        picture.width = p.w;
+        picture.height = p.h;
     }
-    yishen.bufferCtx.putImageData(yishen.image(p.rgba, p.w, p.h), 0, 0);
-    yishen.draw();
+    yishen.pictureCtx.putImageData(yishen.image(p.rgba, p.w, p.h), 0, 0);
+    // The canvas over it drawn again only when what it shows changed, and
+    // hidden when it shows nothing, so the page composes the picture alone.
     // (Emscripten's minifier loses a destructuring for-of: plain loops.)
-    for (let i = 0; i < p.tiles.length; ++i) {
-        const t = p.tiles[i];
-        yishen.ctx.putImageData(yishen.image(t[0], t[3], t[4]), t[1], t[2]);
-    }
-    yishen.tiles = (yishen.tiles || 0) + p.tiles.length;
-    for (let i = 0; i < p.rects.length; ++i) {
-        const r = p.rects[i];
-        yishen.ctx.fillStyle = r[4];
-        yishen.ctx.fillRect(r[0], r[1], r[2], r[3]);
+    let key = '';
+    for (let i = 0; i < p.tiles.length; ++i) key += p.tiles[i].slice(1).join(',') + ';';
+    for (let i = 0; i < p.rects.length; ++i) key += p.rects[i].join(',') + ';';
+    if (p.fresh || key !== yishen.overlay) {
+        const ctx = yishen.ctx;
+        if (yishen.overlay) ctx.clearRect(0, 0, yishen.canvas.width, yishen.canvas.height);
+        for (let i = 0; i < p.tiles.length; ++i) {
+            const t = p.tiles[i];
+            ctx.putImageData(yishen.image(t[0], t[3], t[4]), t[1], t[2]);
+        }
+        for (let i = 0; i < p.rects.length; ++i) {
+            const r = p.rects[i];
+            ctx.fillStyle = r[4];
+            ctx.fillRect(r[0], r[1], r[2], r[3]);
+        }
+        yishen.tiles = (yishen.tiles || 0) + p.tiles.length;
+        yishen.overlay = key;
+        yishen.canvas.style.opacity = key ? '1' : '0';
     }
     if (!yishen.shown) yishen.firstPictureAt = performance.now();
     yishen.shown = (yishen.shown || 0) + 1;
-};
-
-// Medium smoothing: 'high' (bicubic) on a high-density screen without a GPU
-// costs the page a third of its frames, for no difference a player sees.
-yishen.draw = function () {
-    if (!yishen.buffer) return;
-    const ctx = yishen.ctx;
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'medium';
-    ctx.drawImage(yishen.buffer, 0, 0, yishen.canvas.width, yishen.canvas.height);
 };
 
 // ---- the game's waits ----------------------------------------------------------------
@@ -476,23 +512,49 @@ yishen.timer = function (resume, ms) {
     if (typeof scheduler !== 'undefined' && scheduler.postTask) scheduler.postTask(resume, {delay: ms});
     else setTimeout(resume, ms);
 };
+// A hidden page plays nothing: the game's waits hold until it is seen again,
+// once the game has taken what came meanwhile (a fight pauses as the page goes),
+// and its sound is suspended meanwhile (openAudio).
+yishen.seen = function () { return typeof document === 'undefined' || document.visibilityState !== 'hidden'; };
+yishen.untilSeen = function (back) {
+    if (yishen.seen() || yishen.events.length) return back();
+    const again = function () {
+        if (!yishen.seen()) return;
+        document.removeEventListener('visibilitychange', again);
+        back();
+    };
+    document.addEventListener('visibilitychange', again);
+};
+// The game's work between the page's turns, as its checks read it: the pictures
+// presented since the game last gave the page the thread, and the most of them.
+yishen.presentsSinceYield = 0;
+yishen.mostPresentsBetweenYields = 0;
+yishen.gaveWay = function () {
+    yishen.mostPresentsBetweenYields = Math.max(yishen.mostPresentsBetweenYields, yishen.presentsSinceYield);
+    yishen.presentsSinceYield = 0;
+};
 yishen.nap = function (micros) {
+    yishen.gaveWay();
     return new Promise(function (resume) {
         yishen.timer(function () {
-            yishen.feedAudio();
-            resume();
+            yishen.untilSeen(function () {
+                yishen.feedAudio();
+                resume();
+            });
         }, Math.max(1, Math.round(micros / 1000)));
     });
 };
-// Back after the page's next frame has been drawn; a hidden page draws none, so
-// it is back after its other tasks.
+// Back after the page's next frame has been drawn.
 yishen.yieldFrame = function () {
+    yishen.gaveWay();
     return new Promise(function (resume) {
         const back = function () {
-            yishen.feedAudio();
-            resume();
+            yishen.untilSeen(function () {
+                yishen.feedAudio();
+                resume();
+            });
         };
-        if (typeof document === 'undefined' || document.visibilityState !== 'visible') return yishen.timer(back, 0);
+        if (!yishen.seen()) return back();
         let done = false;
         const once = function () {
             if (done) return;
@@ -520,7 +582,7 @@ yishen.timeFrames = function () {
 
 yishen.close = function () {
     yishen.latest = null;
-    if (yishen.canvas) yishen.canvas.style.display = 'none';
+    if (yishen.canvas) yishen.canvas.style.display = yishen.picture.style.display = 'none';
     if (typeof document !== 'undefined') document.body.classList.remove('playing');
 };
 
@@ -588,9 +650,20 @@ yishen.openAudio = function (rate) {
     }, function (e) {
         console.warn('yishen: no sound: the page\'s audio thread would not start (' + e + ')');
     });
-    const wake = function () { if (context.state !== 'running') context.resume(); };
+    const wake = function () { if (context.state !== 'running' && yishen.seen()) context.resume(); };
     window.addEventListener('keydown', wake);
     window.addEventListener('mousedown', wake);
+    // Silent while hidden; back as it was once seen again.
+    let wasRunning = false;
+    document.addEventListener('visibilitychange', function () {
+        if (!yishen.seen()) {
+            wasRunning = context.state === 'running';
+            if (wasRunning) context.suspend();
+        } else if (wasRunning) {
+            wasRunning = false;
+            context.resume();
+        }
+    });
     wake();
     yishen.mix = mix;
     yishen.audio = context;

@@ -39,8 +39,9 @@ EM_JS(void, WebCanvasSize, (int *w, int *h), {
     HEAP32[h >> 2] = c ? c.height : 0;
 });
 // One line of the picture written again at the canvas's pixels, over the scaled picture.
-EM_JS(void, WebSharpTile, (const uint8_t *rgba, int x, int y, int w, int h), {
-    Module.yishen.tile(rgba, x, y, w, h);
+// Fresh: not in the last picture just so, so the page draws its lines again.
+EM_JS(void, WebSharpTile, (const uint8_t *rgba, int x, int y, int w, int h, int fresh), {
+    Module.yishen.tile(rgba, x, y, w, h, fresh);
 });
 // One queued event: its kind (1 key, 2 mouse, 3 focus, 4 fullscreen, 5 touch) and three numbers; 0 when none.
 EM_JS(int, WebNextEvent, (int *a, int *b, int *c), {
@@ -241,6 +242,7 @@ struct Tile {
     std::vector<uint32_t> pixels; // in the canvas's byte order
 };
 std::vector<Tile> tiles;
+bool sharpWanted = false; // the canvas is far enough from the picture's size for sharp lines
 
 // XRGB words to the canvas's R, G, B, A bytes, four pixels at a time (the
 // page's SIMD where it has it): the page copies the result as it is.
@@ -284,11 +286,12 @@ void Open(int w, int h) {
     // Left fullscreen last time: back at the first key or click, as the page allows.
     if (KitCurrentPlacement().fullscreen) WebFullscreenAtFirstGesture();
     RegainPads();
-    SharpTextEnable(true);
+    sharpWanted = false;
 }
 
 void Close() {
     SharpTextEnable(false);
+    sharpWanted = false;
     tiles.clear();
     WebClose();
     ForgetKeyboard();
@@ -329,41 +332,53 @@ void PumpPage(bool inPresent) {
 
 // The picture scaled onto the canvas, then its lines sharp at the canvas's own
 // pixels (a large or high-density screen), as the desktop window does.
+// The lines are written again only where the canvas is a quarter larger or
+// smaller than the picture (a high-density screen, a large or a small page):
+// nearer its size the browser's scaling hardly softens them, and a fight's
+// lines, redrawn over a moving field, would be made again every frame.
+bool FarFromPictureSize(int cw, int ch) {
+    auto far = [](int canvas, int picture) { return 4 * canvas >= 5 * picture || 4 * canvas <= 3 * picture; };
+    return cw > 0 && ch > 0 && (far(cw, KIT_LOGICAL_W) || far(ch, KIT_LOGICAL_H));
+}
+
 void Present(const uint32_t *pixels, float xs, float ys) {
     TouchPicturePresented();
     ToCanvasBytes(pixels, picture.data(), picture.size());
     WebPresent((const uint8_t *)picture.data(), KIT_LOGICAL_W, KIT_LOGICAL_H, KIT_LOGICAL_W * (double)xs,
                KIT_LOGICAL_H * (double)ys);
-    if (SharpTextRecording()) {
-        auto runs = SharpTextShown(pixels);
-        int cw = 0, ch = 0;
-        WebCanvasSize(&cw, &ch);
-        if (cw > 0 && ch > 0 && (cw != KIT_LOGICAL_W || ch != KIT_LOGICAL_H)) {
-            std::vector<Tile> made;
-            for (const auto &run : runs) {
-                Tile t;
-                const Tile *same = nullptr;
-                for (const Tile &old : tiles)
-                    if (old.canvasW == cw && old.canvasH == ch && SameLine(*old.run, *run)) same = &old;
-                if (same) {
-                    t = *same;
-                } else if (!SharpTextTile(*run, KitFit{0, 0, cw, ch}, &t.pixels, &t.x, &t.y, &t.w, &t.h)) {
-                    continue;
-                } else {
-                    ToCanvasBytes(t.pixels.data(), t.pixels.data(), t.pixels.size());
-                }
-                t.run = run;
-                t.canvasW = cw;
-                t.canvasH = ch;
-                WebSharpTile((const uint8_t *)t.pixels.data(), t.x, t.y, t.w, t.h);
-                made.push_back(std::move(t));
-            }
-            tiles = std::move(made);
-        }
-    }
-    // A moment after a sound key: its ten steps over the picture, never in the back buffer.
     int cw = 0, ch = 0;
     WebCanvasSize(&cw, &ch);
+    // Switched as the page's size changes; the next picture's lines are recorded from then on.
+    if (FarFromPictureSize(cw, ch) != sharpWanted) {
+        sharpWanted = !sharpWanted;
+        SharpTextEnable(sharpWanted);
+        tiles.clear();
+    }
+    if (SharpTextRecording()) {
+        auto runs = SharpTextShown(pixels);
+        std::vector<Tile> made;
+        for (const auto &run : runs) {
+            Tile t;
+            const Tile *same = nullptr;
+            for (const Tile &old : tiles)
+                if (old.canvasW == cw && old.canvasH == ch && SameLine(*old.run, *run)) same = &old;
+            const bool fresh = !same;
+            if (same) {
+                t = *same;
+            } else if (!SharpTextTile(*run, KitFit{0, 0, cw, ch}, &t.pixels, &t.x, &t.y, &t.w, &t.h)) {
+                continue;
+            } else {
+                ToCanvasBytes(t.pixels.data(), t.pixels.data(), t.pixels.size());
+            }
+            t.run = run;
+            t.canvasW = cw;
+            t.canvasH = ch;
+            WebSharpTile((const uint8_t *)t.pixels.data(), t.x, t.y, t.w, t.h, fresh ? 1 : 0);
+            made.push_back(std::move(t));
+        }
+        tiles = std::move(made);
+    }
+    // A moment after a sound key: its ten steps over the picture, never in the back buffer.
     VolumeRect rects[11];
     const int n = cw > 0 && ch > 0 ? KitVolumeRects(0, 0, cw, ch, rects) : 0;
     for (int i = 0; i < n; ++i)
@@ -415,6 +430,9 @@ int64_t kit_platform::NapLateMicros() { return -1; }
 bool kit_platform::NapUntil(int64_t) { return false; }
 // As the page's own frames come (web.js times them).
 int64_t kit_platform::DisplayPeriodMicros() { return WebFramePeriod(); }
+// Every nap is a task of the page's, with the game's stack unwound and wound
+// again: a prompt's idles nap a frame at a time, not a thousand times a second.
+int64_t kit_platform::IdleLeadMicros() { return WebFramePeriod(); }
 
 bool kit_platform::PanelReadLine(std::string *line, bool *ended, const char *said) {
     char buf[4097];

@@ -622,6 +622,9 @@ bool kit_platform::NapUntil(int64_t counter) {
 }
 
 // The primary display's rate (0 and 1 stand for the hardware's default).
+// A nap costs little here: the idles nap as they come.
+int64_t kit_platform::IdleLeadMicros() { return 0; }
+
 int64_t kit_platform::DisplayPeriodMicros() {
     static const int64_t period = [] {
         DEVMODEW mode{};
