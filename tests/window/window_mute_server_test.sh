@@ -64,10 +64,11 @@ else
 fi
 
 # The simulator's window to its last frame, then out through the program's own end.
-(cd "$bin/.." && exec "$sim" --window --max-frames 30) > /dev/null 2> "$work/run.err" &
+(cd "$bin/.." && exec "$sim" --window --max-frames 2) > /dev/null 2> "$work/run.err" &
 game_pid=$!
 status=""
-check "after its last frame the simulator ends at once" ended 8
+# Its start-up counted in too, so more room: the stuck open held it 30 s.
+check "after its last frame the simulator ends at once" ended 12
 check "and ends well" test "$status" = 0
 
 summary
