@@ -53,6 +53,18 @@ summary() {
     test "$failures" -eq 0
 }
 
+# within SECONDS COMMAND...: polls until the command succeeds, for that long at most
+# (a loaded machine's window and trace come late: wait on them, not on a sleep).
+within() {
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # ---- the real window -------------------------------------------------------------------
 # A virtual X display of the test's own, exported as DISPLAY, its server ended
 # at exit. Where there can be none it says SKIP and why, and returns 1.

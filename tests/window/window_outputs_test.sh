@@ -14,11 +14,12 @@ start() {
     perl -e '$SIG{INT} = "DEFAULT"; exec @ARGV or die' -- "$sim" --window "$@" > /dev/null 2> "$work/err" &
     pid=$!
 }
-ended() { # ended SECONDS: waits that long at most; the status in $status
+ended() { # ended SECONDS: waits that long at most, then ends the run; the status in $status
     for _ in $(seq $(($1 * 20))); do
         kill -0 "$pid" 2> /dev/null || break
         sleep 0.05
     done
+    kill "$pid" 2> /dev/null
     { wait "$pid"; } 2> /dev/null
     status=$?
     pid=""
@@ -45,18 +46,23 @@ check "Ctrl+C: replayed headless, the same frame lines" cmp -s <(grep '^{"op":' 
     <(grep '^{"op":' "$work/replayed.jsonl")
 
 # Sized from outside far beyond the renderer's textures (Mesa's software path aborted in xcb).
-start --seed 1 --from RunOperation2 --damage-base 0 --max-ms 4000 --trace "$work/huge.jsonl"
+# A frame of 16384 x 16384 takes the software renderer about a second, several on
+# a loaded machine: the checks wait on the window and the trace, never on the clock.
+start --seed 1 --from RunOperation2 --damage-base 0 --trace "$work/huge.jsonl"
 id=$(game_window)
+width() { xwininfo -id "$id" 2> /dev/null | awk '/Width:/ { print $2 }'; }
+frames() { grep -c '^{"op":' "$work/huge.jsonl"; }
+was=$(width)
 xdotool windowsize "$id" 32767 32767
-sleep 1
-width=$(xwininfo -id "$id" 2> /dev/null | awk '/Width:/ { print $2 }')
-# A frame of 16384 x 16384 takes the software renderer about a second: count on frames, not a rate.
-before=$(grep -c '^{"op":' "$work/huge.jsonl")
-check "a 32767 x 32767 window: sized back within the renderer's limit (now ${width:-gone})" \
-    test "${width:-32767}" -lt 32767
+sized_back() { width=$(width) && [ -n "$width" ] && [ "$width" != "$was" ] && [ "$width" -lt 32767 ]; }
+width=""
+within 30 sized_back
+check "a 32767 x 32767 window: sized back within the renderer's limit (now ${width:-gone})" sized_back
+before=$(frames)
+went_on() { [ "$(frames)" -gt "$before" ]; }
+check "a 32767 x 32767 window: the fight went on at that size" within 60 went_on
+xdotool windowclose "$id"
 ended 60
-check "a 32767 x 32767 window: the run ends as asked (status 0)" test "$status" -eq 0
-check "a 32767 x 32767 window: the fight went on at that size" \
-    bash -c "test \$(grep -c '^{\"op\":' '$work/huge.jsonl') -gt $before"
+check "a 32767 x 32767 window: closed, the run ends cleanly (status 0)" test "$status" -eq 0
 
 summary
