@@ -68,13 +68,13 @@ within() {
 # ---- the real window -------------------------------------------------------------------
 # A virtual X display of the test's own, exported as DISPLAY, its server ended
 # at exit. Where there can be none it says SKIP and why, and returns 1.
-start_virtual_display() {
+start_virtual_display() { # [SCREEN]: its size and depth, 1280x1024x24 unless told
     if ! command -v Xvfb > /dev/null; then
         echo "SKIP: Xvfb is not installed, the real window cannot be tried"
         return 1
     fi
     # -noreset: when the last client leaves, a resetting server refuses the next game's connection.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.err" &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.err" &
     xvfb=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break

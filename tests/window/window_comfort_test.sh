@@ -6,7 +6,7 @@
 # Each window shape, and the session checks, run on a display of their own at once.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/prelude.sh"
 if [ -z "${YISHEN_COMFORT_PART:-}" ]; then
-    for tool in xvfb-run xdotool xwininfo xwd convert; do
+    for tool in Xvfb xdotool xwininfo xwd convert; do
         command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (tools/setup.sh test installs it)"; exit 1; }
     done
     logs="$work/logs"
@@ -14,17 +14,15 @@ if [ -z "${YISHEN_COMFORT_PART:-}" ]; then
     pids=()
     status=0
     for part in 1200x700 600x1100 full session; do
-        YISHEN_COMFORT_PART=$part xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp -noreset" \
-            bash "$0" > "$logs/$part" 2>&1 &
+        YISHEN_COMFORT_PART=$part bash "$0" > "$logs/$part" 2>&1 &
         # On a small machine the parts take turns: their windows wait on wall-clock time.
         if [ "$(nproc 2> /dev/null || echo 2)" -ge 4 ]; then pids+=($!); else wait "$!" || status=1; fi
-        sleep 1 # xvfb-run -a takes the first display number without a lock file: one at a time
     done
     for pid in "${pids[@]}"; do wait "$pid" || status=1; done
     grep -h -e '^FAIL' -e 'passed,' "$logs"/*
     exit $status
 fi
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_virtual_display 1600x1200x24 || exit 1
 part=$YISHEN_COMFORT_PART
 
 at_exit end_pid_files
@@ -76,12 +74,9 @@ resize() {
     else
         xdotool windowsize "$id" "${want%x*}" "${want#*x}"
     fi
-    for _ in $(seq 40); do
-        [ "$(size "$id")" = "$want" ] && { sleep 0.2; return 0; }
-        sleep 0.05
-    done
-    return 1
+    within 30 has_size "$id" "$want" && sleep 0.2
 }
+has_size() { [ "$(size "$1")" = "$2" ]; }
 
 # at WxH LX LY: the window pixel where the 800 x 900 picture shows logical (LX, LY).
 at() {
@@ -111,6 +106,12 @@ click_until_done() {
 }
 
 left() { grep -q "^{\"leave\":\"$2\"" "$work/$1.jsonl"; }
+# drawn NAME PATTERN: the run's words (--texts) hold a line matching the pattern.
+drawn() { grep -q "$2" "$work/$1.texts" 2> /dev/null; }
+# drawn_after NAME WORD PATTERN: a line matching the pattern came on after that word.
+drawn_after() { sed -n "/\"text\":\"$2\"/,\$p" "$work/$1.texts" 2> /dev/null | grep -q "$3"; }
+# fighting NAME: the run's trace holds an operation's frame.
+fighting() { grep -q '^{"op":' "$work/$1.jsonl"; }
 
 # The orb the same clicks pick headless, in the unresized window.
 cat > "$work/orb.txt" << 'SCRIPT'
@@ -146,18 +147,21 @@ if [ "$part" != session ]; then
     click_until_done "start-$shape" "$id" $(at "$got" 400 815)
     check "$shape: the start button" left "start-$shape" StartScreen
 
-    start "orb-$shape" --seed 1 --from OrbAppraisal --max-ms 20000 --trace "$work/orb-$shape.jsonl"
+    # The three kinds are shown first: the button takes a press once it is drawn, the
+    # rows once the orbs are named on them (a press before the screen opens is lost).
+    start "orb-$shape" --seed 1 --from OrbAppraisal --max-ms 90000 --trace "$work/orb-$shape.jsonl" \
+        --texts "$work/orb-$shape.texts"
     id=$(window)
     resize "$id" "$shape"
-    sleep 3.5 # the three kinds are shown first
+    within 60 drawn "orb-$shape" '"text":"鉴 定"'
     # shellcheck disable=SC2046
     click "$id" $(at "$got" 400 860)
-    sleep 1.5 # the button's wipe
+    within 60 drawn_after "orb-$shape" "鉴 定" '"box":\[[0-9]*,450,'
     # shellcheck disable=SC2046
     xdotool mousemove --window "$id" $(at "$got" 400 470)
     sleep 0.3
     xdotool click 1
-    finished "orb-$shape" 10
+    finished "orb-$shape" 30
     picked=$(grep -o '^{"leave":"OrbAppraisal".*"skills":\[[0-9,]*\]' "$work/orb-$shape.jsonl" | grep -o '"skills".*')
     check "$shape: the appraise button and the second orb row" test -n "$picked" -a "$picked" = "$orb"
 
@@ -166,9 +170,8 @@ if [ "$part" != session ]; then
     resize "$id" "$shape"
     if [ "$shape" = full ]; then
         xdotool key F11
-        sleep 0.5
-        check "F11: back from fullscreen to 800 x 900" test "$(size "$id")" = 800x900
-        check "F11: back where it was" bash -c "xwininfo -id $id | grep -q 'Absolute upper-left X:  400'"
+        check "F11: back from fullscreen to 800 x 900" within 30 has_size "$id" 800x900
+        check "F11: back where it was" within 10 bash -c "xwininfo -id $id | grep -q 'Absolute upper-left X:  400'"
         resize "$id" full
         check "Alt+Enter: fullscreen again" test $? -eq 0
     fi
@@ -181,12 +184,15 @@ if [ "$part" != session ]; then
 fi
 
 # Focus lost mid-fight: the pause screen opens and waits.
-start focus --seed 1 --from RunOperation2 --damage-base 0 --max-ms 3000 --trace "$work/focus.jsonl"
+start focus --seed 1 --from RunOperation2 --damage-base 0 --max-ms 60000 --trace "$work/focus.jsonl"
 id=$(window)
 xdotool windowfocus --sync "$id"
-sleep 1
+within 60 fighting focus
+sleep 0.3
 xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id/ { print $4 }')"
-finished focus 10
+within 30 grep -q '^{"enter":"PauseScreen"' "$work/focus.jsonl"
+sleep 1
+finished focus 1
 check "focus lost mid-fight: the pause screen opens" grep -q '^{"enter":"PauseScreen"' "$work/focus.jsonl"
 check "focus lost mid-fight: it waits for the button" bash -c "! grep -q '\"leave\":\"PauseScreen\"' '$work/focus.jsonl'"
 
@@ -194,6 +200,7 @@ check "focus lost mid-fight: it waits for the button" bash -c "! grep -q '\"leav
 start record --from RunOperation1 --max-frames 330 --record "$work/op1.txt" --trace "$work/recorded.jsonl"
 id=$(window)
 xdotool windowfocus --sync "$id"
+within 60 fighting recorded
 for key in Left Up Right; do
     xdotool keydown "$key"
     sleep 0.3
@@ -218,12 +225,17 @@ check "replayed headless: the same frame lines" cmp -s <(grep '^{"op":' "$work/r
 start closed --seed 9 --from RunOperation2 --record "$work/op2.txt" --trace "$work/closed.jsonl"
 id=$(window)
 xdotool windowfocus --sync "$id"
+within 60 fighting closed
 xdotool keydown Left
 sleep 0.3
 xdotool keyup Left key Escape
-sleep 1.5
-click "$id" 400 870
-sleep 0.8
+within 30 grep -q '"enter":"PauseScreen"' "$work/closed.jsonl"
+# The pause screen's continue button takes a press once its opening is over.
+for _ in 1 2 3 4 5 6 7 8; do
+    click "$id" 400 870
+    within 2 grep -q '"leave":"PauseScreen"' "$work/closed.jsonl" && break
+done
+sleep 0.3
 xdotool keydown Right
 sleep 0.3
 xdotool keyup Right

@@ -1011,6 +1011,8 @@ int main(int argc, char **argv) {
     OpenLines(&FrameTimes, Settings.frameTimesPath);
     OpenLines(&FirstPresent, Settings.firstPresentPath);
     OpenLines(&Texts, Settings.textsPath);
+    // A line at a time: a test of the real window waits on the words as they come on it.
+    if (Texts.file) std::setvbuf(Texts.file, nullptr, _IOLBF, BUFSIZ);
     if (Texts.file) KitTextDrawn = TextDrawn;
     OpenLines(&PresentTimes, Settings.presentTimesPath);
     AfterWaitFrame = FrameEnd;
