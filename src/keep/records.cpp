@@ -1,5 +1,5 @@
 // The records file, TOML: one [[win]] table for each operation, difficulty and
-// kind (story, practice, or invulnerable practice), one [[pass]] table for each difficulty. Every save
+// kind (story, practice, each also played slower, or invulnerable practice), one [[pass]] table for each difficulty. Every save
 // takes the file's lock, reads what another game may have written since, keeps
 // the best of both and replaces the file whole. Keys and tables this version
 // does not know are written back as they were read.
@@ -7,6 +7,7 @@
 
 #include "keep.h"
 #include "keep_toml.h"
+#include "../kit/kit.h"
 #include "../play/game_state.h"
 
 #include <algorithm>
@@ -33,9 +34,13 @@ constexpr long long kMaxCount = 2000000000;
 struct Best {
     int score = 0, hits = 0, seconds = 0;
 };
-// The kinds of win, each its own records: hits that cost no HP make an easier run.
-enum WinKind { StoryWin, PracticeWin, InvulnerableWin };
-const char* const KindNames[] = {"story", "practice", "invulnerable practice"};
+// The kinds of win, each its own records: hits that cost no HP, or a slower game,
+// make an easier run. In the order the table shows them.
+enum WinKind { StoryWin, SlowStoryWin, PracticeWin, SlowPracticeWin, InvulnerableWin, WinKinds };
+const char* const KindNames[] = {"story", "story, assisted", "practice", "practice, assisted",
+                                 "invulnerable practice"};
+const char* const KindHeadings[] = {"Story", "Story, assisted", "Practice", "Practice, assisted",
+                                    "Practice, invulnerable"};
 // (kind, operation, difficulty)
 using WinKey = std::tuple<int, int, int>;
 
@@ -54,7 +59,7 @@ struct File {
 std::string Path;
 bool Kept = false;
 bool ReadOnly = false; // yishen --records: nothing is written, cleared or set aside
-int Kind = StoryWin;
+int Kind = StoryWin; // story, practice or invulnerable practice; slowed as the game's speed is
 bool LastSetRecord = false;
 Table Records;
 std::string SaidFor; // the text whose left-out entries were last named, so a save does not name them again
@@ -92,9 +97,12 @@ std::string Win(const toml::node& node, WinKey* key, Best* best) {
     if (!t) return "a win that is not a table";
     std::optional<std::string> kind = (*t)["kind"].value_exact<std::string>();
     int found = -1;
-    for (int k : {StoryWin, PracticeWin, InvulnerableWin})
+    std::string names;
+    for (int k = 0; k < WinKinds; ++k) {
         if (kind && *kind == KindNames[k]) found = k;
-    if (found < 0) return "kind is not \"story\", \"practice\" or \"invulnerable practice\"";
+        names += std::string(k == 0 ? "" : k + 1 < WinKinds ? ", " : " or ") + "\"" + KindNames[k] + "\"";
+    }
+    if (found < 0) return "kind is not " + names;
     int operation = 0, difficulty = 0;
     for (std::string fault :
          {Field(*t, "operation", 1, 4, &operation), Field(*t, "difficulty", 1, kMaxDifficulty, &difficulty),
@@ -275,11 +283,18 @@ void SetPracticeRecords(bool practice, bool invulnerable) {
     Kind = !practice ? StoryWin : invulnerable ? InvulnerableWin : PracticeWin;
 }
 
+// The kind a win counts in now: a game slowed below full speed is easier to survive, so
+// its wins are kept apart; invulnerable practice is its own kind at any speed.
+static int KindNow() {
+    if (KitGameSpeed() >= 100 || Kind == InvulnerableWin) return Kind;
+    return Kind == StoryWin ? SlowStoryWin : SlowPracticeWin;
+}
+
 RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int seconds) {
     RecordStanding standing;
     if (!Kept) return standing;
     Update([&] {
-        WinKey key{Kind, operation, difficulty};
+        WinKey key{KindNow(), operation, difficulty};
         auto found = Records.wins.find(key);
         Best now{score, hits, seconds};
         standing.kept = true;
@@ -310,12 +325,12 @@ const RecordStanding& LastWinStanding() { return LastStanding; }
 
 int BestScore(int operation, int difficulty) {
     if (!Kept) return 0;
-    auto found = Records.wins.find(WinKey{Kind, operation, difficulty});
+    auto found = Records.wins.find(WinKey{KindNow(), operation, difficulty});
     return found == Records.wins.end() ? 0 : found->second.score;
 }
 
 bool RecordPass(int difficulty, int total) {
-    if (!Kept || Kind != StoryWin) return false;
+    if (!Kept || KindNow() != StoryWin) return false;
     bool best = false;
     // Against the best on the disk now: another game may have kept a better pass since.
     Update([&] {
@@ -329,12 +344,12 @@ std::string RecordsTable() {
     if (Records.wins.empty() && Records.passes.empty()) return "No records yet: win an operation first.\n";
     std::string out;
     char line[160];
-    for (int kind : {StoryWin, PracticeWin, InvulnerableWin}) {
+    for (int kind = 0; kind < WinKinds; ++kind) {
         bool header = false;
         for (const auto& [key, best] : Records.wins) {
             if (std::get<0>(key) != kind) continue;
             if (!header) {
-                out += kind == StoryWin ? "Story\n" : kind == PracticeWin ? "\nPractice\n" : "\nPractice, invulnerable\n";
+                out += std::string(kind == StoryWin ? "" : "\n") + KindHeadings[kind] + "\n";
                 std::snprintf(line, sizeof line, "  %-10s %-10s %10s %12s %14s\n", "operation", "difficulty",
                               "best score", "fewest hits", "fastest win");
                 out += line;
@@ -360,8 +375,12 @@ std::string RecordsTable() {
 std::vector<RecordsRow> RecordsRows() {
     std::vector<RecordsRow> rows;
     for (const auto& [key, best] : Records.wins)
-        rows.push_back({std::get<0>(key) != StoryWin, std::get<0>(key) == InvulnerableWin, std::get<1>(key),
-                        std::get<2>(key), best.score, best.hits, best.seconds});
+    {
+        int kind = std::get<0>(key);
+        rows.push_back({kind >= PracticeWin, kind == InvulnerableWin,
+                        kind == SlowStoryWin || kind == SlowPracticeWin, std::get<1>(key), std::get<2>(key),
+                        best.score, best.hits, best.seconds});
+    }
     return rows;
 }
 

@@ -15,7 +15,8 @@ void KeepRecords(const std::string& path);
 void ReadRecords(const std::string& path);
 bool RecordsKept();
 // Practice (yishen --practice K): its records are kept apart from the story's, and
-// invulnerable practice's apart from both.
+// invulnerable practice's apart from both. A win while the game runs slower than
+// full speed is kept apart too, the story's and practice's each in its own.
 void SetPracticeRecords(bool practice, bool invulnerable = false);
 
 // How a win stands against the records before it.
@@ -34,20 +35,21 @@ void RecordWonAttempt();
 const RecordStanding& LastWinStanding();
 // Whether the last win counted set any record (its replay is kept until deleted).
 bool LastWinSetRecord();
-// The best score kept for the operation at the difficulty (story or practice, as
-// now kept); 0 when none is, or nothing is kept.
+// The best score kept for the operation at the difficulty (of the kind a win
+// would be kept in now); 0 when none is, or nothing is kept.
 int BestScore(int operation, int difficulty);
-// Counts a finished pass; true when its total is a new best.
+// Counts a finished pass of the story at full speed; true when its total is a new best.
 bool RecordPass(int difficulty, int total);
 // The whole table as text for the terminal (yishen --records).
 std::string RecordsTable();
 
-// The table as the window shows it: the story's wins, then practice's, then
-// invulnerable practice's, each by
+// The table as the window shows it: the story's wins, the slowed story's, practice's,
+// slowed practice's, then invulnerable practice's, each by
 // operation and difficulty; then each difficulty's best pass.
 struct RecordsRow {
     bool practice = false;
     bool invulnerable = false; // practice where hits cost no HP
+    bool assisted = false;     // won with the game slowed below full speed
     int operation = 0, difficulty = 0, score = 0, hits = 0, seconds = 0;
 };
 std::vector<RecordsRow> RecordsRows();

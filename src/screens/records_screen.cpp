@@ -35,12 +35,20 @@ std::u16string Number(int n, const char *unit = "") {
 std::vector<Line> TableLines() {
     std::vector<Line> lines;
     const std::vector<RecordsRow> rows = RecordsRows();
-    for (int kind = 0; kind < 3; ++kind) {
+    // Each kind under its own heading, in the order the rows come: a slowed game's
+    // wins are marked, as invulnerable practice's are.
+    auto heading = [](const RecordsRow &r) -> const char16_t * {
+        if (r.invulnerable) return u"练习（无敌）";
+        if (r.practice) return r.assisted ? u"练习（慢速）" : u"练习";
+        return r.assisted ? u"剧情（慢速）" : u"剧情";
+    };
+    for (size_t i = 0; i < rows.size();) {
+        const std::u16string kind = heading(rows[i]);
         bool any = false;
-        for (const RecordsRow &r : rows) {
-            if (r.practice + r.invulnerable != kind) continue;
+        for (; i < rows.size() && heading(rows[i]) == kind; ++i) {
+            const RecordsRow &r = rows[i];
             if (!any) {
-                lines.push_back({Line::Heading, {kind == 0 ? u"剧情" : kind == 1 ? u"练习" : u"练习（无敌）"}});
+                lines.push_back({Line::Heading, {kind}});
                 lines.push_back({Line::Names, {u"手术", u"难度", u"最高分", u"最少受击", u"最快通关"}});
                 any = true;
             }

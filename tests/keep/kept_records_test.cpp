@@ -20,6 +20,7 @@
 
 #include "keep/records.h"
 #include "keep/replays.h"
+#include "kit/kit.h"
 #include "kit/kit_files.h"
 #include "kept_folder.h"
 
@@ -144,6 +145,70 @@ TEST(RecordsFile, EntriesOutOfBoundsAreLeftOutAndTheRestKept) {
         EXPECT_NE(listed.find("  4          7                 100            1          100 s"), std::string::npos)
             << listed;
     }
+}
+
+// A win with the game slowed is easier to survive: it is kept apart under its own
+// heading and beats no record of full speed, nor they its; invulnerable practice
+// stays one kind at any speed. A file of the kinds before them loads as it did.
+TEST(RecordsFile, SlowedWinsAreKeptApart) {
+    struct Restore {
+        ~Restore() {
+            KitSetGameSpeed(100);
+            SetPracticeRecords(false);
+        }
+    } restore;
+    auto win = [](const char* kind, int score) {
+        return std::string("[[win]]\nkind = \"") + kind + "\"\noperation = 2\ndifficulty = 4\nscore = " +
+               std::to_string(score) + "\nhits = 3\nseconds = 120\n";
+    };
+    Folder dir;
+    const std::string path = dir.path + "/records.toml";
+    dir.Write("records.toml", win("story", 5000) + win("practice", 800) + win("invulnerable practice", 900));
+    KeepRecords(path);
+    std::vector<RecordsRow> rows = RecordsRows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const RecordsRow& r : rows)
+        EXPECT_FALSE(r.assisted) << r.score;
+    EXPECT_TRUE(!rows[0].practice && rows[1].practice && !rows[1].invulnerable && rows[2].invulnerable);
+
+    KitSetGameSpeed(70);
+    RecordStanding slow = RecordWin(2, 4, 9000, 0, 60);
+    EXPECT_TRUE(slow.first) << "the first slowed win, not a record over the story's";
+    EXPECT_EQ(BestScore(2, 4), 9000) << "the best shown beside a slowed fight is the slowed kind's";
+    EXPECT_FALSE(RecordPass(4, 90000)) << "no pass is counted slowed";
+    SetPracticeRecords(true);
+    EXPECT_TRUE(RecordWin(2, 4, 700, 1, 60).first);
+    SetPracticeRecords(true, true);
+    RecordStanding invulnerable = RecordWin(2, 4, 950, 9, 200);
+    EXPECT_FALSE(invulnerable.first) << "invulnerable practice slowed is still invulnerable practice";
+    EXPECT_TRUE(invulnerable.newScore);
+
+    KitSetGameSpeed(100);
+    SetPracticeRecords(false);
+    EXPECT_EQ(BestScore(2, 4), 5000);
+    RecordStanding full = RecordWin(2, 4, 6000, 3, 130);
+    EXPECT_FALSE(full.first);
+    EXPECT_TRUE(full.newScore) << "6000 beats the story's 5000, whatever the slowed 9000";
+    EXPECT_EQ(full.bestScore, 6000);
+    EXPECT_TRUE(RecordPass(4, 40000));
+
+    // Read back by a later game: each kind under its heading, the slowed ones marked.
+    const std::string file = dir.Read("records.toml");
+    for (const char* kind : {"'story'", "'story, assisted'", "'practice'", "'practice, assisted'",
+                             "'invulnerable practice'"})
+        EXPECT_NE(file.find(std::string("kind = ") + kind), std::string::npos) << kind << " in\n" << file;
+    ReadRecords(path);
+    const std::string table = RecordsTable();
+    for (const char* part : {"Story\n", "  2          4                6000            3          120 s\n\nStory, assisted\n",
+                             "  2          4                9000            0           60 s\n\nPractice\n",
+                             "  2          4                 800            3          120 s\n\nPractice, assisted\n",
+                             "  2          4                 700            1           60 s\n\nPractice, invulnerable\n",
+                             "  2          4                 950            3          120 s\n", "  4               40000"})
+        EXPECT_NE(table.find(part), std::string::npos) << part << " in\n" << table;
+    rows = RecordsRows();
+    ASSERT_EQ(rows.size(), 5u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].assisted, i == 1 || i == 3) << rows[i].score;
 }
 
 // Every key this version does not know, however it is spelt, comes back from
