@@ -128,12 +128,13 @@ if [ -n "$id" ]; then
     sleep 0.5
     before=$(size "$id")
     keys Down Down Down Down Down Return
-    sleep 1
-    check "the fullscreen row covers the display ($before, then $(size "$id"))" test "$(size "$id")" = 1280x1024
-    check "and is saved at once" grep -qxF 'fullscreen = true' "$work/config/yishen/settings.toml"
+    covers() { [ "$(size "$id")" = 1280x1024 ]; }
+    within 30 covers
+    check "the fullscreen row covers the display ($before, then $(size "$id"))" covers
+    check "and is saved at once" within 10 grep -qxF 'fullscreen = true' "$work/config/yishen/settings.toml"
     keys Down Down Down Down Down Return j
-    sleep 0.5
-    check "fire rebound from the keyboard, saved at once" grep -qxF 'fire = ["J", "Z"]' "$work/config/yishen/settings.toml"
+    check "fire rebound from the keyboard, saved at once" \
+        within 10 grep -qxF 'fire = ["J", "Z"]' "$work/config/yishen/settings.toml"
     [ -n "${YISHEN_SETTINGS_WINDOW_SHOT:-}" ] && xwd -silent -id "$id" | convert xwd:- "$YISHEN_SETTINGS_WINDOW_SHOT"
     keys Escape
     sleep 0.5

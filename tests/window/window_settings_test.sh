@@ -24,13 +24,16 @@ continue_strip() { xdotool mousemove --window "$id" 400 860 click 1; }
 # record NAME STEPS [OPTION...]: operation 2 in the window, recorded and traced, driven
 # by STEPS (a function), then closed; the recording ends where the window did.
 record() {
+    trace="$work/$1.jsonl"
     "$bin/yishen-sim" --window --seed 7 --from RunOperation2 --record "$work/$1.txt" --trace "$work/$1.jsonl" \
         "${@:3}" > "$work/$1.out" 2> "$work/$1.err" &
     sim_pid=$!
     id=$(game_window)
     check "$1: the window opens" test -n "$id"
     if [ -n "$id" ]; then
-        sleep 1
+        # The steps pause the fight: it must be on first (a loaded machine starts it late).
+        within 60 grep -q '"op":' "$trace"
+        sleep 0.5
         "$2"
         xdotool windowclose "$id" 2> /dev/null
     fi
@@ -43,6 +46,11 @@ record() {
     "$bin/yishen-sim" --replay "$work/$1.txt" --trace "$work/$1.replay.jsonl" > /dev/null 2> "$work/$1.replay.err"
     check "$1: the replay plays (status $?)" test -s "$work/$1.replay.jsonl"
 }
+# paused: the pause screen has opened and its opening is over (keys in it are lost).
+paused() {
+    within 30 grep -q '"enter":"PauseScreen"' "$trace"
+    sleep 1.5
+}
 frames() { grep '"op":' "$1"; } # the operation's frame lines
 last_x() { frames "$1" | tail -n 1 | sed 's/.*"player":\[\([0-9.]*\),.*/\1/'; }
 
@@ -52,7 +60,7 @@ last_x() { frames "$1" | tail -n 1 | sed 's/.*"player":\[\([0-9.]*\),.*/\1/'; }
 # Esc closes the screen, 继续 goes on, and Left held moves the ship.
 rebind() {
     keys Escape
-    sleep 1.5
+    paused
     keys F1
     sleep 0.3
     keys Down Down Down Down Down Down Down Down Down Down Return x
@@ -82,7 +90,7 @@ check "rebind: the replay reaches the game's very frames" cmp -s <(frames "$work
 # takes (and ignores: no row there); Esc closes it; 继续. One pause, in the replay too.
 click() {
     keys Escape
-    sleep 1.5
+    paused
     keys F1
     sleep 0.3
     continue_strip
@@ -106,7 +114,7 @@ check "click: the replay reaches the game's very frames" cmp -s <(frames "$work/
 printf '6000ms test-pad y\n6300ms test-pad\n' > "$work/pad.script"
 pad() {
     keys Escape
-    sleep 1.5
+    paused
     keys F1
     sleep 0.3
     keys Down Down Down Down Down Down Down Down Down Down Right Right Return
