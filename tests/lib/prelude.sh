@@ -97,12 +97,14 @@ build_window_probe() {
         exit 1
     }
 }
-# The id of the game's window once it is mapped (empty after 30 s).
+# The id of the game's window once it is mapped: empty after 30 s, or at once
+# when the file given (where the test writes the game's end) is there.
 game_window() {
-    local id
+    local id ended=${1:-}
     for _ in $(seq 600); do
         id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
         [ -n "$id" ] && { echo "$id"; return; }
+        [ -n "$ended" ] && [ -s "$ended" ] && return
         sleep 0.05
     done
 }

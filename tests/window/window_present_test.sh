@@ -21,12 +21,7 @@ for mode in gl framebuffer; do
     printf '[window]\npresent = "%s"\n' "$mode" > "$work/$mode.toml"
     "$sim" --window --settings "$work/$mode.toml" --seed 1 --from RunOperation1 > /dev/null 2> "$work/$mode.err" &
     game=$!
-    id=""
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
-        [ -n "$id" ] && break
-        sleep 0.05
-    done
+    id=$(game_window)
     check "$mode: the window appears" test -n "$id"
     if [ -n "$id" ]; then
         xdotool windowfocus --sync "$id"

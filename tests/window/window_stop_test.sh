@@ -31,12 +31,7 @@ for signal in HUP TERM INT; do
     width=$((560 + 40 * n)) height=$((630 + 45 * n)) x=$((20 * n)) y=$((30 * n))
     "$bin/yishen" --practice 2 < "$work/answers" > /dev/null 2> "$work/$signal.err" &
     game_pid=$!
-    id=""
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
-        [ -n "$id" ] && break
-        sleep 0.05
-    done
+    id=$(game_window)
     check "$signal: the window opens" test -n "$id"
     [ -n "$id" ] || { kill -9 "$game_pid"; ended; continue; }
     xdotool windowsize "$id" "$width" "$height" windowmove "$id" "$x" "$y"

@@ -90,15 +90,7 @@ start() {
         echo "$?" > "$name.exit"
     ) &
 }
-window() { # the game's window id once mapped, empty after 30 s
-    local id
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return; }
-        [ -s "$1.exit" ] && return
-        sleep 0.05
-    done
-}
+window() { game_window "$1.exit"; } # the game's window id once mapped, empty after 30 s or once it ended
 # closes NAME WINDOW: the close button ends the game with status 0 within 10 s.
 closes() {
     "$probe" close "$2"

@@ -190,16 +190,8 @@ start() {
     ) &
 }
 
-# window NAME: the id of the program's window once it is mapped (empty after 30 s).
-window() {
-    local id
-    for _ in $(seq 600); do
-        id=$(xdotool search --onlyvisible --class yishen 2> /dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return; }
-        [ -s "$1.exit" ] && return
-        sleep 0.05
-    done
-}
+# window NAME: the id of the program's window once it is mapped (empty after 30 s, or once it ended).
+window() { game_window "$1.exit"; }
 
 # closes NAME WINDOW: the close button (WM_DELETE_WINDOW, as a window manager
 # sends it) ends the program with status 0.
