@@ -283,10 +283,11 @@ void SetPracticeRecords(bool practice, bool invulnerable) {
     Kind = !practice ? StoryWin : invulnerable ? InvulnerableWin : PracticeWin;
 }
 
-// The kind a win counts in now: a game slowed below full speed is easier to survive, so
-// its wins are kept apart; invulnerable practice is its own kind at any speed.
+// The kind a win counts in now: a game slowed below full speed at any moment of the
+// attempt is easier to survive, so its wins are kept apart; invulnerable practice is
+// its own kind at any speed.
 static int KindNow() {
-    if (KitGameSpeed() >= 100 || Kind == InvulnerableWin) return Kind;
+    if (KitSlowestGameSpeed() >= 100 || Kind == InvulnerableWin) return Kind;
     return Kind == StoryWin ? SlowStoryWin : SlowPracticeWin;
 }
 

@@ -300,6 +300,10 @@ enum class KitPresent { Auto, Gl, Framebuffer };
 // game, and every window that records or plays back.
 void KitSetGameSpeed(int percent);
 int KitGameSpeed();
+// The slowest the game has run since the last mark (an attempt's start), so a fight
+// slowed for its hard part and sped up before its end counts as slowed.
+void KitMarkGameSpeed();
+int KitSlowestGameSpeed();
 // Focus held while its key is, or switched on and off by each press of it.
 void KitSetFocusToggles(bool toggles);
 bool KitFocusToggles();

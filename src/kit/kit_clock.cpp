@@ -93,6 +93,7 @@ constexpr int64_t kMaxLagMicros = 50000;
 // The game's speed in percent: the wall clock takes 100 / speed times the
 // virtual clock's time, so a frame lasts longer and plays exactly the same.
 int speedPercent = 100;
+int slowestPercent = 100; // since KitMarkGameSpeed
 // The assist's speed and the theatre's rate together.
 int64_t RealMicros(int64_t virtualSpan) { return (int64_t)((double)(virtualSpan * 100 / speedPercent) / paceRate); }
 
@@ -149,11 +150,14 @@ void PacedPoll() {
 void KitPaceVirtualClock(bool on) { paced = on; }
 void KitSetGameSpeed(int percent) {
     percent = std::clamp(percent, 50, 100);
+    slowestPercent = std::min(slowestPercent, percent);
     if (percent == speedPercent) return;
     speedPercent = percent;
     paceSet = false; // paced anew from here at the new rate
 }
 int KitGameSpeed() { return speedPercent; }
+void KitMarkGameSpeed() { slowestPercent = speedPercent; }
+int KitSlowestGameSpeed() { return slowestPercent; }
 bool KitVirtualClockPaced() { return paced; }
 void KitSetVirtualClock(int64_t micros) {
     virtualMicros = micros;

@@ -118,6 +118,7 @@ static void SetUpAttempt(const OperationScript &script) {
     if (FightEvents.attemptSetUp) FightEvents.attemptSetUp(script.number);
     Game.AttemptStartTime = CalendarTime();
     Game.AttemptStartScore = Game.Score;
+    KitMarkGameSpeed(); // the records' kind: slowed at any moment of the attempt
     Game.AttemptHits = 0;
     Game.Hp = Game.MaxHp;
     Game.Stamina = Game.MaxStamina;

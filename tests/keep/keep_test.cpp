@@ -1060,6 +1060,7 @@ TEST(StaleTemporaries, OnlyThoseOfProcessesGoneAreRemovedAtFirstUse) {
 }
 
 TEST(Records, EachValueKeepsItsOwnBestAndPracticeIsApart) {
+    KitMarkGameSpeed(); // at full speed, whatever a test before left
     Folder dir;
     KeepRecords(dir.path + "/records.toml");
     RecordStanding first = RecordWin(2, 4, 5000, 3, 120);

@@ -183,8 +183,13 @@ TEST(RecordsFile, SlowedWinsAreKeptApart) {
     EXPECT_FALSE(invulnerable.first) << "invulnerable practice slowed is still invulnerable practice";
     EXPECT_TRUE(invulnerable.newScore);
 
+    // Slowed for its hard part and sped up before its end: still a slowed win.
     KitSetGameSpeed(100);
     SetPracticeRecords(false);
+    EXPECT_FALSE(RecordWin(2, 4, 8000, 5, 200).first);
+    EXPECT_EQ(BestScore(2, 4), 9000);
+
+    KitMarkGameSpeed(); // an attempt begun at full speed
     EXPECT_EQ(BestScore(2, 4), 5000);
     RecordStanding full = RecordWin(2, 4, 6000, 3, 130);
     EXPECT_FALSE(full.first);

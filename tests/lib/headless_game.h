@@ -138,6 +138,7 @@ inline void RestoreStartState() {
 
     for (int i = 0; i < SettingCount; ++i)
         if (SettingTable[i].set) SettingTable[i].set(s.settings[i]);
+    KitMarkGameSpeed(); // no earlier test's slowed game counts against the next's records
     KitSetPlacement(s.placement);
     AudioSetBackground(s.background);
     SoundDropEffects(false);
