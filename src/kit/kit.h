@@ -158,6 +158,10 @@ short GetAsyncKeyState(int vk); // high bit set (negative) while held
 // between the fights read their keys so, and every point where a recording or
 // a script hands over its input stays where it was.
 bool KitKeyHeld(int vk);
+// Whether a key went down since the last call (a press and its release both
+// between two looks among them); asking forgets it. Keys a platform only polls
+// are not latched: KitKeyHeld's edges tell those.
+bool KitTakeKeyPress(int vk);
 bool QueryPerformanceCounter(int64_t* count);
 bool QueryPerformanceFrequency(int64_t* freq);
 void Sleep(unsigned ms);

@@ -85,6 +85,13 @@ static void Polled() {
     if (hooks.onPoll) hooks.onPoll();
 }
 
+void SetKey(int vk, bool down) {
+    if (vk < 0 || vk >= 256) return;
+    InputState& in = Input();
+    if (down && !in.keys[vk]) in.pressed[vk] = true;
+    in.keys[vk] = down;
+}
+
 } // namespace kit_internal
 
 using namespace kit_internal;
@@ -95,8 +102,13 @@ bool KitWindowOpen() { return windowOpen; }
 void KitSetHooks(const KitHooks& h) { hooks = h; }
 KitHooks KitHooksNow() { return hooks; }
 
-void KitInjectKey(int vk, bool down) {
-    if (vk >= 0 && vk < 256) Input().keys[vk] = down;
+void KitInjectKey(int vk, bool down) { SetKey(vk, down); }
+
+bool KitTakeKeyPress(int vk) {
+    if (vk < 0 || vk >= 256) return false;
+    const bool pressed = Input().pressed[vk];
+    Input().pressed[vk] = false;
+    return pressed;
 }
 
 void KitInjectMouse(unsigned kind, int x, int y) { PushMouse(kind, x, y); }

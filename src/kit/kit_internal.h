@@ -41,11 +41,16 @@ void ResetDrawState(); // initgraph: settings at their defaults
 // Input shared by both backends: key table and mouse queue.
 struct InputState {
     bool keys[256] = {};
+    // Went down since the menus last asked (KitTakeKeyPress): a press let go
+    // between two of their looks still counts.
+    bool pressed[256] = {};
     std::deque<MOUSEMSG> mouse; // bounded in PushMouse
     int mouseX = 0;
     int mouseY = 0;
 };
 InputState& Input();
+// A key held or let go, from the window or a script; a press is latched.
+void SetKey(int vk, bool down);
 void PushMouse(unsigned kind, int x, int y);
 
 const KitHooks& Hooks();

@@ -59,7 +59,7 @@ void DeliverKey(int vk, bool down) {
         }
     }
     if (!tap) {
-        Input().keys[vk] = down;
+        SetKey(vk, down);
         return;
     }
     KitInputEvent e;

@@ -26,6 +26,14 @@ const KeyGroup Groups[] = {
 };
 constexpr int GroupCount = sizeof Groups / sizeof Groups[0];
 
+// Whether a key of the group went down since the last look; every latch the group reads is taken.
+bool GroupPressed(const KeyGroup &g, bool space) {
+    bool pressed = false;
+    for (int vk : g.vk)
+        if (vk && KitTakeKeyPress(vk) && (vk != VK_SPACE || space)) pressed = true;
+    return pressed;
+}
+
 bool GroupHeld(const KeyGroup &g, bool space) {
     for (int vk : g.vk)
         if (vk && (vk != VK_SPACE || space) && KitKeyHeld(vk)) return true;
@@ -37,8 +45,10 @@ bool GroupHeld(const KeyGroup &g, bool space) {
 MenuKeys OpenMenuKeys(bool space) {
     MenuKeys k;
     k.space = space;
-    for (int g = 0; g < GroupCount; ++g)
+    for (int g = 0; g < GroupCount; ++g) {
         k.held[g] = GroupHeld(Groups[g], space);
+        GroupPressed(Groups[g], space); // pressed before the screen opened: not its
+    }
     return k;
 }
 
@@ -50,7 +60,9 @@ MenuKey TakeMenuKey(MenuKeys *keys) {
     for (int g = 0; g < GroupCount; ++g) {
         const bool altEnter = alt && Groups[g].key == MenuKey::Choose;
         bool held = GroupHeld(Groups[g], keys->space) || altEnter;
-        if (held && !keys->held[g] && pressed == MenuKey::None && !altEnter) pressed = Groups[g].key;
+        // A press let go before this look counts as one still held would.
+        const bool wentDown = GroupPressed(Groups[g], keys->space) || (held && !keys->held[g]);
+        if (wentDown && pressed == MenuKey::None && !altEnter) pressed = Groups[g].key;
         keys->held[g] = held;
     }
     return pressed;

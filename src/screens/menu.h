@@ -15,7 +15,9 @@ struct MenuKeys {
 };
 // Up, Down, Left, Right; Enter, Z (the pad's A) or Space choose; Esc or X (the pad's B) go back.
 MenuKeys OpenMenuKeys(bool space = true);
-// The first key pressed since the last call; None when there is none. Polls nothing.
+// The first key pressed since the last call (let go again or not); None when
+// there is none. Polls nothing. One screen asks at a time: a press another
+// screen took in between is not this one's.
 MenuKey TakeMenuKey(MenuKeys *keys);
 
 // A column of rows stacked upward from its bottom edge: row 0 is the lowest.

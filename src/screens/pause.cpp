@@ -183,9 +183,9 @@ void DrawPauseMenu(const ButtonMenu &m) {
 // The strip and the menu are drawn again only when they look different: drawn
 // every millisecond (the clear look blends them over the fight's picture), the
 // waiting screen cost twice the fight it paused.
-PauseChoice WaitForChoice() {
+// keys: as they were when the screen began to open, so a press while it opened counts.
+PauseChoice WaitForChoice(MenuKeys keys) {
     ButtonMenu menu = LayOutPauseMenu();
-    MenuKeys keys = OpenMenuKeys(false);
     bool pointerHere = false; // a message taken on this screen: the pointer's place is known
     int drawn = -1;           // how the strip and the menu were last drawn (-1: not yet)
     for (;;) {
@@ -256,6 +256,7 @@ void PauseScreen() {
     FlushMouseMsgBuffer();
     // F1 pressed during the fight asked for nothing: only one pressed here opens the settings.
     KitTakeSettingsRequest();
+    const MenuKeys keys = OpenMenuKeys(false);
     const bool clear = ClearLook();
     if (clear) KitCopyBackBuffer(&PauseUnder);
     setfillcolor(BLACK);
@@ -278,7 +279,7 @@ void PauseScreen() {
 
     setfillcolor(BLACK);
     setbkmode(OPAQUE);
-    const PauseChoice choice = WaitForChoice();
+    const PauseChoice choice = WaitForChoice(keys);
     PlaySfx(Sfx::PauseClose);
     SoundSetHushed(false);
     // Tried again or left: the fight does not come back, so neither does its frame.

@@ -304,4 +304,42 @@ TEST_F(Pause, TheWaitShowsEveryChangeAtItsNextPass) {
     SetLook(Look::Classic);
 }
 
+// A key pressed and let go between two of the menu's looks counts once: while
+// the screen opens, while its panel is revealed, or within one pass of the wait.
+// A key already held as the screen opens (the Esc that paused) is no press.
+TEST_F(Pause, AShortPressWhileItOpensIsTaken) {
+    auto band = [&](std::vector<KeyPress> keys, int heldBefore) {
+        SetUp();
+        Game.LastMouseMsg = MOUSEMSG{}; // the last run's click is not over the strip now
+        if (heldBefore) KitInjectKey(heldBefore, true);
+        Keys = keys;
+        Bands = {{RevealDone + 3, {}}};
+        Mouse = {{RevealDone + 4, WM_LBUTTONDOWN, 880}};
+        PauseScreen();
+        EXPECT_EQ(Flushes, RevealDone + 4 + 40) << "continued only by the click";
+        KitInjectKey(VK_UP, false);
+        KitInjectKey(VK_ESCAPE, false);
+        return Bands[0].band;
+    };
+    const std::vector<uint32_t> still = band({}, 0);
+    const std::vector<uint32_t> shown = band({{RevealDone + 1, VK_UP, true}, {RevealDone + 2, VK_UP, false}}, 0);
+    ASSERT_TRUE(shown != still) << "Up brings up the menu";
+    const struct {
+        const char *what;
+        std::vector<KeyPress> keys;
+        int heldBefore;
+        bool menu;
+    } cases[] = {
+        {"Up tapped in the opening", {{10, VK_UP, true}, {12, VK_UP, false}}, 0, true},
+        {"Up tapped in the reveal", {{50, VK_UP, true}, {51, VK_UP, false}}, 0, true},
+        {"Up down and up within one pass", {{RevealDone + 1, VK_UP, true}, {RevealDone + 1, VK_UP, false}}, 0, true},
+        {"Up held from the fight, let go in the opening", {{10, VK_UP, false}}, VK_UP, false},
+        {"the pausing Esc let go in the opening", {{10, VK_ESCAPE, false}}, VK_ESCAPE, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(band(c.keys, c.heldBefore) == (c.menu ? shown : still));
+    }
+}
+
 } // namespace
