@@ -223,6 +223,10 @@ void KitSetFocusPauseActive(bool active);
 // once a frame after it moved: a touch screen steers the ship toward a drag
 // with the arrow keys (kit_touch.h), only while the fight reads its keys.
 void KitShipAt(float x, float y);
+// A menu that the pointer chooses in is on screen, said once a loop: a tap there
+// is a click where the finger was and holds no Space, so it lights and chooses
+// rows instead of passing the screen.
+void KitPointerMenu();
 
 // ---- the player's keys ---------------------------------------------------------------
 // Each game key answers to up to two keyboard keys, as the settings bind them

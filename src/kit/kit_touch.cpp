@@ -11,9 +11,11 @@ namespace {
 double shipX = 400, shipY = 450;
 int64_t shipSaidAt = INT64_MIN / 2;
 int picturesSinceShip = 2; // more than one: no prompt waits on its picture
+int64_t menuSaidAt = INT64_MIN / 2;
 } // namespace
 
 void KitShipAt(float x, float y) { kit_internal::TouchShipAt(x, y, kit_internal::TouchNow()); }
+void KitPointerMenu() { kit_internal::TouchMenuAt(kit_internal::TouchNow()); }
 
 namespace kit_internal {
 
@@ -31,6 +33,9 @@ bool TouchShip(double *x, double *y, int64_t now) {
     *y = shipY;
     return picturesSinceShip <= 1 || now - shipSaidAt < TouchFightMicros;
 }
+
+void TouchMenuAt(int64_t now) { menuSaidAt = now; }
+bool TouchMenu(int64_t now) { return now - menuSaidAt < TouchFightMicros; }
 
 void TouchPicturePresented() {
     if (picturesSinceShip < 2) ++picturesSinceShip;

@@ -42,5 +42,8 @@ void TouchShipAt(double x, double y, int64_t now);
 bool TouchShip(double *x, double *y, int64_t now);
 void TouchPicturePresented();
 int64_t TouchNow();
+// Whether a menu said KitPointerMenu within TouchFightMicros.
+void TouchMenuAt(int64_t now);
+bool TouchMenu(int64_t now);
 
 } // namespace kit_internal

@@ -189,6 +189,7 @@ PauseChoice WaitForChoice(MenuKeys keys) {
     bool pointerHere = false; // a message taken on this screen: the pointer's place is known
     int drawn = -1;           // how the strip and the menu were last drawn (-1: not yet)
     for (;;) {
+        KitPointerMenu();
         if (KitTakeSettingsRequest()) {
             SettingsScreen();
             keys = OpenMenuKeys(keys.space); // what closed it is not this screen's

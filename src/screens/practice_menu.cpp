@@ -140,6 +140,7 @@ void PracticeMenu() {
     Game.PracticeOperation = 0;
     int chosen = -1;
     while (chosen < 0) {
+        KitPointerMenu();
         while (MouseHit() && chosen < 0) {
             MOUSEMSG m = GetMouseMsg();
             const int x = LogicalX(m.x), row = MenuFormRowAt(Form, x, LogicalY(m.y));

@@ -388,6 +388,7 @@ void SettingsScreen() {
     PadKeys pad = OpenPadKeys();
     bool done = false;
     while (!done) {
+        KitPointerMenu();
         while (MouseHit() && !done) {
             MOUSEMSG m = GetMouseMsg();
             int x = Game.WindowWidth > 0 ? m.x * KIT_LOGICAL_W / Game.WindowWidth : m.x;

@@ -424,6 +424,7 @@ void StartScreen() {
     MenuKeys keys = OpenMenuKeys();
     int chosen = -1; // 0 the button, 1 .. count a row
     while (chosen < 0) {
+        KitPointerMenu();
         if (KitTakeSettingsRequest()) {
             SettingsScreen();
             ReloadStartPicture();
@@ -449,6 +450,8 @@ void StartScreen() {
                     chosen = 0;
                 else if (at >= 0)
                     chosen = at;
+                else
+                    menu.shown = true; // a click off the button asks for the rest (a tap is all a phone has)
             }
         }
         if (const MenuKey key = chosen < 0 ? TakeMenuKey(&keys) : MenuKey::None; key != MenuKey::None) switch (key) {

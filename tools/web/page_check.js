@@ -258,7 +258,12 @@ async function phone(browser) {
         const r = document.querySelector(sel).getBoundingClientRect();
         return [r.left + r.width / 2, r.top + r.height / 2, r.width, r.height];
     }, selector);
-    return { context, page, finger, middle };
+    // A picture pixel (800 x 900) as the page's point over it.
+    const at = async (x, y) => {
+        const [gx, gy, gw, gh] = await middle('#game');
+        return [gx - gw / 2 + ((x + 0.5) * gw) / 800, gy - gh / 2 + ((y + 0.5) * gh) / 900];
+    };
+    return { context, page, finger, middle, at };
 }
 
 // Operation 1 played on the phone: a drag on the pad beside the picture passes
@@ -327,17 +332,16 @@ async function touchPlay(browser, [startRef, sceneRef]) {
         // The title passed with a finger held on the picture, as Space; the start button tapped.
         phoneNow = await phone(browser);
         ({ page, finger, middle } = phoneNow);
+        const at = phoneNow.at;
         await page.goto(url);
         await answer(page, '4');
         await page.waitForFunction(() => Module.yishen.frames > 0, null, { timeout: 60000 });
-        const [gx, gy, gw, gh] = await middle('#game');
-        const at = (x, y) => [gx - gw / 2 + ((x + 0.5) * gw) / 800, gy - gh / 2 + ((y + 0.5) * gh) / 900];
-        await finger.down(...at(400, 300));
+        await finger.down(...(await at(400, 300)));
         const shown = await waitFor(page, startRef, 60000, [266, 765, 278, 100], 4);
         await finger.up();
         // A moment to read it, as a player takes: the screen takes no click while it comes in.
         await page.waitForTimeout(1500);
-        await finger.tap(...at(400, 815));
+        await finger.tap(...(await at(400, 815)));
         const scene = await waitFor(page, sceneRef, 30000, [560, 0, 240, 300], 4);
         report('touch: a finger held passes the title as Space does and a tap on the start button starts the first scene',
             shown < 4 && scene < 4, `start screen ${shown.toFixed(2)}, scene ${scene.toFixed(2)}`);
@@ -350,13 +354,13 @@ async function touchPlay(browser, [startRef, sceneRef]) {
 }
 
 // Operation 1's later lessons by touch, in its practice from the 61st second with
-// hits harmless (the menu set with the keys: a touch cannot reach it yet): a drag,
+// hits harmless (练习 and 无敌 reached by taps, the rest of its menu set with the keys): a drag,
 // then taps through the lines, the fire button at the shooting prompt, the answer
 // button at the chance and the charge button held, until it is won; its replay
 // kept for the simulator to play back.
 async function touchWin(browser, [startRef, practiceRef]) {
     const name = "touch: operation 1's later lessons pass by taps and the fire, answer and charge buttons, and it is won";
-    const { context, page, finger, middle } = await phone(browser);
+    const { context, page, finger, middle, at } = await phone(browser);
     try {
         await page.addInitScript(watchLongTasks);
         await page.goto(url);
@@ -366,9 +370,16 @@ async function touchWin(browser, [startRef, practiceRef]) {
         const title = await waitFor(page, startRef, 60000, [266, 765, 278, 100], 4);
         await page.keyboard.up('Space');
         await page.waitForTimeout(1500);
-        // The menu shown, 练习 under the start button's row; in its menu up past 技能 to 无敌, on,
+        // A tap off the start button shows the menu's rows, a tap on 练习 chooses it.
+        await finger.tap(...(await at(400, 200)));
+        await page.waitForTimeout(400);
+        await finger.tap(...(await at(400, 499)));
+        await page.waitForTimeout(1500);
+        // In its menu a tap on the right of 无敌's value turns it on; then with the keys
         // 开始于 back to the 61st second, down to 开始练习.
-        for (const code of ['ArrowDown', 'ArrowDown', 'Enter', 'ArrowUp', 'ArrowUp', 'ArrowRight', 'ArrowUp', 'ArrowLeft',
+        await finger.tap(...(await at(640, 511)));
+        await page.waitForTimeout(400);
+        for (const code of ['ArrowUp', 'ArrowLeft',
             'ArrowLeft', 'ArrowLeft', 'ArrowDown', 'ArrowDown', 'ArrowDown']) {
             await page.keyboard.down(code);
             await page.waitForTimeout(100);
@@ -376,6 +387,8 @@ async function touchWin(browser, [startRef, practiceRef]) {
             await page.waitForTimeout(code === 'Enter' ? 1500 : 400);
         }
         const menu = await waitFor(page, practiceRef, 5000, undefined, 4);
+        report('touch: on the start screen a tap off the button shows the rows, a tap on 练习 opens the practice menu and a tap on 无敌 turns it on',
+            menu < 4, `the practice menu ${menu.toFixed(1)} off`);
         if (menu >= 4) return report(name, false, `start screen ${title.toFixed(1)}, the practice menu ${menu.toFixed(1)} off`);
         const from = await turnsFrom(page);
         await page.keyboard.down('Enter');

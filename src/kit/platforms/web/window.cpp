@@ -117,6 +117,7 @@ TouchSteer steer;
 bool dragging = false;           // a finger is down
 bool tapping = false;            // and it taps: no fight reads its keys
 bool tapOnPicture = false;       // the tap came down on the picture: a click too
+bool tapInMenu = false;          // the tap came down on a menu (KitPointerMenu): a click alone
 double fingerX = 0, fingerY = 0; // picture pixels
 bool touchHeld[256] = {};        // the keys the buttons, the drag and the tap hold
 bool buttonHeld[256] = {};       // the keys the pad's buttons hold
@@ -156,7 +157,8 @@ void TouchKeys() {
     touchHeld[VK_DOWN] = touchHeld[VK_DOWN] || arrows[1];
     touchHeld[VK_LEFT] = touchHeld[VK_LEFT] || arrows[2];
     touchHeld[VK_RIGHT] = touchHeld[VK_RIGHT] || arrows[3];
-    touchHeld[VK_SPACE] = touchHeld[VK_SPACE] || (dragging && tapping);
+    // A menu takes the tap as a click; a finger held through the title into one lets Space go.
+    touchHeld[VK_SPACE] = touchHeld[VK_SPACE] || (dragging && tapping && !TouchMenu(TouchNow()));
 }
 
 // kind 5: a finger down on the picture (1) or beside it (4), moved (2), up (3),
@@ -173,6 +175,7 @@ void TouchEvent(int what, int x, int y) {
         dragging = true;
         tapping = !TouchShip(&shipX, &shipY, TouchNow());
         tapOnPicture = what == 1;
+        tapInMenu = TouchMenu(TouchNow());
         if (!tapping) TouchSteerBegin(&steer, x, y, shipX, shipY);
     }
     if (tapping && tapOnPicture) {
@@ -180,8 +183,9 @@ void TouchEvent(int what, int x, int y) {
         DeliverMouse(WM_MOUSEMOVE, ToGameX(x), ToGameY(y));
     }
     if (what == 3) {
-        // A tap clicks as the finger leaves, so a fight never reads the button held.
-        if (tapping && tapOnPicture) {
+        // A tap clicks as the finger leaves, so a fight never reads the button held;
+        // one that passed the title as Space clicks nothing on the menu after it.
+        if (tapping && tapOnPicture && (tapInMenu || !TouchMenu(TouchNow()))) {
             tapClick = true;
             tapClickX = ToGameX(x);
             tapClickY = ToGameY(y);
