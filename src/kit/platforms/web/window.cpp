@@ -117,7 +117,6 @@ TouchSteer steer;
 bool dragging = false;           // a finger is down
 bool tapping = false;            // and it taps: no fight reads its keys
 bool tapOnPicture = false;       // the tap came down on the picture: a click too
-bool tapInMenu = false;          // the tap came down on a menu (KitPointerMenu): a click alone
 double fingerX = 0, fingerY = 0; // picture pixels
 bool touchHeld[256] = {};        // the keys the buttons, the drag and the tap hold
 bool buttonHeld[256] = {};       // the keys the pad's buttons hold
@@ -175,7 +174,6 @@ void TouchEvent(int what, int x, int y) {
         dragging = true;
         tapping = !TouchShip(&shipX, &shipY, TouchNow());
         tapOnPicture = what == 1;
-        tapInMenu = TouchMenu(TouchNow());
         if (!tapping) TouchSteerBegin(&steer, x, y, shipX, shipY);
     }
     if (tapping && tapOnPicture) {
@@ -183,9 +181,8 @@ void TouchEvent(int what, int x, int y) {
         DeliverMouse(WM_MOUSEMOVE, ToGameX(x), ToGameY(y));
     }
     if (what == 3) {
-        // A tap clicks as the finger leaves, so a fight never reads the button held;
-        // one that passed the title as Space clicks nothing on the menu after it.
-        if (tapping && tapOnPicture && (tapInMenu || !TouchMenu(TouchNow()))) {
+        // A tap clicks as the finger leaves, so a fight never reads the button held.
+        if (tapping && tapOnPicture) {
             tapClick = true;
             tapClickX = ToGameX(x);
             tapClickY = ToGameY(y);
