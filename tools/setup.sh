@@ -10,9 +10,9 @@ packages=(g++ cmake make pkg-config gettext libsdl2-dev libfreetype-dev libfontc
           libpng-dev libtomlplusplus-dev fonts-lxgw-wenkai fonts-noto-cjk)
 if [ "$mode" = test ]; then
   # x11-utils: xwininfo, xprop; x11-apps: xwd; xauth: xvfb-run's, only recommended by xvfb;
-  # python3: the install guard below.
+  # python3: the install guard below; clang-format: tools/format.sh and the tree's format check.
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps imagemagick libx11-dev
-             perl python3)
+             perl python3 clang-format)
   # sox: the sound tests measure the rendered mix with it; ffmpeg's ebur128 is the
   # loudness meter the soundtrack's own measure is checked against.
   packages+=(sox ffmpeg)

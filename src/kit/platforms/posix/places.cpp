@@ -41,10 +41,12 @@ std::string kit_platform::CannotRead(const std::string &place) {
 #include <emscripten.h>
 
 // The browser's language; "" under Node, where there is no navigator.
+// clang-format off
 EM_JS(int, WebLanguage, (char *buf, int cap), {
     const l = (typeof navigator !== 'undefined' && navigator.language) || '';
     return stringToUTF8(l, buf, cap);
 });
+// clang-format on
 #endif
 
 std::string kit_platform::SystemLocale() {

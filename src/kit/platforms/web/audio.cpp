@@ -44,6 +44,8 @@ bool KitAudioOpen(int rate, void (*fill)(float *frames, int count)) {
 // The mix stops being pulled; the page's context is let go with the page.
 bool KitAudioClose() {
     source = nullptr;
+    // clang-format off
     EM_ASM({ if (Module.yishen.audio) Module.yishen.audio.suspend(); });
+    // clang-format on
     return true;
 }

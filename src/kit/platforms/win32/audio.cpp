@@ -3,6 +3,7 @@
 // <windows.h> and kit.h cannot share a file (see win32.h): the two kit
 // calls this file gives are declared here as kit.h declares them.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <mmsystem.h>
 
 #include <algorithm>
