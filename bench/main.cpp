@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -144,7 +144,8 @@ int BareFirstPresent() {
         return 1;
     }
     using namespace std::chrono;
-    std::printf("%lld\n", (long long)duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+    std::printf("%lld\n",
+                (long long)duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
     return 0;
 }
 

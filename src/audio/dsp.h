@@ -85,7 +85,7 @@ struct Svf {
         damp = 1 / std::fmax(q, 0.5f);
     }
     // Returns low-, band- and high-pass through the pointers.
-    void Run(float x, float* lp, float* bp, float* hp) {
+    void Run(float x, float *lp, float *bp, float *hp) {
         low += f * band;
         float high = x - low - damp * band;
         band += f * high;
@@ -96,7 +96,7 @@ struct Svf {
 };
 
 // Equal-power pan: -1 left .. 1 right.
-inline void PanGains(float pan, float* l, float* r) {
+inline void PanGains(float pan, float *l, float *r) {
     float a = (std::fmax(-1.f, std::fmin(1.f, pan)) + 1) * (Pi / 4);
     *l = std::cos(a);
     *r = std::sin(a);
@@ -130,7 +130,7 @@ inline double PowerToLufs(double meanSquare) { return -0.691 + 10 * std::log10(m
 
 // Integrated loudness from the mean squares of 400 ms blocks (overlapping by
 // three quarters): those over -70 LUFS, then those within 10 LU of their mean.
-inline double GatedLufs(const std::vector<double>& blocks) {
+inline double GatedLufs(const std::vector<double> &blocks) {
     auto meanOver = [&](double gate) {
         double sum = 0;
         int n = 0;
@@ -150,14 +150,14 @@ struct Echo {
     float dull[2] = {};
     int at = 0;
     void Clear() {
-        for (auto& side : line)
+        for (auto &side : line)
             std::fill(side, side + Longest, 0.f);
         dull[0] = dull[1] = 0;
         at = 0;
     }
-    void Run(const float* in, float* outL, float* outR, int n, int delayL, int delayR) {
+    void Run(const float *in, float *outL, float *outR, int n, int delayL, int delayR) {
         const int delays[2] = {std::clamp(delayL, 1, Longest - 1), std::clamp(delayR, 1, Longest - 1)};
-        float* outs[2] = {outL, outR};
+        float *outs[2] = {outL, outR};
         for (int i = 0; i < n; ++i) {
             for (int side = 0; side < 2; ++side) {
                 int from = at - delays[side];
@@ -186,11 +186,11 @@ struct Room {
     float lowCut = 0; // the send loses its lows: the room never muddies the bass
     float feedback = 0.74f, dampen = 0.35f;
     void Clear() {
-        for (auto& side : comb)
-            for (auto& line : side)
+        for (auto &side : comb)
+            for (auto &line : side)
                 std::fill(line, line + Longest, 0.f);
-        for (auto& side : allpass)
-            for (auto& line : side)
+        for (auto &side : allpass)
+            for (auto &line : side)
                 std::fill(line, line + Longest, 0.f);
         for (int side = 0; side < 2; ++side)
             for (int k = 0; k < 4; ++k)
@@ -201,7 +201,7 @@ struct Room {
     // into outL and outR. Each line runs through the whole block in turn: the
     // lines stay in the cache.
     static constexpr int Block = 256;
-    void Run(const float* in, float* outL, float* outR, int n) {
+    void Run(const float *in, float *outL, float *outR, int n) {
         float x[Block], y[Block];
         for (int i = 0; i < n; ++i) {
             lowCut += (in[i] - lowCut) * 0.026f; // about 200 Hz
@@ -211,7 +211,7 @@ struct Room {
             std::fill(y, y + n, 0.f);
             for (int k = 0; k < 4; ++k) {
                 const int len = CombLengths[k] + side * Spread;
-                float* line = comb[side][k];
+                float *line = comb[side][k];
                 int at = combAt[side][k];
                 float d = damp[side][k];
                 for (int i = 0; i < n; ++i) {
@@ -226,7 +226,7 @@ struct Room {
             }
             for (int k = 0; k < 2; ++k) {
                 const int len = AllpassLengths[k] + side * Spread;
-                float* line = allpass[side][k];
+                float *line = allpass[side][k];
                 int at = allpassAt[side][k];
                 for (int i = 0; i < n; ++i) {
                     const float b = line[at];
@@ -236,7 +236,7 @@ struct Room {
                 }
                 allpassAt[side][k] = at;
             }
-            float* out = side ? outR : outL;
+            float *out = side ? outR : outL;
             for (int i = 0; i < n; ++i)
                 out[i] += y[i];
         }

@@ -75,16 +75,16 @@ struct Voice {
 Voice voices[MaxVoices];
 unsigned takes[(int)Sfx::Count]; // which variant each effect plays next
 
-void FadeOut(Voice& v) {
+void FadeOut(Voice &v) {
     if (v.fade == 0) v.fade = StealFrames;
 }
 
 void Start(int effect, float pan) {
-    const EffectBuffer& b = Effects[effect];
+    const EffectBuffer &b = Effects[effect];
     if (b.frames == 0) return;
     int same = 0;
-    Voice* oldest = nullptr;
-    for (Voice& v : voices) {
+    Voice *oldest = nullptr;
+    for (Voice &v : voices) {
         if (v.effect != effect || v.fade) continue;
         if (v.pos < b.minGapFrames) return; // too soon after the last: one sound is enough
         ++same;
@@ -95,15 +95,15 @@ void Start(int effect, float pan) {
         if (oldest->pos < StealFrames) return;
         FadeOut(*oldest);
     }
-    Voice* slot = nullptr;
-    for (Voice& v : voices)
+    Voice *slot = nullptr;
+    for (Voice &v : voices)
         if (v.effect < 0) {
             slot = &v;
             break;
         }
     if (!slot) {
         // Every voice busy: take the one furthest through, never an important one.
-        for (Voice& v : voices)
+        for (Voice &v : voices)
             if (Effects[v.effect].weight != Weight::Important && (!slot || v.pos > slot->pos)) slot = &v;
         if (!slot) return;
     }
@@ -118,10 +118,10 @@ void Start(int effect, float pan) {
 
 // Important effects hold the duck for this long after they start, then it lets go.
 constexpr int DuckHoldFrames = Rate * 3 / 10;
-constexpr float MusicDucked = 0.4f;  // about -8 dB
-constexpr float DenseDucked = 0.5f;  // about -6 dB
+constexpr float MusicDucked = 0.4f; // about -8 dB
+constexpr float DenseDucked = 0.5f; // about -6 dB
 int duckHold = 0;
-float duck = 1;                      // 1 .. 0 as the duck takes hold
+float duck = 1;                       // 1 .. 0 as the duck takes hold
 float musicGain = 0, effectsGain = 0; // smoothed player levels
 // Per frame: about 10 ms to follow a change, 5 ms to duck, 400 ms to let go.
 const float LevelStep = 1 - std::exp(-1.f / (0.010f * Rate));
@@ -144,10 +144,10 @@ constexpr float Between[3][4] = {{-0.0703125f, 0.8671875f, 0.2265625f, -0.023437
                                  {-0.0234375f, 0.2265625f, 0.8671875f, -0.0703125f}};
 const float LimiterRelease = 1 - std::exp(-1.f / (0.150f * Rate));
 struct Limiter {
-    float need[Look];            // the gain each of the last frames needs
-    float held[Look];            // the least of need over the look-ahead, frame by frame
-    float lines[3][2][Look];     // the mix, and its music and effects apart, delayed
-    float last[2][3];            // the samples before, for the halfway points
+    float need[Look];        // the gain each of the last frames needs
+    float held[Look];        // the least of need over the look-ahead, frame by frame
+    float lines[3][2][Look]; // the mix, and its music and effects apart, delayed
+    float last[2][3];        // the samples before, for the halfway points
     double heldSum = Look;
     float least = 1; // the least of need
     int at = 0;
@@ -168,16 +168,16 @@ struct Limiter {
 // Takes a frame of the music and the effects; gives the limited frame of each
 // (and their sum), Delay frames late.
 void Limit(const float music[2], const float effects[2], float out[3][2]) {
-    Limiter& m = limiter;
+    Limiter &m = limiter;
     float peak = 0;
     for (int c = 0; c < 2; ++c) {
         const float x = music[c] + effects[c];
-        const float* p = m.last[c];
+        const float *p = m.last[c];
         const float near = std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2]), std::fabs(x)});
         peak = std::max(peak, std::fabs(x));
         // The points between never pass 1.25 times the four samples (the weights' sum of sizes).
         if (near * 1.25f > Ceiling)
-            for (const float* w : Between)
+            for (const float *w : Between)
                 peak = std::max(peak, std::fabs(w[0] * p[0] + w[1] * p[1] + w[2] * p[2] + w[3] * x));
         m.last[c][0] = p[1];
         m.last[c][1] = p[2];
@@ -221,7 +221,7 @@ void TakeCues() {
             if (Effects[c.id].weight == Weight::Important) duckHold = DuckHoldFrames;
             break;
         case CueKind::Stop:
-            for (Voice& v : voices)
+            for (Voice &v : voices)
                 if (v.effect == c.id) FadeOut(v);
             break;
         }
@@ -236,16 +236,16 @@ constexpr int Chunk = 256;
 float musicBus[2 * Chunk], denseBus[2 * Chunk], mainBus[2 * Chunk];
 
 // out: n frames of the mix; stems, when given: the music's then the effects' (Chunk frames apart).
-void MixChunk(float* out, int n, float* stems) {
+void MixChunk(float *out, int n, float *stems) {
     std::memset(musicBus, 0, sizeof(float) * 2 * n);
     std::memset(denseBus, 0, sizeof(float) * 2 * n);
     std::memset(mainBus, 0, sizeof(float) * 2 * n);
     MusicRender(musicBus, n);
-    for (Voice& v : voices) {
+    for (Voice &v : voices) {
         if (v.effect < 0) continue;
-        const EffectBuffer& b = Effects[v.effect];
-        float* bus = b.weight == Weight::Dense ? denseBus : mainBus;
-        const float* src = b.lr.data();
+        const EffectBuffer &b = Effects[v.effect];
+        float *bus = b.weight == Weight::Dense ? denseBus : mainBus;
+        const float *src = b.lr.data();
         int i = 0;
         for (; i < n && v.pos < b.frames; ++i, ++v.pos) {
             float g = 1;
@@ -265,7 +265,8 @@ void MixChunk(float* out, int n, float* stems) {
     // Squared: a volume step sounds even at both ends of the scale.
     // In the background the music steps aside (about -12 dB); the effects stay.
     // Under the pause about -6 dB.
-    const float musicTarget = std::pow(master * AudioMusicVolume() / 100.f, 2.f) * (AudioBackground() ? 0.25f : 1.f) *
+    const float musicTarget = std::pow(master * AudioMusicVolume() / 100.f, 2.f) *
+                              (AudioBackground() ? 0.25f : 1.f) *
                               (hushed.load(std::memory_order_relaxed) ? 0.5f : 1.f);
     const float effectsTarget = std::pow(master * AudioEffectsVolume() / 100.f, 2.f);
     for (int i = 0; i < n; ++i) {
@@ -297,7 +298,7 @@ void MixChunk(float* out, int n, float* stems) {
 
 // The pull: n interleaved stereo frames; stems, when given, takes the music's
 // then the effects' frames (2 * frames floats each).
-void Pull(float* out, float* stems, int frames) {
+void Pull(float *out, float *stems, int frames) {
     if (!ready.load(std::memory_order_acquire)) {
         // Still synthesising: silence, and what was asked meanwhile is let go.
         tail.store(head.load(std::memory_order_acquire), std::memory_order_release);
@@ -319,7 +320,7 @@ void Pull(float* out, float* stems, int frames) {
 }
 
 // The device's.
-void Fill(float* out, int frames) { Pull(out, nullptr, frames); }
+void Fill(float *out, int frames) { Pull(out, nullptr, frames); }
 
 // ---- offline: 16-bit WAV files on the caller's clock ----------------------------------
 // The mix, and with stems asked for its music and its effects apart (they add up
@@ -328,9 +329,9 @@ void Fill(float* out, int frames) { Pull(out, nullptr, frames); }
 // end, so every onset lands in it on the sample of its cue.
 
 struct WavFile {
-    std::FILE* file = nullptr;
+    std::FILE *file = nullptr;
     int fault = 0; // the system's error number of the first refused write or seek
-    void Put(const void* bytes, size_t size, size_t count) {
+    void Put(const void *bytes, size_t size, size_t count) {
         errno = 0;
         if (std::fwrite(bytes, size, count, file) != count && !fault) fault = errno ? errno : EIO;
     }
@@ -340,12 +341,12 @@ int wavCount = 0;
 bool stemsAsked = false;
 int64_t framesWritten = 0, framesMixed = 0;
 
-void PutLe(unsigned char* p, uint32_t v, int bytes) {
+void PutLe(unsigned char *p, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         p[i] = (unsigned char)(v >> (8 * i));
 }
 
-void WriteHeader(WavFile& w) {
+void WriteHeader(WavFile &w) {
     unsigned char h[44];
     const uint32_t data = (uint32_t)std::min<int64_t>(framesWritten * 4, 0xFFFFFFF0);
     std::memcpy(h, "RIFF", 4);
@@ -379,7 +380,7 @@ void CatchUp(int extra) {
         const int skip = (int)std::clamp<int64_t>(Delay - framesMixed, 0, n);
         framesMixed += n;
         for (int k = 0; k < wavCount; ++k) {
-            const float* from = block + 2 * n * k;
+            const float *from = block + 2 * n * k;
             for (int i = 2 * skip; i < 2 * n; ++i) {
                 const long v = std::lround(std::clamp(from[i], -1.f, 1.f) * 32767);
                 PutLe(pcm + 2 * (i - 2 * skip), (uint32_t)(uint16_t)(int16_t)v, 2);
@@ -392,19 +393,20 @@ void CatchUp(int extra) {
 
 } // namespace
 
-const char* SfxName(Sfx effect) {
-    static const char* const names[] = {
-        "Volley",       "ShotHit",      "PlayerHit",    "PoolClear",  "RescueOpen", "RescueTaken", "Defeat",
-        "ChargeRise",   "ChargeFull",   "Slash",        "Parry",      "ChanceOpen", "AnswerGreen", "AnswerYellow",
-        "AnswerMiss",   "Cross",        "StrengthOut",  "TallyCaption", "TallyValue", "TallyTotal", "DialogueLine",
-        "TitleStage",   "TitleCard",    "StartHover",   "StartClick", "OrbShown",   "OrbPick",     "Appraise",
-        "PauseOpen",    "PauseClose",   "DefeatScene",  "BloodSplash", "EnemyFire",  "BossPhase",   "LowHp"};
+const char *SfxName(Sfx effect) {
+    static const char *const names[] = {
+        "Volley",      "ShotHit",      "PlayerHit",    "PoolClear",  "RescueOpen",  "RescueTaken",
+        "Defeat",      "ChargeRise",   "ChargeFull",   "Slash",      "Parry",       "ChanceOpen",
+        "AnswerGreen", "AnswerYellow", "AnswerMiss",   "Cross",      "StrengthOut", "TallyCaption",
+        "TallyValue",  "TallyTotal",   "DialogueLine", "TitleStage", "TitleCard",   "StartHover",
+        "StartClick",  "OrbShown",     "OrbPick",      "Appraise",   "PauseOpen",   "PauseClose",
+        "DefeatScene", "BloodSplash",  "EnemyFire",    "BossPhase",  "LowHp"};
     static_assert(sizeof names / sizeof names[0] == (size_t)Sfx::Count, "a name for every effect");
     return effect < Sfx::Count ? names[(int)effect] : "?";
 }
 
-const char* MusicName(Music piece) {
-    static const char* const names[] = {"Silence",    "Title",      "Story",  "Operation1", "Operation2",
+const char *MusicName(Music piece) {
+    static const char *const names[] = {"Silence",    "Title",      "Story",  "Operation1", "Operation2",
                                         "Operation3", "Operation4", "Defeat", "Results",    "Closing"};
     static_assert(sizeof names / sizeof names[0] == (size_t)Music::Count, "a name for every piece");
     return piece < Music::Count ? names[(int)piece] : "?";
@@ -472,7 +474,7 @@ void StartSound() {
 
 void SoundRenderStems(bool on) { stemsAsked = on; }
 
-const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {
+const char *SoundRenderToFile(const char *wavPath, int64_t (*clockMicros)()) {
     std::string base = wavPath;
     if (base.size() > 4 && base.compare(base.size() - 4, 4, ".wav") == 0) base.resize(base.size() - 4);
     const std::string paths[3] = {wavPath, base + ".music.wav", base + ".effects.wav"};
@@ -490,7 +492,7 @@ const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)()) {
     for (int k = 0; k < wavCount; ++k)
         WriteHeader(wavs[k]);
     // A fresh mix for every file.
-    for (Voice& v : voices)
+    for (Voice &v : voices)
         v = Voice{};
     std::fill(takes, takes + (int)Sfx::Count, 0u);
     duckHold = 0;

@@ -46,8 +46,8 @@ constexpr uint16_t Beds = Bass | Arp | Pad, Drums = Kick | Tom | Block | Cym | G
 // degrees, ' and , after one an octave up or down, - holds, . rests; chords are
 // the degrees their triads stand on. Bars are marked | for the reader.
 struct Theme {
-    const char* line;
-    const char* chords;
+    const char *line;
+    const char *chords;
 };
 
 enum PartFlag : uint8_t {
@@ -79,12 +79,12 @@ struct Piece {
     // One bar of sixteenths each. Bass and arp tokens are the chord's tones:
     // 1 root, 3 third, 5 fifth, 7 seventh, 8 octave (with ' and ,); drums: x a
     // stroke, o a soft one. kick[k] plays in phase k.
-    const char* bass;
-    const char* arp;
-    const char* kick[3];
-    const char* tom;
-    const char* block;
-    const char* cym;
+    const char *bass;
+    const char *arp;
+    const char *kick[3];
+    const char *tom;
+    const char *block;
+    const char *cym;
     float lufs[4]; // the loudness each section is levelled to, at full music volume
 };
 
@@ -97,12 +97,20 @@ using I = Inst;
 
 const Piece Pieces[] = {
     // The title and the start: dark and slow, the god's motif on the erhu, the doctor's after.
-    {Music::Title, 62, 72, I::Dizi, I::Guzheng,
-     {{GOD "7, - 1 2 3 - 2 1 | 5, - - - - - . . | 3 - - 7 6 - 7 - | 3' - - - 2' - 1' - | 7 - 5 - 4 3 2 - | 1 - - - - - . .",
+    {Music::Title,
+     62,
+     72,
+     I::Dizi,
+     I::Guzheng,
+     {{GOD "7, - 1 2 3 - 2 1 | 5, - - - - - . . | 3 - - 7 6 - 7 - | 3' - - - 2' - 1' - | 7 - 5 - 4 3 2 - | 1 "
+           "- - - - - . .",
        "1 1 7 5 3 6 5 1"},
-      {DOC "6 - 5 3 2 - 3 - | 5 - - - - - . . | 5 - 6 1' 3' - 2' 1' | 6 - - 5 6 - 1' - | 2' - 1' 6 5 - 4 3 | 1 - - - - - . .",
+      {DOC "6 - 5 3 2 - 3 - | 5 - - - - - . . | 5 - 6 1' 3' - 2' 1' | 6 - - 5 6 - 1' - | 2' - 1' 6 5 - 4 3 | "
+           "1 - - - - - . .",
        "6 4 3 5 6 4 7 1"}},
-     {{0, 0, Aeolian, I::Erhu, 0, Once | NoLead}, {0, 0, Aeolian, I::Erhu, 0, 0}, {1, 0, Aeolian, I::Dizi, 1, 0},
+     {{0, 0, Aeolian, I::Erhu, 0, Once | NoLead},
+      {0, 0, Aeolian, I::Erhu, 0, 0},
+      {1, 0, Aeolian, I::Dizi, 1, 0},
       {0, 0, Dorian, I::Bell, 1, WithHarm}},
      {0, 0, 0},
      {Lead | Bass | Arp | Pad | Kick | Gong, 0, 0, 0},
@@ -110,16 +118,26 @@ const Piece Pieces[] = {
      "1 - - - - - - - - - - - 5, - - -",
      "1 . 5 . 8 . 3' . 8 . 5 . 3 . 5 .",
      {"x . . . . . . . . . . . . . o .", 0, 0},
-     0, 0, 0,
+     0,
+     0,
+     0,
      {-15.1f, -15.1f, -15.1f, -15.1f}},
     // The scenes: calm, a major mode, the dizi over the guzheng; the appraisal without the pad and the block.
-    {Music::Story, 65, 66, I::Guzheng, I::Guzheng,
-     {{"3 - 2 1 2 - 3 5 | 6 - 5 - 3 - - - | 2 - 3 5 6 - 5 3 | 2 - - - - - . . | 3 - 5 6 1' - 6 5 | 6 - 5 3 5 - - - | "
+    {Music::Story,
+     65,
+     66,
+     I::Guzheng,
+     I::Guzheng,
+     {{"3 - 2 1 2 - 3 5 | 6 - 5 - 3 - - - | 2 - 3 5 6 - 5 3 | 2 - - - - - . . | 3 - 5 6 1' - 6 5 | 6 - 5 3 5 "
+       "- - - | "
        "2 - 3 2 1 - 6, - | 1 - - - - - . .",
        "1 6 5 2 4 1 5 1"},
-      {DOC "3' - 2' 1' 6 - 5 - | 6 - - - - - . . | 5 - 3 2 3 - 5 6 | 1' - 6 5 6 - - - | 5 - 3 2 1 - 2 - | 1 - - - - - . .",
+      {DOC "3' - 2' 1' 6 - 5 - | 6 - - - - - . . | 5 - 3 2 3 - 5 6 | 1' - 6 5 6 - - - | 5 - 3 2 1 - 2 - | 1 "
+           "- - - - - . .",
        "1 4 6 2 1 4 5 1"}},
-     {{0, 0, Ionian, I::Dizi, 1, 0}, {1, 0, Ionian, I::Dizi, 1, 0}, {0, 5, Ionian, I::Guzheng, 1, 0},
+     {{0, 0, Ionian, I::Dizi, 1, 0},
+      {1, 0, Ionian, I::Dizi, 1, 0},
+      {0, 5, Ionian, I::Guzheng, 1, 0},
       {1, 0, Mixolydian, I::Dizi, 1, Ornament}},
      {0, 0, 0},
      {Lead | Bass | Arp | Pad | Block, Lead | Bass | Arp, 0, 0},
@@ -127,18 +145,27 @@ const Piece Pieces[] = {
      "1 - - - - - - - 5, - - - - - - -",
      "1 . 5 . 8 . 5 . 3' . 8 . 5 . 8 .",
      {0, 0, 0},
-     0, "x . . . . . . . x . . . . . o .", 0,
+     0,
+     "x . . . . . . . x . . . . . o .",
+     0,
      {-16.7f, -17.2f, -16.7f, -16.7f}},
     // Operation 1, the old physician who raised her: warm and steady, the dizi leads;
     // the bridge turns to the key a fourth up and the god's bells.
-    {Music::Operation1, 67, 96, I::Erhu, I::Guzheng,
-     {{"3 - 5 6 5 - 3 2 | 1 - 2 3 2 - - - | 6, - 1 2 3 - 5 3 | 2 - - - - - . . | 3 - 5 6 1' - 6 5 | 6 - 5 3 2 - 3 5 | "
+    {Music::Operation1,
+     67,
+     96,
+     I::Erhu,
+     I::Guzheng,
+     {{"3 - 5 6 5 - 3 2 | 1 - 2 3 2 - - - | 6, - 1 2 3 - 5 3 | 2 - - - - - . . | 3 - 5 6 1' - 6 5 | 6 - 5 3 "
+       "2 - 3 5 | "
        "2 - 1 6, 1 - 2 3 | 1 - - - - - . .",
        "1 6 4 5 1 4 7 1"},
-      {"5 5 6 1' 2' - 1' 6 | 5 - 3 5 6 - - - | 1' 1' 6 5 3 - 2 3 | 5 - - - 6 - 5 - | 3 3 5 6 5 - 3 2 | 1 - 2 3 5 - 6 - | "
+      {"5 5 6 1' 2' - 1' 6 | 5 - 3 5 6 - - - | 1' 1' 6 5 3 - 2 3 | 5 - - - 6 - 5 - | 3 3 5 6 5 - 3 2 | 1 - 2 "
+       "3 5 - 6 - | "
        "5 - 3 2 1 - 6, - | 1 - - - . . . .",
        "1 4 4 5 1 6 5 1"},
-      {GOD "6 - 5 - 3 - 5 - | 2 - - - - - . . | " GOD "3' - 2' - 1' 6 5 6 | 1' - - - - - . .", "1 1 6 5 4 1 4 1"}},
+      {GOD "6 - 5 - 3 - 5 - | 2 - - - - - . . | " GOD "3' - 2' - 1' 6 5 6 | 1' - - - - - . .",
+       "1 1 6 5 4 1 4 1"}},
      {{0, 0, Mixolydian, I::Dizi, 0, Once | NoLead},
       {0, 0, Mixolydian, I::Dizi, 0, 0},
       {1, 0, Mixolydian, I::Dizi, 0, 0},
@@ -146,24 +173,34 @@ const Piece Pieces[] = {
       {2, 5, Ionian, I::Bell, 0, 0},
       {0, 2, Mixolydian, I::Dizi, 0, Ornament}},
      {0, 2, 4},
-     {Lead | Bass | Arp | Kick | Block, Lead | Beds | Kick | Block | Cym | Gong,
-      Lead | Harm | Beds | Drums, Lead | Bass | Arp | Kick | Block | Cym},
+     {Lead | Bass | Arp | Kick | Block, Lead | Beds | Kick | Block | Cym | Gong, Lead | Harm | Beds | Drums,
+      Lead | Bass | Arp | Kick | Block | Cym},
      Dorian,
      "1 - - . 1 . 5, . 1 - - . 5, . 1 .",
      "1 . 5 . 8 . 5 . 3 . 5 . 8 . 5 .",
-     {"x . . . . . . . x . . . . . . .", "x . . . . . x . x . . . . . . .", "x . . o . . x . x . . o . . x ."},
-     ". . . . . . . . . . . . x . x x", "x . . o x . . . x . . o x . o .", ". . x . . . x . . . x . . . x .",
+     {"x . . . . . . . x . . . . . . .", "x . . . . . x . x . . . . . . .",
+      "x . . o . . x . x . . o . . x ."},
+     ". . . . . . . . . . . . x . x x",
+     "x . . o x . . . x . . o x . o .",
+     ". . x . . . x . . . x . . . x .",
      {-13.7f, -13.4f, -13.1f, -13.4f}},
     // Operation 2, the poor mother: a minor lament that drives, the erhu leads over a pipa's
     // tremolo; B in the relative major, the doctor's motif in a dorian bridge, A a step up.
-    {Music::Operation2, 57, 104, I::Dizi, I::Pipa,
-     {{"1 - 2 3 5 - 3 2 | 3 - - - 2 1 7, - | 6, - 7, 1 2 - 3 2 | 2 - - - - - . . | 5 - 6 5 3 - 5 6 | 1' - 7 6 5 - - - | "
+    {Music::Operation2,
+     57,
+     104,
+     I::Dizi,
+     I::Pipa,
+     {{"1 - 2 3 5 - 3 2 | 3 - - - 2 1 7, - | 6, - 7, 1 2 - 3 2 | 2 - - - - - . . | 5 - 6 5 3 - 5 6 | 1' - 7 "
+       "6 5 - - - | "
        "4 - 3 2 2 - 1 7, | 1 - - - - - . .",
        "1 6 4 5 3 6 7 1"},
-      {"5 - 3 5 6 - 5 3 | 2 - 3 - 5 - - - | 6 - 1' 6 5 - 3 2 | 3 - - - - - . . | 5 - 6 1' 2' - 1' 6 | 5 - 3 5 6 - - - | "
+      {"5 - 3 5 6 - 5 3 | 2 - 3 - 5 - - - | 6 - 1' 6 5 - 3 2 | 3 - - - - - . . | 5 - 6 1' 2' - 1' 6 | 5 - 3 "
+       "5 6 - - - | "
        "5 - 3 2 1 - 2 3 | 1 - - - - - . .",
        "1 5 4 6 1 3 5 1"},
-      {DOC "6 - 5 - 4 - 3 - | 2 - - - - - . . | " DOC "2' - 1' 7 6 - 5 - | 5 - - - - - . .", "1 4 3 5 1 4 7 5"}},
+      {DOC "6 - 5 - 4 - 3 - | 2 - - - - - . . | " DOC "2' - 1' 7 6 - 5 - | 5 - - - - - . .",
+       "1 4 3 5 1 4 7 5"}},
      {{0, 0, Aeolian, I::Erhu, 0, Once | NoLead},
       {0, 0, Aeolian, I::Erhu, 0, 0},
       {0, 0, Aeolian, I::Erhu, 0, Ornament | WithHarm},
@@ -176,19 +213,29 @@ const Piece Pieces[] = {
      Harmonic,
      "1 - . 1 . . 1 . 1 - . 1 . . 5, .",
      "1 1 5 1 8 1 5 1 3 1 5 1 8 5 3 5",
-     {"x . . . . . . . x . . . . . . .", "x . . . x . . o x . . . x . . .", "x . . o x . x . x . . o x . x x"},
-     ". . . . . . . . x . x . x x x x", ". . x . . . x x . . x . . . x .", "x . o . x . o . x . o . x . o o",
+     {"x . . . . . . . x . . . . . . .", "x . . . x . . o x . . . x . . .",
+      "x . . o x . x . x . . o x . x x"},
+     ". . . . . . . . x . x . x x x x",
+     ". . x . . . x x . . x . . . x .",
+     "x . o . x . o . x . o . x . o o",
      {-15.2f, -14.7f, -14.2f, -14.7f}},
     // Operation 3, the robber from her past: phrygian and hard, the suona leads, the pipa
     // hammers; B goes up a fourth, the doctor's motif in G, A back a semitone up.
-    {Music::Operation3, 64, 126, I::Erhu, I::Pipa,
-     {{"1 - 2 1 7, - 1 - | 3 - 2 1 2 - - - | 4 - 3 2 1 - 7, 1 | 2 - - - - - . . | 5 - 6 5 4 - 3 4 | 5 - 4 3 2 - - - | "
+    {Music::Operation3,
+     64,
+     126,
+     I::Erhu,
+     I::Pipa,
+     {{"1 - 2 1 7, - 1 - | 3 - 2 1 2 - - - | 4 - 3 2 1 - 7, 1 | 2 - - - - - . . | 5 - 6 5 4 - 3 4 | 5 - 4 3 "
+       "2 - - - | "
        "2 - 1 2 4 - 3 2 | 1 - - - - - . .",
        "1 6 4 2 3 5 2 1"},
-      {"5 5 . 5 6 - 5 4 | 5 - - 1' 7 - 6 - | 5 5 . 5 6 - 5 4 | 3 - - - - - . . | 1' - 7 6 5 - 6 7 | 1' - 7 6 5 - 4 3 | "
+      {"5 5 . 5 6 - 5 4 | 5 - - 1' 7 - 6 - | 5 5 . 5 6 - 5 4 | 3 - - - - - . . | 1' - 7 6 5 - 6 7 | 1' - 7 6 "
+       "5 - 4 3 | "
        "2 - 3 4 3 - 2 - | 1 - - - . . . .",
        "3 4 3 1 6 4 2 1"},
-      {DOC "3' - 2' 1' 7 - 6 - | 5 - - - - - . . | " DOC "6 - 7 1' 2' - 3' 2' | 1' - - - 7 - . .", "6 4 3 5 6 4 7 1"}},
+      {DOC "3' - 2' 1' 7 - 6 - | 5 - - - - - . . | " DOC "6 - 7 1' 2' - 3' 2' | 1' - - - 7 - . .",
+       "6 4 3 5 6 4 7 1"}},
      {{0, 0, Phrygian, I::Suona, 0, 0},
       {0, 0, Phrygian, I::Suona, 0, Ornament | WithHarm},
       {1, 0, Phrygian, I::Suona, 0, 0},
@@ -202,20 +249,30 @@ const Piece Pieces[] = {
      Harmonic,
      "1 . 1 . . 1 . 1 . 1 . . 1 . 5, .",
      "1 8 1 5 1 8 1 5 1 8 1 5 3 5 8 5",
-     {"x . . . x . . . x . . . x . . .", "x . . x . . x . x . . x . . x .", "x . x . x . . x x . x . x x . x"},
-     ". . . . . . . . . . . . x x x x", ". x . x . x . x . x . x . x . x", "x o x o x o x o x o x o x o x x",
+     {"x . . . x . . . x . . . x . . .", "x . . x . . x . x . . x . . x .",
+      "x . x . x . . x x . x . x x . x"},
+     ". . . . . . . . . . . . x x x x",
+     ". x . x . x . x . x . x . x . x",
+     "x o x o x o x o x o x o x o x x",
      {-14.9f, -14.4f, -13.9f, -14.4f}},
     // Operation 4, the prisoner of war tied to her father's death: harmonic minor, martial,
     // the erhu leads with the suona beneath; the god's bells in a bridge a semitone up, then
     // the same a minor third up, the loudest of the game.
-    {Music::Operation4, 61, 138, I::Suona, I::Pipa,
-     {{"1 - - 2 3 - 2 1 | 7, - 1 - 2 - - - | 3 - - 4 5 - 4 3 | 2 - - - - - . . | 6 - - 5 4 - 3 2 | 3 - 2 1 7, - - - | "
+    {Music::Operation4,
+     61,
+     138,
+     I::Suona,
+     I::Pipa,
+     {{"1 - - 2 3 - 2 1 | 7, - 1 - 2 - - - | 3 - - 4 5 - 4 3 | 2 - - - - - . . | 6 - - 5 4 - 3 2 | 3 - 2 1 "
+       "7, - - - | "
        "2 - 3 2 7, - 5, 7, | 1 - - - - - . .",
        "1 5 6 5 4 1 5 1"},
-      {"5 - 5 5 1' - 7 6 | 5 - - - 4 - 3 - | 4 - 4 4 6 - 5 4 | 3 - - - - - . . | 1' - 7 6 7 - 6 5 | 6 - 5 4 3 - - - | "
+      {"5 - 5 5 1' - 7 6 | 5 - - - 4 - 3 - | 4 - 4 4 6 - 5 4 | 3 - - - - - . . | 1' - 7 6 7 - 6 5 | 6 - 5 4 "
+       "3 - - - | "
        "2 - 3 4 7, - 2 - | 1 - - - . . . .",
        "1 5 4 6 4 6 5 1"},
-      {GOD "3 - 4 5 6 - 5 4 | 5 - - - - - . . | " GOD "6 - 5 4 3 - 2 7, | 1 - - - - - . .", "1 6 4 5 1 6 2 1"}},
+      {GOD "3 - 4 5 6 - 5 4 | 5 - - - - - . . | " GOD "6 - 5 4 3 - 2 7, | 1 - - - - - . .",
+       "1 6 4 5 1 6 2 1"}},
      {{0, 0, Harmonic, I::Erhu, 0, Once | NoLead},
       {0, 0, Harmonic, I::Erhu, 0, 0},
       {0, 0, Harmonic, I::Erhu, 0, Ornament | WithHarm},
@@ -230,11 +287,18 @@ const Piece Pieces[] = {
      Phrygian,
      "1 . . 1 1 . . 1 1 . . 1 1 . 5, 8,",
      "1 5 8 5 1 5 8 5 1 5 8 5 3 5 8 5",
-     {"x . . . x . . . x . . . x . . .", "x . . x x . . . x . . x x . x .", "x . x x x . x . x . x x x . x x"},
-     ". . . . x . . . . . . . x . x x", ". . x . . . x . . . x . . x . x", "x . x . x . x . x . x . x . x x",
+     {"x . . . x . . . x . . . x . . .", "x . . x x . . . x . . x x . x .",
+      "x . x x x . x . x . x x x . x x"},
+     ". . . . x . . . . . . . x . x x",
+     ". . x . . . x . . . x . . x . x",
+     "x . x . x . x . x . x . x . x x",
      {-14.7f, -13.9f, -11.9f, -13.9f}},
     // After a lost attempt: a low pad and the erhu's lament, the god's motif, then the doctor's.
-    {Music::Defeat, 62, 56, I::Dizi, I::Guzheng,
+    {Music::Defeat,
+     62,
+     56,
+     I::Dizi,
+     I::Guzheng,
      {{"5 - 4 3 1 - - - | 3 - 4 2 1 - - - | 6, - 1 3 4 - 3 - | 2 - 1 - 1 - - - | " GOD
        "7, - 1 2 3 - 2 1 | 1 - - - - - . . | " DOC "6 - 5 4 3 - - - | 1 - - - - - . .",
        "1 6 4 7 1 4 5 1 6 4 4 1"}},
@@ -245,14 +309,22 @@ const Piece Pieces[] = {
      "1 - - - - - - - - - - - - - - -",
      "1 . . . 5 . . . 8 . . . 5 . . .",
      {0, 0, 0},
-     0, 0, 0,
+     0,
+     0,
+     0,
      {-17.6f, -17.6f, -17.6f, -17.6f}},
     // The results: bright, a plucked fanfare, the doctor's motif in its B.
-    {Music::Results, 60, 100, I::Dizi, I::Guzheng,
-     {{"1 - 3 5 1' - 5 3 | 4 - 6 1' 6 - 5 - | 3 - 5 1' 2' - 1' 6 | 5 - - - - - . . | 1' - 7 6 5 - 6 7 | 1' - 5 3 4 - 3 2 | "
+    {Music::Results,
+     60,
+     100,
+     I::Dizi,
+     I::Guzheng,
+     {{"1 - 3 5 1' - 5 3 | 4 - 6 1' 6 - 5 - | 3 - 5 1' 2' - 1' 6 | 5 - - - - - . . | 1' - 7 6 5 - 6 7 | 1' - "
+       "5 3 4 - 3 2 | "
        "3 - 2 1 2 - 5, 7, | 1 - - - - - . .",
        "1 4 6 5 4 1 5 1"},
-      {DOC "3' - 2' 1' 2' - 5 - | 5 - - - - - . . | 6 - 5 6 1' - 6 5 | 4 - 5 6 5 - 3 - | 2 - 3 4 5 - 7, - | 1 - - - - - . .",
+      {DOC "3' - 2' 1' 2' - 5 - | 5 - - - - - . . | 6 - 5 6 1' - 6 5 | 4 - 5 6 5 - 3 - | 2 - 3 4 5 - 7, - | "
+           "1 - - - - - . .",
        "1 4 3 5 4 2 5 1"}},
      {{0, 0, Ionian, I::Pipa, 1, 0}, {1, 0, Ionian, I::Dizi, 1, 0}, {0, 2, Ionian, I::Pipa, 1, WithHarm}},
      {0, 0, 0},
@@ -261,21 +333,33 @@ const Piece Pieces[] = {
      "1 . . . 5, . . . 1 . . . 5, . 1 .",
      "1 . 5 . 8 . 5 . 3 . 5 . 8 . 5 .",
      {"x . . . x . . . x . . . x . x .", 0, 0},
-     0, "x . . o x . . . x . o . x . . .", ". . x . . . x . . . x . . . x .",
+     0,
+     "x . . o x . . . x . o . x . . .",
+     ". . x . . . x . . . x . . . x .",
      {-16.1f, -16.1f, -16.1f, -16.1f}},
     // The closing: reflective, the doctor's motif on the dizi, then the god's bells answer.
-    {Music::Closing, 63, 63, I::Erhu, I::Guzheng,
-     {{DOC "6 - 5 3 2 - 3 5 | 3 - - - - - . . | 5 - 6 1' 3' - 2' 1' | 6 - 5 6 1' - - - | 2' - 1' 6 5 - 3 2 | 1 - - - - - . .",
+    {Music::Closing,
+     63,
+     63,
+     I::Erhu,
+     I::Guzheng,
+     {{DOC "6 - 5 3 2 - 3 5 | 3 - - - - - . . | 5 - 6 1' 3' - 2' 1' | 6 - 5 6 1' - - - | 2' - 1' 6 5 - 3 2 | "
+           "1 - - - - - . .",
        "1 4 6 1 4 6 5 1"},
-      {GOD "3 - 5 6 5 - 3 2 | 3 - - - - - . . | " GOD "6 - 5 3 2 - 1 2 | 1 - - - - - . .", "1 1 6 3 4 1 5 1"}},
-     {{0, 0, Ionian, I::Dizi, 1, 0}, {1, 0, Ionian, I::Bell, 1, 0}, {0, 0, Ionian, I::Dizi, 1, Ornament | WithHarm}},
+      {GOD "3 - 5 6 5 - 3 2 | 3 - - - - - . . | " GOD "6 - 5 3 2 - 1 2 | 1 - - - - - . .",
+       "1 1 6 3 4 1 5 1"}},
+     {{0, 0, Ionian, I::Dizi, 1, 0},
+      {1, 0, Ionian, I::Bell, 1, 0},
+      {0, 0, Ionian, I::Dizi, 1, Ornament | WithHarm}},
      {0, 0, 0},
      {Lead | Bass | Arp | Pad, 0, 0, 0},
      Ionian,
      "1 - - - - - - - 5, - - - - - - -",
      "1 . 5 . 8 . 3' . 8 . 5 . 3 . 5 .",
      {0, 0, 0},
-     0, 0, 0,
+     0,
+     0,
+     0,
      {-16.6f, -16.6f, -16.6f, -16.6f}},
 };
 constexpr int PieceCount = sizeof Pieces / sizeof Pieces[0];
@@ -291,7 +375,7 @@ struct Note {
     int8_t length; // tokens it lasts, with its holds
 };
 
-std::vector<Note> ReadLine(const char* c) {
+std::vector<Note> ReadLine(const char *c) {
     std::vector<Note> out;
     for (; *c; ++c) {
         if (*c == '-') {
@@ -318,7 +402,7 @@ std::vector<Note> ReadLine(const char* c) {
 // Long notes turn to the step above and back at their end: the same line, sung again.
 std::vector<Note> Ornamented(std::vector<Note> line) {
     for (size_t i = 0; i < line.size(); ++i) {
-        Note& n = line[i];
+        Note &n = line[i];
         if (n.degree < 0 || n.length < 4 || i + n.length > line.size()) continue;
         const int8_t l = n.length;
         n.length = (int8_t)(l - 2);
@@ -337,24 +421,24 @@ std::vector<Note> Patterns[PieceCount][9]; // bass, arp, kick x3, tom, block, cy
 
 void ReadPatterns() {
     for (int p = 0; p < PieceCount; ++p) {
-        const Piece& piece = Pieces[p];
+        const Piece &piece = Pieces[p];
         Themes[p].clear();
-        for (const Theme& t : piece.themes) {
+        for (const Theme &t : piece.themes) {
             Read r;
             r.line[0] = ReadLine(t.line);
             r.line[1] = Ornamented(r.line[0]);
-            for (const Note& n : ReadLine(t.chords))
+            for (const Note &n : ReadLine(t.chords))
                 if (n.degree >= 0) r.chords.push_back(n.degree);
             Themes[p].push_back(r);
         }
-        const char* patterns[9] = {piece.bass,    piece.arp, piece.kick[0], piece.kick[1], piece.kick[2],
-                                   piece.tom,     piece.block, piece.cym, nullptr};
+        const char *patterns[9] = {piece.bass, piece.arp,   piece.kick[0], piece.kick[1], piece.kick[2],
+                                   piece.tom,  piece.block, piece.cym,     nullptr};
         for (int k = 0; k < 9; ++k)
             Patterns[p][k] = patterns[k] ? ReadLine(patterns[k]) : std::vector<Note>{};
     }
 }
 
-int Bars(int p, const Part& part) { return (int)Themes[p][part.theme].chords.size(); }
+int Bars(int p, const Part &part) { return (int)Themes[p][part.theme].chords.size(); }
 
 // ---- instruments -----------------------------------------------------------------------
 
@@ -395,23 +479,35 @@ float MidiToHz(float note) { return 440.f * std::pow(2.f, (note - 69) / 12.f); }
 // Each instrument's own level, so that the tables' gains read as a balance.
 float InstGain(Inst i) {
     switch (i) {
-    case Inst::Guzheng: return 0.9f;
-    case Inst::Pipa: return 0.8f;
-    case Inst::Erhu: return 0.9f;
-    case Inst::Dizi: return 0.8f;
-    case Inst::Suona: return 0.55f;
-    case Inst::Bell: return 0.7f;
-    case Inst::Pad: return 0.5f;
-    case Inst::Drum: return 1.1f;
-    case Inst::Tom: return 0.7f;
-    case Inst::Block: return 0.35f;
-    case Inst::Cymbal: return 0.28f;
-    case Inst::Gong: return 0.45f;
+    case Inst::Guzheng:
+        return 0.9f;
+    case Inst::Pipa:
+        return 0.8f;
+    case Inst::Erhu:
+        return 0.9f;
+    case Inst::Dizi:
+        return 0.8f;
+    case Inst::Suona:
+        return 0.55f;
+    case Inst::Bell:
+        return 0.7f;
+    case Inst::Pad:
+        return 0.5f;
+    case Inst::Drum:
+        return 1.1f;
+    case Inst::Tom:
+        return 0.7f;
+    case Inst::Block:
+        return 0.35f;
+    case Inst::Cymbal:
+        return 0.28f;
+    case Inst::Gong:
+        return 0.45f;
     }
     return 1;
 }
 
-void Strike(Voice& v, Inst inst, float f, float gain, float pan, float send, int length, uint32_t seed) {
+void Strike(Voice &v, Inst inst, float f, float gain, float pan, float send, int length, uint32_t seed) {
     v.on = true;
     v.inst = inst;
     v.t = 0;
@@ -426,11 +522,18 @@ void Strike(Voice& v, Inst inst, float f, float gain, float pan, float send, int
     v.body = Svf{};
     v.noise.s = seed * 2654435761u + 1;
     // The time constants of the instrument's decays, in seconds (0: none).
-    static const float taus[][4] = {
-        /* Guzheng */ {0, 0, 0, 0}, /* Pipa */ {0, 0, 0, 0},       /* Erhu */ {0, 0, 0, 0},
-        /* Dizi */ {0, 0, 0, 0},    /* Suona */ {0.04f, 0, 0, 0},  /* Bell */ {1.4f, 0.5f, 0.18f, 0.3f},
-        /* Pad */ {0, 0, 0, 0},     /* Drum */ {0.025f, 0.2f, 0.1f, 0.02f}, /* Tom */ {0.025f, 0.14f, 0.07f, 0.02f},
-        /* Block */ {0.025f, 0, 0, 0}, /* Cymbal */ {0.05f, 0, 0, 0}, /* Gong */ {0.9f, 0.3f, 0, 0}};
+    static const float taus[][4] = {/* Guzheng */ {0, 0, 0, 0},
+                                    /* Pipa */ {0, 0, 0, 0},
+                                    /* Erhu */ {0, 0, 0, 0},
+                                    /* Dizi */ {0, 0, 0, 0},
+                                    /* Suona */ {0.04f, 0, 0, 0},
+                                    /* Bell */ {1.4f, 0.5f, 0.18f, 0.3f},
+                                    /* Pad */ {0, 0, 0, 0},
+                                    /* Drum */ {0.025f, 0.2f, 0.1f, 0.02f},
+                                    /* Tom */ {0.025f, 0.14f, 0.07f, 0.02f},
+                                    /* Block */ {0.025f, 0, 0, 0},
+                                    /* Cymbal */ {0.05f, 0, 0, 0},
+                                    /* Gong */ {0.9f, 0.3f, 0, 0}};
     for (int k = 0; k < 4; ++k) {
         const float tau = taus[(int)inst][k];
         v.env[k] = 1;
@@ -469,20 +572,20 @@ void Strike(Voice& v, Inst inst, float f, float gain, float pan, float send, int
 }
 
 // A bowed or blown note's level: in over its attack, out over its release.
-void Envelope(Voice& v, bool held, float attack, float release) {
+void Envelope(Voice &v, bool held, float attack, float release) {
     const float target = held ? 1.f : 0.f;
     v.level += (target - v.level) * (held ? 1 / (attack * Rate) : 1 / (release * Rate)) * 3;
     v.level = std::clamp(v.level, 0.f, 1.f);
 }
 
-float Advance(float& phase, float dt) {
+float Advance(float &phase, float dt) {
     phase += dt;
     if (phase >= 1) phase -= 1;
     return phase;
 }
 
 // One frame of one voice, mono; v.on false once it has died away.
-float Sound(Voice& v) {
+float Sound(Voice &v) {
     const float t = (float)v.t / Rate;
     const bool held = v.t < v.length;
     float x = 0, lp, bp, hp;
@@ -512,7 +615,10 @@ float Sound(Voice& v) {
         // Vibrato grows in once the note has settled; the suona scoops up to its pitch.
         const float depth = erhu ? 0.007f : suona ? 0.006f : 0.004f;
         const float vib = 1 + depth * std::min(1.f, std::max(0.f, t - 0.15f) * 3) *
-                                  Sin01(std::fmod(t * (erhu ? 5.5f : suona ? 6.2f : 5.0f), 1.f));
+                                  Sin01(std::fmod(t * (erhu    ? 5.5f
+                                                       : suona ? 6.2f
+                                                               : 5.0f),
+                                                  1.f));
         const float scoop = suona ? 1 - 0.03f * v.env[0] : 1;
         v.env[0] *= v.fall[0];
         const float dt = v.f * vib * scoop / Rate;
@@ -550,7 +656,8 @@ float Sound(Voice& v) {
     case Inst::Bell: {
         // Bronze bells: three inharmonic partials, the upper ones dying sooner.
         const float dt = v.f / Rate;
-        x = Sin01(Advance(v.phase[0], dt)) * v.env[0] + 0.4f * Sin01(Advance(v.phase[1], 2.76f * dt)) * v.env[1] +
+        x = Sin01(Advance(v.phase[0], dt)) * v.env[0] +
+            0.4f * Sin01(Advance(v.phase[1], 2.76f * dt)) * v.env[1] +
             0.2f * Sin01(Advance(v.phase[2], 5.4f * dt)) * v.env[2];
         x *= std::min(1.f, v.t / 48.f) * v.env[3];
         for (int k = 0; k < 3; ++k)
@@ -576,7 +683,8 @@ float Sound(Voice& v) {
         // A barrel drum: the skin's two lowest modes, their pitch falling as the
         // stroke settles, and its noise; the body sits above 60 Hz.
         const float f = v.f * (1 + 0.5f * v.env[0]);
-        x = Sin01(Advance(v.phase[0], f / Rate)) * v.env[1] + 0.35f * Sin01(Advance(v.phase[1], 1.59f * f / Rate)) * v.env[2];
+        x = Sin01(Advance(v.phase[0], f / Rate)) * v.env[1] +
+            0.35f * Sin01(Advance(v.phase[1], 1.59f * f / Rate)) * v.env[2];
         if ((v.t & 15) == 0) v.filter.Tune(v.inst == Inst::Drum ? 700 : 1400, 0.8f);
         v.filter.Run(v.noise.Next(), &lp, &bp, &hp);
         x += bp * 0.6f * v.env[3];
@@ -622,7 +730,8 @@ float Sound(Voice& v) {
         x *= (float)v.stealFade / StealFrames;
         if (--v.stealFade == 0) {
             const float out = x * v.gain;
-            Strike(v, v.next.inst, v.next.f, v.next.gain, v.next.pan, v.next.send, v.next.length, v.next.seed);
+            Strike(v, v.next.inst, v.next.f, v.next.gain, v.next.pan, v.next.send, v.next.length,
+                   v.next.seed);
             v.kept = v.next.kept;
             return out;
         }
@@ -633,21 +742,28 @@ float Sound(Voice& v) {
 // How much a voice is still heard, for stealing: a held note of a line, the
 // bass or the pad is never taken (-1); a released one or a ringing stroke by
 // how far it has died away.
-float Standing(const Voice& v) {
+float Standing(const Voice &v) {
     if (v.kept && v.t < v.length) return -1;
     const float t = (float)v.t / Rate;
     switch (v.inst) {
     case Inst::Erhu:
     case Inst::Dizi:
     case Inst::Suona:
-    case Inst::Pad: return v.level * v.gain;
-    case Inst::Guzheng: return v.gain * std::exp(-t / 0.4f);
-    case Inst::Pipa: return v.gain * std::exp(-t / 0.15f);
-    case Inst::Bell: return v.gain * std::exp(-t / 1.4f);
+    case Inst::Pad:
+        return v.level * v.gain;
+    case Inst::Guzheng:
+        return v.gain * std::exp(-t / 0.4f);
+    case Inst::Pipa:
+        return v.gain * std::exp(-t / 0.15f);
+    case Inst::Bell:
+        return v.gain * std::exp(-t / 1.4f);
     case Inst::Drum:
-    case Inst::Tom: return v.gain * std::exp(-t / 0.2f);
-    case Inst::Gong: return v.gain * std::exp(-t / 0.9f);
-    default: return v.gain * std::exp(-t / 0.05f);
+    case Inst::Tom:
+        return v.gain * std::exp(-t / 0.2f);
+    case Inst::Gong:
+        return v.gain * std::exp(-t / 0.9f);
+    default:
+        return v.gain * std::exp(-t / 0.05f);
     }
 }
 
@@ -662,7 +778,7 @@ struct Leveller {
     int frames = 0;
     double power = 0; // the average, 0 until the first block
     int blocks = 0;
-    float gain = 1;   // what the deck is played at
+    float gain = 1; // what the deck is played at
 };
 constexpr int MeterBlock = Rate / 10;
 
@@ -674,7 +790,7 @@ constexpr int Sixteenths = 16; // a bar
 struct Deck {
     int piece = -1; // index in Pieces; -1 silent
     int section = 0, pending = 0;
-    int phase = 0; // the last of sections 0 .. 2 asked for
+    int phase = 0;                   // the last of sections 0 .. 2 asked for
     int part = 0, bar = 0, step = 0; // where it is
     float gain = 0, target = 0;      // the cross-fade
     int untilStep = 0;               // frames to the next sixteenth
@@ -682,16 +798,16 @@ struct Deck {
 };
 // Three, so a piece asked for while two still cross-fade takes a deck gone quiet.
 Deck decks[3];
-int front = 0; // the deck coming in (or playing)
+int front = 0;                              // the deck coming in (or playing)
 const float FadeStep = 1.f / (1.2f * Rate); // the cross-fade: a little over a second
 
-int StepFrames(const Piece& p) { return (int)(Rate * 60 / (p.bpm * 4)); }
+int StepFrames(const Piece &p) { return (int)(Rate * 60 / (p.bpm * 4)); }
 
 // A free voice, or else the one least heard; nullptr when every one is a held note.
-Voice* FreeVoice(Deck& d) {
-    Voice* quietest = nullptr;
+Voice *FreeVoice(Deck &d) {
+    Voice *quietest = nullptr;
     float least = 0;
-    for (Voice& v : d.voices) {
+    for (Voice &v : d.voices) {
         if (!v.on && !v.stealFade) return &v;
         if (v.stealFade) continue;
         const float s = Standing(v);
@@ -705,9 +821,9 @@ Voice* FreeVoice(Deck& d) {
 
 VoiceTally tally;
 
-void Play(Deck& d, Inst inst, float midi, float gain, float pan, float send, int length, uint32_t seed,
+void Play(Deck &d, Inst inst, float midi, float gain, float pan, float send, int length, uint32_t seed,
           bool kept = false) {
-    Voice* v = FreeVoice(d);
+    Voice *v = FreeVoice(d);
     if (!v) { // everything sounding is a held note: this one gives way
         ++tally.dropped;
         return;
@@ -725,7 +841,7 @@ void Play(Deck& d, Inst inst, float midi, float gain, float pan, float send, int
 }
 
 // A degree of the part's mode (from 0, any octave) as a MIDI note.
-int Pitch(const Piece& p, const Part& part, Mode mode, int degree, int octave) {
+int Pitch(const Piece &p, const Part &part, Mode mode, int degree, int octave) {
     const int o = (degree >= 0 ? degree / 7 : (degree - 6) / 7);
     return p.root + part.key + 12 * (octave + o) + Modes[mode][degree - 7 * o];
 }
@@ -741,17 +857,17 @@ int Fold(int note, int low) {
 
 // A chord's tone as degrees from the mode's first: the token's degree counts up
 // from the chord's root (1 the root, 3 its third, 5 its fifth, 8 its octave).
-int ChordTone(const Note& n, int chord) { return chord + n.degree + 7 * n.octave; }
+int ChordTone(const Note &n, int chord) { return chord + n.degree + 7 * n.octave; }
 
 // A tone of the bar's chord, its root folded into the register from low.
-int ChordNote(const Piece& p, const Part& part, Mode mode, int chord, const Note& n, int low) {
+int ChordNote(const Piece &p, const Part &part, Mode mode, int chord, const Note &n, int low) {
     const int root = Pitch(p, part, mode, chord, 0);
     return Fold(root, low) + Pitch(p, part, mode, ChordTone(n, chord), 0) - root;
 }
 
 // The next part: on round, past the intro.
-void NextPart(Deck& d) {
-    const Piece& p = Pieces[d.piece];
+void NextPart(Deck &d) {
+    const Piece &p = Pieces[d.piece];
     d.bar = 0;
     do {
         d.part = (d.part + 1) % (int)p.parts.size();
@@ -759,8 +875,8 @@ void NextPart(Deck& d) {
 }
 
 // Plays what starts on this sixteenth.
-void Step(Deck& d) {
-    const Piece& p = Pieces[d.piece];
+void Step(Deck &d) {
+    const Piece &p = Pieces[d.piece];
     if (d.step == 0) {
         // A new bar: a section asked for meanwhile is taken here.
         if (d.pending != d.section) {
@@ -776,8 +892,8 @@ void Step(Deck& d) {
             }
         }
     }
-    const Part& part = p.parts[d.part];
-    const Read& theme = Themes[d.piece][part.theme];
+    const Part &part = p.parts[d.part];
+    const Read &theme = Themes[d.piece][part.theme];
     const int stepFrames = StepFrames(p);
     const int section = std::min(d.section, 3);
     uint16_t layers = p.layers[section] ? p.layers[section] : p.layers[0];
@@ -789,32 +905,32 @@ void Step(Deck& d) {
 
     // The line, a token an eighth.
     if (layers & Lead && d.step % 2 == 0) {
-        const std::vector<Note>& line = theme.line[part.flags & Ornament ? 1 : 0];
-        const Note& n = line[(size_t)(d.bar * 8 + d.step / 2) % line.size()];
+        const std::vector<Note> &line = theme.line[part.flags & Ornament ? 1 : 0];
+        const Note &n = line[(size_t)(d.bar * 8 + d.step / 2) % line.size()];
         if (n.degree >= 0) {
             const int length = std::max(1, n.length * 2 * stepFrames - stepFrames / 2);
             const int note = Pitch(p, part, mode, n.degree, n.octave + part.octave);
             Play(d, part.lead, (float)note, 0.55f, 0.2f, 0.28f, length, seed, true);
             if (layers & Harm)
-                Play(d, p.harmony, (float)Pitch(p, part, mode, n.degree - 2, n.octave + part.octave), 0.32f, -0.45f,
-                     0.3f, length, seed + 7, true);
+                Play(d, p.harmony, (float)Pitch(p, part, mode, n.degree - 2, n.octave + part.octave), 0.32f,
+                     -0.45f, 0.3f, length, seed + 7, true);
         }
     }
     // The beds: the chord's tones.
-    auto patternAt = [&](int k) -> const Note* {
-        const std::vector<Note>& pat = Patterns[d.piece][k];
+    auto patternAt = [&](int k) -> const Note * {
+        const std::vector<Note> &pat = Patterns[d.piece][k];
         if (pat.empty()) return nullptr;
-        const Note& n = pat[(size_t)d.step % pat.size()];
+        const Note &n = pat[(size_t)d.step % pat.size()];
         return n.degree >= 0 ? &n : nullptr;
     };
     if (layers & Bass)
-        if (const Note* n = patternAt(0)) {
+        if (const Note *n = patternAt(0)) {
             int note = ChordNote(p, part, mode, chord, *n, 38);
             if (note < 38) note += 12; // a fifth under the root stays above 73 Hz too
             Play(d, Inst::Pipa, (float)note, 0.62f, 0, 0.04f, n->length * stepFrames, seed + 1, true);
         }
     if (layers & Arp)
-        if (const Note* n = patternAt(1))
+        if (const Note *n = patternAt(1))
             Play(d, p.arpInst, (float)ChordNote(p, part, mode, chord, *n, 57), 0.34f,
                  0.6f * (float)(n->degree % 3 - 1) - 0.15f, 0.25f, n->length * stepFrames, seed + 2);
     if (layers & Pad && d.step == 0) {
@@ -826,19 +942,20 @@ void Step(Deck& d) {
     // The drums.
     const int phase = std::min(d.phase, 2);
     if (layers & Kick)
-        if (const Note* n = patternAt(2 + phase))
-            Play(d, Inst::Drum, 38.f + 0.25f * (float)(seed % 3), n->degree ? 0.7f : 0.35f, 0, 0.06f, 0, seed + 5);
+        if (const Note *n = patternAt(2 + phase))
+            Play(d, Inst::Drum, 38.f + 0.25f * (float)(seed % 3), n->degree ? 0.7f : 0.35f, 0, 0.06f, 0,
+                 seed + 5);
     if (layers & Tom)
-        if (const Note* n = patternAt(5))
-            Play(d, Inst::Tom, 47.f + (float)(d.step % 4), n->degree ? 0.45f : 0.25f, 0.3f, 0.1f, 0, seed + 6);
+        if (const Note *n = patternAt(5))
+            Play(d, Inst::Tom, 47.f + (float)(d.step % 4), n->degree ? 0.45f : 0.25f, 0.3f, 0.1f, 0,
+                 seed + 6);
     if (layers & Block)
-        if (const Note* n = patternAt(6))
+        if (const Note *n = patternAt(6))
             Play(d, Inst::Block, 84.f, n->degree ? 0.5f : 0.25f, 0.55f, 0.12f, 0, seed + 8);
     if (layers & Cym)
-        if (const Note* n = patternAt(7))
+        if (const Note *n = patternAt(7))
             Play(d, Inst::Cymbal, 0, n->degree ? 0.5f : 0.25f, -0.45f, 0.12f, 0, seed + 9);
-    if (layers & Gong && d.step == 0 && d.bar == 0)
-        Play(d, Inst::Gong, 45.f, 0.5f, 0.2f, 0.4f, 0, seed + 10);
+    if (layers & Gong && d.step == 0 && d.bar == 0) Play(d, Inst::Gong, 45.f, 0.5f, 0.2f, 0.4f, 0, seed + 10);
 
     if (++d.step == Sixteenths) {
         d.step = 0;
@@ -846,10 +963,10 @@ void Step(Deck& d) {
     }
 }
 
-void Silence(Deck& d) {
+void Silence(Deck &d) {
     d.piece = -1;
     d.gain = d.target = 0;
-    for (Voice& v : d.voices) {
+    for (Voice &v : d.voices) {
         v.on = false;
         v.stealFade = 0;
     }
@@ -859,12 +976,13 @@ void Silence(Deck& d) {
 
 Room room;
 float bus[2 * 256], sendBus[256]; // a chunk of the decks' music and of what they send to the room
-float echoBus[256];                 // and of what the lines send to the echo
+float echoBus[256];               // and of what the lines send to the echo
 Echo echo;
 
 // The bowed, blown and struck lines answer themselves in the echo.
-bool Echoed(const Voice& v) {
-    return v.kept && (v.inst == Inst::Erhu || v.inst == Inst::Dizi || v.inst == Inst::Suona || v.inst == Inst::Bell);
+bool Echoed(const Voice &v) {
+    return v.kept &&
+           (v.inst == Inst::Erhu || v.inst == Inst::Dizi || v.inst == Inst::Suona || v.inst == Inst::Bell);
 }
 Leveller leveller;
 
@@ -878,7 +996,7 @@ double MusicLoopSeconds(Music piece, int) {
     for (int p = 0; p < PieceCount; ++p) {
         if (Pieces[p].id != piece) continue;
         int bars = 0;
-        for (const Part& part : Pieces[p].parts)
+        for (const Part &part : Pieces[p].parts)
             if (!(part.flags & Once)) bars += Bars(p, part);
         return (double)bars * Sixteenths * StepFrames(Pieces[p]) / Rate;
     }
@@ -886,14 +1004,14 @@ double MusicLoopSeconds(Music piece, int) {
 }
 
 float MusicSectionLufs(Music piece, int section) {
-    for (const Piece& p : Pieces)
+    for (const Piece &p : Pieces)
         if (p.id == piece) return p.lufs[std::clamp(section, 0, 3)];
     return -70;
 }
 
 void MusicRequest(Music piece, int section) {
     if (section < 0) { // a fresh start: every deck quiet at once
-        for (Deck& d : decks)
+        for (Deck &d : decks)
             Silence(d);
         room.Clear();
         echo.Clear();
@@ -904,7 +1022,7 @@ void MusicRequest(Music piece, int section) {
     int index = -1;
     for (int p = 0; p < PieceCount; ++p)
         if (Pieces[p].id == piece) index = p;
-    Deck& current = decks[front];
+    Deck &current = decks[front];
     if (index >= 0 && index == current.piece) {
         current.pending = std::min(section, 3);
         current.target = 1;
@@ -916,7 +1034,7 @@ void MusicRequest(Music piece, int section) {
     for (int k = 0; k < 3; ++k)
         if (k != front && decks[k].gain < decks[quietest].gain) quietest = k;
     front = quietest;
-    Deck& next = decks[front];
+    Deck &next = decks[front];
     Silence(next);
     if (index < 0) return;
     next.piece = index;
@@ -932,11 +1050,11 @@ void MusicRequest(Music piece, int section) {
     leveller.blocks = 0;
 }
 
-void MusicRender(float* out, int n) {
+void MusicRender(float *out, int n) {
     std::memset(bus, 0, sizeof(float) * 2 * (size_t)n);
     std::memset(sendBus, 0, sizeof(float) * (size_t)n);
     std::memset(echoBus, 0, sizeof(float) * (size_t)n);
-    for (Deck& d : decks) {
+    for (Deck &d : decks) {
         if (d.piece < 0) continue;
         const int stepFrames = StepFrames(Pieces[d.piece]);
         for (int i = 0; i < n; ++i) {
@@ -946,7 +1064,7 @@ void MusicRender(float* out, int n) {
             }
             d.gain += std::clamp(d.target - d.gain, -FadeStep, FadeStep);
             float l = 0, r = 0, s = 0, e = 0;
-            for (Voice& v : d.voices) {
+            for (Voice &v : d.voices) {
                 if (!v.on && !v.stealFade) continue;
                 const float x = Sound(v);
                 l += x * v.gl;
@@ -962,12 +1080,13 @@ void MusicRender(float* out, int n) {
         if (d.target == 0 && d.gain <= 0) Silence(d);
     }
     // The room, then the level: the music as heard is what is measured.
-    Leveller& lv = leveller;
-    const Deck& playing = decks[front];
+    Leveller &lv = leveller;
+    const Deck &playing = decks[front];
     const float want =
         playing.piece < 0 ? 0.f : LufsToPower(Pieces[playing.piece].lufs[std::min(playing.section, 3)]);
     // Until its first block is measured a piece keeps the level it came in at.
-    const float gainTo = lv.blocks == 0 ? lv.gain : std::clamp(std::sqrt(want / (float)lv.power), 0.35f, 2.8f);
+    const float gainTo =
+        lv.blocks == 0 ? lv.gain : std::clamp(std::sqrt(want / (float)lv.power), 0.35f, 2.8f);
     const float gainFrom = lv.gain;
     // About a second to follow.
     const float gainNext = gainFrom + (gainTo - gainFrom) * (1 - std::exp(-(float)n / (1.f * Rate)));

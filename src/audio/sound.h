@@ -83,8 +83,8 @@ void StartSound();
 double SoundSynthesisMs();
 
 // Names for listings ("PlayerHit", "Operation2").
-const char* SfxName(Sfx effect);
-const char* MusicName(Music piece);
+const char *SfxName(Sfx effect);
+const char *MusicName(Music piece);
 // Told of every cue taken while sound runs (the simulator's listing); nullptr: none.
 // music: id is a Music and arg its section; otherwise an Sfx played (arg 1) or stopped (0).
 extern void (*SoundCueObserver)(bool music, int id, int arg);
@@ -92,7 +92,7 @@ extern void (*SoundCueObserver)(bool music, int id, int arg);
 // ---- offline: the mix rendered on a clock of the caller's, into a WAV file ----
 // Every cue first renders up to clock(), so its onset lands where it was raised.
 // "" or what is wrong.
-const char* SoundRenderToFile(const char* wavPath, int64_t (*clockMicros)());
+const char *SoundRenderToFile(const char *wavPath, int64_t (*clockMicros)());
 // Before SoundRenderToFile: also write the music and the effects apart, beside
 // the file as NAME.music.wav and NAME.effects.wav (they add up to the mix).
 void SoundRenderStems(bool on);

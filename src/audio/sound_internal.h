@@ -9,7 +9,7 @@ namespace sound_internal {
 
 // How an effect takes its place in the mix.
 enum class Weight : uint8_t {
-    Dense,     // fires often (the volley, the hits): yields to the important ones
+    Dense, // fires often (the volley, the hits): yields to the important ones
     Normal,
     Important, // must be heard: ducks the music and the dense effects
 };
@@ -28,12 +28,12 @@ extern EffectBuffer Effects[(int)Sfx::Count];
 void SynthesizeEffects();
 
 // The loudest 100 ms of a stereo buffer, K-weighted, in LUFS (stepped by 10 ms).
-float LoudestMomentary(const float* lr, int frames);
+float LoudestMomentary(const float *lr, int frames);
 
 // Reads the pieces' patterns (before the audio thread plays any).
 void PrepareMusic();
 // The music: adds n stereo frames of the playing pieces into out (audio thread).
-void MusicRender(float* out, int n);
+void MusicRender(float *out, int n);
 // How long a section plays before it repeats (after PrepareMusic).
 double MusicLoopSeconds(Music piece, int section);
 // What the decks did for want of a free voice since the last fresh start:

@@ -24,14 +24,15 @@ struct ScenePictureSet {
 extern ScenePictureSet ScenePictures;
 
 void DrawGlitchLines(COLORREF colour);
-void PresentPortraitLine(const MaskedSprite& portrait, const char16_t* text);
-void PresentLine(const char16_t* text);
-void PresentDarkLine(const char16_t* text);
+void PresentPortraitLine(const MaskedSprite &portrait, const char16_t *text);
+void PresentLine(const char16_t *text);
+void PresentDarkLine(const char16_t *text);
 
 // The clear look's dialogue box: where its rows go and how high its text is.
 constexpr int DialogueTextHeight = 48;
 constexpr int DialogueBoxLeft = 24, DialogueBoxRight = 776, DialogueBoxTop = 650;
-constexpr int DialogueTextLeft = DialogueBoxLeft + 32, DialogueTextWidth = DialogueBoxRight - DialogueBoxLeft - 64;
+constexpr int DialogueTextLeft = DialogueBoxLeft + 32,
+              DialogueTextWidth = DialogueBoxRight - DialogueBoxLeft - 64;
 constexpr int DialogueRowStep = 58;
 constexpr int DialogueNameHeight = 34;
 // Larger text grows the box upwards, never past the highest top nor below the lowest bottom.
@@ -49,9 +50,9 @@ struct DialogueLayout {
     int nameHeight = DialogueNameHeight;
     int top = DialogueBoxTop;
 };
-DialogueLayout LayOutDialogue(const char16_t* text);
+DialogueLayout LayOutDialogue(const char16_t *text);
 // The bottom of the box for a layout.
-int DialogueBoxBottom(const DialogueLayout& layout);
+int DialogueBoxBottom(const DialogueLayout &layout);
 
 // A line of a scene or block: who speaks decides the presenter; the mood
 // picks the portrait's face in the clear look (the classic look has one face).
@@ -59,18 +60,18 @@ enum class Speaker { Doctor, Assistant, Kami, Plain };
 enum class Mood { Neutral, Worried, Resolute };
 struct StoryLine {
     Speaker speaker;
-    const char16_t* text;
+    const char16_t *text;
     Mood mood = Mood::Neutral;
 };
 // PresentPortraitLine with the face the line is spoken with.
-void PresentPortraitLine(const MaskedSprite& portrait, Mood mood, const char16_t* text);
+void PresentPortraitLine(const MaskedSprite &portrait, Mood mood, const char16_t *text);
 
 // Presents each line with the presenter its speaker uses.
-void PresentLines(const StoryLine* lines, int count);
+void PresentLines(const StoryLine *lines, int count);
 // The same lines over the fight, frozen where it stands: in the clear look its
 // last picture dimmed behind a framed panel, each portrait sliding in; in the
 // classic look on the white page.
-void PresentLinesOverFight(const StoryLine* lines, int count);
+void PresentLinesOverFight(const StoryLine *lines, int count);
 
 // Closing of every scene: 30 unpaced frames of blood splats, then the red out
 // and a sleep of sleepMs.

@@ -9,10 +9,10 @@
 namespace {
 
 struct KeyWord {
-    const char16_t* word;   // as the texts write it
-    const char16_t* before; // what stays of the word around the keys' names
-    const char16_t* after;
-    int actions[4];         // the game keys it names, 0 past the last
+    const char16_t *word;   // as the texts write it
+    const char16_t *before; // what stays of the word around the keys' names
+    const char16_t *after;
+    int actions[4]; // the game keys it names, 0 past the last
 };
 // At each place the first that matches: a longer word before one it contains.
 const KeyWord Words[] = {
@@ -28,7 +28,9 @@ const KeyWord Words[] = {
     {u"Z", u"", u"", {'Z'}},
 };
 
-bool Latin(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+bool Latin(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
 
 int FirstBound(int action) {
     int keys[KIT_KEYS_PER_ACTION];
@@ -39,7 +41,7 @@ int FirstBound(int action) {
 }
 
 // The word as it stands with the keys bound now.
-std::u16string Named(const KeyWord& w) {
+std::u16string Named(const KeyWord &w) {
     bool moved = false;
     std::u16string names;
     for (int action : w.actions) {
@@ -53,16 +55,17 @@ std::u16string Named(const KeyWord& w) {
 
 } // namespace
 
-std::u16string WithBoundKeys(const char16_t* text) {
+std::u16string WithBoundKeys(const char16_t *text) {
     std::u16string in = text, out;
     for (size_t i = 0; i < in.size();) {
-        const KeyWord* found = nullptr;
-        for (const KeyWord& w : Words) {
+        const KeyWord *found = nullptr;
+        for (const KeyWord &w : Words) {
             std::u16string_view word = w.word;
             if (in.compare(i, word.size(), word) != 0) continue;
             // A Latin key's name is a word of its own, never a letter of another ("Intensify").
             size_t end = i + word.size();
-            if (Latin(word[0]) && ((i > 0 && Latin(in[i - 1])) || (end < in.size() && Latin(in[end])))) continue;
+            if (Latin(word[0]) && ((i > 0 && Latin(in[i - 1])) || (end < in.size() && Latin(in[end]))))
+                continue;
             found = &w;
             break;
         }

@@ -2,13 +2,13 @@
 #include <algorithm>
 
 #include "../audio/sound.h"
-#include "../play/flow.h"
-#include "../play/trace.h"
 #include "../kit/kit_blend.h"
 #include "../kit/kit_lang.h"
 #include "../look/look.h"
 #include "../look/panels.h"
+#include "../play/flow.h"
 #include "../play/game_state.h"
+#include "../play/trace.h"
 #include "dialogue.h"
 
 ScenePictureSet ScenePictures;
@@ -64,7 +64,8 @@ const MaskedSprite &FaceFor(const MaskedSprite &portrait, Mood mood) {
     int m = mood == Mood::Worried ? 0 : 1;
     MaskedSprite &face = ScenePictures.moods[who][m];
     if (face.picture.width == 0) {
-        std::u16string stem = std::u16string(u"image\\crarcter\\") + stems[who] + (m == 0 ? u"_worried" : u"_resolute");
+        std::u16string stem =
+            std::u16string(u"image\\crarcter\\") + stems[who] + (m == 0 ? u"_worried" : u"_resolute");
         LoadMaskedSprite(&face, (stem + u".png").c_str(), (stem + u"_mask.png").c_str());
     }
     return face;
@@ -75,7 +76,7 @@ COLORREF AccentFor(const MaskedSprite *portrait) {
     if (portrait == &ScenePictures.doctor) return 0x8A7A20;    // teal
     if (portrait == &ScenePictures.assistant) return 0x8A5AC8; // rose
     if (portrait == &ScenePictures.kami) return 0x6A9A2A;      // jade
-    return 0x3A5A7A;                                          // warm brown
+    return 0x3A5A7A;                                           // warm brown
 }
 
 void ClearBackdrop() {
@@ -83,8 +84,8 @@ void ClearBackdrop() {
 }
 
 // One text frame: the portrait, then the box and its rows, so nothing of the line is ever under the figure.
-void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const DialogueLayout &layout, int t,
-                   int hold, bool dark) {
+void DrawClearLine(const MaskedSprite *face, const MaskedSprite *portrait, const DialogueLayout &layout,
+                   int t, int hold, bool dark) {
     ClearBackdrop();
     // The figure sinks gently while the line is read, then leaves with it; over
     // the fight it first slides in from the left.
@@ -178,7 +179,8 @@ void Present(const MaskedSprite *portrait, Mood mood, const char16_t *text, COLO
             DrawClearLine(face, portrait, layout, t, hold, textColour == WHITE);
         } else {
             for (size_t i = 0; i < classic.rows.size(); ++i)
-                outtextxy(TextX + classic.indent - t, TextY + ClassicRowStep * (int)i, classic.rows[i].c_str());
+                outtextxy(TextX + classic.indent - t, TextY + ClassicRowStep * (int)i,
+                          classic.rows[i].c_str());
             // after the text, so the figure covers it where they meet
             if (portrait) DrawMasked(*portrait, 0, PortraitY + t);
         }
@@ -210,8 +212,8 @@ DialogueLayout LayOutDialogue(const char16_t *text) {
         colon = s.find(u": ");
         after = colon + 2;
     }
-    if (!out.caption && colon != std::u16string::npos && colon > 0 && colon <= 16 && s[0] != u'（' && s[0] != u'(' &&
-        s[0] != u'“' && s[0] != u'"' && (colon <= 6 || s[colon] == u':')) {
+    if (!out.caption && colon != std::u16string::npos && colon > 0 && colon <= 16 && s[0] != u'（' &&
+        s[0] != u'(' && s[0] != u'“' && s[0] != u'"' && (colon <= 6 || s[colon] == u':')) {
         out.name = s.substr(0, colon);
         s = s.substr(after);
     }

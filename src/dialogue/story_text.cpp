@@ -125,8 +125,10 @@ const int SceneFiveCount = CountOf(SceneFiveLines);
 // ---- scene six: praise, and resolve ----------------------------------------------------
 
 const StoryLine SceneSixLines[] = {
-    {Kami, u"青囊：你做到了。连那个人，你也救了回来。"}, {Kami, u"青囊：仁心我见过许多，能到这一步的很少。"},
-    {Doctor, u"苏芷：我的手在抖，到现在还在抖。", Worried},       {Doctor, u"苏芷：可他醒来那声“多谢”，我会记很久。"},
+    {Kami, u"青囊：你做到了。连那个人，你也救了回来。"},
+    {Kami, u"青囊：仁心我见过许多，能到这一步的很少。"},
+    {Doctor, u"苏芷：我的手在抖，到现在还在抖。", Worried},
+    {Doctor, u"苏芷：可他醒来那声“多谢”，我会记很久。"},
     {Plain, u"(不管厉君还会送来谁，我都会接下。)"},
 };
 const int SceneSixCount = CountOf(SceneSixLines);
@@ -166,9 +168,12 @@ const int SceneSevenCount = CountOf(SceneSevenLines);
 // ---- operation 1: the god of medicine teaches the controls --------------------------------
 
 const StoryLine TutorialBlockA[] = {
-    {Kami, u"青囊：静心，苏芷。像平常一样做就好。"}, {Doctor, u"苏芷：嗯……只是这次，躺着的是师父。", Worried},
-    {Kami, u"青囊：有我在，什么疫病都会现出原形。"}, {Kami, u"青囊：所以，照常手术吧。"},
-    {Doctor, u"苏芷：是。我会像平常一样。", Resolute},         {Kami, u"青囊：先找找手感，用方向键移动你的投影。"},
+    {Kami, u"青囊：静心，苏芷。像平常一样做就好。"},
+    {Doctor, u"苏芷：嗯……只是这次，躺着的是师父。", Worried},
+    {Kami, u"青囊：有我在，什么疫病都会现出原形。"},
+    {Kami, u"青囊：所以，照常手术吧。"},
+    {Doctor, u"苏芷：是。我会像平常一样。", Resolute},
+    {Kami, u"青囊：先找找手感，用方向键移动你的投影。"},
 };
 const int TutorialBlockACount = CountOf(TutorialBlockA);
 

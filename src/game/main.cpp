@@ -1,22 +1,22 @@
 // The game: the console dialogue, then the window and the whole sequence.
 #include "../audio/sound.h"
-#include "../operations/boss.h"
-#include "../play/flow.h"
 #include "../keep/keep.h"
-#include "../kit/host.h"
 #include "../keep/player_options.h"
+#include "../keep/progress.h"
 #include "../keep/records.h"
 #include "../keep/replays.h"
 #include "../keep/settings.h"
+#include "../kit/host.h"
 #include "../kit/kit_files.h"
 #include "../kit/kit_lang.h"
+#include "../operations/boss.h"
+#include "../play/flow.h"
 #include "../play/game_state.h"
-#include "../keep/progress.h"
-#include "../story/story.h"
-#include "game.h"
+#include "../play/trace.h"
 #include "../replay/replay.h"
 #include "../screens/theatre.h"
-#include "../play/trace.h"
+#include "../story/story.h"
+#include "game.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -43,9 +43,9 @@ Command Asked;
 
 // What the game itself does besides playing; each but --practice prints or plays back, and ends.
 struct GameOption {
-    const char* name;
-    const char* argument; // nullptr: a flag
-    const char* help;
+    const char *name;
+    const char *argument; // nullptr: a flag
+    const char *help;
     Action action;
 };
 const GameOption GameOptions[] = {
@@ -54,25 +54,26 @@ const GameOption GameOptions[] = {
     {"--records", nullptr, "the best score, fewest hits and fastest win of each operation", Action::Records},
     {"--practice", "K", "play operation K (1 .. 4) alone; its records are kept apart", Action::Play},
     {"--replays", nullptr, "the kept replays of finished attempts, newest first", Action::Replays},
-    {"--watch", "N", "the replay theatre, playing the N-th kept replay (1: the newest); --look, --mute, --volume apply",
+    {"--watch", "N",
+     "the replay theatre, playing the N-th kept replay (1: the newest); --look, --mute, --volume apply",
      Action::Watch},
 };
 
 // Neither HOME nor the system's list of users gives a home: nothing is written anywhere else.
-const char* const NoHome = "there is no home folder: HOME is not set and the system names none for this user";
+const char *const NoHome = "there is no home folder: HOME is not set and the system names none for this user";
 
-[[noreturn]] void BadArguments(const std::string& why) {
+[[noreturn]] void BadArguments(const std::string &why) {
     KitFatal(2, "%s (see --help)", Printable(why).c_str());
 }
 
 void PrintHelp() {
     std::printf("usage: yishen [options]\n"
                 "Asks the window size and the difficulty in the console, then plays in a window.\n");
-    auto row = [](const char* name, const char* argument, const char* help) {
+    auto row = [](const char *name, const char *argument, const char *help) {
         std::string left = std::string(name) + (argument ? std::string(" ") + argument : "");
         std::printf("  %-22s %s\n", left.c_str(), help);
     };
-    for (const GameOption& o : GameOptions)
+    for (const GameOption &o : GameOptions)
         row(o.name, o.argument, o.help);
     for (int k = 0; k < PlayerOptionCount; ++k)
         row(PlayerOptions[k].name, PlayerOptions[k].argument, PlayerOptions[k].help);
@@ -84,7 +85,7 @@ void PrintHelp() {
 }
 
 // The whole command line, every value checked; nothing is read, written or applied here.
-Command ParseArguments(int argc, char** argv) {
+Command ParseArguments(int argc, char **argv) {
     Command c;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
@@ -94,14 +95,14 @@ Command ParseArguments(int argc, char** argv) {
             arg.resize(eq);
             inlineValue = true;
         }
-        const GameOption* game = nullptr;
-        for (const GameOption& o : GameOptions)
+        const GameOption *game = nullptr;
+        for (const GameOption &o : GameOptions)
             if (arg == o.name) game = &o;
-        const PlayerOption* player = nullptr;
+        const PlayerOption *player = nullptr;
         for (int k = 0; k < PlayerOptionCount; ++k)
             if (arg == PlayerOptions[k].name) player = &PlayerOptions[k];
         if (!game && !player) BadArguments("unknown argument '" + arg + "'");
-        const char* argument = game ? game->argument : player->argument;
+        const char *argument = game ? game->argument : player->argument;
         if (argument && !inlineValue) {
             if (i + 1 >= argc) BadArguments(arg + " needs a value " + argument);
             value = argv[++i];
@@ -109,7 +110,8 @@ Command ParseArguments(int argc, char** argv) {
             BadArguments(arg + " takes no value");
         }
         if (player) {
-            if (std::string fault = ApplyPlayerOption(arg, value.c_str(), false); !fault.empty()) BadArguments(fault);
+            if (std::string fault = ApplyPlayerOption(arg, value.c_str(), false); !fault.empty())
+                BadArguments(fault);
             c.playerOptions.push_back({arg, value});
         } else if (arg == "--practice") {
             if (c.practice) BadArguments("--practice is given twice");
@@ -121,8 +123,8 @@ Command ParseArguments(int argc, char** argv) {
             c.action = game->action;
             c.actionName = arg;
             if (arg == "--watch") {
-                if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos ||
-                    value[0] == '0')
+                if (value.empty() || value.size() > 9 ||
+                    value.find_first_not_of("0123456789") != std::string::npos || value[0] == '0')
                     BadArguments("--watch takes a number from yishen --replays");
                 c.watch = value;
             }
@@ -135,13 +137,14 @@ Command ParseArguments(int argc, char** argv) {
 }
 
 // Every finished attempt's replay, marked when the win set a record.
-void KeepAttempt(const std::string& text, bool won) {
+void KeepAttempt(const std::string &text, bool won) {
     if (KitDataFolder().empty()) return;
-    KeepReplay(DefaultReplaysFolder(), text, Game.OperationNumber, Game.Difficulty, won, won && LastWinSetRecord());
+    KeepReplay(DefaultReplaysFolder(), text, Game.OperationNumber, Game.Difficulty, won,
+               won && LastWinSetRecord());
 }
 
 // yishen --watch N: the N-th kept replay, or "" when there is none such.
-std::string Watched(const Command& c) {
+std::string Watched(const Command &c) {
     std::vector<std::string> names = KeptReplays(DefaultReplaysFolder());
     long n = std::strtol(c.watch.c_str(), nullptr, 10);
     if (n > (long)names.size()) {
@@ -173,11 +176,11 @@ int Printed(int status) {
 } // namespace
 
 // The recorder's files are the simulator's; the game's replays go through KeepReplay instead.
-static void SayOutputFailed(const std::string& what, const std::string& why) {
+static void SayOutputFailed(const std::string &what, const std::string &why) {
     KitSay("cannot write %s: %s", what.c_str(), why.c_str());
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     OnOutputFailed = SayOutputFailed;
     // Started with 0, 1 or 2 closed (yishen <&-): the X connection must not become standard input.
     KitOpenClosedStandardStreams();
@@ -219,7 +222,7 @@ int main(int argc, char** argv) {
     else
         KitSay("%s; nothing of this game is kept", NoHome);
     // The command line over the settings file.
-    for (const auto& [name, value] : Asked.playerOptions)
+    for (const auto &[name, value] : Asked.playerOptions)
         ApplyPlayerOption(name, value.c_str());
     // The window's size and place are saved as the game ends; a fullscreen or look switch at once.
     KitSetSettingsListener(SaveSettings);

@@ -4,18 +4,18 @@
 #include <string>
 
 #include "../audio/sound.h"
+#include "../dialogue/story_text.h"
+#include "../keep/progress.h"
+#include "../keep/records.h"
+#include "../kit/host.h"
+#include "../kit/kit.h"
 #include "../operations/boss.h"
 #include "../play/flow.h"
-#include "../keep/records.h"
-#include "../play/trace.h"
-#include "../kit/kit.h"
 #include "../play/game_state.h"
-#include "../keep/progress.h"
+#include "../play/trace.h"
 #include "../screens/start_questions.h"
-#include "../kit/host.h"
 #include "../skills/skills.h"
 #include "../story/story.h"
-#include "../dialogue/story_text.h"
 
 // The console's wait for a key: "pause" is a Windows command, so print its
 // prompt and read a line; end of input continues at once.
@@ -39,7 +39,8 @@ static void ClosingInterlude() {
     ConsoleWrite("\n");
     ConsolePause();
     initgraph(Game.WindowWidth, Game.WindowHeight, 0);
-    setaspectratio((float)(Game.WindowWidth / (double)KIT_LOGICAL_W), (float)(Game.WindowHeight / (double)KIT_LOGICAL_H));
+    setaspectratio((float)(Game.WindowWidth / (double)KIT_LOGICAL_W),
+                   (float)(Game.WindowHeight / (double)KIT_LOGICAL_H));
     BeginBatchDraw();
 }
 
@@ -181,7 +182,8 @@ void MainSequence() {
     StoryProgress kept;
     auto readKept = [&kept] {
         Game.ContinueOffered = ReadProgress(&kept) && kept.step <= StorySteps;
-        Game.SkipScenesOffered = Game.ContinueOffered && kept.step < StorySteps && !Story[kept.step].operation;
+        Game.SkipScenesOffered =
+            Game.ContinueOffered && kept.step < StorySteps && !Story[kept.step].operation;
     };
     readKept();
     TraceRun("TitleSequence", TitleSequence);

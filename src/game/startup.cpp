@@ -1,11 +1,11 @@
 // The console dialogue before the window opens, then the run-wide values that
 // depend on it, the seeding and the images many screens share.
 #include "../dialogue/dialogue.h"
-#include "../play/game_state.h"
-#include "../play/flow.h"
-#include "../play/trace.h"
 #include "../keep/progress.h"
 #include "../kit/host.h"
+#include "../play/flow.h"
+#include "../play/game_state.h"
+#include "../play/trace.h"
 #include "../screens/start_questions.h"
 
 #include <cctype>
@@ -86,7 +86,9 @@ void ReadAnswer(const char *keeps, int *first, int *second = nullptr) {
 }
 
 // All the first picture needs: the rest is decoded once it is shown.
-void LoadFirstPicture() { loadimage(&ScenePictures.screen, u"image\\white.png", KIT_LOGICAL_W, KIT_LOGICAL_H); }
+void LoadFirstPicture() {
+    loadimage(&ScenePictures.screen, u"image\\white.png", KIT_LOGICAL_W, KIT_LOGICAL_H);
+}
 
 void LoadImagesAfterTheFirstPicture() {
     // Its sheets are the title card's own, decoded as it begins.
@@ -117,9 +119,9 @@ static Resolution AskInTheWindow() {
     StartAnswers answers;
     ReadStartAnswers(&answers.size, &answers.difficulty, &answers.width, &answers.height);
     auto sized = [](const StartAnswers &a) {
-        return a.size == CustomChoice ? Resolution{a.width, a.height, (float)(a.width / 800.0),
-                                                   (float)(a.height / 900.0)}
-                                      : Resolutions[a.size - 1];
+        return a.size == CustomChoice
+                   ? Resolution{a.width, a.height, (float)(a.width / 800.0), (float)(a.height / 900.0)}
+                   : Resolutions[a.size - 1];
     };
     const Resolution opened = sized(answers);
     Game.WindowWidth = opened.width;
@@ -164,7 +166,8 @@ void StartUp() {
         int width = Resolutions[0].width, height = Resolutions[0].height;
         ReadAnswer("800 900", &width, &height);
         if (width >= MinWidth && width <= MaxWidth && height >= MinHeight && height <= MaxHeight)
-            chosen = {width, height, (float)(width / (double)KIT_LOGICAL_W), (float)(height / (double)KIT_LOGICAL_H)};
+            chosen = {width, height, (float)(width / (double)KIT_LOGICAL_W),
+                      (float)(height / (double)KIT_LOGICAL_H)};
         else
             ConsoleWrite(CustomSizeRefused);
     }

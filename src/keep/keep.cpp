@@ -10,7 +10,7 @@ namespace {
 bool SaidCannotWrite = false;
 std::vector<std::string> Cleared; // the folders already cleared this run
 
-const char* ReadFault(KitRead read) {
+const char *ReadFault(KitRead read) {
     switch (read) {
     case KitRead::Unreadable:
         return "cannot be read";
@@ -23,13 +23,13 @@ const char* ReadFault(KitRead read) {
     }
 }
 
-std::string Folder(const std::string& path) {
+std::string Folder(const std::string &path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 } // namespace
 
-std::string Printable(const std::string& text) {
+std::string Printable(const std::string &text) {
     std::string out;
     auto escape = [&](unsigned char c) {
         char hex[8];
@@ -63,24 +63,22 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
-void KeepSay(const std::string& what) {
-    KitSay("%s", Printable(what).c_str());
-}
+void KeepSay(const std::string &what) { KitSay("%s", Printable(what).c_str()); }
 
-void KeepFileUnreadable(const std::string& path, KitRead read, const std::string& fault, bool setAside) {
+void KeepFileUnreadable(const std::string &path, KitRead read, const std::string &fault, bool setAside) {
     std::string why = fault.empty() ? ReadFault(read) : fault;
     std::string aside = setAside ? KitSetAside(path) : "";
     if (!aside.empty())
-        KeepSay(path + " " + (fault.empty() ? why : "cannot be used (" + why + ")") +
-                "; kept as " + aside + ", the defaults are used");
+        KeepSay(path + " " + (fault.empty() ? why : "cannot be used (" + why + ")") + "; kept as " + aside +
+                ", the defaults are used");
     else
-        KeepSay(path + " " + (fault.empty() ? why : "cannot be used (" + why + ")") + "; the defaults are used");
+        KeepSay(path + " " + (fault.empty() ? why : "cannot be used (" + why + ")") +
+                "; the defaults are used");
 }
 
 namespace {
 // The folder made, then write's fault or "": a failure said once a run, a name taken never.
-template <typename Write>
-bool Save(const std::string& path, const bool* taken, Write write) {
+template <typename Write> bool Save(const std::string &path, const bool *taken, Write write) {
     std::string fault = KitMakeFolders(Folder(path)) ? write() : "cannot make the folder " + Folder(path);
     if (fault.empty() || *taken) return fault.empty();
     if (!SaidCannotWrite) KeepSay(fault + "; this game's changes are kept until it ends, not saved");
@@ -89,20 +87,20 @@ bool Save(const std::string& path, const bool* taken, Write write) {
 }
 } // namespace
 
-bool KeepWrite(const std::string& path, const std::string& text) {
+bool KeepWrite(const std::string &path, const std::string &text) {
     const bool never = false;
     return Save(path, &never, [&] { return KitWriteFileAtomic(path, text); });
 }
 
-bool KeepWriteNew(const std::string& path, const std::string& text, bool* taken) {
+bool KeepWriteNew(const std::string &path, const std::string &text, bool *taken) {
     *taken = false;
     return Save(path, taken, [&] { return KitWriteFileNew(path, text, taken); });
 }
 
-void KeepClearStale(const std::string& folder) {
+void KeepClearStale(const std::string &folder) {
     if (std::find(Cleared.begin(), Cleared.end(), folder) != Cleared.end()) return;
     Cleared.push_back(folder);
     KitRemoveStaleTemporaries(folder);
 }
 
-void KeepClearStaleBeside(const std::string& path) { KeepClearStale(Folder(path)); }
+void KeepClearStaleBeside(const std::string &path) { KeepClearStale(Folder(path)); }

@@ -13,7 +13,7 @@
 std::string TomlKeyText(std::string_view name);
 // One value on one line: tables inline, so a value stays inside its section, and
 // arrays unindented, so that deep nesting stays as small as it was read.
-std::string TomlValueText(const toml::node& node);
+std::string TomlValueText(const toml::node &node);
 // doc as TOML text that reads back as doc and is at most limit bytes long:
 // "" and the text, or why it cannot be (the file is then better left as it is).
-std::string KeepTomlText(const toml::table& doc, size_t limit, std::string* text);
+std::string KeepTomlText(const toml::table &doc, size_t limit, std::string *text);

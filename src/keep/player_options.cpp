@@ -14,7 +14,7 @@ const PlayerOption PlayerOptions[] = {
 };
 const int PlayerOptionCount = sizeof PlayerOptions / sizeof PlayerOptions[0];
 
-std::string ApplyPlayerOption(const std::string& name, const char* value, bool apply) {
+std::string ApplyPlayerOption(const std::string &name, const char *value, bool apply) {
     if (name == "--look") {
         Look look;
         if (!ParseLook(value, &look)) return "--look takes classic or clear";
@@ -26,7 +26,7 @@ std::string ApplyPlayerOption(const std::string& name, const char* value, bool a
         return "";
     }
     if (name == "--volume") {
-        char* end = nullptr;
+        char *end = nullptr;
         long v = std::strtol(value, &end, 10);
         if (!*value || *end || v < 0 || v > 100) return "--volume takes a whole number from 0 to 100";
         if (apply) AudioSetMasterVolume((int)v);
@@ -37,7 +37,7 @@ std::string ApplyPlayerOption(const std::string& name, const char* value, bool a
         std::string was = KitLanguage();
         if (!KitSetLanguage(value)) {
             std::string codes;
-            for (const std::string& c : KitLanguages())
+            for (const std::string &c : KitLanguages())
                 codes += (codes.empty() ? "" : ", ") + c;
             return "--lang takes one of " + codes;
         }

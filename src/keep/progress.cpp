@@ -196,15 +196,18 @@ std::string AnswersPath() {
 }
 } // namespace
 
-bool ReadStartAnswers(int* size, int* difficulty, int* width, int* height) {
+bool ReadStartAnswers(int *size, int *difficulty, int *width, int *height) {
     const std::string path = AnswersPath();
     std::string text;
     if (path.empty() || KitReadWholeFile(path, 4096, &text) != KitRead::Ok) return false;
     int s = 0, d = 0, w = 0, h = 0;
-    const int read = std::sscanf(text.c_str(), "size = %d difficulty = %d width = %d height = %d", &s, &d, &w, &h);
+    const int read =
+        std::sscanf(text.c_str(), "size = %d difficulty = %d width = %d height = %d", &s, &d, &w, &h);
     if (read < 2 || s < 1 || s > 5 || d < 1) return false;
     // A custom size is kept with its width and height; without them, or out of bounds, it is no answer.
-    if (s == 5 && (read != 4 || w < CustomMinWidth || w > CustomMaxWidth || h < CustomMinHeight || h > CustomMaxHeight)) return false;
+    if (s == 5 &&
+        (read != 4 || w < CustomMinWidth || w > CustomMaxWidth || h < CustomMinHeight || h > CustomMaxHeight))
+        return false;
     *size = s;
     *difficulty = d;
     if (s == 5) *width = w, *height = h;
@@ -214,7 +217,8 @@ bool ReadStartAnswers(int* size, int* difficulty, int* width, int* height) {
 void SaveStartAnswers(int size, int difficulty, int width, int height) {
     const std::string path = AnswersPath();
     if (path.empty()) return;
-    std::string text = "size = " + std::to_string(size) + "\ndifficulty = " + std::to_string(difficulty) + "\n";
+    std::string text =
+        "size = " + std::to_string(size) + "\ndifficulty = " + std::to_string(difficulty) + "\n";
     if (size == 5) text += "width = " + std::to_string(width) + "\nheight = " + std::to_string(height) + "\n";
     KeepWrite(path, text);
 }

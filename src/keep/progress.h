@@ -47,5 +47,5 @@ constexpr int CustomMaxWidth = 3200, CustomMaxHeight = 3600;
 // without a terminal), kept beside the settings as the next start's defaults.
 // Size 5 is a custom width x height, kept with it. Read: false, and the values
 // untouched, when there are none to use.
-bool ReadStartAnswers(int* size, int* difficulty, int* width, int* height);
+bool ReadStartAnswers(int *size, int *difficulty, int *width, int *height);
 void SaveStartAnswers(int size, int difficulty, int width, int height);

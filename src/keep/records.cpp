@@ -1,14 +1,14 @@
 // The records file, TOML: one [[win]] table for each operation, difficulty and
-// kind (story, practice, each also played slower, or invulnerable practice), one [[pass]] table for each difficulty. Every save
-// takes the file's lock, reads what another game may have written since, keeps
-// the best of both and replaces the file whole. Keys and tables this version
-// does not know are written back as they were read.
+// kind (story, practice, each also played slower, or invulnerable practice), one [[pass]] table for each
+// difficulty. Every save takes the file's lock, reads what another game may have written since, keeps the
+// best of both and replaces the file whole. Keys and tables this version does not know are written back as
+// they were read.
 #include "records.h"
 
-#include "keep.h"
-#include "keep_toml.h"
 #include "../kit/kit.h"
 #include "../play/game_state.h"
+#include "keep.h"
+#include "keep_toml.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,9 +37,9 @@ struct Best {
 // The kinds of win, each its own records: hits that cost no HP, or a slower game,
 // make an easier run. In the order the table shows them.
 enum WinKind { StoryWin, SlowStoryWin, PracticeWin, SlowPracticeWin, InvulnerableWin, WinKinds };
-const char* const KindNames[] = {"story", "story, assisted", "practice", "practice, assisted",
+const char *const KindNames[] = {"story", "story, assisted", "practice", "practice, assisted",
                                  "invulnerable practice"};
-const char* const KindHeadings[] = {"Story", "Story, assisted", "Practice", "Practice, assisted",
+const char *const KindHeadings[] = {"Story", "Story, assisted", "Practice", "Practice, assisted",
                                     "Practice, invulnerable"};
 // (kind, operation, difficulty)
 using WinKey = std::tuple<int, int, int>;
@@ -59,29 +59,29 @@ struct File {
 std::string Path;
 bool Kept = false;
 bool ReadOnly = false; // yishen --records: nothing is written, cleared or set aside
-int Kind = StoryWin; // story, practice or invulnerable practice; slowed as the game's speed is
+int Kind = StoryWin;   // story, practice or invulnerable practice; slowed as the game's speed is
 bool LastSetRecord = false;
 Table Records;
 std::string SaidFor; // the text whose left-out entries were last named, so a save does not name them again
 
 // The better of two records of the same operation: each value on its own.
-Best Better(const Best& a, const Best& b) {
+Best Better(const Best &a, const Best &b) {
     return {std::max(a.score, b.score), std::min(a.hits, b.hits), std::min(a.seconds, b.seconds)};
 }
 
-void Merge(Table* into, const Table& from) {
-    for (const auto& [key, best] : from.wins) {
+void Merge(Table *into, const Table &from) {
+    for (const auto &[key, best] : from.wins) {
         auto found = into->wins.find(key);
         into->wins[key] = found == into->wins.end() ? best : Better(found->second, best);
     }
-    for (const auto& [difficulty, total] : from.passes) {
+    for (const auto &[difficulty, total] : from.passes) {
         auto found = into->passes.find(difficulty);
         into->passes[difficulty] = found == into->passes.end() ? total : std::max(found->second, total);
     }
 }
 
 // A whole number field of a record table in low .. high; otherwise what is wrong with it.
-std::string Field(const toml::table& t, const char* name, long long low, long long high, int* out) {
+std::string Field(const toml::table &t, const char *name, long long low, long long high, int *out) {
     std::optional<int64_t> v = t[name].value_exact<int64_t>();
     if (!v || *v < low || *v > high)
         return std::string(name) +
@@ -92,8 +92,8 @@ std::string Field(const toml::table& t, const char* name, long long low, long lo
 }
 
 // "" and the win's key and values, or what is wrong with the entry.
-std::string Win(const toml::node& node, WinKey* key, Best* best) {
-    const toml::table* t = node.as_table();
+std::string Win(const toml::node &node, WinKey *key, Best *best) {
+    const toml::table *t = node.as_table();
     if (!t) return "a win that is not a table";
     std::optional<std::string> kind = (*t)["kind"].value_exact<std::string>();
     int found = -1;
@@ -106,15 +106,15 @@ std::string Win(const toml::node& node, WinKey* key, Best* best) {
     int operation = 0, difficulty = 0;
     for (std::string fault :
          {Field(*t, "operation", 1, 4, &operation), Field(*t, "difficulty", 1, kMaxDifficulty, &difficulty),
-          Field(*t, "score", kLowestScore, kMaxWinScore, &best->score), Field(*t, "hits", 0, kMaxCount, &best->hits),
-          Field(*t, "seconds", 1, kMaxCount, &best->seconds)})
+          Field(*t, "score", kLowestScore, kMaxWinScore, &best->score),
+          Field(*t, "hits", 0, kMaxCount, &best->hits), Field(*t, "seconds", 1, kMaxCount, &best->seconds)})
         if (!fault.empty()) return fault;
     *key = {found, operation, difficulty};
     return "";
 }
 
-std::string Pass(const toml::node& node, int* difficulty, int* total) {
-    const toml::table* t = node.as_table();
+std::string Pass(const toml::node &node, int *difficulty, int *total) {
+    const toml::table *t = node.as_table();
     if (!t) return "a pass that is not a table";
     for (std::string fault : {Field(*t, "difficulty", 1, kMaxDifficulty, difficulty),
                               Field(*t, "total", kLowestScore, kMaxPassTotal, total)})
@@ -124,22 +124,22 @@ std::string Pass(const toml::node& node, int* difficulty, int* total) {
 
 // The entries of one of the file's arrays ([[win]] or [[pass]]), each named when it cannot be used.
 template <typename Use>
-void Entries(const toml::table& doc, const char* name, std::vector<std::string>* faults, Use use) {
-    const toml::node* entries = doc.get(name);
+void Entries(const toml::table &doc, const char *name, std::vector<std::string> *faults, Use use) {
+    const toml::node *entries = doc.get(name);
     if (!entries) return;
-    auto left = [&](const toml::node& node, const std::string& why) {
+    auto left = [&](const toml::node &node, const std::string &why) {
         faults->push_back(Path + ":" + std::to_string(node.source().begin.line) + ": a [[" + name +
                           "]] is left out (" + why + ")");
     };
-    const toml::array* array = entries->as_array();
+    const toml::array *array = entries->as_array();
     if (!array) return left(*entries, std::string(name) + " is not a list of tables");
-    for (const toml::node& node : *array)
+    for (const toml::node &node : *array)
         if (std::string fault = use(node); !fault.empty()) left(node, fault);
 }
 
 // "" and the file, or what makes the whole of it unusable. Entries that
 // cannot be used are left out and named in faults; the rest are kept.
-std::string Parse(const std::string& text, File* out, std::vector<std::string>* faults) {
+std::string Parse(const std::string &text, File *out, std::vector<std::string> *faults) {
     toml::parse_result parsed = toml::parse(text, Path);
     if (!parsed) {
         std::ostringstream why;
@@ -147,15 +147,16 @@ std::string Parse(const std::string& text, File* out, std::vector<std::string>* 
         return why.str();
     }
     out->doc = std::move(parsed.table());
-    if (out->doc["version"].value_or<int64_t>(kVersion) > kVersion) return "written by a newer version of the game";
-    Entries(out->doc, "win", faults, [&](const toml::node& node) {
+    if (out->doc["version"].value_or<int64_t>(kVersion) > kVersion)
+        return "written by a newer version of the game";
+    Entries(out->doc, "win", faults, [&](const toml::node &node) {
         WinKey key;
         Best best;
         std::string fault = Win(node, &key, &best);
         if (fault.empty()) Merge(&out->records, Table{{{key, best}}, {}});
         return fault;
     });
-    Entries(out->doc, "pass", faults, [&](const toml::node& node) {
+    Entries(out->doc, "pass", faults, [&](const toml::node &node) {
         int difficulty = 0, total = 0;
         std::string fault = Pass(node, &difficulty, &total);
         if (fault.empty()) Merge(&out->records, Table{{}, {{difficulty, total}}});
@@ -179,13 +180,13 @@ File ReadFile() {
         return File{};
     }
     if (text != SaidFor)
-        for (const std::string& f : faults)
+        for (const std::string &f : faults)
             KeepSay(f);
     SaidFor = text;
     return file;
 }
 
-toml::table WinTable(const WinKey& key, const Best& best, toml::table t) {
+toml::table WinTable(const WinKey &key, const Best &best, toml::table t) {
     auto [kind, operation, difficulty] = key;
     t.insert_or_assign("kind", KindNames[kind]);
     t.insert_or_assign("operation", operation);
@@ -198,30 +199,30 @@ toml::table WinTable(const WinKey& key, const Best& best, toml::table t) {
 
 // The records written over the file as read ("" when they cannot be): each entry kept in its place with
 // the keys it had, the new ones after them, the entries left out dropped.
-std::string Text(const File& file, const Table& records) {
+std::string Text(const File &file, const Table &records) {
     toml::table doc = file.doc;
     doc.insert_or_assign("version", kVersion);
     toml::array wins, passes;
     std::set<WinKey> winsDone;
     std::set<int> passesDone;
-    if (const toml::array* old = file.doc["win"].as_array())
-        for (const toml::node& node : *old) {
+    if (const toml::array *old = file.doc["win"].as_array())
+        for (const toml::node &node : *old) {
             WinKey key;
             Best best;
             if (!Win(node, &key, &best).empty() || !winsDone.insert(key).second) continue;
             wins.push_back(WinTable(key, records.wins.at(key), *node.as_table()));
         }
-    for (const auto& [key, best] : records.wins)
+    for (const auto &[key, best] : records.wins)
         if (winsDone.insert(key).second) wins.push_back(WinTable(key, best, {}));
-    if (const toml::array* old = file.doc["pass"].as_array())
-        for (const toml::node& node : *old) {
+    if (const toml::array *old = file.doc["pass"].as_array())
+        for (const toml::node &node : *old) {
             int difficulty = 0, total = 0;
             if (!Pass(node, &difficulty, &total).empty() || !passesDone.insert(difficulty).second) continue;
             toml::table t = *node.as_table();
             t.insert_or_assign("total", records.passes.at(difficulty));
             passes.push_back(std::move(t));
         }
-    for (const auto& [difficulty, total] : records.passes)
+    for (const auto &[difficulty, total] : records.passes)
         if (passesDone.insert(difficulty).second)
             passes.push_back(toml::table{{"difficulty", difficulty}, {"total", total}});
     doc.erase("win");
@@ -250,7 +251,8 @@ template <typename Change> void Update(Change change) {
     if (file.leftOut && !text.empty()) {
         // A copy: were the write to fail, the file would still be where the game looks.
         std::string aside = KitSetAside(Path, true);
-        if (!aside.empty()) KeepSay(Path + " as it was is kept as " + aside + ", with the entries left out of it");
+        if (!aside.empty())
+            KeepSay(Path + " as it was is kept as " + aside + ", with the entries left out of it");
     }
     if (!text.empty()) KeepWrite(Path, text);
     KitUnlockFile(lock);
@@ -260,7 +262,7 @@ template <typename Change> void Update(Change change) {
 
 std::string DefaultRecordsPath() { return KitDataFolder() + "/records.toml"; }
 
-void KeepRecords(const std::string& path) {
+void KeepRecords(const std::string &path) {
     Path = path;
     Kept = true;
     ReadOnly = false;
@@ -269,7 +271,7 @@ void KeepRecords(const std::string& path) {
     Records = ReadFile().records;
 }
 
-void ReadRecords(const std::string& path) {
+void ReadRecords(const std::string &path) {
     Path = path;
     Kept = false;
     ReadOnly = true;
@@ -301,7 +303,7 @@ RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int
         standing.kept = true;
         standing.first = found == Records.wins.end();
         if (!standing.first) {
-            const Best& before = found->second;
+            const Best &before = found->second;
             standing.newScore = score > before.score;
             standing.newHits = hits < before.hits;
             standing.newTime = seconds < before.seconds;
@@ -322,7 +324,7 @@ void RecordWonAttempt() {
     LastStanding = RecordWin(Game.OperationNumber, Game.Difficulty, Game.Score - Game.AttemptStartScore,
                              Game.AttemptHits, (int)Game.OperationSeconds);
 }
-const RecordStanding& LastWinStanding() { return LastStanding; }
+const RecordStanding &LastWinStanding() { return LastStanding; }
 
 int BestScore(int operation, int difficulty) {
     if (!Kept) return 0;
@@ -347,7 +349,7 @@ std::string RecordsTable() {
     char line[160];
     for (int kind = 0; kind < WinKinds; ++kind) {
         bool header = false;
-        for (const auto& [key, best] : Records.wins) {
+        for (const auto &[key, best] : Records.wins) {
             if (std::get<0>(key) != kind) continue;
             if (!header) {
                 out += std::string(kind == StoryWin ? "" : "\n") + KindHeadings[kind] + "\n";
@@ -356,8 +358,8 @@ std::string RecordsTable() {
                 out += line;
                 header = true;
             }
-            std::snprintf(line, sizeof line, "  %-10d %-10d %10d %12d %12d s\n", std::get<1>(key), std::get<2>(key),
-                          best.score, best.hits, best.seconds);
+            std::snprintf(line, sizeof line, "  %-10d %-10d %10d %12d %12d s\n", std::get<1>(key),
+                          std::get<2>(key), best.score, best.hits, best.seconds);
             out += line;
         }
     }
@@ -365,7 +367,7 @@ std::string RecordsTable() {
         out += "\nWhole passes\n";
         std::snprintf(line, sizeof line, "  %-10s %10s\n", "difficulty", "best total");
         out += line;
-        for (const auto& [difficulty, total] : Records.passes) {
+        for (const auto &[difficulty, total] : Records.passes) {
             std::snprintf(line, sizeof line, "  %-10d %10d\n", difficulty, total);
             out += line;
         }
@@ -375,8 +377,7 @@ std::string RecordsTable() {
 
 std::vector<RecordsRow> RecordsRows() {
     std::vector<RecordsRow> rows;
-    for (const auto& [key, best] : Records.wins)
-    {
+    for (const auto &[key, best] : Records.wins) {
         int kind = std::get<0>(key);
         rows.push_back({kind >= PracticeWin, kind == InvulnerableWin,
                         kind == SlowStoryWin || kind == SlowPracticeWin, std::get<1>(key), std::get<2>(key),
@@ -387,7 +388,7 @@ std::vector<RecordsRow> RecordsRows() {
 
 std::vector<PassRow> PassRows() {
     std::vector<PassRow> rows;
-    for (const auto& [difficulty, total] : Records.passes)
+    for (const auto &[difficulty, total] : Records.passes)
         rows.push_back({difficulty, total});
     return rows;
 }

@@ -10,9 +10,9 @@
 // The records file of the real game: records.toml in the kit's data folder.
 std::string DefaultRecordsPath();
 // From now on wins are kept in path (read now, merged with the file at every save).
-void KeepRecords(const std::string& path);
+void KeepRecords(const std::string &path);
 // Reads path for yishen --records alone: nothing is written, cleared or set aside.
-void ReadRecords(const std::string& path);
+void ReadRecords(const std::string &path);
 bool RecordsKept();
 // Practice (yishen --practice K): its records are kept apart from the story's, and
 // invulnerable practice's apart from both. A win while the game runs slower than
@@ -21,7 +21,7 @@ void SetPracticeRecords(bool practice, bool invulnerable = false);
 
 // How a win stands against the records before it.
 struct RecordStanding {
-    bool kept = false; // false: no records are kept, nothing to show
+    bool kept = false;  // false: no records are kept, nothing to show
     bool first = false; // the first win of this operation at this difficulty
     int bestScore = 0, fewestHits = 0, fastestSeconds = 0; // the records now, this win counted
     bool newScore = false, newHits = false, newTime = false;
@@ -32,7 +32,7 @@ RecordStanding RecordWin(int operation, int difficulty, int score, int hits, int
 // the results to show.
 void RecordWonAttempt();
 // How the last win counted stood (kept false when none was, or nothing is kept).
-const RecordStanding& LastWinStanding();
+const RecordStanding &LastWinStanding();
 // Whether the last win counted set any record (its replay is kept until deleted).
 bool LastWinSetRecord();
 // The best score kept for the operation at the difficulty (of the kind a win

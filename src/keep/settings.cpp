@@ -33,7 +33,7 @@ bool Saving = false;
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
 // A whole number in low .. high, or the fault.
-bool WholeNumber(const toml::node& value, long long low, long long high, long long* out) {
+bool WholeNumber(const toml::node &value, long long low, long long high, long long *out) {
     std::optional<int64_t> n = value.value_exact<int64_t>();
     if (!n || *n < low || *n > high) return false;
     *out = *n;
@@ -50,10 +50,10 @@ void SetSide(int KitPlacement::*side, int points) {
     KitSetPlacement(p);
 }
 
-const char16_t* OnOff(int on) { return on ? u"开" : u"关"; }
+const char16_t *OnOff(int on) { return on ? u"开" : u"关"; }
 
 // The place of name among a setting's choices, -1 for none.
-int ChoiceOf(const Setting& s, const std::string& name) {
+int ChoiceOf(const Setting &s, const std::string &name) {
     const std::vector<std::string> names = s.choices();
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return (int)i;
@@ -64,31 +64,70 @@ int ChoiceOf(const Setting& s, const std::string& name) {
 
 // The file's order within a section, and the screen's within a page.
 const Setting SettingTable[] = {
-    {.section = "sound", .name = "volume", .comment = "master volume in percent, 0 .. 100",
-     .kind = SettingKind::Number, .low = 0, .high = 100, .step = 10, .label = u"音量",
-     .get = AudioMasterVolume, .set = AudioSetMasterVolume},
-    {.section = "sound", .name = "music", .comment = "music in percent of the master volume",
-     .kind = SettingKind::Number, .low = 0, .high = 100, .step = 10, .label = u"音乐",
-     .get = AudioMusicVolume, .set = AudioSetMusicVolume},
-    {.section = "sound", .name = "effects", .comment = "sound effects in percent of the master volume",
-     .kind = SettingKind::Number, .low = 0, .high = 100, .step = 10, .label = u"音效",
-     .get = AudioEffectsVolume, .set = AudioSetEffectsVolume},
-    {.section = "sound", .name = "mute", .comment = "true: no sound at all (the levels are kept)",
-     .kind = SettingKind::Switch, .shown = OnOff, .label = u"静音", .get = [] { return (int)AudioMuted(); },
+    {.section = "sound",
+     .name = "volume",
+     .comment = "master volume in percent, 0 .. 100",
+     .kind = SettingKind::Number,
+     .low = 0,
+     .high = 100,
+     .step = 10,
+     .label = u"音量",
+     .get = AudioMasterVolume,
+     .set = AudioSetMasterVolume},
+    {.section = "sound",
+     .name = "music",
+     .comment = "music in percent of the master volume",
+     .kind = SettingKind::Number,
+     .low = 0,
+     .high = 100,
+     .step = 10,
+     .label = u"音乐",
+     .get = AudioMusicVolume,
+     .set = AudioSetMusicVolume},
+    {.section = "sound",
+     .name = "effects",
+     .comment = "sound effects in percent of the master volume",
+     .kind = SettingKind::Number,
+     .low = 0,
+     .high = 100,
+     .step = 10,
+     .label = u"音效",
+     .get = AudioEffectsVolume,
+     .set = AudioSetEffectsVolume},
+    {.section = "sound",
+     .name = "mute",
+     .comment = "true: no sound at all (the levels are kept)",
+     .kind = SettingKind::Switch,
+     .shown = OnOff,
+     .label = u"静音",
+     .get = [] { return (int)AudioMuted(); },
      .set = [](int on) { AudioSetMuted(on != 0); }},
-    {.section = "look", .name = "look", .comment = "classic: the original pictures; clear: easier to read",
+    {.section = "look",
+     .name = "look",
+     .comment = "classic: the original pictures; clear: easier to read",
      .kind = SettingKind::Choice,
-     .choices = [] { return std::vector<std::string>{LookName(Look::Classic), LookName(Look::Clear)}; },
-     .shown = [](int clear) { return clear ? u"清晰" : u"经典"; }, .label = u"画面",
-     .get = [] { return (int)ClearLook(); }, .set = [](int clear) { SetLook(clear ? Look::Clear : Look::Classic); }},
-    {.section = "window", .name = "fullscreen", .comment = "true: borderless fullscreen (Alt+Enter or F11 switches)",
-     .kind = SettingKind::Switch, .shown = OnOff, .label = u"全屏", .get = [] { return (int)Placement().fullscreen; },
+     .choices =
+         [] {
+             return std::vector<std::string>{LookName(Look::Classic), LookName(Look::Clear)};
+         },
+     .shown = [](int clear) { return clear ? u"清晰" : u"经典"; },
+     .label = u"画面",
+     .get = [] { return (int)ClearLook(); },
+     .set = [](int clear) { SetLook(clear ? Look::Clear : Look::Classic); }},
+    {.section = "window",
+     .name = "fullscreen",
+     .comment = "true: borderless fullscreen (Alt+Enter or F11 switches)",
+     .kind = SettingKind::Switch,
+     .shown = OnOff,
+     .label = u"全屏",
+     .get = [] { return (int)Placement().fullscreen; },
      // An open window goes over the display and back; before it opens, the kept placement says how it will.
      .set =
          [](int on) {
              if ((on != 0) != Placement().fullscreen) KitToggleFullscreen();
          }},
-    {.section = "window", .name = "present",
+    {.section = "window",
+     .name = "present",
      .comment = "how the picture reaches the screen: \"gl\", \"framebuffer\" (no GPU work), or \"auto\": the "
                 "framebuffer where GL is drawn on the CPU",
      .kind = SettingKind::Choice,
@@ -97,59 +136,117 @@ const Setting SettingTable[] = {
              return std::vector<std::string>{KitPresentName(KitPresent::Auto), KitPresentName(KitPresent::Gl),
                                              KitPresentName(KitPresent::Framebuffer)};
          },
-     .get = [] { return (int)KitCurrentPresent(); }, .set = [](int how) { KitSetPresent((KitPresent)how); }},
-    {.section = "window", .name = "width", .comment = "the window's size in points; 0: the size chosen at start-up",
-     .kind = SettingKind::Number, .low = 0, .high = 16384, .get = [] { return Placement().w; },
+     .get = [] { return (int)KitCurrentPresent(); },
+     .set = [](int how) { KitSetPresent((KitPresent)how); }},
+    {.section = "window",
+     .name = "width",
+     .comment = "the window's size in points; 0: the size chosen at start-up",
+     .kind = SettingKind::Number,
+     .low = 0,
+     .high = 16384,
+     .get = [] { return Placement().w; },
      .set = [](int w) { SetSide(&KitPlacement::w, w); }},
-    {.section = "window", .name = "height", .comment = "", .kind = SettingKind::Number, .low = 0, .high = 16384,
-     .get = [] { return Placement().h; }, .set = [](int h) { SetSide(&KitPlacement::h, h); }},
-    {.section = "window", .name = "position",
-     .comment = "where the window stands on the desktop, [x, y]; [] lets the system choose", .kind = SettingKind::Place},
-    {.section = "game", .name = "language",
-     .comment = "the language of the words: \"zh_CN\" (the original) or another of po/; the system's when the file "
-                "has none",
-     .kind = SettingKind::Choice, .choices = KitLanguages,
+    {.section = "window",
+     .name = "height",
+     .comment = "",
+     .kind = SettingKind::Number,
+     .low = 0,
+     .high = 16384,
+     .get = [] { return Placement().h; },
+     .set = [](int h) { SetSide(&KitPlacement::h, h); }},
+    {.section = "window",
+     .name = "position",
+     .comment = "where the window stands on the desktop, [x, y]; [] lets the system choose",
+     .kind = SettingKind::Place},
+    {.section = "game",
+     .name = "language",
+     .comment =
+         "the language of the words: \"zh_CN\" (the original) or another of po/; the system's when the file "
+         "has none",
+     .kind = SettingKind::Choice,
+     .choices = KitLanguages,
      // Each catalogue gives its own language's name as its word for 中文: the one in force is shown.
-     .shown = [](int) { return u"中文"; }, .label = u"语言", .page = 1, .note = u"游戏中所有文字的语言，立即生效",
+     .shown = [](int) { return u"中文"; },
+     .label = u"语言",
+     .page = 1,
+     .note = u"游戏中所有文字的语言，立即生效",
      // The pseudo-language is the tests': the file takes it, the screen offers it only while in force.
      .offered = [](int code) { return KitLanguages()[code] != "qps" || KitLanguage() == "qps"; },
      .get = [] { return ChoiceOf(*FindSetting("game", "language"), KitLanguage()); },
      .set = [](int code) { KitSetLanguage(KitLanguages()[code]); }},
-    {.section = "assist", .name = "speed",
+    {.section = "assist",
+     .name = "speed",
      .comment = "the game's speed in percent, 50 .. 100 in steps of 10: slower frames, the same play",
-     .kind = SettingKind::Number, .low = 50, .high = 100, .step = 10, .onSteps = true, .label = u"游戏速度",
-     .page = 1, .note = u"放慢整个游戏：每一帧的玩法不变，只是更慢", .get = KitGameSpeed, .set = KitSetGameSpeed},
-    {.section = "assist", .name = "focus",
+     .kind = SettingKind::Number,
+     .low = 50,
+     .high = 100,
+     .step = 10,
+     .onSteps = true,
+     .label = u"游戏速度",
+     .page = 1,
+     .note = u"放慢整个游戏：每一帧的玩法不变，只是更慢",
+     .get = KitGameSpeed,
+     .set = KitSetGameSpeed},
+    {.section = "assist",
+     .name = "focus",
      .comment = "\"hold\": focus while its key is held; \"toggle\": each press turns it on or off",
-     .kind = SettingKind::Choice, .choices = [] { return std::vector<std::string>{"hold", "toggle"}; },
-     .shown = [](int toggles) { return toggles ? u"切换" : u"按住"; }, .label = u"精确移动键", .page = 1,
-     .note = u"按住：按着键时精确移动；切换：按一下开始，再按一下结束", .get = [] { return (int)KitFocusToggles(); },
+     .kind = SettingKind::Choice,
+     .choices =
+         [] {
+             return std::vector<std::string>{"hold", "toggle"};
+         },
+     .shown = [](int toggles) { return toggles ? u"切换" : u"按住"; },
+     .label = u"精确移动键",
+     .page = 1,
+     .note = u"按住：按着键时精确移动；切换：按一下开始，再按一下结束",
+     .get = [] { return (int)KitFocusToggles(); },
      .set = [](int toggles) { KitSetFocusToggles(toggles != 0); }},
-    {.section = "assist", .name = "flashes",
+    {.section = "assist",
+     .name = "flashes",
      .comment = "\"full\": every flash of the fights; \"reduced\": no flashes over the field, a hit outlined",
-     .kind = SettingKind::Choice, .choices = [] { return std::vector<std::string>{"full", "reduced"}; },
-     .shown = [](int reduced) { return reduced ? u"减弱" : u"完整"; }, .label = u"闪光", .page = 1,
-     .note = u"减弱：清晰画面的战斗中不闪烁整个画面，受击时只描边", .get = [] { return (int)ReducedFlashes(); },
+     .kind = SettingKind::Choice,
+     .choices =
+         [] {
+             return std::vector<std::string>{"full", "reduced"};
+         },
+     .shown = [](int reduced) { return reduced ? u"减弱" : u"完整"; },
+     .label = u"闪光",
+     .page = 1,
+     .note = u"减弱：清晰画面的战斗中不闪烁整个画面，受击时只描边",
+     .get = [] { return (int)ReducedFlashes(); },
      .set = [](int reduced) { SetReducedFlashes(reduced != 0); }},
-    {.section = "assist", .name = "text",
-     .comment = "the clear look's dialogue and panels written at 100, 125 or 150 percent, fitted to their boxes",
-     .kind = SettingKind::Number, .low = 100, .high = 150, .step = 25, .onSteps = true, .label = u"文字大小",
-     .page = 1, .note = u"清晰画面中对话与面板的文字大小", .get = TextScale, .set = SetTextScale},
+    {.section = "assist",
+     .name = "text",
+     .comment =
+         "the clear look's dialogue and panels written at 100, 125 or 150 percent, fitted to their boxes",
+     .kind = SettingKind::Number,
+     .low = 100,
+     .high = 150,
+     .step = 25,
+     .onSteps = true,
+     .label = u"文字大小",
+     .page = 1,
+     .note = u"清晰画面中对话与面板的文字大小",
+     .get = TextScale,
+     .set = SetTextScale},
     // Practice's alone: its menu sets it.
-    {.section = "assist", .name = "invulnerable",
+    {.section = "assist",
+     .name = "invulnerable",
      .comment = "true: in practice, hits cost no HP (each still counted; its records kept apart)",
-     .kind = SettingKind::Switch, .shown = OnOff, .get = [] { return (int)Game.Invulnerable; },
+     .kind = SettingKind::Switch,
+     .shown = OnOff,
+     .get = [] { return (int)Game.Invulnerable; },
      .set = [](int on) { Game.Invulnerable = on != 0; }},
 };
 const int SettingCount = sizeof SettingTable / sizeof SettingTable[0];
 
-const Setting* FindSetting(const std::string& section, const std::string& name) {
-    for (const Setting& s : SettingTable)
+const Setting *FindSetting(const std::string &section, const std::string &name) {
+    for (const Setting &s : SettingTable)
         if (section == s.section && name == s.name) return &s;
     return nullptr;
 }
 
-int SettingStep(const Setting& s, int step) {
+int SettingStep(const Setting &s, int step) {
     const int now = s.get();
     if (s.kind == SettingKind::Number) return std::min(std::max(now + step * s.step, s.low), s.high);
     if (s.kind == SettingKind::Switch) return !now;
@@ -160,7 +257,7 @@ int SettingStep(const Setting& s, int step) {
     }
 }
 
-void StepSetting(const Setting& s, int step) {
+void StepSetting(const Setting &s, int step) {
     s.set(SettingStep(s, step));
     SaveSettings();
 }
@@ -168,10 +265,11 @@ void StepSetting(const Setting& s, int step) {
 namespace {
 
 // What a setting's value must be, after "takes".
-std::string Takes(const Setting& s) {
+std::string Takes(const Setting &s) {
     switch (s.kind) {
     case SettingKind::Number: {
-        if (!s.onSteps) return "a whole number from " + std::to_string(s.low) + " to " + std::to_string(s.high);
+        if (!s.onSteps)
+            return "a whole number from " + std::to_string(s.low) + " to " + std::to_string(s.high);
         std::string each;
         for (int v = s.low; v <= s.high; v += s.step)
             each += (v == s.low ? "" : v + s.step > s.high ? " or " : ", ") + std::to_string(v);
@@ -193,7 +291,7 @@ std::string Takes(const Setting& s) {
 }
 
 // "" when the value is applied, otherwise what is wrong with it.
-std::string ReadSetting(const Setting& s, const toml::node& value) {
+std::string ReadSetting(const Setting &s, const toml::node &value) {
     long long n = 0;
     switch (s.kind) {
     case SettingKind::Number:
@@ -216,11 +314,11 @@ std::string ReadSetting(const Setting& s, const toml::node& value) {
     }
     case SettingKind::Place: {
         KitPlacement p = Placement();
-        const toml::array* xy = value.as_array();
+        const toml::array *xy = value.as_array();
         if (!xy || (xy->size() != 0 && xy->size() != 2)) return "takes " + Takes(s);
         long long x = 0, y = 0;
-        if (xy->size() == 2 && (!WholeNumber((*xy)[0], -65536, 65536, &x) ||
-                                !WholeNumber((*xy)[1], -65536, 65536, &y)))
+        if (xy->size() == 2 &&
+            (!WholeNumber((*xy)[0], -65536, 65536, &x) || !WholeNumber((*xy)[1], -65536, 65536, &y)))
             return "takes two whole numbers";
         p.placed = xy->size() == 2;
         p.x = (int)x;
@@ -233,7 +331,7 @@ std::string ReadSetting(const Setting& s, const toml::node& value) {
 }
 
 // The value as TOML text.
-std::string WriteSetting(const Setting& s) {
+std::string WriteSetting(const Setting &s) {
     switch (s.kind) {
     case SettingKind::Number:
         return std::to_string(s.get());
@@ -249,9 +347,11 @@ std::string WriteSetting(const Setting& s) {
     return "";
 }
 
-const char* const Sections[] = {"game", "look", "sound", "assist", "window", "keys", "pad"};
+const char *const Sections[] = {"game", "look", "sound", "assist", "window", "keys", "pad"};
 
-std::string Line(std::string_view name, const toml::node& value) { return TomlKeyText(name) + " = " + TomlValueText(value); }
+std::string Line(std::string_view name, const toml::node &value) {
+    return TomlKeyText(name) + " = " + TomlValueText(value);
+}
 
 // ---- the entries the game keeps, as it uses them now ----
 
@@ -268,7 +368,7 @@ std::string BindingText(const int keys[KIT_KEYS_PER_ACTION]) {
     return text + "]";
 }
 
-std::string BindingText(const KitAction& action) {
+std::string BindingText(const KitAction &action) {
     int keys[KIT_KEYS_PER_ACTION];
     KitBoundKeys(action.vk, keys);
     return BindingText(keys);
@@ -284,40 +384,46 @@ std::string PadJobName(int does) {
 
 std::vector<Entry> InUse() {
     std::vector<Entry> entries;
-    for (const Setting& s : SettingTable)
-        entries.push_back({s.section, s.name, *s.comment ? std::string("# ") + s.comment + "\n" : "", WriteSetting(s)});
+    for (const Setting &s : SettingTable)
+        entries.push_back(
+            {s.section, s.name, *s.comment ? std::string("# ") + s.comment + "\n" : "", WriteSetting(s)});
     for (int a = 0; a < KitActionCount; ++a)
-        entries.push_back({"keys", KitActions[a].name,
-                           a ? "" : "# one or two keys for each of the game's keys: fire (Z), look (X, the gauges and "
-                                    "the slash's\n# charge), focus (Shift, precise movement), answer (Space), pause "
-                                    "(Esc)\n",
-                           BindingText(KitActions[a])});
+        entries.push_back(
+            {"keys", KitActions[a].name,
+             a ? ""
+               : "# one or two keys for each of the game's keys: fire (Z), look (X, the gauges and "
+                 "the slash's\n# charge), focus (Shift, precise movement), answer (Space), pause "
+                 "(Esc)\n",
+             BindingText(KitActions[a])});
     for (int b = 0; b < KIT_PAD_BUTTONS; ++b)
-        entries.push_back({"pad", KitPadButtonName(b),
-                           b ? "" : "# what each button of a pad does: one of the game's keys above, \"mute\" (sound "
-                                    "off and on)\n# or \"none\"; the d-pad and the left stick are the arrows, the "
-                                    "right stick the pointer\n",
-                           "\"" + PadJobName(KitPadButtonDoes(b)) + "\""});
+        entries.push_back(
+            {"pad", KitPadButtonName(b),
+             b ? ""
+               : "# what each button of a pad does: one of the game's keys above, \"mute\" (sound "
+                 "off and on)\n# or \"none\"; the d-pad and the left stick are the arrows, the "
+                 "right stick the pointer\n",
+             "\"" + PadJobName(KitPadButtonDoes(b)) + "\""});
     return entries;
 }
 
 // ---- reading ----
 
-std::string ReadKeys(const toml::node& value, int keys[KIT_KEYS_PER_ACTION]) {
-    const toml::array* names = value.as_array();
+std::string ReadKeys(const toml::node &value, int keys[KIT_KEYS_PER_ACTION]) {
+    const toml::array *names = value.as_array();
     if (!names || names->empty() || names->size() > KIT_KEYS_PER_ACTION)
         return "takes one or two key names, such as [\"Z\", \"J\"]";
     for (size_t k = 0; k < names->size(); ++k) {
         std::optional<std::string> name = (*names)[k].value_exact<std::string>();
         keys[k] = name ? KitKeyNamed(name->c_str()) : 0;
-        if (!keys[k]) return "names a key that cannot be bound (letters but M, digits, arrows, Space, Enter, Esc, "
-                             "Shift, Ctrl, Tab, Backspace)";
+        if (!keys[k])
+            return "names a key that cannot be bound (letters but M, digits, arrows, Space, Enter, Esc, "
+                   "Shift, Ctrl, Tab, Backspace)";
     }
     if (keys[0] == keys[1]) return "names the same key twice";
     return "";
 }
 
-std::string ReadPadButton(int button, const toml::node& value) {
+std::string ReadPadButton(int button, const toml::node &value) {
     std::optional<std::string> name = value.value_exact<std::string>();
     for (int a = -2; name && a < KitActionCount; ++a) {
         int does = a == -2 ? 0 : a == -1 ? KIT_PAD_MUTE : KitActions[a].vk;
@@ -328,19 +434,19 @@ std::string ReadPadButton(int button, const toml::node& value) {
     return "takes one of the game's keys (such as \"fire\"), \"mute\" or \"none\"";
 }
 
-int FindAction(const std::string& name) {
+int FindAction(const std::string &name) {
     for (int a = 0; a < KitActionCount; ++a)
         if (name == KitActions[a].name) return a;
     return -1;
 }
 
-bool KnownSection(const std::string& name) {
-    for (const char* s : Sections)
+bool KnownSection(const std::string &name) {
+    for (const char *s : Sections)
         if (name == s) return true;
     return false;
 }
 
-bool KnownEntry(const std::string& section, const std::string& name) {
+bool KnownEntry(const std::string &section, const std::string &name) {
     return FindSetting(section, name) || (section == "keys" && FindAction(name) >= 0) ||
            (section == "pad" && KitPadButtonNamed(name.c_str()) >= 0);
 }
@@ -349,22 +455,22 @@ bool KnownEntry(const std::string& section, const std::string& name) {
 // they were (plain values at the top, whole tables of unknown sections, and the
 // unknown keys inside each of ours).
 struct Sorted {
-    std::map<std::string, const toml::node*> known;
+    std::map<std::string, const toml::node *> known;
     toml::table unknown;
 };
 
-Sorted Sort(const toml::table& file) {
+Sorted Sort(const toml::table &file) {
     Sorted out;
-    for (auto&& [sectionKey, sectionNode] : file) {
+    for (auto &&[sectionKey, sectionNode] : file) {
         std::string section(sectionKey.str());
         if (section == "version") continue;
-        const toml::table* table = sectionNode.as_table();
+        const toml::table *table = sectionNode.as_table();
         if (!KnownSection(section) || !table) {
             // A known section that is not one keeps its defaults; it is said when read.
             if (!KnownSection(section)) out.unknown.insert_or_assign(sectionKey, sectionNode);
             continue;
         }
-        for (auto&& [nameKey, value] : *table) {
+        for (auto &&[nameKey, value] : *table) {
             std::string name(nameKey.str());
             if (KnownEntry(section, name)) {
                 out.known[section + "." + name] = &value;
@@ -377,18 +483,20 @@ Sorted Sort(const toml::table& file) {
     return out;
 }
 
-std::string Name(const std::string& section, const std::string& name) { return TomlKeyText(section) + "." + TomlKeyText(name); }
+std::string Name(const std::string &section, const std::string &name) {
+    return TomlKeyText(section) + "." + TomlKeyText(name);
+}
 
 // The keys the file gives: a key bound twice is held to the settings screen's
 // rule, one job a key. The file cannot swap as the screen does, so of two
 // entries that share a key the later (or the only one the file names) is
 // refused, that game key keeps what it had, and one line names the clash.
-void BindFromFile(const std::vector<std::pair<int, std::array<int, KIT_KEYS_PER_ACTION>>>& given) {
+void BindFromFile(const std::vector<std::pair<int, std::array<int, KIT_KEYS_PER_ACTION>>> &given) {
     std::vector<std::array<int, KIT_KEYS_PER_ACTION>> bound(KitActionCount), before(KitActionCount);
     for (int a = 0; a < KitActionCount; ++a)
         KitBoundKeys(KitActions[a].vk, before[a].data());
     bound = before;
-    for (const auto& [a, keys] : given)
+    for (const auto &[a, keys] : given)
         bound[a] = keys;
     std::vector<bool> refused(given.size(), false);
     auto holder = [&](int key, int except) {
@@ -420,21 +528,21 @@ void BindFromFile(const std::vector<std::pair<int, std::array<int, KIT_KEYS_PER_
 
 // The whole file read: every known entry applied, each value it cannot use and
 // each clash of keys named, and the names it does not know in our sections said in one line.
-void Apply(const toml::table& file) {
+void Apply(const toml::table &file) {
     std::vector<std::pair<int, std::array<int, KIT_KEYS_PER_ACTION>>> keys;
     std::string strangers;
     int strangerCount = 0;
-    for (auto&& [sectionKey, sectionNode] : file) {
+    for (auto &&[sectionKey, sectionNode] : file) {
         std::string section(sectionKey.str());
         if (!KnownSection(section)) continue;
-        const toml::table* table = sectionNode.as_table();
+        const toml::table *table = sectionNode.as_table();
         if (!table) {
             KeepSay(Path + ": " + section + " is not a section; its defaults are used");
             continue;
         }
-        for (auto&& [nameKey, value] : *table) {
+        for (auto &&[nameKey, value] : *table) {
             std::string name(nameKey.str()), fault;
-            if (const Setting* setting = FindSetting(section, name)) {
+            if (const Setting *setting = FindSetting(section, name)) {
                 fault = ReadSetting(*setting, value);
             } else if (int a = section == "keys" ? FindAction(name) : -1; a >= 0) {
                 std::array<int, KIT_KEYS_PER_ACTION> given = {};
@@ -445,7 +553,8 @@ void Apply(const toml::table& file) {
             } else {
                 strangers += (strangerCount++ ? ", " : "") + Name(section, name);
             }
-            if (!fault.empty()) KeepSay(Path + ": " + Name(section, name) + " " + fault + "; the default is used");
+            if (!fault.empty())
+                KeepSay(Path + ": " + Name(section, name) + " " + fault + "; the default is used");
         }
     }
     BindFromFile(keys);
@@ -463,14 +572,14 @@ std::map<std::string, std::string> Synced;
 // The keys of the file as read, for a save that finds no usable file to merge with.
 toml::table Unknown;
 
-void Sync(const std::vector<Entry>& entries) {
+void Sync(const std::vector<Entry> &entries) {
     Synced.clear();
-    for (const Entry& e : entries)
+    for (const Entry &e : entries)
         Synced[e.section + "." + e.name] = e.text;
 }
 
 // Whether a node holds what a value's text says (the same value, however written).
-bool SameValue(const toml::node& node, const std::string& text) {
+bool SameValue(const toml::node &node, const std::string &text) {
     toml::parse_result ours = toml::parse("v = " + text);
     toml::table theirs;
     theirs.insert("v", node);
@@ -479,42 +588,44 @@ bool SameValue(const toml::node& node, const std::string& text) {
 
 // The file's text: ours, merged with what another game wrote since (disk, when
 // there is a usable file); unknown keys left out when withUnknown is false.
-std::string Compose(const std::vector<Entry>& entries, const Sorted* disk, bool withUnknown) {
-    const toml::table& unknown = disk ? disk->unknown : Unknown;
+std::string Compose(const std::vector<Entry> &entries, const Sorted *disk, bool withUnknown) {
+    const toml::table &unknown = disk ? disk->unknown : Unknown;
     std::string text = "# yishen's settings: kept by the game, and yours to edit while it is closed.\n"
                        "# A value it cannot use is replaced by its default.\n";
     text += "version = " + std::to_string(kVersion) + "\n";
     // Plain values of no section come before the first section header.
     if (withUnknown)
-        for (auto&& [name, value] : unknown)
-            if (!KnownSection(std::string(name.str())) && !value.is_table()) text += Line(name.str(), value) + "\n";
-    for (const char* section : Sections) {
+        for (auto &&[name, value] : unknown)
+            if (!KnownSection(std::string(name.str())) && !value.is_table())
+                text += Line(name.str(), value) + "\n";
+    for (const char *section : Sections) {
         text += std::string("\n[") + section + "]\n";
-        for (const Entry& e : entries) {
+        for (const Entry &e : entries) {
             if (e.section != section) continue;
             const std::string id = e.section + "." + e.name;
-            auto there = disk ? disk->known.find(id) : std::map<std::string, const toml::node*>::const_iterator{};
-            const bool theirs = disk && there != disk->known.end() && Synced.count(id) && Synced[id] == e.text &&
-                                !SameValue(*there->second, e.text);
+            auto there =
+                disk ? disk->known.find(id) : std::map<std::string, const toml::node *>::const_iterator{};
+            const bool theirs = disk && there != disk->known.end() && Synced.count(id) &&
+                                Synced[id] == e.text && !SameValue(*there->second, e.text);
             text += e.comment + e.name + " = " + (theirs ? TomlValueText(*there->second) : e.text) + "\n";
         }
-        if (const toml::table* kept = unknown[section].as_table(); kept && withUnknown)
-            for (auto&& [name, value] : *kept)
+        if (const toml::table *kept = unknown[section].as_table(); kept && withUnknown)
+            for (auto &&[name, value] : *kept)
                 text += Line(name.str(), value) + "\n";
     }
     if (withUnknown)
-        for (auto&& [name, value] : unknown) {
-            const toml::table* table = value.as_table();
+        for (auto &&[name, value] : unknown) {
+            const toml::table *table = value.as_table();
             if (!table || KnownSection(std::string(name.str()))) continue;
             text += "\n[" + TomlKeyText(name.str()) + "]\n";
-            for (auto&& [key, inner] : *table)
+            for (auto &&[key, inner] : *table)
                 text += Line(key.str(), inner) + "\n";
         }
     return text;
 }
 
 // What our own reader says of a text: "" when it would take it.
-std::string Refusal(const std::string& text) {
+std::string Refusal(const std::string &text) {
     if (text.size() > kMaxBytes) return "it would be too large";
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) return "it would not read back as TOML";
@@ -529,7 +640,7 @@ struct FileNow {
     bool Usable() const { return read == KitRead::Ok && fault.empty(); }
 };
 
-FileNow ReadNow(const std::string& path) {
+FileNow ReadNow(const std::string &path) {
     FileNow f;
     f.read = KitReadWholeFile(path, kMaxBytes, &f.text);
     if (f.read != KitRead::Ok) return f;
@@ -548,7 +659,7 @@ FileNow ReadNow(const std::string& path) {
 
 std::string DefaultSettingsPath() { return KitSettingsFolder() + "/settings.toml"; }
 
-void LoadSettings(const std::string& path, bool saving) {
+void LoadSettings(const std::string &path, bool saving) {
     Path = path;
     Saving = saving;
     Unknown = toml::table{};
@@ -577,7 +688,8 @@ void SaveSettings() {
     } else if (f.read != KitRead::Missing) {
         std::string why = f.fault.empty() ? "not a file the game can read" : f.fault;
         std::string aside = KitSetAside(Path);
-        if (!aside.empty()) KeepSay(Path + " cannot be used (" + why + "); kept as " + aside + ", a new one written");
+        if (!aside.empty())
+            KeepSay(Path + " cannot be used (" + why + "); kept as " + aside + ", a new one written");
     }
     const std::vector<Entry> entries = InUse();
     std::string text = Compose(entries, f.Usable() ? &disk : nullptr, true);
@@ -585,7 +697,8 @@ void SaveSettings() {
     if (std::string why = Refusal(text); !why.empty()) {
         static bool said = false;
         if (!said)
-            KeepSay(Path + ": the keys this version does not know are left out of the save, since with them " + why);
+            KeepSay(Path +
+                    ": the keys this version does not know are left out of the save, since with them " + why);
         said = true;
         text = Compose(entries, f.Usable() ? &disk : nullptr, false);
     }

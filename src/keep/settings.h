@@ -19,21 +19,21 @@ enum class SettingKind {
 // the settings screen. Both the file's reader and writer and the screen walk
 // the one table, so a setting added here is read, written and shown.
 struct Setting {
-    const char* section;
-    const char* name;
-    const char* comment; // the file's line above it, "" for none
+    const char *section;
+    const char *name;
+    const char *comment; // the file's line above it, "" for none
     SettingKind kind;
     int low = 0, high = 0, step = 1; // a Number's range; the screen moves it by step
     bool onSteps = false;            // the file too takes only low, low + step, ... high
     // A Choice's names as the file writes them.
     std::vector<std::string> (*choices)() = nullptr;
     // How a Choice or a Switch reads on the screen: a word of the catalogue.
-    const char16_t* (*shown)(int value) = nullptr;
+    const char16_t *(*shown)(int value) = nullptr;
     // Its row's label on the settings screen (nullptr: the file's alone), the
     // screen's page, and what it does, shown while its row is lit there.
-    const char16_t* label = nullptr;
+    const char16_t *label = nullptr;
     int page = 0;
-    const char16_t* note = nullptr;
+    const char16_t *note = nullptr;
     // Whether the screen offers a Choice's value (nullptr: each); the file takes them all.
     bool (*offered)(int value) = nullptr;
     int (*get)() = nullptr;
@@ -42,12 +42,12 @@ struct Setting {
 extern const Setting SettingTable[];
 extern const int SettingCount;
 // The setting section.name, nullptr when there is none.
-const Setting* FindSetting(const std::string& section, const std::string& name);
+const Setting *FindSetting(const std::string &section, const std::string &name);
 // The value after (step +1) or before (-1) the one in force, among those the
 // screen offers: a Number stops at its ends, a Choice and a Switch go round.
-int SettingStep(const Setting& s, int step);
+int SettingStep(const Setting &s, int step);
 // That value set and saved at once, as the screens change a setting.
-void StepSetting(const Setting& s, int step);
+void StepSetting(const Setting &s, int step);
 
 // The settings file of the real game: settings.toml in the kit's settings folder.
 std::string DefaultSettingsPath();
@@ -57,7 +57,7 @@ std::string DefaultSettingsPath();
 // or a key that cannot be used, or a name it does not know, is named. Nothing
 // is written. With saving on, later SaveSettings calls write the file back;
 // otherwise it is only read (the simulator's --settings).
-void LoadSettings(const std::string& path, bool saving);
+void LoadSettings(const std::string &path, bool saving);
 // Writes what the game now uses into the file as it is now, under its lock:
 // an entry this game has not changed keeps what another game wrote there, and
 // keys this version does not know stay. A file that cannot be read is first

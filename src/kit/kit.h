@@ -77,7 +77,7 @@ struct MOUSEMSG {
 void initgraph(int width, int height, int flag = 0);
 void closegraph();
 void setaspectratio(float xs, float ys);
-void getaspectratio(float* xs, float* ys); // the scale in force, for checks
+void getaspectratio(float *xs, float *ys); // the scale in force, for checks
 void BeginBatchDraw();
 void FlushBatchDraw();
 void EndBatchDraw();
@@ -91,7 +91,7 @@ void setlinecolor(COLORREF c);
 void setfillcolor(COLORREF c);
 // h: line height in logical pixels; w: average glyph width, 0 keeps the face's
 // proportions; face: looked up by name, with fallbacks when not installed.
-void settextstyle(int h, int w, const char16_t* face);
+void settextstyle(int h, int w, const char16_t *face);
 // The game's two faces, by the names the kit finds them under: the brush hand
 // of its titles and words, and the plain black face of figures and small print.
 inline constexpr char16_t HandFace[] = u"问藏书房";
@@ -115,15 +115,15 @@ void solidcircle(int x, int y, int radius);
 void solidrectangle(int left, int top, int right, int bottom);
 void solidroundrect(int left, int top, int right, int bottom, int ellipsewidth, int ellipseheight);
 void solidpie(int left, int top, int right, int bottom, double stangle, double endangle);
-void solidpolygon(const POINT* points, int num);
+void solidpolygon(const POINT *points, int num);
 COLORREF getpixel(int x, int y); // 0 outside the buffer
 
 // ---- text ----------------------------------------------------------------------
 // One line, never wrapped; UTF-16. In OPAQUE mode the line's cell is filled
 // with the background colour first.
-void outtextxy(int x, int y, const char16_t* text);
-int textwidth(const char16_t* text);
-int textheight(const char16_t* text);
+void outtextxy(int x, int y, const char16_t *text);
+int textwidth(const char16_t *text);
+int textheight(const char16_t *text);
 // Whether a window larger or smaller than the buffer writes the lines again at
 // its own pixels (the look in force says; on until told).
 void KitSharpText(bool wanted);
@@ -135,17 +135,17 @@ void KitSharpText(bool wanted);
 // stretched into it; an image that already holds a picture keeps its size and
 // the new picture is drawn over it from the top-left corner. A missing or
 // corrupt file leaves the image as it was and prints one warning on stderr.
-void loadimage(IMAGE* img, const char16_t* path, int w = 0, int h = 0, bool resize = false);
+void loadimage(IMAGE *img, const char16_t *path, int w = 0, int h = 0, bool resize = false);
 // After pictures are let go (an IMAGE{} put in their place): their memory back to the system.
 void KitReturnFreedMemory();
-void putimage(int x, int y, const IMAGE* img, uint32_t rop = SRCCOPY);
-void putimage(int x, int y, int w, int h, const IMAGE* img, int sx, int sy, uint32_t rop = SRCCOPY);
+void putimage(int x, int y, const IMAGE *img, uint32_t rop = SRCCOPY);
+void putimage(int x, int y, int w, int h, const IMAGE *img, int sx, int sy, uint32_t rop = SRCCOPY);
 // The very pixels of putimage(x, y, w, h, mask, sx, sy, SRCAND) and then of
 // putimage(x, y, w, h, picture, sx, sy, SRCPAINT): a masked sprite in one pass.
-void KitPutMasked(int x, int y, int w, int h, const IMAGE* mask, const IMAGE* picture, int sx, int sy);
+void KitPutMasked(int x, int y, int w, int h, const IMAGE *mask, const IMAGE *picture, int sx, int sy);
 // The very pixels of putimage(at[i].x, at[i].y, img, SRCCOPY) for i = 0 .. n - 1
 // in turn, written row by row of the buffer: a picture tiled over the whole buffer.
-void KitPutImageTiles(const IMAGE* img, const POINT* at, int n);
+void KitPutImageTiles(const IMAGE *img, const POINT *at, int n);
 
 // ---- mouse queue ---------------------------------------------------------------
 bool MouseHit();
@@ -162,8 +162,8 @@ bool KitKeyHeld(int vk);
 // between two looks among them); asking forgets it. Keys a platform only polls
 // are not latched: KitKeyHeld's edges tell those.
 bool KitTakeKeyPress(int vk);
-bool QueryPerformanceCounter(int64_t* count);
-bool QueryPerformanceFrequency(int64_t* freq);
+bool QueryPerformanceCounter(int64_t *count);
+bool QueryPerformanceFrequency(int64_t *freq);
 void Sleep(unsigned ms);
 // The end of a frame: Sleep(ms) on the game's own clock, but in the real window
 // the sleep ends when the performance counter reads until (at most ms + 1 on),
@@ -183,19 +183,19 @@ int rand(); // 0 .. 32767
 // ---- messages (kit_say.cpp) -----------------------------------------------------
 // One line on standard error, "yishen: " before it, written whole after what
 // standard output holds; KitFatal then ends the program with status.
-void KitSay(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void KitFatal(int status, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void KitSay(const char *format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void KitFatal(int status, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- console -------------------------------------------------------------------
 // Text is UTF-8 in the source; written in the terminal's character set.
-void ConsoleWrite(const char* utf8);
+void ConsoleWrite(const char *utf8);
 // One line of console input without its line break; false at end of input.
 // keeps names what an empty answer keeps, shown beside the page's answer box.
-bool ConsoleReadLine(std::string* line, const char* keeps = nullptr);
+bool ConsoleReadLine(std::string *line, const char *keeps = nullptr);
 // True in a browser page, whose picture is fitted to the page: no window size to ask.
 bool KitWindowFillsPage();
 // Where console input comes from (stdin by default).
-void ConsoleSetInput(FILE* in);
+void ConsoleSetInput(FILE *in);
 // Started without a terminal (from a desktop entry): standard input is neither a
 // terminal nor a pipe or file, nor replaced, so the console's questions go into the window.
 bool KitNoTerminal();
@@ -204,7 +204,7 @@ bool KitNoTerminal();
 // Pulls interleaved stereo float frames at rate from fill, on the device's own
 // thread, until the program ends. False, after one line on stderr, when there is
 // no device: the game then runs silent.
-bool KitAudioOpen(int rate, void (*fill)(float* frames, int count));
+bool KitAudioOpen(int rate, void (*fill)(float *frames, int count));
 // Stops the device, waiting a moment for an open still under way: fill is never
 // called after it returns. At exit, and by the window's close before it ends the
 // program. False when that open is stuck in the driver and was left behind: its
@@ -235,7 +235,7 @@ void KitPointerMenu();
 constexpr int KIT_KEYS_PER_ACTION = 2;
 constexpr int KIT_VK_BACK = 0x08, KIT_VK_TAB = 0x09, KIT_VK_CONTROL = 0x11;
 struct KitAction {
-    const char* name; // as the settings file names it
+    const char *name; // as the settings file names it
     int vk;           // the key the game polls
 };
 extern const KitAction KitActions[];
@@ -244,8 +244,8 @@ extern const int KitActionCount;
 void KitBindKeys(int gameVk, const int keys[KIT_KEYS_PER_ACTION]);
 void KitBoundKeys(int gameVk, int keys[KIT_KEYS_PER_ACTION]);
 // "Left", "Z", "Space", ...; nullptr for a key that cannot be bound (the window's own among them).
-const char* KitKeyName(int vk);
-int KitKeyNamed(const char* name); // 0 when no key has that name
+const char *KitKeyName(int vk);
+int KitKeyNamed(const char *name); // 0 when no key has that name
 // A key as a player reads it on the screen: "空格", "回车", "↑", "Z", "Ctrl", ...; "" for none.
 std::u16string KitKeyShownName(int vk);
 
@@ -253,15 +253,24 @@ std::u16string KitKeyShownName(int vk);
 // and on (KIT_PAD_MUTE) or nothing (0); by default A 'Z', B 'X', Y Space,
 // either shoulder Shift, Start Esc, Back mute and X nothing. The d-pad and the
 // left stick are always the arrows. Mapped in the kit, so play hears the game's keys.
-enum KitPadButton { KIT_PAD_A, KIT_PAD_B, KIT_PAD_X, KIT_PAD_Y, KIT_PAD_LB, KIT_PAD_RB, KIT_PAD_START, KIT_PAD_BACK };
+enum KitPadButton {
+    KIT_PAD_A,
+    KIT_PAD_B,
+    KIT_PAD_X,
+    KIT_PAD_Y,
+    KIT_PAD_LB,
+    KIT_PAD_RB,
+    KIT_PAD_START,
+    KIT_PAD_BACK
+};
 constexpr int KIT_PAD_BUTTONS = 8;
 constexpr int KIT_PAD_MUTE = 0x100;
 // A job no button may take (not a game key, not mute) leaves the binding as it was.
 void KitBindPadButton(int button, int does);
 int KitPadButtonDoes(int button); // 0 for a button out of range
 // "A", "B", "X", "Y", "LB", "RB", "Start", "Back"; nullptr out of range.
-const char* KitPadButtonName(int button);
-int KitPadButtonNamed(const char* name); // -1 when no button has that name
+const char *KitPadButtonName(int button);
+int KitPadButtonNamed(const char *name); // -1 when no button has that name
 // Whether any pad holds a game key (its d-pad an arrow, its buttons what they do).
 bool KitPadHeld(int vk);
 // The last pad button that went down since the previous call, -1 if none (rebinding).
@@ -295,7 +304,7 @@ struct KitPlacement {
     bool placed = false;
     int x = 0, y = 0; // its top-left corner on the desktop
 };
-void KitSetPlacement(const KitPlacement& p);
+void KitSetPlacement(const KitPlacement &p);
 KitPlacement KitCurrentPlacement();
 // How the window hands its picture to the screen: through GL, or straight into
 // the window system's framebuffer, which costs far less where GL is drawn on the
@@ -317,25 +326,23 @@ void KitSetFocusToggles(bool toggles);
 bool KitFocusToggles();
 void KitSetPresent(KitPresent how);
 KitPresent KitCurrentPresent();
-const char* KitPresentName(KitPresent how);
-bool KitParsePresent(const char* name, KitPresent* how);
+const char *KitPresentName(KitPresent how);
+bool KitParsePresent(const char *name, KitPresent *how);
 // Called when the player changes a setting with the window's own keys:
 // fullscreen (Alt+Enter, F11), the look (F2) or the sound (M, -, =). nullptr: nobody listens.
 void KitSetSettingsListener(void (*changed)());
 
 // ---- the trace's file (platforms/*/outputs.cpp) -------------------------------------------
 // Cuts an open file back to its first bytes: the whole lines before a write the disk refused part of.
-bool KitCutFile(FILE* f, long long bytes);
+bool KitCutFile(FILE *f, long long bytes);
 
 // Colour conversions between COLORREF and the buffer's XRGB.
-constexpr uint32_t KitToPixel(COLORREF c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
+constexpr uint32_t KitToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 constexpr COLORREF KitToColorref(uint32_t p) {
     return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
 }
 
 // UTF-16 helpers.
-std::u16string KitUtf8ToUtf16(const char* s);
-std::string KitUtf16ToUtf8(const char16_t* s);
-int KitUtf16Length(const char16_t* s);
+std::u16string KitUtf8ToUtf16(const char *s);
+std::string KitUtf16ToUtf8(const char16_t *s);
+int KitUtf16Length(const char16_t *s);

@@ -11,7 +11,7 @@ void KitBlendRoundRect(int left, int top, int right, int bottom, int radius, COL
 // [inner, outer] (a disc when inner is 0), with opacity alpha 0 .. 255, clipped.
 void KitBlendRing(int cx, int cy, int inner, int outer, COLORREF colour, int alpha);
 // The back buffer as it is now, as an 800 x 900 image (for putimage).
-void KitCopyBackBuffer(IMAGE* out);
+void KitCopyBackBuffer(IMAGE *out);
 // Moves every pixel of the box (inclusive corners, clipped) toward colour by
 // alpha / 256, in two multiplies a pixel: for bands as wide as the screen laid
 // every frame, where KitBlendRoundRect's exact rounding would cost too much.

@@ -16,8 +16,9 @@ using namespace kit_internal;
 namespace {
 
 // The real clock waited on: the platform's, or a test's stand-in (UseRealClock).
-const RealClock PlatformClock = {kit_platform::Counter,       kit_platform::Frequency, kit_platform::Nap,
-                                 kit_platform::NapLateMicros, kit_platform::NapUntil,  kit_platform::IdleLeadMicros};
+const RealClock PlatformClock = {kit_platform::Counter,  kit_platform::Frequency,
+                                 kit_platform::Nap,      kit_platform::NapLateMicros,
+                                 kit_platform::NapUntil, kit_platform::IdleLeadMicros};
 const RealClock *realClock = &PlatformClock;
 
 enum class Form { Real, Virtual, Paced };
@@ -50,7 +51,6 @@ constexpr int64_t kIdleMicros = 1000;
 
 // A long sleep is cut into slices this long, with events pumped between them.
 constexpr int64_t kSleepSliceMicros = 4000;
-
 
 void SleepUntil(int64_t end, bool onTheDot = false) {
     const int64_t f = realClock->frequency();
@@ -95,7 +95,9 @@ constexpr int64_t kMaxLagMicros = 50000;
 int speedPercent = 100;
 int slowestPercent = 100; // since KitMarkGameSpeed
 // The assist's speed and the theatre's rate together.
-int64_t RealMicros(int64_t virtualSpan) { return (int64_t)((double)(virtualSpan * 100 / speedPercent) / paceRate); }
+int64_t RealMicros(int64_t virtualSpan) {
+    return (int64_t)((double)(virtualSpan * 100 / speedPercent) / paceRate);
+}
 
 // The virtual clock moved on by micros, then the real one waited for: a wait
 // never leaves the game's clock ahead of the wall clock, whatever a platform's
@@ -188,9 +190,7 @@ namespace kit_internal {
 
 void UseRealClock(const RealClock *stand) { realClock = stand ? stand : &PlatformClock; }
 
-int64_t ClockCounter() {
-    return Now() == Form::Real ? realClock->counter() : kCounterBase + virtualMicros;
-}
+int64_t ClockCounter() { return Now() == Form::Real ? realClock->counter() : kCounterBase + virtualMicros; }
 
 int64_t ClockFrequency() { return Now() == Form::Real ? realClock->frequency() : kVirtualFrequency; }
 

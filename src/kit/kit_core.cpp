@@ -21,33 +21,33 @@ namespace kit_internal {
 // Every use of the back buffer, for a held present to tell whether it was drawn on since.
 static uint64_t canvasUses = 0;
 
-Canvas& TheCanvas() {
+Canvas &TheCanvas() {
     ++canvasUses;
     static Canvas canvas = [] {
         Canvas c;
         size_t bytes = (size_t)c.w * c.h * sizeof(uint32_t);
         bytes = (bytes + 4095) / 4096 * 4096;
-        c.pixels = (uint32_t*)kit_platform::PageAlignedAlloc(bytes);
+        c.pixels = (uint32_t *)kit_platform::PageAlignedAlloc(bytes);
         std::memset(c.pixels, 0, bytes);
         return c;
     }();
     return canvas;
 }
 
-DrawState& State() {
+DrawState &State() {
     static DrawState state;
     return state;
 }
 
 void ResetDrawState() { State() = DrawState{}; }
 
-InputState& Input() {
+InputState &Input() {
     static InputState input;
     return input;
 }
 
 void PushMouse(unsigned kind, int x, int y) {
-    InputState& in = Input();
+    InputState &in = Input();
     in.mouseX = x;
     in.mouseY = y;
     if (kind == WM_LBUTTONDOWN) in.keys[VK_LBUTTON] = true;
@@ -56,7 +56,7 @@ void PushMouse(unsigned kind, int x, int y) {
     // first, so a stream of moves never pushes a press or a release out.
     if (in.mouse.size() >= 256) {
         auto move = std::find_if(in.mouse.begin(), in.mouse.end(),
-                                 [](const MOUSEMSG& q) { return q.uMsg == WM_MOUSEMOVE; });
+                                 [](const MOUSEMSG &q) { return q.uMsg == WM_MOUSEMOVE; });
         in.mouse.erase(move != in.mouse.end() ? move : in.mouse.begin());
     }
     MOUSEMSG m;
@@ -68,14 +68,12 @@ void PushMouse(unsigned kind, int x, int y) {
 }
 
 static KitHooks hooks;
-const KitHooks& Hooks() { return hooks; }
+const KitHooks &Hooks() { return hooks; }
 
 static KitBackend backend = KitBackend::Window;
 static bool windowOpen = false;
 
-const Backend& Current() {
-    return backend == KitBackend::Window ? WindowBackend() : HeadlessBackend();
-}
+const Backend &Current() { return backend == KitBackend::Window ? WindowBackend() : HeadlessBackend(); }
 
 static void Polled() {
     HandStop();
@@ -87,7 +85,7 @@ static void Polled() {
 
 void SetKey(int vk, bool down) {
     if (vk < 0 || vk >= 256) return;
-    InputState& in = Input();
+    InputState &in = Input();
     if (down && !in.keys[vk]) in.pressed[vk] = true;
     in.keys[vk] = down;
 }
@@ -99,7 +97,7 @@ using namespace kit_internal;
 void KitSelectBackend(KitBackend b) { backend = b; }
 KitBackend KitCurrentBackend() { return backend; }
 bool KitWindowOpen() { return windowOpen; }
-void KitSetHooks(const KitHooks& h) { hooks = h; }
+void KitSetHooks(const KitHooks &h) { hooks = h; }
 KitHooks KitHooksNow() { return hooks; }
 
 void KitInjectKey(int vk, bool down) { SetKey(vk, down); }
@@ -113,13 +111,13 @@ bool KitTakeKeyPress(int vk) {
 
 void KitInjectMouse(unsigned kind, int x, int y) { PushMouse(kind, x, y); }
 
-const uint32_t* KitBackBuffer() { return TheCanvas().pixels; }
+const uint32_t *KitBackBuffer() { return TheCanvas().pixels; }
 
 // ---- window and presentation ------------------------------------------------
 
 void initgraph(int width, int height, int) {
     ResetDrawState();
-    Canvas& c = TheCanvas();
+    Canvas &c = TheCanvas();
     std::memset(c.pixels, 0, (size_t)c.w * c.h * sizeof(uint32_t));
     Current().open(width, height);
     windowOpen = true;
@@ -137,7 +135,7 @@ void setaspectratio(float xs, float ys) {
 }
 
 // Read back by the simulator's checks after the window has been opened again.
-void getaspectratio(float* xs, float* ys) {
+void getaspectratio(float *xs, float *ys) {
     *xs = State().aspectX;
     *ys = State().aspectY;
 }
@@ -224,8 +222,8 @@ void settextcolor(COLORREF c) { State().textColor = c; }
 void setlinecolor(COLORREF c) { State().lineColor = c; }
 void setfillcolor(COLORREF c) { State().fillColor = c; }
 
-void settextstyle(int h, int w, const char16_t* face) {
-    DrawState& s = State();
+void settextstyle(int h, int w, const char16_t *face) {
+    DrawState &s = State();
     s.textHeight = h;
     s.textWidth = w;
     s.textFace = face ? face : u"";
@@ -240,7 +238,7 @@ bool MouseHit() {
 
 MOUSEMSG GetMouseMsg() {
     Polled();
-    InputState& in = Input();
+    InputState &in = Input();
     if (in.mouse.empty()) return MOUSEMSG{};
     MOUSEMSG m = in.mouse.front();
     in.mouse.pop_front();
@@ -263,12 +261,12 @@ bool KitKeyHeld(int vk) {
 
 // ---- time -------------------------------------------------------------------------
 
-bool QueryPerformanceCounter(int64_t* count) {
+bool QueryPerformanceCounter(int64_t *count) {
     *count = ClockCounter();
     return true;
 }
 
-bool QueryPerformanceFrequency(int64_t* freq) {
+bool QueryPerformanceFrequency(int64_t *freq) {
     *freq = ClockFrequency();
     return true;
 }
@@ -318,9 +316,9 @@ uint32_t KitRandomState() { return crt::holdrand; }
 
 // ---- console --------------------------------------------------------------------------
 
-static FILE* consoleIn = nullptr;
+static FILE *consoleIn = nullptr;
 
-void ConsoleSetInput(FILE* in) { consoleIn = in; }
+void ConsoleSetInput(FILE *in) { consoleIn = in; }
 
 bool KitWindowFillsPage() { return kit_platform::InPage(); }
 
@@ -343,12 +341,13 @@ bool KitNoTerminal() {
 #endif
 }
 
-bool ConsoleReadLine(std::string* line, const char* keeps) {
-    FILE* in = consoleIn ? consoleIn : stdin;
+bool ConsoleReadLine(std::string *line, const char *keeps) {
+    FILE *in = consoleIn ? consoleIn : stdin;
     line->clear();
     bool ended = false;
     // The page's panel names beside its box what an empty answer keeps.
-    const std::string said = keeps && *keeps ? std::string(KitWords("直接按回车（或手柄的 A 键）：")) + keeps : "";
+    const std::string said =
+        keeps && *keeps ? std::string(KitWords("直接按回车（或手柄的 A 键）：")) + keeps : "";
     if (!consoleIn && kit_platform::PanelReadLine(line, &ended, said.c_str())) return !ended;
     int c;
     bool any = false;
@@ -363,25 +362,43 @@ bool ConsoleReadLine(std::string* line, const char* keeps) {
 
 // ---- UTF helpers ------------------------------------------------------------------------
 
-std::u16string KitUtf8ToUtf16(const char* s) {
+std::u16string KitUtf8ToUtf16(const char *s) {
     std::u16string out;
-    const unsigned char* p = (const unsigned char*)s;
+    const unsigned char *p = (const unsigned char *)s;
     while (*p) {
         uint32_t cp;
         int extra;
-        if (*p < 0x80) { cp = *p; extra = 0; }
-        else if ((*p & 0xE0) == 0xC0) { cp = *p & 0x1F; extra = 1; }
-        else if ((*p & 0xF0) == 0xE0) { cp = *p & 0x0F; extra = 2; }
-        else if ((*p & 0xF8) == 0xF0) { cp = *p & 0x07; extra = 3; }
-        else { ++p; out.push_back(0xFFFD); continue; }
+        if (*p < 0x80) {
+            cp = *p;
+            extra = 0;
+        } else if ((*p & 0xE0) == 0xC0) {
+            cp = *p & 0x1F;
+            extra = 1;
+        } else if ((*p & 0xF0) == 0xE0) {
+            cp = *p & 0x0F;
+            extra = 2;
+        } else if ((*p & 0xF8) == 0xF0) {
+            cp = *p & 0x07;
+            extra = 3;
+        } else {
+            ++p;
+            out.push_back(0xFFFD);
+            continue;
+        }
         ++p;
         bool bad = false;
         for (int i = 0; i < extra; ++i) {
-            if ((*p & 0xC0) != 0x80) { bad = true; break; }
+            if ((*p & 0xC0) != 0x80) {
+                bad = true;
+                break;
+            }
             cp = (cp << 6) | (*p & 0x3F);
             ++p;
         }
-        if (bad) { out.push_back(0xFFFD); continue; }
+        if (bad) {
+            out.push_back(0xFFFD);
+            continue;
+        }
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back((char16_t)(0xD800 + (cp >> 10)));
@@ -393,7 +410,7 @@ std::u16string KitUtf8ToUtf16(const char* s) {
     return out;
 }
 
-std::string KitUtf16ToUtf8(const char16_t* s) {
+std::string KitUtf16ToUtf8(const char16_t *s) {
     std::string out;
     for (; *s; ++s) {
         uint32_t cp = *s;
@@ -401,9 +418,12 @@ std::string KitUtf16ToUtf8(const char16_t* s) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[1] - 0xDC00);
             ++s;
         }
-        if (cp < 0x80) out.push_back((char)cp);
-        else if (cp < 0x800) { out.push_back((char)(0xC0 | (cp >> 6))); out.push_back((char)(0x80 | (cp & 0x3F))); }
-        else if (cp < 0x10000) {
+        if (cp < 0x80)
+            out.push_back((char)cp);
+        else if (cp < 0x800) {
+            out.push_back((char)(0xC0 | (cp >> 6)));
+            out.push_back((char)(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
             out.push_back((char)(0xE0 | (cp >> 12)));
             out.push_back((char)(0x80 | ((cp >> 6) & 0x3F)));
             out.push_back((char)(0x80 | (cp & 0x3F)));
@@ -417,8 +437,9 @@ std::string KitUtf16ToUtf8(const char16_t* s) {
     return out;
 }
 
-int KitUtf16Length(const char16_t* s) {
+int KitUtf16Length(const char16_t *s) {
     int n = 0;
-    while (s[n]) ++n;
+    while (s[n])
+        ++n;
     return n;
 }

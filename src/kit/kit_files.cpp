@@ -2,8 +2,8 @@
 // platform's files.cpp: platforms/posix, platforms/win32). Each save goes
 // through a temporary file in the target's own folder (a rename never crosses
 // disks), flushed before the rename and the folder flushed after it.
-#include "files_platform.h"
 #include "kit_files.h"
+#include "files_platform.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -13,14 +13,14 @@
 #include <cstring>
 #include <ctime>
 
-std::string kit_files::Parent(const std::string& path) {
+std::string kit_files::Parent(const std::string &path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 using namespace kit_files;
 
-std::string KitWriteFileAtomic(const std::string& link, const std::string& bytes) {
+std::string KitWriteFileAtomic(const std::string &link, const std::string &bytes) {
     // Through a link the file it names is replaced, beside itself, so the link
     // stays one; the file keeps its permissions (a private file stays private).
     const std::string path = Followed(link);
@@ -28,7 +28,7 @@ std::string KitWriteFileAtomic(const std::string& link, const std::string& bytes
     return fault.empty() ? MoveInto(temporary, path, true, nullptr) : fault;
 }
 
-std::string KitWriteFileNew(const std::string& path, const std::string& bytes, bool* taken) {
+std::string KitWriteFileNew(const std::string &path, const std::string &bytes, bool *taken) {
     *taken = false;
     std::string temporary, fault = WriteTemporary(path, bytes, &temporary);
     return fault.empty() ? MoveInto(temporary, path, false, taken) : fault;
@@ -43,9 +43,9 @@ std::string KitLocalStamp() {
     return stamp;
 }
 
-int KitRemoveStaleTemporaries(const std::string& folder) {
+int KitRemoveStaleTemporaries(const std::string &folder) {
     int removed = 0;
-    for (const std::string& name : KitListFolder(folder)) {
+    for (const std::string &name : KitListFolder(folder)) {
         // NAME.tmp-PID as KitWriteFileAtomic writes it: a process number of our own digits, never 0.
         size_t mark = name.rfind(".tmp-");
         if (mark == std::string::npos || mark == 0) continue;
@@ -58,7 +58,7 @@ int KitRemoveStaleTemporaries(const std::string& folder) {
     return removed;
 }
 
-std::string KitSetAside(const std::string& path, bool copy) {
+std::string KitSetAside(const std::string &path, bool copy) {
     std::string base = path + ".bad-" + KitLocalStamp();
     for (int n = 0; n < 1000; ++n) {
         std::string name = n == 0 ? base : base + "-" + std::to_string(n);

@@ -1,13 +1,13 @@
 // Data path lookup and loadimage (PNG decoding: kit_png.cpp, or WIC on Windows).
 #include "kit_internal.h"
 
+#include "platform.h"
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
-#include "platform.h"
 
 using namespace kit_internal;
 
@@ -17,7 +17,6 @@ constexpr int kMaxSide = 16384;
 } // namespace
 
 // ---- data paths ------------------------------------------------------------
-
 
 std::vector<std::string> kit_internal::DataPathCandidates(const char16_t *gamePath) {
     if (!gamePath) return {};
@@ -75,7 +74,7 @@ void loadimage(IMAGE *img, const char16_t *path, int w, int h, bool resize) {
             if (c == '\\') c = '/';
         if (!full.empty()) tried += (tried.empty() ? "" : ", ") + full + " (not a picture the game can read)";
         KitSay("cannot load %s: %s", shown.c_str(),
-                     tried.empty() ? "no place to look for it" : ("tried " + tried).c_str());
+               tried.empty() ? "no place to look for it" : ("tried " + tried).c_str());
         return;
     }
     // An empty image takes the requested size; a filled one keeps its own and

@@ -15,11 +15,11 @@ namespace kit_internal {
 
 // The 800 x 900 logical back buffer, page-aligned so uploads stay fast.
 struct Canvas {
-    uint32_t* pixels = nullptr; // XRGB
+    uint32_t *pixels = nullptr; // XRGB
     int w = KIT_LOGICAL_W;
     int h = KIT_LOGICAL_H;
 };
-Canvas& TheCanvas(); // allocated on first use, lives for the run
+Canvas &TheCanvas(); // allocated on first use, lives for the run
 
 struct DrawState {
     COLORREF lineColor = 0xFFFFFF;
@@ -35,7 +35,7 @@ struct DrawState {
     float aspectX = 1.0f;
     float aspectY = 1.0f;
 };
-DrawState& State();
+DrawState &State();
 void ResetDrawState(); // initgraph: settings at their defaults
 
 // Input shared by both backends: key table and mouse queue.
@@ -48,14 +48,14 @@ struct InputState {
     int mouseX = 0;
     int mouseY = 0;
 };
-InputState& Input();
+InputState &Input();
 // A key held or let go, from the window or a script; a press is latched.
 void SetKey(int vk, bool down);
 void PushMouse(unsigned kind, int x, int y);
 
-const KitHooks& Hooks();
+const KitHooks &Hooks();
 // The window backend's news of where the window now is; byPlayer: a fullscreen switch.
-void NotePlacement(const KitPlacement& p, bool byPlayer);
+void NotePlacement(const KitPlacement &p, bool byPlayer);
 // A keyboard key went down or up: set hears each game key it drives, with
 // whether that key is now held (a key bound to nothing is itself).
 void KeyFromKeyboard(int vk, bool down, void (*set)(int gameVk, bool held));
@@ -69,14 +69,14 @@ short BoundKeyState(int vk, short (*state)(int vk));
 void NoteSettingChanged();
 
 // The folder part of a path ("." when it has none, "/" at the root) and the rest.
-inline void SplitPath(const std::string& path, std::string* folder, std::string* name) {
+inline void SplitPath(const std::string &path, std::string *folder, std::string *name) {
     size_t slash = path.find_last_of("/\\");
     *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     *name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The backend in force (KitSelectBackend).
-const Backend& Current();
+const Backend &Current();
 
 // Presents the back buffer, after F2's look switch and with its note for a moment.
 void PresentFrame();
@@ -109,7 +109,9 @@ void UseRealClock(const RealClock *stand);
 // Counter ticks and microseconds, without overflow: a nanosecond counter times a
 // million passes the 64-bit range after two and a half hours of uptime.
 inline int64_t ToMicros(int64_t ticks, int64_t f) { return ticks / f * 1000000 + ticks % f * 1000000 / f; }
-inline int64_t ToTicks(int64_t micros, int64_t f) { return micros / 1000000 * f + micros % 1000000 * f / 1000000; }
+inline int64_t ToTicks(int64_t micros, int64_t f) {
+    return micros / 1000000 * f + micros % 1000000 * f / 1000000;
+}
 void ClockSleep(unsigned ms); // the window's events pumped all along
 void ClockSleepFrame(unsigned ms, int64_t until);
 int64_t ClockCalendar();
@@ -117,7 +119,7 @@ void ClockIdle();
 void ClockPollStep(); // what one key or mouse poll costs
 
 // Text: rasterise one line at (x, y) in the text colour; returns its advance width.
-int DrawTextLine(int x, int y, const char16_t* text, bool draw);
+int DrawTextLine(int x, int y, const char16_t *text, bool draw);
 // Larger cells would only cost memory; nothing on an 800 x 900 screen needs them.
 constexpr int kMaxTextCell = 1024;
 // A line's cell height for a settextstyle height (0 or less: 16).
@@ -136,8 +138,8 @@ inline uint32_t Mix(uint32_t dst, uint32_t src, unsigned a) {
 // Four pixels at a time: -O2 leaves plain loops with unknown length scalar.
 typedef uint32_t Quad __attribute__((vector_size(16)));
 
-// n pixels from p on (the raster's spans, the stamps' runs). Runs up to sixteen take a fixed few stores whose places
-// overlap, rather than a loop whose length changes from row to row.
+// n pixels from p on (the raster's spans, the stamps' runs). Runs up to sixteen take a fixed few stores whose
+// places overlap, rather than a loop whose length changes from row to row.
 inline void Fill(uint32_t *__restrict p, int64_t n, uint32_t px) {
     if (n <= 0) return;
     if (n < 4) {
@@ -157,14 +159,14 @@ inline void Fill(uint32_t *__restrict p, int64_t n, uint32_t px) {
 }
 
 // The font file a face name resolves to ("" when no font can be loaded).
-std::string FontFileFor(const char16_t* face);
+std::string FontFileFor(const char16_t *face);
 
 // Every place a game path ("image\\x.png") is looked for, in that order: the
 // working directory, beside the executable, the installed data directory (none
 // for a path outside the data roots).
-std::vector<std::string> DataPathCandidates(const char16_t* gamePath);
+std::vector<std::string> DataPathCandidates(const char16_t *gamePath);
 // "" when the place is a file that opens for reading, else why not.
-std::string CannotRead(const std::string& place);
+std::string CannotRead(const std::string &place);
 
 // A stop request waits (kit_stop.cpp); HandStop hands it over and ends the
 // program, at the places the game may be left: polls, sleeps, idles, flushes.

@@ -1,7 +1,7 @@
 // The player's keys: each game key answers to the keyboard keys bound to it,
 // mapped before the game or a recording hears them.
-#include "kit_lang.h"
 #include "kit_internal.h"
+#include "kit_lang.h"
 #include "kit_tap.h"
 
 #include <cstring>
@@ -10,27 +10,65 @@
 namespace {
 
 struct Name {
-    const char* name;
+    const char *name;
     int vk;
 };
 // Keys a player may bind. M, -, =, F1, F2 and F11 belong to the window (sound, look, fullscreen).
 const Name Names[] = {
-    {"Up", VK_UP},       {"Down", VK_DOWN},      {"Left", VK_LEFT}, {"Right", VK_RIGHT},      {"Space", VK_SPACE},
-    {"Enter", VK_RETURN}, {"Esc", VK_ESCAPE},    {"Shift", VK_SHIFT}, {"Ctrl", KIT_VK_CONTROL}, {"Tab", KIT_VK_TAB},
+    {"Up", VK_UP},
+    {"Down", VK_DOWN},
+    {"Left", VK_LEFT},
+    {"Right", VK_RIGHT},
+    {"Space", VK_SPACE},
+    {"Enter", VK_RETURN},
+    {"Esc", VK_ESCAPE},
+    {"Shift", VK_SHIFT},
+    {"Ctrl", KIT_VK_CONTROL},
+    {"Tab", KIT_VK_TAB},
     {"Backspace", KIT_VK_BACK},
-    {"A", 'A'}, {"B", 'B'}, {"C", 'C'}, {"D", 'D'}, {"E", 'E'}, {"F", 'F'}, {"G", 'G'}, {"H", 'H'}, {"I", 'I'},
-    {"J", 'J'}, {"K", 'K'}, {"L", 'L'}, {"N", 'N'}, {"O", 'O'}, {"P", 'P'}, {"Q", 'Q'}, {"R", 'R'}, {"S", 'S'},
-    {"T", 'T'}, {"U", 'U'}, {"V", 'V'}, {"W", 'W'}, {"X", 'X'}, {"Y", 'Y'}, {"Z", 'Z'},
-    {"0", '0'}, {"1", '1'}, {"2", '2'}, {"3", '3'}, {"4", '4'}, {"5", '5'}, {"6", '6'}, {"7", '7'}, {"8", '8'},
+    {"A", 'A'},
+    {"B", 'B'},
+    {"C", 'C'},
+    {"D", 'D'},
+    {"E", 'E'},
+    {"F", 'F'},
+    {"G", 'G'},
+    {"H", 'H'},
+    {"I", 'I'},
+    {"J", 'J'},
+    {"K", 'K'},
+    {"L", 'L'},
+    {"N", 'N'},
+    {"O", 'O'},
+    {"P", 'P'},
+    {"Q", 'Q'},
+    {"R", 'R'},
+    {"S", 'S'},
+    {"T", 'T'},
+    {"U", 'U'},
+    {"V", 'V'},
+    {"W", 'W'},
+    {"X", 'X'},
+    {"Y", 'Y'},
+    {"Z", 'Z'},
+    {"0", '0'},
+    {"1", '1'},
+    {"2", '2'},
+    {"3", '3'},
+    {"4", '4'},
+    {"5", '5'},
+    {"6", '6'},
+    {"7", '7'},
+    {"8", '8'},
     {"9", '9'},
 };
 
 // How the keys whose file names are not what a player reads are shown on the screen.
 const struct {
     int vk;
-    const char16_t* shown;
+    const char16_t *shown;
 } ShownNames[] = {
-    {VK_UP, u"↑"},       {VK_DOWN, u"↓"},     {VK_LEFT, u"←"}, {VK_RIGHT, u"→"},
+    {VK_UP, u"↑"},       {VK_DOWN, u"↓"},      {VK_LEFT, u"←"},        {VK_RIGHT, u"→"},
     {VK_SPACE, u"空格"}, {VK_RETURN, u"回车"}, {KIT_VK_BACK, u"退格"},
 };
 
@@ -78,8 +116,8 @@ void TellHeld(void (*set)(int gameVk, bool held), int onlyFor) {
 } // namespace
 
 const KitAction KitActions[] = {
-    {"up", VK_UP},       {"down", VK_DOWN},  {"left", VK_LEFT},   {"right", VK_RIGHT}, {"fire", 'Z'},
-    {"look", 'X'},       {"focus", VK_SHIFT}, {"answer", VK_SPACE}, {"pause", VK_ESCAPE},
+    {"up", VK_UP}, {"down", VK_DOWN},   {"left", VK_LEFT},    {"right", VK_RIGHT},  {"fire", 'Z'},
+    {"look", 'X'}, {"focus", VK_SHIFT}, {"answer", VK_SPACE}, {"pause", VK_ESCAPE},
 };
 const int KitActionCount = sizeof KitActions / sizeof KitActions[0];
 
@@ -97,8 +135,8 @@ void KitBoundKeys(int gameVk, int keys[KIT_KEYS_PER_ACTION]) {
         keys[k] = gameVk >= 0 && gameVk < 256 ? Bound[gameVk][k] : 0;
 }
 
-const char* KitKeyName(int vk) {
-    for (const Name& n : Names)
+const char *KitKeyName(int vk) {
+    for (const Name &n : Names)
         if (n.vk == vk) return n.name;
     return nullptr;
 }
@@ -134,15 +172,15 @@ int KitTakeKeyboardKey() {
 }
 
 std::u16string KitKeyShownName(int vk) {
-    for (const auto& n : ShownNames)
+    for (const auto &n : ShownNames)
         if (n.vk == vk) return KitWords(n.shown);
-    const char* name = KitKeyName(vk);
+    const char *name = KitKeyName(vk);
     // The rest are ASCII: letters, digits, Esc, Shift, Ctrl, Tab.
     return name ? std::u16string(name, name + std::strlen(name)) : std::u16string();
 }
 
-int KitKeyNamed(const char* name) {
-    for (const Name& n : Names)
+int KitKeyNamed(const char *name) {
+    for (const Name &n : Names)
         if (std::strcmp(n.name, name) == 0) return n.vk;
     return 0;
 }
@@ -168,9 +206,9 @@ void KeyFromKeyboard(int vk, bool down, void (*set)(int gameVk, bool held)) {
 bool SettingsInputOpen() { return SettingsOpen; }
 
 void ForgetKeyboard() {
-    for (bool& k : KeyboardHeld)
+    for (bool &k : KeyboardHeld)
         k = false;
-    for (bool& k : GameHeld)
+    for (bool &k : GameHeld)
         k = false;
 }
 

@@ -18,7 +18,7 @@ struct Pad {
 std::vector<Pad> pads;
 PadSinks sinks;
 bool padHeld[256] = {};
-bool padA = false; // A of any pad, for its clicks
+bool padA = false;       // A of any pad, for its clicks
 bool padClicked = false; // A's press went out as a click, so its release does too
 // A button of any pad, for its presses: a press, never the release, as a key's;
 // held through a reopened window it stays one press.

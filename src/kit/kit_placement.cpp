@@ -8,17 +8,17 @@ KitPlacement Kept;
 void (*Listener)() = nullptr;
 } // namespace
 
-void KitSetPlacement(const KitPlacement& p) { Kept = p; }
+void KitSetPlacement(const KitPlacement &p) { Kept = p; }
 
 namespace {
 KitPresent Present = KitPresent::Auto;
-constexpr const char* PresentNames[] = {"auto", "gl", "framebuffer"};
+constexpr const char *PresentNames[] = {"auto", "gl", "framebuffer"};
 } // namespace
 
 void KitSetPresent(KitPresent how) { Present = how; }
 KitPresent KitCurrentPresent() { return Present; }
-const char* KitPresentName(KitPresent how) { return PresentNames[(int)how]; }
-bool KitParsePresent(const char* name, KitPresent* how) {
+const char *KitPresentName(KitPresent how) { return PresentNames[(int)how]; }
+bool KitParsePresent(const char *name, KitPresent *how) {
     for (int i = 0; i < 3; ++i)
         if (name && std::strcmp(name, PresentNames[i]) == 0) {
             *how = (KitPresent)i;
@@ -39,7 +39,7 @@ void KitToggleFullscreen() {
 }
 
 namespace kit_internal {
-void NotePlacement(const KitPlacement& p, bool byPlayer) {
+void NotePlacement(const KitPlacement &p, bool byPlayer) {
     Kept = p;
     if (byPlayer) NoteSettingChanged();
 }

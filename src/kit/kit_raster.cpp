@@ -438,10 +438,12 @@ const int16_t *HalfWidths(int64_t R) {
 // The rows of a ring about a pixel centre from the kept half-widths: pixels
 // inside doubled radius outer and outside inner (no hole when inner <= 0);
 // false when the ellipse is no such circle or too large to keep.
-template <class RowFn> bool KeptCircleRows(const Surface &s, const Ellipse2 &e, int64_t outer, int64_t inner, RowFn fn) {
+template <class RowFn>
+bool KeptCircleRows(const Surface &s, const Ellipse2 &e, int64_t outer, int64_t inner, RowFn fn) {
     if (e.rx2 != e.ry2 || (e.rx2 & 1) || (e.cx2 & 1) || (e.cy2 & 1) || outer > kKeptRadius2 || outer <= 0)
         return false;
-    const int64_t cx = e.cx2 / 2, cy = e.cy2 / 2, reach = (outer - 1) / 2, hole = inner > 0 ? (inner - 1) / 2 : -1;
+    const int64_t cx = e.cx2 / 2, cy = e.cy2 / 2, reach = (outer - 1) / 2,
+                  hole = inner > 0 ? (inner - 1) / 2 : -1;
     const int16_t *out = HalfWidths(outer);
     const int16_t *in = inner > 0 ? HalfWidths(inner) : nullptr;
     int64_t y0 = std::max<int64_t>(cy - reach, 0), y1 = std::min<int64_t>(cy + reach, s.h - 1);
@@ -806,7 +808,8 @@ KeptPie *KeptPieSlot(const Surface &s, const Ellipse2 &e, double st, double en, 
     key->ry2 = e.ry2;
     key->parity = (e.cx2 & 1) | (e.cy2 & 1) << 1;
     uint64_t size = (uint64_t)(e.rx2 << 10 | e.ry2 << 2 | key->parity);
-    uint64_t h = (key->st * 0x9E3779B97F4A7C15ull) ^ (key->en * 0xC2B2AE3D27D4EB4Full) ^ (size * 0x165667B19E3779F9ull);
+    uint64_t h = (key->st * 0x9E3779B97F4A7C15ull) ^ (key->en * 0xC2B2AE3D27D4EB4Full) ^
+                 (size * 0x165667B19E3779F9ull);
     Set &set = kept[h >> 54];
     int w = set.way[1].key == *key ? 1 : set.way[0].key == *key ? 0 : set.older;
     set.older = 1 - w;
@@ -852,7 +855,8 @@ void solidpie(int left, int top, int right, int bottom, double stangle, double e
         // Only a sweep asked for before is likely to come again: a turning one
         // changes its angles every frame and would only pay for the keeping.
         if (!k || !seen) {
-            EllipseDisc(s, e, [&](int64_t row, const RowSpans &spans) { SweepRowFill(s, e, plan, row, spans, px); });
+            EllipseDisc(
+                s, e, [&](int64_t row, const RowSpans &spans) { SweepRowFill(s, e, plan, row, spans, px); });
             return;
         }
         k->key = key;
@@ -925,7 +929,8 @@ KeptPolygon *KeptPolygonSlot(const POINT *p, int num, PolygonKey *key) {
     for (int i = 1; i < num; ++i) {
         key->d[2 * i - 2] = (int16_t)(p[i].x - p[0].x);
         key->d[2 * i - 1] = (int16_t)(p[i].y - p[0].y);
-        h = (h ^ (uint16_t)key->d[2 * i - 2] ^ (uint64_t)(uint16_t)key->d[2 * i - 1] << 16) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (uint16_t)key->d[2 * i - 2] ^ (uint64_t)(uint16_t)key->d[2 * i - 1] << 16) *
+            0x9E3779B97F4A7C15ull;
     }
     static_assert(KeptPolygons::kSets == size_t(1) << 12, "the hash's top 12 bits pick the set");
     KeptPolygons::Set &set = Kept().sets[h >> 52];
@@ -1068,7 +1073,8 @@ struct BlitWindow {
     int64_t s0x, s0y, s1x, s1y, offX, offY;
 };
 
-bool CutBlit(const Surface &s, int x, int y, int w, int h, const IMAGE *img, int sx, int sy, BlitWindow *out) {
+bool CutBlit(const Surface &s, int x, int y, int w, int h, const IMAGE *img, int sx, int sy,
+             BlitWindow *out) {
     if (!img || img->width <= 0 || img->height <= 0 || w <= 0 || h <= 0) return false;
     if (img->pixels.size() < (size_t)img->width * img->height) return false;
     // The window in source coordinates, then cut to the source and the buffer;

@@ -15,7 +15,7 @@ namespace {
 std::mutex saidLock;
 std::vector<std::string> said;
 
-void Write(const std::string& words) {
+void Write(const std::string &words) {
     const std::string line = "yishen: " + words + "\n";
     std::fflush(stdout);
     // One write, so lines from two threads never mix.
@@ -24,7 +24,7 @@ void Write(const std::string& words) {
     if (said.size() < 16) said.push_back(words);
 }
 
-void Say(const char* format, va_list args) {
+void Say(const char *format, va_list args) {
     va_list again;
     va_copy(again, args);
     const int n = std::vsnprintf(nullptr, 0, format, again);
@@ -40,7 +40,7 @@ void Say(const char* format, va_list args) {
 
 } // namespace
 
-void kit_platform::Say(const char* line) { Write(line); }
+void kit_platform::Say(const char *line) { Write(line); }
 
 std::vector<std::string> kit_internal::TakeSaidLines() {
     std::lock_guard<std::mutex> hold(saidLock);
@@ -49,14 +49,14 @@ std::vector<std::string> kit_internal::TakeSaidLines() {
     return taken;
 }
 
-void KitSay(const char* format, ...) {
+void KitSay(const char *format, ...) {
     va_list args;
     va_start(args, format);
     Say(format, args);
     va_end(args);
 }
 
-void KitFatal(int status, const char* format, ...) {
+void KitFatal(int status, const char *format, ...) {
     va_list args;
     va_start(args, format);
     Say(format, args);

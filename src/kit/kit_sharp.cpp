@@ -16,8 +16,8 @@ std::shared_ptr<TextRun> open;
 // writes new ones every frame replaces them. Past this many the oldest go.
 constexpr size_t kMaxRuns = 256;
 
-void Copy(const TextRun& r, std::vector<uint32_t>* out) {
-    const Canvas& cv = TheCanvas();
+void Copy(const TextRun &r, std::vector<uint32_t> *out) {
+    const Canvas &cv = TheCanvas();
     int w = r.right - r.left;
     out->resize((size_t)w * (r.bottom - r.top));
     for (int y = r.top; y < r.bottom; ++y)
@@ -25,7 +25,7 @@ void Copy(const TextRun& r, std::vector<uint32_t>* out) {
                     (size_t)w * sizeof(uint32_t));
 }
 
-bool StillShown(const TextRun& r, const uint32_t* pixels) {
+bool StillShown(const TextRun &r, const uint32_t *pixels) {
     int w = r.right - r.left;
     for (int y = r.top; y < r.bottom; ++y)
         if (std::memcmp(r.after.data() + (size_t)(y - r.top) * w, pixels + (size_t)y * KIT_LOGICAL_W + r.left,
@@ -34,7 +34,7 @@ bool StillShown(const TextRun& r, const uint32_t* pixels) {
     return true;
 }
 
-bool Inside(const TextRun& a, const TextRun& b) {
+bool Inside(const TextRun &a, const TextRun &b) {
     return a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
 }
 
@@ -47,8 +47,8 @@ void SharpTextEnable(bool on) {
 
 bool SharpTextRecording() { return enabled && wanted; }
 
-void SharpTextBegin(int x, int y, int width, const char16_t* text) {
-    const DrawState& st = State();
+void SharpTextBegin(int x, int y, int width, const char16_t *text) {
+    const DrawState &st = State();
     auto r = std::make_shared<TextRun>();
     r->x = x;
     r->y = y;
@@ -62,7 +62,7 @@ void SharpTextBegin(int x, int y, int width, const char16_t* text) {
     r->advance = width;
     // Room for glyphs that reach past their cell (a handwriting face's strokes).
     int pad = 2 + r->height / 8;
-    const Canvas& cv = TheCanvas();
+    const Canvas &cv = TheCanvas();
     r->left = std::clamp(x - pad, 0, cv.w);
     r->right = std::clamp(x + width + pad, 0, cv.w);
     r->top = std::clamp(y - pad, 0, cv.h);
@@ -76,23 +76,24 @@ void SharpTextEnd() {
     if (!open) return;
     Copy(*open, &open->after);
     // Lines wholly under the new one's box are drawn again with it, or were written over.
-    const TextRun& added = *open;
+    const TextRun &added = *open;
     runs.erase(std::remove_if(runs.begin(), runs.end(),
-                              [&](const std::shared_ptr<TextRun>& r) { return Inside(*r, added); }),
+                              [&](const std::shared_ptr<TextRun> &r) { return Inside(*r, added); }),
                runs.end());
     if (runs.size() >= kMaxRuns) runs.erase(runs.begin());
     runs.push_back(std::move(open));
     open.reset();
 }
 
-std::vector<std::shared_ptr<const TextRun>> SharpTextShown(const uint32_t* pixels) {
+std::vector<std::shared_ptr<const TextRun>> SharpTextShown(const uint32_t *pixels) {
     runs.erase(std::remove_if(runs.begin(), runs.end(),
-                              [&](const std::shared_ptr<TextRun>& r) { return !StillShown(*r, pixels); }),
+                              [&](const std::shared_ptr<TextRun> &r) { return !StillShown(*r, pixels); }),
                runs.end());
     return {runs.begin(), runs.end()};
 }
 
-bool SharpTextTile(const TextRun& run, const KitFit& fit, std::vector<uint32_t>* tile, int* x, int* y, int* w, int* h) {
+bool SharpTextTile(const TextRun &run, const KitFit &fit, std::vector<uint32_t> *tile, int *x, int *y, int *w,
+                   int *h) {
     const double sx = fit.w / (double)KIT_LOGICAL_W, sy = fit.h / (double)KIT_LOGICAL_H;
     TextStyle style;
     style.face = run.face.c_str();
@@ -124,9 +125,9 @@ bool SharpTextTile(const TextRun& run, const KitFit& fit, std::vector<uint32_t>*
         v = std::clamp(v, 0.0, (double)(bh - 1));
         int r0 = (int)v, r1 = std::min(r0 + 1, bh - 1);
         unsigned fv = (unsigned)std::lround((v - r0) * 256);
-        const uint32_t* row0 = run.before.data() + (size_t)r0 * bw;
-        const uint32_t* row1 = run.before.data() + (size_t)r1 * bw;
-        uint32_t* out = tile->data() + (size_t)ty * tw;
+        const uint32_t *row0 = run.before.data() + (size_t)r0 * bw;
+        const uint32_t *row1 = run.before.data() + (size_t)r1 * bw;
+        uint32_t *out = tile->data() + (size_t)ty * tw;
         for (int tx = 0; tx < tw; ++tx) {
             double u = (x0 + tx + 0.5 - fit.x) / sx - 0.5 - run.left;
             u = std::clamp(u, 0.0, (double)(bw - 1));
@@ -154,8 +155,8 @@ bool SharpTextTile(const TextRun& run, const KitFit& fit, std::vector<uint32_t>*
         int cy0 = std::max(0, (int)std::lround(fit.y + run.y * sy) - y0);
         int cy1 = std::min(th, (int)std::lround(fit.y + (run.y + run.height) * sy) - y0);
         for (int ty = cy0; ty < cy1; ++ty)
-            std::fill(tile->data() + (size_t)ty * tw + cx0, tile->data() + (size_t)ty * tw + std::max(cx0, cx1),
-                      KitToPixel(run.background));
+            std::fill(tile->data() + (size_t)ty * tw + cx0,
+                      tile->data() + (size_t)ty * tw + std::max(cx0, cx1), KitToPixel(run.background));
     }
     DrawTextOn(on, fit.x + run.x * sx - x0, fit.y + run.y * sy - y0, style, run.text.c_str(), true);
     *x = x0;

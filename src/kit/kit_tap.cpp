@@ -107,9 +107,13 @@ void DeliverSettingsRequest() {
     DeliverSettingsInput(KitInputEvent::SettingsRequest, 0, [](int) { KitInjectSettingsRequest(); });
 }
 
-void DeliverKeyboardKey(int vk) { DeliverSettingsInput(KitInputEvent::KeyboardKey, vk, KitInjectKeyboardKey); }
+void DeliverKeyboardKey(int vk) {
+    DeliverSettingsInput(KitInputEvent::KeyboardKey, vk, KitInjectKeyboardKey);
+}
 
-void DeliverPadButton(int button) { DeliverSettingsInput(KitInputEvent::PadButton, button, KitInjectPadButton); }
+void DeliverPadButton(int button) {
+    DeliverSettingsInput(KitInputEvent::PadButton, button, KitInjectPadButton);
+}
 
 void DeliverFocus(bool focused) {
     if (!tap) {

@@ -16,8 +16,8 @@ struct Backend {
     void (*open)(int w, int h);
     void (*close)();
     void (*present)(const uint32_t *pixels, float xs, float ys);
-    void (*pump)();                      // process pending platform events (window close, keys, mouse)
-    short (*keyState)(int vk) = nullptr; // the platform's own key state (Windows), beside injected keys
+    void (*pump)();                       // process pending platform events (window close, keys, mouse)
+    short (*keyState)(int vk) = nullptr;  // the platform's own key state (Windows), beside injected keys
     void (*toggleFullscreen)() = nullptr; // as Alt+Enter and F11 do; noting the placement itself
 };
 const Backend &WindowBackend();
@@ -65,10 +65,10 @@ std::string CannotRead(const std::string &place);
 // The page's console panel: one typed line (*ended: no more will come), said
 // written beside its box (what an empty answer keeps); false where there is no
 // panel (a desktop, the page's build under Node), and standard input answers instead.
-bool PanelReadLine(std::string* line, bool* ended, const char* said);
+bool PanelReadLine(std::string *line, bool *ended, const char *said);
 // Text written into the page's console panel as it comes, a prompt without its
 // line break too; false where there is no panel.
-bool PanelWrite(const char* utf8);
+bool PanelWrite(const char *utf8);
 // In a browser's page (not under Node): the window is the page's whole view.
 bool InPage();
 // The program's own lines (KitSay's) go where the player cannot read them: a
@@ -76,13 +76,13 @@ bool InPage();
 // Then the window shows them over its picture for a while.
 bool LinesUnseen();
 // A line of the program's own, said as KitSay says it (for files free of kit.h).
-void Say(const char* line);
+void Say(const char *line);
 // The language the game's words are shown in, named as it is chosen: the
 // page's own words follow it; a desktop has none.
-void ShowLanguage(const char* code);
+void ShowLanguage(const char *code);
 
 // Memory for the back buffer, aligned to a page, never let go (kit_core.cpp).
-void* PageAlignedAlloc(size_t bytes);
+void *PageAlignedAlloc(size_t bytes);
 // Freed memory handed back to the system where the allocator keeps it otherwise.
 void ReturnFreedMemory();
 
@@ -100,12 +100,12 @@ namespace kit_platform {
 
 // An installed face of exactly that family (UTF-8), a face for Simplified
 // Chinese, any face at all.
-int FaceNamed(const char* family);
+int FaceNamed(const char *family);
 int FaceForChinese();
 int AnyFace();
 // The em and the baseline as fractions of the cell height, for a face whose
 // ascent and descent fill the cell; false when it cannot tell.
-bool FaceCell(int face, double* emPerCell, double* baselinePerCell);
+bool FaceCell(int face, double *emPerCell, double *baselinePerCell);
 // The face's glyph for a code point; 0 when it has none (its missing-glyph box).
 uint32_t GlyphIndex(int face, uint32_t codePoint);
 
@@ -115,10 +115,10 @@ uint32_t GlyphIndex(int face, uint32_t codePoint);
 struct GlyphImage {
     int left = 0, top = 0, w = 0, h = 0;
     int32_t advance = 0;
-    const uint8_t* coverage = nullptr; // valid until the next call
+    const uint8_t *coverage = nullptr; // valid until the next call
 };
-bool RenderGlyph(int face, uint32_t glyph, int em, int stretch, GlyphImage* out);
+bool RenderGlyph(int face, uint32_t glyph, int em, int stretch, GlyphImage *out);
 // What names the face: its font file, or (Windows) its family.
-const char* FaceName(int face);
+const char *FaceName(int face);
 
 } // namespace kit_platform

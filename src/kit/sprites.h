@@ -15,17 +15,17 @@ struct MaskedSprite {
 struct Sprite {
     int frameTicks = 1;    // drawings each picture is held
     int tickCountdown = 1; // drawings left before the next picture
-    const IMAGE* image = nullptr;
-    const IMAGE* mask = nullptr;
+    const IMAGE *image = nullptr;
+    const IMAGE *mask = nullptr;
     int frameCount = 8;
     int currentFrame = 1; // counted from 1
 };
 
-void DrawMasked(const MaskedSprite& s, int x, int y);
-void DrawMaskedWindow(const MaskedSprite& s, int x, int y, int w, int h, int sx, int sy);
+void DrawMasked(const MaskedSprite &s, int x, int y);
+void DrawMaskedWindow(const MaskedSprite &s, int x, int y, int w, int h, int sx, int sy);
 // The same two blits for a sprite record's image and mask.
-void DrawMaskedWindow(const Sprite& s, int x, int y, int w, int h, int sx, int sy);
+void DrawMaskedWindow(const Sprite &s, int x, int y, int w, int h, int sx, int sy);
 // Advance one step and draw the current frame centred on (cx, cy).
-void DrawAnimatedSprite(Sprite& s, float cx, float cy);
+void DrawAnimatedSprite(Sprite &s, float cx, float cy);
 // Load a picture and its mask (own size).
-void LoadMaskedSprite(MaskedSprite* s, const char16_t* picturePath, const char16_t* maskPath);
+void LoadMaskedSprite(MaskedSprite *s, const char16_t *picturePath, const char16_t *maskPath);

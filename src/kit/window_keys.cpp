@@ -15,7 +15,7 @@ namespace {
 
 KitWindowAnswers answers;
 
-bool VolumeKeyOf(int vk, VolumeKey* key) {
+bool VolumeKeyOf(int vk, VolumeKey *key) {
     switch (vk) {
     case 'M':
         *key = VolumeKey::Mute;
@@ -38,7 +38,7 @@ int64_t noteUntil = 0; // clock counter
 
 } // namespace
 
-void KitSetWindowAnswers(const KitWindowAnswers& a) { answers = a; }
+void KitSetWindowAnswers(const KitWindowAnswers &a) { answers = a; }
 
 void KitVolumeKey(VolumeKey key) {
     if (!answers.volumeKey) return;
@@ -58,7 +58,9 @@ bool KitIsVolumeVirtualKey(int vk) {
     return VolumeKeyOf(vk, &key);
 }
 
-bool KitVolumeShown(int* percent, bool* muted) { return answers.volumeShown && answers.volumeShown(percent, muted); }
+bool KitVolumeShown(int *percent, bool *muted) {
+    return answers.volumeShown && answers.volumeShown(percent, muted);
+}
 
 void KitVolumeFocus(bool focused) {
     if (answers.focus) answers.focus(focused);
@@ -75,11 +77,19 @@ int KitVolumeRects(int x, int y, int w, int h, VolumeRect out[11]) {
     for (int s = 0; s < 10; ++s) {
         const bool lit = s < percent / 10;
         const int barH = unit + (3 * unit * (s + 1)) / 10;
-        VolumeRect& bar = out[1 + s];
-        bar = {left + 2 * unit + 2 * unit * s, top + plateH - unit - barH, unit + (unit > 1 ? unit / 2 : 0), barH, 70, 70, 70};
+        VolumeRect &bar = out[1 + s];
+        bar = {left + 2 * unit + 2 * unit * s,
+               top + plateH - unit - barH,
+               unit + (unit > 1 ? unit / 2 : 0),
+               barH,
+               70,
+               70,
+               70};
         // Muted: red; otherwise the lit steps gold.
-        if (muted) bar.r = lit ? 200 : 70, bar.g = bar.b = 40;
-        else if (lit) bar.r = 232, bar.g = 200, bar.b = 90;
+        if (muted)
+            bar.r = lit ? 200 : 70, bar.g = bar.b = 40;
+        else if (lit)
+            bar.r = 232, bar.g = 200, bar.b = 90;
     }
     return 11;
 }
@@ -95,8 +105,8 @@ bool presentsHeld = false;
 constexpr int NoticeSeconds = 6;
 constexpr size_t NoticeRows = 5;
 std::vector<std::string> noticeLines;
-int64_t noticeUntil = 0; // the platform's counter
-bool noticeOnScreen = false; // the last picture presented carries it
+int64_t noticeUntil = 0;         // the platform's counter
+bool noticeOnScreen = false;     // the last picture presented carries it
 std::vector<uint32_t> shownBare; // that picture without it
 float shownXs = 1, shownYs = 1;
 
@@ -105,12 +115,14 @@ bool linesInWindow = false; // asked for, as a test does
 bool NoticeShown() {
     std::vector<std::string> fresh = TakeSaidLines();
     // Headless, or with the lines in a terminal, they were read where they were said.
-    if (KitCurrentBackend() == KitBackend::Headless || !(linesInWindow || kit_platform::LinesUnseen())) return false;
+    if (KitCurrentBackend() == KitBackend::Headless || !(linesInWindow || kit_platform::LinesUnseen()))
+        return false;
     const int64_t now = kit_platform::Counter();
     if (!fresh.empty()) {
         if (now >= noticeUntil) noticeLines.clear();
         noticeLines.insert(noticeLines.end(), fresh.begin(), fresh.end());
-        if (noticeLines.size() > NoticeRows) noticeLines.erase(noticeLines.begin(), noticeLines.end() - NoticeRows);
+        if (noticeLines.size() > NoticeRows)
+            noticeLines.erase(noticeLines.begin(), noticeLines.end() - NoticeRows);
         noticeUntil = now + kit_platform::Frequency() * NoticeSeconds;
     }
     return now < noticeUntil;

@@ -1,10 +1,10 @@
 // The picture of one operation frame: background, gauges, playfield, captions.
 #include <cmath>
 
-#include "look.h"
+#include "../play/operation.h"
 #include "clear_fight.h"
 #include "fight_answers.h"
-#include "../play/operation.h"
+#include "look.h"
 
 static const double RingTop = 1.570795; // 12 o'clock in the kit's angles
 
@@ -290,7 +290,8 @@ static void DrawIntensifyChance() {
     settextcolor(YELLOW);
     setbkcolor(LIGHTMAGENTA);
     setbkmode(OPAQUE);
-    if (Game.ScriptSecond % 2 == 1) outtextxy((int)(player.x - 65), (int)(player.y + 60), u"Intensify Chance");
+    if (Game.ScriptSecond % 2 == 1)
+        outtextxy((int)(player.x - 65), (int)(player.y + 60), u"Intensify Chance");
     DrawChanceRing();
 }
 
@@ -332,7 +333,8 @@ static void RingAroundPlayer(int radius) {
     circle((int)Game.Actors[0].x, (int)Game.Actors[0].y, radius);
 }
 
-// Both looks close the window in black rings over the unchanged picture; the clear one marks its edge and key.
+// Both looks close the window in black rings over the unchanged picture; the clear one marks its edge and
+// key.
 void FightRescuePicture(int radius) {
     setlinecolor(BLACK);
     for (int c = 45; c >= 1; --c)

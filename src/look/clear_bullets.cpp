@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "../kit/kit_lit.h"
-#include "clear_fight.h"
 #include "../play/geometry.h"
 #include "../play/operation.h"
+#include "clear_fight.h"
 
 namespace {
 

@@ -125,6 +125,7 @@ void DrawClearDepth(float px, float py) {
     const int age = ClearPhaseAge();
     if (age < WashFrames) {
         const double t = 1 - (double)age / WashFrames;
-        KitShadeRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, ClearPlague(Game.OperationNumber).ink, (int)(44 * t * t));
+        KitShadeRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, ClearPlague(Game.OperationNumber).ink,
+                     (int)(44 * t * t));
     }
 }

@@ -13,10 +13,10 @@
 #include "../dialogue/key_words.h"
 #include "../kit/kit_blend.h"
 #include "../kit/kit_lit.h"
-#include "fight_answers.h"
-#include "look.h"
 #include "../play/geometry.h"
 #include "../play/operation.h"
+#include "fight_answers.h"
+#include "look.h"
 
 namespace {
 
@@ -204,7 +204,8 @@ void EdgeGlow(COLORREF ink, int strength) {
         KitBlendRoundRect(i, top + i, KIT_LOGICAL_W - 1 - i, top + i, 0, ink, a);
         KitBlendRoundRect(i, KIT_LOGICAL_H - 1 - i, KIT_LOGICAL_W - 1 - i, KIT_LOGICAL_H - 1 - i, 0, ink, a);
         KitBlendRoundRect(i, top + i + 1, i, 898 - i, 0, ink, a);
-        KitBlendRoundRect(KIT_LOGICAL_W - 1 - i, top + i + 1, KIT_LOGICAL_W - 1 - i, KIT_LOGICAL_H - 2 - i, 0, ink, a);
+        KitBlendRoundRect(KIT_LOGICAL_W - 1 - i, top + i + 1, KIT_LOGICAL_W - 1 - i, KIT_LOGICAL_H - 2 - i, 0,
+                          ink, a);
     }
 }
 
@@ -516,7 +517,8 @@ void ClearVictoryBurst(float bx, float by) {
         if (f > 80) ThickCircle(cx, cy, f / 2, 2, RGB(255, 170, 230));
         // The last stretch whitens the whole picture, as the disc leaves it.
         if (f >= frames - 60 && !reduced)
-            KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, WHITE, 255 * (f - (frames - 61)) / 60);
+            KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, WHITE,
+                              255 * (f - (frames - 61)) / 60);
         FlushBatchDraw();
         WhitenAnnulus(under, cx, cy, f, wake);
     }

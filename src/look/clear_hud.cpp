@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "../kit/kit_lang.h"
 #include "../dialogue/key_words.h"
 #include "../keep/records.h"
 #include "../kit/kit_blend.h"
+#include "../kit/kit_lang.h"
 #include "../play/geometry.h"
 #include "../play/operation.h"
 #include "clear_fight.h"
@@ -232,7 +232,8 @@ void RingStretch(int meaning, int bx, int by, double from, double to, bool whole
         // Crosses along the band, every 5 of the countdown.
         for (int k = (int)std::ceil(to) + 2; k <= from - 2; k += 5) {
             const double a = RingAngle(k);
-            const int x = bx + (int)std::lround(mid * std::cos(a)), y = by - (int)std::lround(mid * std::sin(a));
+            const int x = bx + (int)std::lround(mid * std::cos(a)),
+                      y = by - (int)std::lround(mid * std::sin(a));
             solidrectangle(x - 3, y - 1, x + 3, y);
             solidrectangle(x - 1, y - 3, x, y + 3);
         }
@@ -309,7 +310,8 @@ void DrawClearChanceBanner() {
         }
     }
     for (int i = 0; i < 2; ++i)
-        Write(labelX[i], bottom + 3, 12, ChanceInks[i == 0 ? ChanceHeal : ChanceBoost], i == 0 ? HealLabel : BoostLabel);
+        Write(labelX[i], bottom + 3, 12, ChanceInks[i == 0 ? ChanceHeal : ChanceBoost],
+              i == 0 ? HealLabel : BoostLabel);
     const int now = at(c);
     Bar(left, top, now, bottom, ChanceInks[ChancePassed]); // what the sweep has passed
     Bar(now - 1, top - 4, now + 1, bottom + 4, ChanceInks[ChanceSweep]);

@@ -8,7 +8,7 @@ namespace {
 Look Current = Look::Clear;
 bool Reduced = false;
 int Scale = 100;
-}
+} // namespace
 
 Look CurrentLook() { return Current; }
 void SetLook(Look look) {
@@ -16,7 +16,7 @@ void SetLook(Look look) {
     KitSharpText(look == Look::Clear);
 }
 
-bool ParseLook(const char* name, Look* out) {
+bool ParseLook(const char *name, Look *out) {
     if (std::strcmp(name, "classic") == 0) {
         *out = Look::Classic;
         return true;
@@ -28,7 +28,7 @@ bool ParseLook(const char* name, Look* out) {
     return false;
 }
 
-const char* LookName(Look look) { return look == Look::Clear ? "clear" : "classic"; }
+const char *LookName(Look look) { return look == Look::Clear ? "clear" : "classic"; }
 
 bool ReducedFlashes() { return Reduced; }
 void SetReducedFlashes(bool reduced) { Reduced = reduced; }

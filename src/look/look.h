@@ -8,8 +8,8 @@ Look CurrentLook();
 void SetLook(Look look);
 inline bool ClearLook() { return CurrentLook() == Look::Clear; }
 // "classic" or "clear"; false, and *out untouched, for anything else.
-bool ParseLook(const char* name, Look* out);
-const char* LookName(Look look);
+bool ParseLook(const char *name, Look *out);
+const char *LookName(Look look);
 
 // Fewer flashes (an assist): the clear look draws no full-field or edge flash and
 // no white burst; a hit shows as an outline round the field instead.

@@ -22,11 +22,13 @@ void DrawPanel(int left, int top, int right, int bottom, COLORREF fill, int alph
     arc(right - 2 * radius, bottom - 2 * radius, right, bottom, 3 * pi / 2, 2 * pi);
 }
 
-void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
+void DrawStripButton(int top, int bottom, const char16_t *text, bool lit) {
     std::u16string all = KitWords(text);
     size_t open = all.find(u'['), close = all.find(u']');
-    std::u16string label = open != std::u16string::npos && close > open ? all.substr(open + 1, close - open - 1) : all;
-    DrawPanel(10, top + 6, 790, bottom - 6, lit ? LitRowFill : StripFill, lit ? 235 : 210, lit ? WHITE : Gold);
+    std::u16string label =
+        open != std::u16string::npos && close > open ? all.substr(open + 1, close - open - 1) : all;
+    DrawPanel(10, top + 6, 790, bottom - 6, lit ? LitRowFill : StripFill, lit ? 235 : 210,
+              lit ? WHITE : Gold);
     // Larger text as large as the strip holds, and no wider than its rules allow.
     const int height = std::min(ScaledText(48), std::max(48, bottom - top - 16));
     if (height > 48)
@@ -49,7 +51,7 @@ void DrawStripButton(int top, int bottom, const char16_t* text, bool lit) {
     }
 }
 
-void DrawClassicStripButton(const char16_t* text) {
+void DrawClassicStripButton(const char16_t *text) {
     if (KitTranslated())
         SetTextStyleToFit(80, HandFace, text, KIT_LOGICAL_W);
     else
@@ -57,11 +59,11 @@ void DrawClassicStripButton(const char16_t* text) {
     outtextxy(0, 820, text);
 }
 
-bool HoldsChinese(const std::u16string& text) {
+bool HoldsChinese(const std::u16string &text) {
     return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x3400 && c <= 0x9FFF; });
 }
 
-std::vector<std::u16string> WrapText(const char16_t* text, int width) {
+std::vector<std::u16string> WrapText(const char16_t *text, int width) {
     std::u16string s = KitWords(text);
     size_t first = s.find_first_not_of(u' ');
     s = first == std::u16string::npos ? u"" : s.substr(first);
@@ -114,7 +116,7 @@ void DrawGradient(COLORREF from, COLORREF to, int top, int bottom) {
     }
 }
 
-int SetTextStyleToFit(int height, const char16_t* face, const char16_t* text, int width) {
+int SetTextStyleToFit(int height, const char16_t *face, const char16_t *text, int width) {
     settextstyle(height, 0, face);
     while (height > 12 && textwidth(text) > width) {
         height -= 2;

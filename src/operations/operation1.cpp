@@ -3,11 +3,11 @@
 #include "boss.h"
 #include "script.h"
 
-#include "../story/story.h"
 #include "../dialogue/story_text.h"
 #include "../kit/kit_blend.h"
 #include "../look/colours.h"
 #include "../look/look.h"
+#include "../story/story.h"
 
 #include <algorithm>
 
@@ -19,7 +19,8 @@ static void DialogueBlock(const StoryLine *lines, int count) { PresentLinesOverF
 // Freezes the game with a large caption until one of the keys is down; in the
 // clear look light, on a dark band across the fight.
 static void Prompt(int x, const char16_t *text, const int *keys, int keyCount) {
-    // Larger text in the clear look: the band grows under it and the caption is centred, fitted to the picture.
+    // Larger text in the clear look: the band grows under it and the caption is centred, fitted to the
+    // picture.
     const int height = ScaledText(60), glyph = ScaledText(50), bottom = 450 + height + 18;
     const bool larger = height > 60;
     if (ClearLook()) {

@@ -22,9 +22,9 @@ struct BounceRule {
 // Tested in pairs: the far edge of an axis, else its near edge; x before y.
 static const BounceRule BounceRules[4] = {
     {false, true, FieldW, true, 180, INT_MAX}, // right
-    {false, false, 0, false, INT_MIN, 180}, // left
-    {true, true, FieldH, true, INT_MIN, 90}, // bottom
-    {true, false, 0, false, INT_MIN, 270},  // top
+    {false, false, 0, false, INT_MIN, 180},    // left
+    {true, true, FieldH, true, INT_MIN, 90},   // bottom
+    {true, false, 0, false, INT_MIN, 270},     // top
 };
 
 // Applies the first rule of the pair whose edge the boss has reached.

@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "../audio/sound.h"
-#include "flow.h"
-#include "trace.h"
 #include "fight_events.h"
+#include "flow.h"
 #include "operation.h"
+#include "trace.h"
 
 bool HitTest(const Bullet &b, const Actor &e) {
     float dx = e.x - b.x;

@@ -1,7 +1,7 @@
 // The end-of-frame pacing every loop of the game shares: sleep, in whole
 // milliseconds, up to the end of the frame's period, and count the frame.
-#include "game_state.h"
 #include "flow.h"
+#include "game_state.h"
 
 FrameClock Pacing;
 

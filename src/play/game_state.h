@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "frame_clock.h"
 #include "../kit/kit.h"
 #include "../kit/palette.h"
 #include "../kit/sprites.h"
+#include "frame_clock.h"
 
 // The field is the whole logical picture; play's coordinates run 0 .. FieldW, 0 .. FieldH.
 constexpr int FieldW = KIT_LOGICAL_W, FieldH = KIT_LOGICAL_H;
@@ -45,8 +45,8 @@ struct Bullet {
     double speed = 0;
     double angle = 0;
     int shape = Ball; // a BulletShape
-    int key = 0;   // group key for SetKeyedTimer
-    int size = 0;  // collision radius, also the drawn size
+    int key = 0;      // group key for SetKeyedTimer
+    int size = 0;     // collision radius, also the drawn size
     int layer = 5;
     int timers[10] = {-1, -1, -1, -1, -1, 0, 0, 0, 0, 0};
     double accel = 0;
@@ -127,13 +127,13 @@ struct GameState {
     int BackgroundScroll = 0;
     int ResultsHpStep = 0, ResultsTimeStep = 0, ResultsScoreStep = 0;
     int StartHighlight = 0;
-    int Practice = 0;        // 1: one operation alone, from the practice menu or --practice
+    int Practice = 0;          // 1: one operation alone, from the practice menu or --practice
     int PracticeOperation = 0; // what the practice menu chose: 1 .. 4, 0 back to the title
-    int PracticeFrom = 0;    // practice: the script's second every attempt starts at (0: its beginning)
-    int PracticeSkills = 0;  // what the practice menu chose: 1 the kept story's skills, 0 none
-    int Invulnerable = 0;    // the assist: in practice, hits cost no HP (still counted)
-    int StartChoice = 0;     // the start menu's choice, a StartRow
-    int ContinueOffered = 0; // 1: kept progress, the start menu offers 继续
+    int PracticeFrom = 0;      // practice: the script's second every attempt starts at (0: its beginning)
+    int PracticeSkills = 0;    // what the practice menu chose: 1 the kept story's skills, 0 none
+    int Invulnerable = 0;      // the assist: in practice, hits cost no HP (still counted)
+    int StartChoice = 0;       // the start menu's choice, a StartRow
+    int ContinueOffered = 0;   // 1: kept progress, the start menu offers 继续
     int SkipScenesOffered = 0; // 1: the kept story goes on with a scene, which 跳过剧情 passes over
     MOUSEMSG LastMouseMsg;
     int AppraisalCircleFrames = 0;

@@ -23,15 +23,15 @@ struct OperationScript {
     SecondSpan breaks[8] = {};         // its quiet seconds, when nothing new is fired
     // The seconds where the script turns to a new pattern or opens a chance, in
     // order, ended by 0: where practice may start.
-    const int* phases = nullptr;
+    const int *phases = nullptr;
 };
 
 // Runs attempts until the operation is won and its results are dismissed, or
 // until the pause menu leaves it (OperationDone stays 0).
-void RunOperation(const OperationScript& script);
+void RunOperation(const OperationScript &script);
 // The same, entered at the start of a frame of an attempt already under way:
 // the play state as a snapshot left it (the replay theatre's seek).
-void ResumeOperation(const OperationScript& script, bool rescueAvailable);
+void ResumeOperation(const OperationScript &script, bool rescueAvailable);
 // Called at the start of every frame of an attempt, before the script step (the
 // theatre's snapshots, the kept replays' digests); nullptr: nothing.
 extern void (*FightFrameBegins)(bool rescueAvailable);
@@ -63,11 +63,11 @@ void RemoveBullets(int first, int count);
 void ClearBullets();
 // What a bullet does the frame one of its timers runs out (SetKeyedTimer).
 enum BulletTimer : int {
-    AimTimer = 1,        // heads for the player
-    TurnTimer = 2,       // heading + 90 degrees, speed + accel
+    AimTimer = 1,         // heads for the player
+    TurnTimer = 2,        // heading + 90 degrees, speed + accel
     CounterTurnTimer = 3, // heading - 90 degrees, speed + accel
-    SecondTurnTimer = 4, // heading + 90 degrees, speed + accel: a second turn, or a mirrored group's
-    SpeedTimer = 5,      // speed + accel
+    SecondTurnTimer = 4,  // heading + 90 degrees, speed + accel: a second turn, or a mirrored group's
+    SpeedTimer = 5,       // speed + accel
 };
 // Every bullet of the group key: the timer runs out in frames; accel is what it adds to the speed.
 void SetKeyedTimer(int key, BulletTimer timer, int frames, int accel);
@@ -100,7 +100,7 @@ int SpawnBullet(float x, float y, double speed, double angle, const BulletKind &
 int BulletsSpawned();
 
 // ---- collisions, damage, iai slash, rescue ----
-bool HitTest(const Bullet& b, const Actor& e);
+bool HitTest(const Bullet &b, const Actor &e);
 void CheckCollisions();
 void IaiChargeStep();
 // Returns with Hp > 0 when the player was rescued. frames: 20, or 40.

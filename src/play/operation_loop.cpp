@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "../audio/sound.h"
-#include "flow.h"
-#include "trace.h"
 #include "fight_events.h"
+#include "flow.h"
 #include "operation.h"
 #include "screens.h"
+#include "trace.h"
 
 GameState Game;
 PlayAnswers Above;

@@ -60,7 +60,8 @@ void FollowOperationSound(int initialStrength) {
         PlayMusic(Music::Results);
         return;
     }
-    static const Music pieces[4] = {Music::Operation1, Music::Operation2, Music::Operation3, Music::Operation4};
+    static const Music pieces[4] = {Music::Operation1, Music::Operation2, Music::Operation3,
+                                    Music::Operation4};
     const int n = Game.OperationNumber;
     PlayMusic(n >= 1 && n <= 4 ? pieces[n - 1] : Music::Operation1, MusicSection(initialStrength));
 }

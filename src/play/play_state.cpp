@@ -40,9 +40,9 @@ void RestorePlay(const PlaySnapshot &s) {
 uint64_t PlayDigest() {
     Fnv d;
     const GameState &g = Game;
-    for (auto v : {Pacing.frameCount, g.Hp, g.RecoverableHp, g.Stamina, g.StaminaRegen, g.Score, g.ScriptSecond,
-                   g.ChanceCountdown, g.IaiCharge, g.IaiFrames, g.ShotCooldown, g.MaxHp, g.AttemptNumber,
-                   g.ActorLast, g.BulletLast})
+    for (auto v : {Pacing.frameCount, g.Hp, g.RecoverableHp, g.Stamina, g.StaminaRegen, g.Score,
+                   g.ScriptSecond, g.ChanceCountdown, g.IaiCharge, g.IaiFrames, g.ShotCooldown, g.MaxHp,
+                   g.AttemptNumber, g.ActorLast, g.BulletLast})
         d.add(v);
     d.add(g.Strength);
     d.add(g.DamageMultiplier);

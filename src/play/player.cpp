@@ -1,9 +1,9 @@
 // The player's projection: keys, movement, stamina, edge crossing and volleys.
 #include "../audio/sound.h"
-#include "trace.h"
-#include "operation.h"
 #include "fight_events.h"
+#include "operation.h"
 #include "screens.h"
+#include "trace.h"
 
 static int16_t KeyHeld(int vk) { return GetAsyncKeyState(vk) < 0 ? 1 : 0; }
 

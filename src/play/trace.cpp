@@ -82,7 +82,8 @@ template <class T> std::string Shortest(T v) {
     const int maxDigits = sizeof(T) == sizeof(float) ? 9 : 17;
     for (int digits = 1; digits <= maxDigits; ++digits) {
         std::snprintf(sci, sizeof sci, "%.*e", digits - 1, (double)v);
-        if ((sizeof(T) == sizeof(float) ? (T)std::strtof(sci, nullptr) : (T)std::strtod(sci, nullptr)) == v) break;
+        if ((sizeof(T) == sizeof(float) ? (T)std::strtof(sci, nullptr) : (T)std::strtod(sci, nullptr)) == v)
+            break;
     }
     const char *e = std::strchr(sci, 'e');
     int exponent = std::atoi(e + 1);

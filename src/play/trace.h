@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-extern FILE* TraceFile;
+extern FILE *TraceFile;
 extern bool TraceBullets;
 // The system's error number of the first write the trace file refused; 0 while
 // none has. The file is then cut back to its whole lines and written no more.
@@ -16,13 +16,13 @@ extern long long TraceEvents;
 std::string ShortestFloat(float v);
 
 void TraceStartup(float xs, float ys);
-void TraceEnter(const char* routine);
-void TraceLeave(const char* routine);
+void TraceEnter(const char *routine);
+void TraceLeave(const char *routine);
 // Enter, run, leave: how the main sequence, the simulator and the engine call traced routines.
-void TraceRun(const char* routine, void (*run)());
+void TraceRun(const char *routine, void (*run)());
 // One operation frame, right after the script step.
 void TraceOperationFrame();
 // kind: "portrait", "plain" or "dark"; who: "doctor", "assistant", "kami" or nullptr.
-void TracePresent(const char* kind, const char* who, int units);
+void TracePresent(const char *kind, const char *who, int units);
 // A line made elsewhere (the simulator's), without its line break.
-void TraceLine(const std::string& text);
+void TraceLine(const std::string &text);

@@ -7,12 +7,12 @@
 // a pause), the first step after the virtual clock passed a whole millisecond
 // (written Nms). A replay applies each line at that very step, so it meets
 // the same polls with the same keys and reaches the same trace.
-#include "../kit/kit_lang.h"
 #include "replay.h"
+#include "../kit/kit_lang.h"
 
-#include "play/flow.h"
 #include "kit/host.h"
 #include "look/look.h"
+#include "play/flow.h"
 #include "play/game_state.h"
 #include "play/operation.h"
 #include "play/play_state.h"
@@ -120,7 +120,8 @@ void Hand(ScriptEvent e, bool byFrame, long long when) {
     e.byFrame = byFrame;
     e.when = when;
     ApplyScriptEvent(e);
-    if (e.action == ScriptAction::Down || e.action == ScriptAction::Up) KeyHeld[e.key] = e.action == ScriptAction::Down;
+    if (e.action == ScriptAction::Down || e.action == ScriptAction::Up)
+        KeyHeld[e.key] = e.action == ScriptAction::Down;
     if (Keep) Session.push_back(ScriptLine(e));
     if (Recording) WriteOrFail(ScriptLine(e) + "\n");
 }
@@ -154,7 +155,8 @@ void AtOperationBegin() {
     };
     EntryLines.clear();
     // A hit's cost set apart from the difficulty's (the simulator's --damage-base) goes with it.
-    if (Game.DamageBase != Game.Difficulty * 50) EntryLines += "#! damage-base " + std::to_string(Game.DamageBase) + "\n";
+    if (Game.DamageBase != Game.Difficulty * 50)
+        EntryLines += "#! damage-base " + std::to_string(Game.DamageBase) + "\n";
     if (Game.Practice) EntryLines += "#! practice " + std::to_string(Game.PracticeFrom) + "\n";
     for (const ReplayDirective &d : directives)
         EntryLines += "#! " + d.name + " " + d.value + "\n";
@@ -176,8 +178,9 @@ void AtAttemptEnd(bool won) {
                        std::to_string(Game.AttemptNumber) + (won ? ", won" : ", lost") + " at frame " +
                        std::to_string(Pacing.frameCount) +
                        "\n# watch it with yishen --watch N, or yishen-sim --replay FILE --window\n";
-    text += "#! version " + ReplayVersion() + "\n#! max-frames " + std::to_string(Pacing.frameCount + 1) + "\n" +
-            EntryLines + "#! outcome " + (won ? "won " : "lost ") + std::to_string(Game.Score) + "\n" + DigestLines;
+    text += "#! version " + ReplayVersion() + "\n#! max-frames " + std::to_string(Pacing.frameCount + 1) +
+            "\n" + EntryLines + "#! outcome " + (won ? "won " : "lost ") + std::to_string(Game.Score) + "\n" +
+            DigestLines;
     for (const std::string &line : Session)
         text += line + "\n";
     Keep(text, won);
@@ -251,7 +254,8 @@ std::u16string AssistsText(const ReplayAssists &a) {
     if (a.speed != 100) add(KitWords(u"速度 ") + KitUtf8ToUtf16(std::to_string(a.speed).c_str()) + u"%");
     if (a.reducedFlashes) add(KitWords(u"闪光减弱"));
     if (a.focusToggles) add(KitWords(u"专注切换"));
-    if (a.textScale != 100) add(KitWords(u"文字 ") + KitUtf8ToUtf16(std::to_string(a.textScale).c_str()) + u"%");
+    if (a.textScale != 100)
+        add(KitWords(u"文字 ") + KitUtf8ToUtf16(std::to_string(a.textScale).c_str()) + u"%");
     return text;
 }
 
@@ -316,7 +320,8 @@ void KeepAttemptRecordings(void (*keep)(const std::string &text, bool won)) {
 
 void KeepScriptEvent(const ScriptEvent &e) {
     if (!Keep) return;
-    if (e.action == ScriptAction::Down || e.action == ScriptAction::Up) KeyHeld[e.key & 255] = e.action == ScriptAction::Down;
+    if (e.action == ScriptAction::Down || e.action == ScriptAction::Up)
+        KeyHeld[e.key & 255] = e.action == ScriptAction::Down;
     Session.push_back(ScriptLine(e));
 }
 

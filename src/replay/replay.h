@@ -16,15 +16,27 @@
 // settings: F1, asking for the settings screen; settings-key / settings-pad: a
 // keyboard key or a pad's button pressed while that screen is open, which it takes.
 enum class ScriptAction {
-    Down, Up, Move, Press, Release, PadPress, PadRelease, Blur, Focus, TestPad, TestPadOut,
-    Settings, SettingsKey, SettingsPad
+    Down,
+    Up,
+    Move,
+    Press,
+    Release,
+    PadPress,
+    PadRelease,
+    Blur,
+    Focus,
+    TestPad,
+    TestPadOut,
+    Settings,
+    SettingsKey,
+    SettingsPad
 };
 struct ScriptEvent {
     bool byFrame = true; // fN: when FrameCount reaches N; Nms: virtual milliseconds
     long long when = 0;  // N
     ScriptAction action = ScriptAction::Down;
-    int key = 0;      // virtual key of down / up and settings-key; the button of settings-pad
-    int x = 0, y = 0; // window pixels of move / press / release
+    int key = 0;        // virtual key of down / up and settings-key; the button of settings-pad
+    int x = 0, y = 0;   // window pixels of move / press / release
     KitPadControls pad; // test-pad: everything the pad holds from now on
 };
 
@@ -36,8 +48,8 @@ constexpr long long kLastScriptMs = 1LL << 40;
 // Past kMaxInputBytes it is no script or replay of ours (/dev/zero, a disk image): refused.
 constexpr size_t kMaxInputBytes = 64 * 1024 * 1024;
 std::string ReadTextFile(const std::string &path, std::string *text);
-// Reads a script's text (name for messages); on a fault prints one line naming the file and line and returns false.
-// A test pad's script (testPad) holds only test-pad lines, any other script none.
+// Reads a script's text (name for messages); on a fault prints one line naming the file and line and returns
+// false. A test pad's script (testPad) holds only test-pad lines, any other script none.
 bool ParseScript(const std::string &name, const std::string &text, std::vector<ScriptEvent> *events,
                  bool testPad = false);
 // ReadTextFile, then ParseScript.

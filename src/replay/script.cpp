@@ -28,12 +28,26 @@ struct KeyName {
     int vk;
 };
 const KeyName KeyNames[] = {
-    {"Z", 'Z'},        {"X", 'X'},        {"Shift", VK_SHIFT}, {"Space", VK_SPACE}, {"Up", VK_UP},
-    {"Down", VK_DOWN}, {"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Esc", VK_ESCAPE},
-    {"F2", VK_F2},     {"Enter", VK_RETURN}, {"R", 'R'},
+    {"Z", 'Z'},
+    {"X", 'X'},
+    {"Shift", VK_SHIFT},
+    {"Space", VK_SPACE},
+    {"Up", VK_UP},
+    {"Down", VK_DOWN},
+    {"Left", VK_LEFT},
+    {"Right", VK_RIGHT},
+    {"Esc", VK_ESCAPE},
+    {"F2", VK_F2},
+    {"Enter", VK_RETURN},
+    {"R", 'R'},
     // The theatre's own keys, after the game's (GameKeyNames of them).
-    {"Home", VK_HOME}, {"End", VK_END}, {"Period", VK_OEM_PERIOD},
-    {"1", '1'}, {"2", '2'}, {"3", '3'}, {"4", '4'},
+    {"Home", VK_HOME},
+    {"End", VK_END},
+    {"Period", VK_OEM_PERIOD},
+    {"1", '1'},
+    {"2", '2'},
+    {"3", '3'},
+    {"4", '4'},
 };
 
 // A test pad's buttons, and its sticks' axes as NAME=VALUE.
@@ -42,12 +56,17 @@ struct PadButtonName {
     bool KitPadControls::*control;
 };
 const PadButtonName PadButtons[] = {
-    {"up", &KitPadControls::dpadUp},       {"down", &KitPadControls::dpadDown},
-    {"left", &KitPadControls::dpadLeft},   {"right", &KitPadControls::dpadRight},
-    {"a", &KitPadControls::a},             {"b", &KitPadControls::b},
-    {"x", &KitPadControls::x},             {"y", &KitPadControls::y},
+    {"up", &KitPadControls::dpadUp},
+    {"down", &KitPadControls::dpadDown},
+    {"left", &KitPadControls::dpadLeft},
+    {"right", &KitPadControls::dpadRight},
+    {"a", &KitPadControls::a},
+    {"b", &KitPadControls::b},
+    {"x", &KitPadControls::x},
+    {"y", &KitPadControls::y},
     {"start", &KitPadControls::start},
-    {"back", &KitPadControls::back},       {"lb", &KitPadControls::leftShoulder},
+    {"back", &KitPadControls::back},
+    {"lb", &KitPadControls::leftShoulder},
     {"rb", &KitPadControls::rightShoulder},
 };
 struct PadAxisName {
@@ -107,7 +126,8 @@ std::string ParsePadControl(const std::string &word, KitPadControls *c) {
                        ? ""
                        : std::string(a.name) + " takes a whole number from -32768 to 32767";
         }
-    return "unknown pad control '" + word + "' (up down left right a b x y start back lb rb, lx= ly= rx= ry=)";
+    return "unknown pad control '" + word +
+           "' (up down left right a b x y start back lb rb, lx= ly= rx= ry=)";
 }
 
 bool TestPadAction(ScriptAction a) { return a == ScriptAction::TestPad || a == ScriptAction::TestPadOut; }
@@ -144,7 +164,9 @@ std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
     if (action == "settings-key" || action == "settings-pad") {
         const bool pad = action == "settings-pad";
         e->action = pad ? ScriptAction::SettingsPad : ScriptAction::SettingsKey;
-        e->key = words.size() != 3 ? -1 : pad ? KitPadButtonNamed(words[2].c_str()) : KitKeyNamed(words[2].c_str());
+        e->key = words.size() != 3 ? -1
+                 : pad             ? KitPadButtonNamed(words[2].c_str())
+                                   : KitKeyNamed(words[2].c_str());
         if (e->key > 0 || (pad && e->key == 0)) return "";
         return pad ? action + " takes one of the pad's buttons (A B X Y LB RB Start Back)"
                    : action + " takes one key the settings can name (Z, Esc, Enter, Backspace, ...)";
@@ -165,7 +187,8 @@ std::string ParseLine(const std::vector<std::string> &words, ScriptEvent *e) {
         e->action = ScriptAction::PadRelease;
     else
         return "unknown action '" + action +
-               "' (down up move press release pad-press pad-release blur focus settings settings-key settings-pad "
+               "' (down up move press release pad-press pad-release blur focus settings settings-key "
+               "settings-pad "
                "test-pad test-pad-out)";
     if (words.size() != 4) return action + " takes two numbers, X and Y";
     if (!ParseCoordinate(words[2], &e->x) || !ParseCoordinate(words[3], &e->y))

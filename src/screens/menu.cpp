@@ -1,6 +1,6 @@
 // The menus' keys and rows.
-#include "../kit/kit_lang.h"
 #include "menu.h"
+#include "../kit/kit_lang.h"
 
 #include <algorithm>
 #include <string>

@@ -10,10 +10,10 @@
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../play/game_state.h"
-#include "menu.h"
-#include "screens.h"
 #include "../play/operation.h"
 #include "../skills/skills.h"
+#include "menu.h"
+#include "screens.h"
 
 static IMAGE PauseUnder; // the stopped frame under the pause screen
 
@@ -47,13 +47,14 @@ PausePanel LayOutPausePanel() {
         p.rowStep = p.textHeight * PauseRowStep / PauseTextHeight;
         settextstyle(p.textHeight, 0, HandFace);
         int label = std::max(textwidth(u" 体力值："), textwidth(u" 耐力值；"));
-        int value = std::max(
-            {textwidth(Digits(Game.Hp).c_str()), textwidth(Digits(Game.Stamina).c_str()), textwidth(u"00000")});
+        int value = std::max({textwidth(Digits(Game.Hp).c_str()), textwidth(Digits(Game.Stamina).c_str()),
+                              textwidth(u"00000")});
         int names = 0, levels = 0;
         for (int i = 0; i < p.rows; ++i) {
             const SkillInfo &s = Skills[p.skills[i]];
             names = std::max(names, textwidth(s.pauseName));
-            if (s.stackable) levels = std::max(levels, textwidth(Digits(Game.SkillLevels[p.skills[i]]).c_str()));
+            if (s.stackable)
+                levels = std::max(levels, textwidth(Digits(Game.SkillLevels[p.skills[i]]).c_str()));
         }
         const int margin = 20, gap = 16;
         p.left = 16;
@@ -165,8 +166,7 @@ void DrawPauseMenu(const ButtonMenu &m) {
     const MenuColumn &c = m.column;
     const int top = MenuRowTop(c, c.rows - 1) - 10;
     if (ClearLook()) {
-        putimage(c.left - 10, top, c.right - c.left + 21, c.bottom - top + 11, &PauseUnder, c.left - 10,
-                 top);
+        putimage(c.left - 10, top, c.right - c.left + 21, c.bottom - top + 11, &PauseUnder, c.left - 10, top);
         KitBlendRoundRect(c.left - 10, top, c.right + 10, c.bottom + 10, 0, BLACK, 140);
         if (!m.shown) {
             settextstyle(ScaledText(22), 0, HandFace);

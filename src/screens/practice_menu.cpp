@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <string>
 
-#include "../kit/kit_lang.h"
-#include "../operations/boss.h"
-#include "../play/flow.h"
-#include "../look/look.h"
-#include "../look/panels.h"
 #include "../keep/progress.h"
 #include "../keep/settings.h"
+#include "../kit/kit_lang.h"
+#include "../look/look.h"
+#include "../look/panels.h"
+#include "../operations/boss.h"
+#include "../play/flow.h"
 #include "../play/game_state.h"
-#include "menu.h"
 #include "../story/story.h"
+#include "menu.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr MenuForm Form{Left, Right, 330, FirstY, RowStep, 58, Rows};
 struct Choice {
     int operation = 1; // 1 .. 4
     int difficulty = 4;
-    int phase = 0; // 0 its beginning, k the k-th of its phases
+    int phase = 0;       // 0 its beginning, k the k-th of its phases
     bool skills = false; // the kept story's skills, when there is a story kept
     int lit = GoRow;
 };
@@ -109,7 +109,8 @@ void Draw(const Choice &c) {
     settextcolor(clear ? Gold : WHITE);
     settextstyle(60, 0, HandFace);
     outtextxy(400 - textwidth(u"练 习") / 2, FirstY - 120, u"练 习");
-    static const char16_t *const Labels[Rows] = {u"手术", u"难度", u"开始于", u"无敌", u"技能", u"开始练习", u"返 回"};
+    static const char16_t *const Labels[Rows] = {u"手术", u"难度",     u"开始于", u"无敌",
+                                                 u"技能", u"开始练习", u"返 回"};
     // Larger text as large as a row holds.
     settextstyle(std::min(ScaledText(36), Form.rowHeight - 12), 0, HandFace);
     for (int row = 0; row < Rows; ++row) {

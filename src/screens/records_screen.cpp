@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "../kit/kit_lang.h"
-#include "../play/flow.h"
 #include "../keep/records.h"
 #include "../kit/kit_blend.h"
+#include "../kit/kit_lang.h"
 #include "../look/look.h"
 #include "../look/panels.h"
+#include "../play/flow.h"
 #include "../play/game_state.h"
-#include "menu.h"
 #include "../story/story.h"
+#include "menu.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ int TableTextHeight(const std::vector<Line> &lines) {
         settextstyle(height, 0, HandFace);
         for (const Line &l : lines)
             for (int c = 0; c < 5 && l.kind != Line::Heading && l.kind != Line::Note; ++c)
-                if (textwidth(l.cells[c].c_str()) > ColumnRight[c] - (c ? ColumnRight[c - 1] : Left) - 12) return true;
+                if (textwidth(l.cells[c].c_str()) > ColumnRight[c] - (c ? ColumnRight[c - 1] : Left) - 12)
+                    return true;
         return false;
     };
     while (height > 26 && tooWide())
@@ -116,9 +117,8 @@ void Draw(const IMAGE &under, const std::vector<Line> &lines, int first) {
             outtextxy(ColumnRight[c] - textwidth(l.cells[c].c_str()), y, l.cells[c].c_str());
     }
     settextcolor(clear ? QuietText : WHITE);
-    const char16_t *hint = lines.size() > (size_t)RowsShown()
-                               ? u"↑ ↓ 翻看　　回车 / Esc 返回"
-                               : u"回车 / Esc 返回";
+    const char16_t *hint =
+        lines.size() > (size_t)RowsShown() ? u"↑ ↓ 翻看　　回车 / Esc 返回" : u"回车 / Esc 返回";
     if (clear)
         SetTextStyleToFit(ScaledText(24), HandFace, hint, Right - Left - 40);
     else

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "../kit/kit_lang.h"
 #include "../audio/sound.h"
-#include "../play/flow.h"
 #include "../keep/records.h"
 #include "../kit/kit_blend.h"
+#include "../kit/kit_lang.h"
 #include "../look/look.h"
 #include "../look/panels.h"
+#include "../play/flow.h"
 #include "../play/operation.h"
 #include "../replay/replay.h"
 #include "screens.h"
@@ -89,7 +89,8 @@ static void DrawStanding(const RecordStanding &s, int score) {
     StandingRow(top, row, s.first || s.newScore);
     std::snprintf(row, sizeof row, KitWords("中弹 %d 次　最少 %d 次"), Game.AttemptHits, s.fewestHits);
     StandingRow(top + pitch, row, s.first || s.newHits);
-    std::snprintf(row, sizeof row, KitWords("用时 %d 秒　最快 %d 秒"), (int)Game.OperationSeconds, s.fastestSeconds);
+    std::snprintf(row, sizeof row, KitWords("用时 %d 秒　最快 %d 秒"), (int)Game.OperationSeconds,
+                  s.fastestSeconds);
     StandingRow(top + 2 * pitch, row, s.first || s.newTime);
     SetTallyStyle();
 }
@@ -134,7 +135,8 @@ static void DrawAssistsUsed() {
     int w = 0;
     for (const std::u16string &row : rows)
         w = std::max(w, textwidth(row.c_str()));
-    KitBlendRoundRect(400 - w / 2 - 16, y - 6, 400 + w / 2 + 16, y + 6 + h * (int)rows.size(), 10, BLACK, 190);
+    KitBlendRoundRect(400 - w / 2 - 16, y - 6, 400 + w / 2 + 16, y + 6 + h * (int)rows.size(), 10, BLACK,
+                      190);
     for (size_t i = 0; i < rows.size(); ++i)
         outtextxy(400 - textwidth(rows[i].c_str()) / 2, y + h * (int)i, rows[i].c_str());
     SetTallyStyle();
@@ -203,8 +205,8 @@ void ResultsScreenStep() {
     if (ClearLook()) {
         // The fight goes on under a dimmed veil; the tally sits on its panel.
         KitBlendRoundRect(0, 0, KIT_LOGICAL_W - 1, KIT_LOGICAL_H - 1, 0, BLACK, 150);
-        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 414 + 3 * StandingPitch() : 430, PanelFill,
-                  225, Gold);
+        DrawPanel(ResultsPanelLeft, 176, ResultsPanelRight, RecordsKept() ? 414 + 3 * StandingPitch() : 430,
+                  PanelFill, 225, Gold);
     }
     SetTallyStyle();
     settextcolor(WHITE);

@@ -2,8 +2,8 @@
 // levels, the look, fullscreen, the keys and the pad's buttons, then a page of
 // the language and the assists, changed with the mouse or the keyboard and
 // saved at once. Its rows of settings are the settings table's.
-#include "../kit/kit_lang.h"
 #include "../keep/settings.h"
+#include "../kit/kit_lang.h"
 
 #include "../audio/audio.h"
 #include "../kit/kit.h"
@@ -33,11 +33,12 @@ constexpr int PadSlot = 2;
 constexpr int LinkLeft = 470, LinkRight = 330;
 constexpr COLORREF ValueColour = 0xF0D890; // a row's value, and the other page's name
 
-const char16_t* const ActionLabels[] = {u"上", u"下", u"左", u"右", u"开火", u"查看", u"精确移动", u"回应", u"暂停"};
+const char16_t *const ActionLabels[] = {u"上",   u"下",       u"左",   u"右",  u"开火",
+                                        u"查看", u"精确移动", u"回应", u"暂停"};
 
 // The table's settings a page shows, in the table's order.
-const std::vector<const Setting*>& PageSettings(int page) {
-    static std::vector<const Setting*> rows[Pages];
+const std::vector<const Setting *> &PageSettings(int page) {
+    static std::vector<const Setting *> rows[Pages];
     if (rows[page].empty())
         for (int i = 0; i < SettingCount; ++i)
             if (SettingTable[i].label && SettingTable[i].page == page) rows[page].push_back(&SettingTable[i]);
@@ -50,8 +51,8 @@ int BackRow(int page) { return page == 0 ? MuteButtonRow() + 1 : (int)PageSettin
 int Rows(int page) { return BackRow(page) + 1; }
 
 // The setting on a row, nullptr for a key row or 返回.
-const Setting* RowSetting(int page, int row) {
-    const std::vector<const Setting*>& rows = PageSettings(page);
+const Setting *RowSetting(int page, int row) {
+    const std::vector<const Setting *> &rows = PageSettings(page);
     return row >= 0 && row < (int)rows.size() ? rows[row] : nullptr;
 }
 
@@ -77,7 +78,7 @@ int PadJob(int row) { return row == MuteButtonRow() ? KIT_PAD_MUTE : KitActions[
 // Whether a click on the 返回 row at x turns to the other page.
 bool OnLink(int page, int x) { return page == 0 ? x >= LinkLeft : x < LinkRight; }
 
-std::u16string Text(const std::string& s) { return KitUtf8ToUtf16(s.c_str()); }
+std::u16string Text(const std::string &s) { return KitUtf8ToUtf16(s.c_str()); }
 
 std::u16string KeyText(int row, int slot) {
     int keys[KIT_KEYS_PER_ACTION];
@@ -88,7 +89,8 @@ std::u16string KeyText(int row, int slot) {
 std::u16string PadText(int row) {
     std::string text;
     for (int b = 0; b < KIT_PAD_BUTTONS; ++b)
-        if (KitPadButtonDoes(b) == PadJob(row)) text += (text.empty() ? "" : " ") + std::string(KitPadButtonName(b));
+        if (KitPadButtonDoes(b) == PadJob(row))
+            text += (text.empty() ? "" : " ") + std::string(KitPadButtonName(b));
     return text.empty() ? u"—" : Text(text);
 }
 
@@ -106,7 +108,7 @@ void BindKey(int action, int slot, int key) {
         KitBoundKeys(KitActions[a].vk, keys);
         if (a == action || (keys[0] != key && keys[1] != key)) continue;
         taken = true;
-        for (int& k : keys)
+        for (int &k : keys)
             if (k == key) k = old[slot];
         if (!keys[0]) std::swap(keys[0], keys[1]);
         KitBindKeys(KitActions[a].vk, keys);
@@ -142,23 +144,23 @@ struct Screen {
 };
 
 // A setting's value as its row shows it.
-std::u16string ValueText(const Setting& setting) {
+std::u16string ValueText(const Setting &setting) {
     if (setting.kind == SettingKind::Number) return Text(std::to_string(setting.get()) + "%   －  ＋");
     return setting.shown(setting.get());
 }
 
 // The other page's name, with the way there, on the 返回 row.
-const char16_t* LinkText(int page) { return page == 0 ? u"语言与辅助 ›" : u"‹ 声音与按键"; }
+const char16_t *LinkText(int page) { return page == 0 ? u"语言与辅助 ›" : u"‹ 声音与按键"; }
 
-void DrawRows(const Screen& s) {
+void DrawRows(const Screen &s) {
     settextstyle(26, 0, HandFace);
     for (int row = 0; row < BackRow(s.page); ++row) {
         const int y = RowY(s.page, row);
         const bool lit = row == s.lit;
-        const Setting* setting = RowSetting(s.page, row);
-        const char16_t* label = setting              ? setting->label
+        const Setting *setting = RowSetting(s.page, row);
+        const char16_t *label = setting                  ? setting->label
                                 : row == MuteButtonRow() ? u"静音开关"
-                                                       : ActionLabels[row - FirstAction()];
+                                                         : ActionLabels[row - FirstAction()];
         settextcolor(lit ? LitGold : WHITE);
         outtextxy(Left + 40, y, label);
         const COLORREF value = ValueColour, waiting = TallyGold;
@@ -169,11 +171,12 @@ void DrawRows(const Screen& s) {
         }
         for (int slot = 0; slot < 3; ++slot) {
             const bool asked = s.capturing == row && s.capturingSlot == slot;
-            std::u16string text = asked                  ? u"……"
-                                  : slot == PadSlot      ? PadText(row)
+            std::u16string text = asked                    ? u"……"
+                                  : slot == PadSlot        ? PadText(row)
                                   : row == MuteButtonRow() ? (slot == 0 ? u"M" : u"")
-                                                         : KeyText(row, slot);
-            // The mute key on the keyboard is the window's own, and the d-pad always moves: shown, not bound here.
+                                                           : KeyText(row, slot);
+            // The mute key on the keyboard is the window's own, and the d-pad always moves: shown, not bound
+            // here.
             bool fixed = row == MuteButtonRow() && slot < PadSlot;
             if (!asked && slot == PadSlot && row < FirstAction() + 4 && text == u"—") {
                 text = u"十字键";
@@ -185,13 +188,13 @@ void DrawRows(const Screen& s) {
     }
 }
 
-void Draw(const Screen& s) {
+void Draw(const Screen &s) {
     const int back = BackRow(s.page), backY = RowY(s.page, back);
     DrawPanel(Left, Top, Right, backY + 66, PanelFill, 240, Gold);
     setbkmode(TRANSPARENT);
     settextcolor(WHITE);
     // A translated title or hint wider than its place in the header is written smaller.
-    auto header = [](int x, int y, int height, int right, const std::u16string& text) {
+    auto header = [](int x, int y, int height, int right, const std::u16string &text) {
         if (KitTranslated())
             SetTextStyleToFit(height, HandFace, text.c_str(), right - x);
         else
@@ -201,14 +204,17 @@ void Draw(const Screen& s) {
     header(Left + 30, Top + 24, 34, Left + 122, u"设置");
     settextcolor(0xD8D8D8);
     header(Left + 130, Top + 16, 20, Right - 16,
-           s.page == 0 ? u"↑↓ 选择　←→ 调整　回车 改键　Esc 或 F1 返回" : u"↑↓ 选择　←→ 调整　Esc 或 F1 返回");
+           s.page == 0 ? u"↑↓ 选择　←→ 调整　回车 改键　Esc 或 F1 返回"
+                       : u"↑↓ 选择　←→ 调整　Esc 或 F1 返回");
     if (s.capturing >= 0) {
         settextcolor(TallyGold);
         std::u16string what =
             KitWords(s.capturing == MuteButtonRow() ? u"静音" : ActionLabels[s.capturing - FirstAction()]);
-        std::u16string ask = KitWords(s.capturingSlot == PadSlot ? u"请按手柄上的一个键给「" : u"请按一个键给「");
+        std::u16string ask =
+            KitWords(s.capturingSlot == PadSlot ? u"请按手柄上的一个键给「" : u"请按一个键给「");
         // Esc is a key to bind like any other: a click (or the pad's pointer) cancels.
-        std::u16string cancel = KitWords(s.capturingSlot == PadSlot ? u"」（Esc 或点击取消）" : u"」（点击取消）");
+        std::u16string cancel =
+            KitWords(s.capturingSlot == PadSlot ? u"」（Esc 或点击取消）" : u"」（点击取消）");
         header(Left + 130, Top + 44, 20, Right - 16, ask + what + cancel);
     } else {
         header(Left + 130, Top + 44, 20, Right - 16,
@@ -219,8 +225,8 @@ void Draw(const Screen& s) {
     KitBlendRoundRect(Left + 14, litY - 4, Right - 14, litY + (s.lit == back ? 46 : Pitch - 4), 8, Gold, 70);
     if (SlotRow(s.page, s.lit)) {
         int slot = s.capturing >= 0 ? s.capturingSlot : s.lit == MuteButtonRow() ? PadSlot : s.slot;
-        const int l = SlotX[slot] - 8, t = litY - 2, r = (slot == PadSlot ? SlotRight : SlotX[slot + 1] - 8) - 2,
-                  b = litY + Pitch - 7;
+        const int l = SlotX[slot] - 8, t = litY - 2,
+                  r = (slot == PadSlot ? SlotRight : SlotX[slot + 1] - 8) - 2, b = litY + Pitch - 7;
         setlinecolor(LitGold);
         line(l, t, r, t);
         line(r, t, r, b);
@@ -237,11 +243,11 @@ void Draw(const Screen& s) {
     }
     DrawRows(s);
     // What the lit setting of the second page does, under its rows.
-    if (const Setting* lit = RowSetting(s.page, s.lit); lit && lit->note && s.page > 0) {
+    if (const Setting *lit = RowSetting(s.page, s.lit); lit && lit->note && s.page > 0) {
         settextstyle(20, 0, HandFace);
         settextcolor(0xD8D8D8);
         int y = RowY(s.page, back - 1) + Pitch + 16;
-        for (const std::u16string& line : WrapText(lit->note, Right - Left - 80)) {
+        for (const std::u16string &line : WrapText(lit->note, Right - Left - 80)) {
             outtextxy(Left + 40, y, line.c_str());
             y += 26;
         }
@@ -249,7 +255,7 @@ void Draw(const Screen& s) {
     settextcolor(s.lit == back ? LitGold : WHITE);
     settextstyle(30, 0, HandFace);
     outtextxy(400 - textwidth(u"返 回") / 2, backY + 8, u"返 回");
-    const char16_t* link = LinkText(s.page);
+    const char16_t *link = LinkText(s.page);
     const int linkWidth = s.page == 0 ? Right - 40 - LinkLeft : LinkRight - (Left + 40);
     SetTextStyleToFit(24, HandFace, link, linkWidth);
     settextcolor(ValueColour);
@@ -257,7 +263,7 @@ void Draw(const Screen& s) {
 }
 
 // clicked: only a press made after the click counts (the keys read after it may be older).
-void StartCapture(Screen* s, int row, int slot, bool clicked) {
+void StartCapture(Screen *s, int row, int slot, bool clicked) {
     s->capturing = row;
     s->capturingSlot = slot;
     while (clicked && KitTakeKeyboardKey()) {
@@ -266,25 +272,25 @@ void StartCapture(Screen* s, int row, int slot, bool clicked) {
     KitPadCapture(slot == PadSlot);
 }
 
-void EndCapture(Screen* s) {
+void EndCapture(Screen *s) {
     s->capturing = -1;
     KitPadCapture(false);
 }
 
 // Changes a row's setting a step down (-1) or up (+1), and saves it.
-void Change(const Screen& s, int step) {
-    if (const Setting* setting = RowSetting(s.page, s.lit)) StepSetting(*setting, step);
+void Change(const Screen &s, int step) {
+    if (const Setting *setting = RowSetting(s.page, s.lit)) StepSetting(*setting, step);
 }
 
 // The other page, lit at row.
-void TurnPage(Screen* s, int row) {
+void TurnPage(Screen *s, int row) {
     s->page = (s->page + 1) % Pages;
     s->lit = row < 0 ? BackRow(s->page) : row;
 }
 
 // A click in logical pixels: true when it closes the screen. One made while
 // a column waits for its key cancels that; on another column it asks there.
-bool Click(Screen* s, int x, int y) {
+bool Click(Screen *s, int x, int y) {
     const int waiting = s->capturing, waitingSlot = s->capturingSlot;
     if (waiting >= 0) EndCapture(s);
     int row = RowAt(s->page, y);
@@ -306,7 +312,7 @@ bool Click(Screen* s, int x, int y) {
 }
 
 // A key taken from the keyboard: true when it closes the screen.
-bool Key(Screen* s, int key) {
+bool Key(Screen *s, int key) {
     if (s->capturing >= 0) {
         if (s->capturingSlot == PadSlot) {
             if (key == VK_ESCAPE) EndCapture(s); // the old buttons stay
@@ -322,20 +328,26 @@ bool Key(Screen* s, int key) {
     case VK_ESCAPE:
         return true;
     case VK_UP:
-        if (s->lit == 0) TurnPage(s, -1);
-        else --s->lit;
+        if (s->lit == 0)
+            TurnPage(s, -1);
+        else
+            --s->lit;
         return false;
     case VK_DOWN:
-        if (s->lit == back) TurnPage(s, 0);
-        else ++s->lit;
+        if (s->lit == back)
+            TurnPage(s, 0);
+        else
+            ++s->lit;
         return false;
     case VK_LEFT:
     case VK_RIGHT: {
         const int step = key == VK_LEFT ? -1 : 1;
         if (KeyRow(s->page, s->lit)) s->slot = std::min(std::max(s->slot + step, 0), PadSlot);
         // On 返回 the arrow towards the link turns the page.
-        else if (s->lit == back && (step > 0) == (s->page == 0)) TurnPage(s, -1);
-        else Change(*s, step);
+        else if (s->lit == back && (step > 0) == (s->page == 0))
+            TurnPage(s, -1);
+        else
+            Change(*s, step);
         return false;
     }
     case KIT_VK_TAB:
@@ -345,7 +357,8 @@ bool Key(Screen* s, int key) {
         if (s->lit == back) return true;
         if (SlotRow(s->page, s->lit))
             StartCapture(s, s->lit, s->lit == MuteButtonRow() ? PadSlot : s->slot, false);
-        else if (const Setting* setting = RowSetting(s->page, s->lit); setting && setting->kind != SettingKind::Number)
+        else if (const Setting *setting = RowSetting(s->page, s->lit);
+                 setting && setting->kind != SettingKind::Number)
             Change(*s, 1);
         return false;
     default:
@@ -357,7 +370,7 @@ bool Key(Screen* s, int key) {
 struct PadKeys {
     bool held[6] = {};
 };
-const int PadGives[6][2] = {{VK_UP, VK_UP},     {VK_DOWN, VK_DOWN}, {VK_LEFT, VK_LEFT},
+const int PadGives[6][2] = {{VK_UP, VK_UP},       {VK_DOWN, VK_DOWN}, {VK_LEFT, VK_LEFT},
                             {VK_RIGHT, VK_RIGHT}, {'Z', VK_RETURN},   {'X', VK_ESCAPE}};
 
 PadKeys OpenPadKeys() {

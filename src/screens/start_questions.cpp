@@ -1,6 +1,6 @@
 // The console's dialogue as a screen, when there is no console to hold it.
-#include "../kit/kit_lang.h"
 #include "start_questions.h"
+#include "../kit/kit_lang.h"
 
 #include <algorithm>
 #include <string>
@@ -25,7 +25,7 @@ constexpr int StepW = 40, StepH = 45; // the custom size moves along 8 : 9
 // The custom size as a count of steps, within the bounds the console takes.
 int CustomSteps(const StartAnswers &a) {
     const int steps = a.width / StepW;
-    return steps < CustomMinWidth / StepW ? CustomMinWidth / StepW
+    return steps < CustomMinWidth / StepW   ? CustomMinWidth / StepW
            : steps > CustomMaxWidth / StepW ? CustomMaxWidth / StepW
                                             : steps;
 }
@@ -70,8 +70,8 @@ void Draw(const std::vector<std::u16string> &lines, const StartAnswers &a, int l
     }
     static const char16_t *const Labels[Rows] = {u"窗口大小", u"自定义大小", u"难易度", u"开 始"};
     settextstyle(34, 0, HandFace);
-    const std::u16string difficulty =
-        KitUtf8ToUtf16((std::to_string(a.difficulty) + (a.difficulty == 4 ? KitWords("（推荐）") : "")).c_str());
+    const std::u16string difficulty = KitUtf8ToUtf16(
+        (std::to_string(a.difficulty) + (a.difficulty == 4 ? KitWords("（推荐）") : "")).c_str());
     const std::u16string custom =
         KitUtf8ToUtf16((std::to_string(a.width) + "x" + std::to_string(a.height)).c_str());
     DrawMenuFormRow(Form, SizeRow, Labels[SizeRow], SizeNames[a.size - 1], lit == SizeRow);

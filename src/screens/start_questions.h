@@ -3,8 +3,8 @@
 #pragma once
 
 struct StartAnswers {
-    int size = 1;       // 1 .. 4: 800 x 900, 720 x 810, 640 x 720, 560 x 630; 5: width x height
-    int difficulty = 4; // 1 ..
+    int size = 1;                  // 1 .. 4: 800 x 900, 720 x 810, 640 x 720, 560 x 630; 5: width x height
+    int difficulty = 4;            // 1 ..
     int width = 800, height = 900; // the custom size, kept 8 : 9 in steps of 40 x 45
 };
 // Over the open window; the foreword's paragraphs as the console writes them.

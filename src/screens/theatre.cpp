@@ -8,9 +8,9 @@
 
 #include "../audio/sound.h"
 #include "../keep/replays.h"
-#include "../kit/kit_lang.h"
 #include "../kit/host.h"
 #include "../kit/kit_blend.h"
+#include "../kit/kit_lang.h"
 #include "../look/look.h"
 #include "../look/panels.h"
 #include "../operations/boss.h"
@@ -527,7 +527,9 @@ void DrawOverlay() {
     const std::string time = Clock(Shown() - W->start) + " / " + Clock(W->end - W->start);
     outtextxy(BarLeft, 840, U(time).c_str());
     static const char *const speeds[] = {"½×", "1×", "2×", "4×"};
-    std::string state = W->ended ? KitWords("放映结束　Space 重播") : W->paused ? KitWords("暂停") : speeds[W->speed - 1];
+    std::string state = W->ended    ? KitWords("放映结束　Space 重播")
+                        : W->paused ? KitWords("暂停")
+                                    : speeds[W->speed - 1];
     if (W->catching >= 0) state = "……";
     const std::u16string right = U(state + KitWords("　Esc 返回"));
     outtextxy(BarRight - textwidth(right.c_str()), 840, right.c_str());
@@ -536,7 +538,8 @@ void DrawOverlay() {
     settextstyle(16, 0, HandFace);
     outtextxy(400 - textwidth(keys) / 2, 884, keys);
     if (W->drift >= 0) {
-        const std::u16string line = U(KitWords("此录像已不能按原样重放：自第 ") + std::to_string(W->drift) + KitWords(" 帧起与录制时不同"));
+        const std::u16string line = U(KitWords("此录像已不能按原样重放：自第 ") + std::to_string(W->drift) +
+                                      KitWords(" 帧起与录制时不同"));
         settextstyle(22, 0, HandFace);
         KitShadeRect(0, 6, KIT_LOGICAL_W - 1, 40, RGB(60, 10, 10), 210);
         settextcolor(RGB(255, 210, 200));
@@ -650,9 +653,10 @@ void WatchPlan(Plan plan) {
 std::string Row(const TheatreEntry &e) {
     std::string row = e.date + KitWords("　第 ") + std::to_string(e.operation) + KitWords(" 场　难度 ") +
                       std::to_string(e.difficulty) + "　" + KitWords(e.won ? "成功" : "失败");
-    if (!e.fault.empty()) return row + KitWords("　（") + KitWords(e.fault.c_str()) + KitWords("，无法播放）");
-    row += "　" + (e.scored ? std::to_string(e.score) + KitWords(" 分") : std::string(KitWords("— 分"))) + "　" +
-           Clock(e.frames);
+    if (!e.fault.empty())
+        return row + KitWords("　（") + KitWords(e.fault.c_str()) + KitWords("，无法播放）");
+    row += "　" + (e.scored ? std::to_string(e.score) + KitWords(" 分") : std::string(KitWords("— 分"))) +
+           "　" + Clock(e.frames);
     if (e.record) row += KitWords("　纪录");
     auto drift = Drifted.find(e.name);
     if (drift != Drifted.end())
@@ -806,7 +810,8 @@ std::string WatchReplayFile(const std::string &path) {
     Plan plan;
     const std::string fault = ReadPlan(path, path, &plan);
     if (!fault.empty())
-        return path + (fault == "无法读取" ? ": cannot be read" : ": is no replay of one operation the theatre can play");
+        return path + (fault == "无法读取" ? ": cannot be read"
+                                           : ": is no replay of one operation the theatre can play");
     WatchPlan(std::move(plan));
     auto drift = Drifted.find(path);
     if (drift == Drifted.end()) return "";

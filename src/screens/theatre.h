@@ -33,7 +33,7 @@ struct TheatreEntry {
     // end less the run's at its start), when the file says (older replays do not).
     bool scored = false;
     long long score = 0;
-    long long frames = 0;  // its length
-    std::string date;      // as the list shows it
+    long long frames = 0; // its length
+    std::string date;     // as the list shows it
 };
 TheatreEntry ReadTheatreEntry(const std::string &folder, const std::string &name);

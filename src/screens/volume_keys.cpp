@@ -33,9 +33,10 @@ void AnswerVolumeKey(VolumeKey key) {
     changed = Clock::now().time_since_epoch().count() | 1;
 }
 
-bool VolumeChangeShown(int* percent, bool* muted) {
+bool VolumeChangeShown(int *percent, bool *muted) {
     const int64_t at = changed.load();
-    if (!at || Clock::now() - Clock::time_point(Clock::duration(at)) > std::chrono::milliseconds(1500)) return false;
+    if (!at || Clock::now() - Clock::time_point(Clock::duration(at)) > std::chrono::milliseconds(1500))
+        return false;
     *percent = AudioMasterVolume();
     *muted = AudioMuted();
     return true;

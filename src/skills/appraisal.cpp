@@ -9,9 +9,9 @@
 
 #include "../dialogue/dialogue.h"
 #include "../kit/kit_lang.h"
-#include "../play/flow.h"
 #include "../look/look.h"
 #include "../look/panels.h"
+#include "../play/flow.h"
 #include "../play/game_state.h"
 #include "../screens/menu.h"
 
@@ -34,11 +34,12 @@ static void DrawOrb(int frame, int y) {
 
 // One row: its plate (lit while hovered), the orb set on it and the label on its colour.
 // Larger text keeps its label centred on the row the pointer lights, fitted to the plate.
-static void DrawClearRow(int y, int orbFrame, const char16_t *label, COLORREF labelBackground, COLORREF labelText,
-                         bool lit) {
+static void DrawClearRow(int y, int orbFrame, const char16_t *label, COLORREF labelBackground,
+                         COLORREF labelText, bool lit) {
     SetTextStyleToFit(ScaledText(40), HandFace, label, 730 - 206 - 12);
     const int grow = (textheight(label) - 40) / 2;
-    DrawPanel(70, y - 4 - grow, 730, y + 43 + grow, lit ? 0x705030 : 0x301C10, lit ? 230 : 200, lit ? WHITE : Gold);
+    DrawPanel(70, y - 4 - grow, 730, y + 43 + grow, lit ? 0x705030 : 0x301C10, lit ? 230 : 200,
+              lit ? WHITE : Gold);
     DrawOrb(orbFrame, y);
     setbkmode(TRANSPARENT);
     int w = textwidth(label);
@@ -66,10 +67,12 @@ AppraisalDetails LayOutAppraisalDetails(int v) {
             settextstyle(d.textHeight, 0, HandFace);
             d.rows = WrapText(Skills[v].description, width);
             const std::u16string levelText = std::u16string(KitWords(u"当前等级：")) + u"99";
-            d.statusRows = level != 0 && Skills[v].stackable &&
-                                   textwidth(u"[已获得，可叠加]") + d.textHeight / 2 + textwidth(levelText.c_str()) > width
-                               ? 2
-                               : 1;
+            d.statusRows =
+                level != 0 && Skills[v].stackable &&
+                        textwidth(u"[已获得，可叠加]") + d.textHeight / 2 + textwidth(levelText.c_str()) >
+                            width
+                    ? 2
+                    : 1;
             if (d.top + 20 + d.rowStep * ((int)d.rows.size() + d.statusRows) + 32 <= KIT_LOGICAL_H - 12 ||
                 d.textHeight <= DetailsTextHeight)
                 break;
@@ -262,7 +265,8 @@ static void ChoiceLoop(const int orbs[3]) {
             int v = orbs[row];
             double my = Game.LastMouseMsg.y;
             const bool keyed = keyRow >= 0;
-            bool hovered = keyed ? row == keyRow : y * h / KIT_LOGICAL_H < my && my < (y + 40) * h / KIT_LOGICAL_H;
+            bool hovered =
+                keyed ? row == keyRow : y * h / KIT_LOGICAL_H < my && my < (y + 40) * h / KIT_LOGICAL_H;
             const bool picked = hovered && (keyed ? keyChose : Game.LastMouseMsg.uMsg == WM_LBUTTONDOWN);
             if (ClearLook()) {
                 const SkillInfo &s = Skills[v];

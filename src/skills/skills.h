@@ -7,14 +7,14 @@
 #include <vector>
 
 struct SkillInfo {
-    const char16_t* pauseName; // name on the pause screen
+    const char16_t *pauseName; // name on the pause screen
     bool stackable;
-    const char16_t* kindLabel; // before appraisal
+    const char16_t *kindLabel; // before appraisal
     COLORREF kindBackground;
-    const char16_t* orbLabel; // after appraisal
+    const char16_t *orbLabel; // after appraisal
     COLORREF labelBackground;
     COLORREF labelText;
-    const char16_t* description;
+    const char16_t *description;
     COLORREF pauseBackground;
     COLORREF pauseText;
 };
@@ -40,9 +40,9 @@ constexpr int PauseTextHeight = 36, PauseRowStep = 44;
 struct PausePanel {
     int left = 0, top = 0, right = 0, bottom = 0;
     int textHeight = PauseTextHeight, rowStep = PauseRowStep; // at the text size in force
-    int valueX = 0;     // where HP and stamina values start
-    int levelRight = 0; // where the levels end
-    int rows = 0;       // skill rows listed, at most six
+    int valueX = 0;                                           // where HP and stamina values start
+    int levelRight = 0;                                       // where the levels end
+    int rows = 0;                                             // skill rows listed, at most six
     int skills[6] = {};
 };
 PausePanel LayOutPausePanel();

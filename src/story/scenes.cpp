@@ -1,12 +1,12 @@
 // The seven story scenes and the defeat-and-rewind scene: an opening, a table
 // of lines, and the blood splash with the red out.
 #include "../audio/sound.h"
+#include "../dialogue/story_text.h"
 #include "../kit/kit_lit.h"
 #include "../look/clear_fight.h"
 #include "../look/look.h"
 #include "../play/game_state.h"
 #include "story.h"
-#include "../dialogue/story_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "../dialogue/dialogue.h"
 
 // ---- title and start ----
-extern const char16_t* const GameTitle;
+extern const char16_t *const GameTitle;
 void TitleSequence();
 // The clear look's prologue lines: their height and their distance from the left edge.
 constexpr int PrologueTextHeight = 38, PrologueMargin = 80;
@@ -25,7 +25,7 @@ void StartScreen();
 // Practice's choices into Game.PracticeOperation (0: back), PracticeFrom, Difficulty and DamageBase.
 void PracticeMenu();
 // 录像: the kept replays in folder (none when empty), newest first; over the start screen.
-void SetReplaysShown(const std::string& folder);
+void SetReplaysShown(const std::string &folder);
 void ReplayTheatre();
 // The records table in the window, per operation and difficulty, story and practice apart.
 void RecordsScreen();

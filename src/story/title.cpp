@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "../audio/sound.h"
-#include "../play/flow.h"
+#include "../dialogue/story_text.h"
 #include "../keep/settings.h"
-#include "../play/trace.h"
 #include "../look/look.h"
 #include "../look/panels.h"
+#include "../play/flow.h"
 #include "../play/game_state.h"
+#include "../play/trace.h"
 #include "../screens/menu.h"
-#include "../dialogue/story_text.h"
 #include "title_words.h"
 
 #include "../kit/kit_lang.h"
@@ -165,7 +165,8 @@ static void Prologue() {
                 settextstyle(PrologueTextHeight, 0, HandFace);
                 x += PrologueMargin;
                 y = 420 + (y - 480) * 3 / 2;
-                SetTextStyleToFit(PrologueTextHeight, HandFace, PrologueLines[line], KIT_LOGICAL_W - 2 * PrologueMargin);
+                SetTextStyleToFit(PrologueTextHeight, HandFace, PrologueLines[line],
+                                  KIT_LOGICAL_W - 2 * PrologueMargin);
             } else {
                 // A translation longer than the picture is written smaller.
                 SetTextStyleToFit(30, HandFace, PrologueLines[line], KIT_LOGICAL_W - 2);
@@ -336,7 +337,8 @@ static void LightStartButton(bool lit) {
 
 // The start picture again in the language in force (the settings may have changed it).
 static void ReloadStartPicture() {
-    loadimage(&ScenePictures.start, TitlePicture(Game.StartHighlight == 1 ? u"start2.png" : u"start1.png").c_str());
+    loadimage(&ScenePictures.start,
+              TitlePicture(Game.StartHighlight == 1 ? u"start2.png" : u"start1.png").c_str());
 }
 
 // The next (step +1) or the last (-1) language, kept, and the start picture in it.
@@ -454,7 +456,8 @@ void StartScreen() {
                     menu.shown = true; // a click off the button asks for the rest (a tap is all a phone has)
             }
         }
-        if (const MenuKey key = chosen < 0 ? TakeMenuKey(&keys) : MenuKey::None; key != MenuKey::None) switch (key) {
+        if (const MenuKey key = chosen < 0 ? TakeMenuKey(&keys) : MenuKey::None; key != MenuKey::None)
+            switch (key) {
             case MenuKey::Up:
                 LightStartChoice(&menu, StepButtonMenu(&menu, 1));
                 break;
@@ -488,8 +491,7 @@ void StartScreen() {
             if (over == StartSettings) {
                 SettingsScreen();
                 ReloadStartPicture();
-            }
-            else if (over == StartRecords)
+            } else if (over == StartRecords)
                 TraceRun("RecordsScreen", RecordsScreen);
             else
                 TraceRun("ReplayTheatre", ReplayTheatre);

@@ -2,12 +2,12 @@
 // first six characters one glyph at a time.
 #pragma once
 
-constexpr const char16_t* GameTitleText = u"疫病之上有医神";
-constexpr const char* GameTitleLatin = "YISHEN";
+constexpr const char16_t *GameTitleText = u"疫病之上有医神";
+constexpr const char *GameTitleLatin = "YISHEN";
 
 // The English pictures' words (image/title/en): the title's translation, whole
 // and in the cover's two rows, the cover's line under it and the start button.
-constexpr const char* GameTitleEnglish = "Above the Plague, the God of Medicine";
-constexpr const char* GameTitleEnglishRows[2] = {"ABOVE THE PLAGUE,", "THE GOD OF MEDICINE"};
-constexpr const char* GameTaglineEnglish = "— a scalpel against the gods' plague —";
-constexpr const char* StartButtonEnglish = "Operate";
+constexpr const char *GameTitleEnglish = "Above the Plague, the God of Medicine";
+constexpr const char *GameTitleEnglishRows[2] = {"ABOVE THE PLAGUE,", "THE GOD OF MEDICINE"};
+constexpr const char *GameTaglineEnglish = "— a scalpel against the gods' plague —";
+constexpr const char *StartButtonEnglish = "Operate";

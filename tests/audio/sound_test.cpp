@@ -16,8 +16,8 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -25,7 +25,7 @@ int64_t now = 0;
 int64_t Clock() { return now; }
 
 // Tests run as processes side by side, and other build folders' runs too: each its own file.
-std::string TempPath(const char* name) {
+std::string TempPath(const char *name) {
     return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
            std::to_string((long)getpid()) + "-" + name;
 }
@@ -34,18 +34,18 @@ std::string TempPath(const char* name) {
 struct Rendered {
     std::vector<std::string> paths;
     ~Rendered() {
-        for (const std::string& p : paths)
+        for (const std::string &p : paths)
             std::remove(p.c_str());
     }
 } rendered;
 
-std::vector<char> Bytes(const std::string& path) {
+std::vector<char> Bytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
 // The samples of a 16-bit stereo file, as -1 .. 1, after its 44-byte header.
-std::vector<float> Samples(const std::string& path) {
+std::vector<float> Samples(const std::string &path) {
     std::vector<char> b = Bytes(path);
     std::vector<float> s;
     for (size_t i = 44; i + 1 < b.size(); i += 2)
@@ -53,7 +53,7 @@ std::vector<float> Samples(const std::string& path) {
     return s;
 }
 
-float Peak(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
+float Peak(const std::vector<float> &s, size_t from = 0, size_t to = SIZE_MAX) {
     float p = 0;
     for (size_t i = from; i < std::min(to, s.size()); ++i)
         p = std::max(p, std::fabs(s[i]));
@@ -61,7 +61,7 @@ float Peak(const std::vector<float>& s, size_t from = 0, size_t to = SIZE_MAX) {
 }
 
 // Renders what cues does over seconds of the test's clock; cues moves now itself.
-std::vector<float> Render(double seconds, const std::function<void()>& cues) {
+std::vector<float> Render(double seconds, const std::function<void()> &cues) {
     const std::string path = TempPath("mix.wav");
     if (std::find(rendered.paths.begin(), rendered.paths.end(), path) == rendered.paths.end())
         rendered.paths.push_back(path);
@@ -74,7 +74,9 @@ std::vector<float> Render(double seconds, const std::function<void()>& cues) {
 }
 
 struct Levels {
-    Levels() { AudioSetMuted(false), AudioSetMasterVolume(100), AudioSetEffectsVolume(100), AudioSetMusicVolume(80); }
+    Levels() {
+        AudioSetMuted(false), AudioSetMasterVolume(100), AudioSetEffectsVolume(100), AudioSetMusicVolume(80);
+    }
     ~Levels() { AudioSetMuted(false), AudioSetMasterVolume(100); }
 };
 
@@ -83,11 +85,12 @@ struct Levels {
 TEST(Sound, EveryEffectIsShortStartsAndEndsQuietAndPeaksAtItsOwnLevel) {
     Render(0, [] {});
     for (int e = 0; e < (int)Sfx::Count; ++e) {
-        const auto& b = sound_internal::Effects[e];
+        const auto &b = sound_internal::Effects[e];
         SCOPED_TRACE("effect " + std::to_string(e));
         ASSERT_GT(b.frames, 0);
         EXPECT_LE(b.frames, 3 * 48000);
-        float peak = *std::max_element(b.lr.begin(), b.lr.end(), [](float a, float c) { return std::fabs(a) < std::fabs(c); });
+        float peak = *std::max_element(b.lr.begin(), b.lr.end(),
+                                       [](float a, float c) { return std::fabs(a) < std::fabs(c); });
         EXPECT_LE(std::fabs(peak), std::pow(10.f, -1 / 20.f));
         // Ramps at both ends: no click at the start or the end.
         EXPECT_LT(std::fabs(b.lr[0]) + std::fabs(b.lr[1]), 0.02f * std::fabs(peak));
@@ -105,7 +108,7 @@ TEST(Sound, AnOnsetLandsOnTheSampleOfItsCue) {
     size_t first = 0;
     while (first < s.size() && s[first] == 0)
         ++first;
-    EXPECT_NEAR((double)(first / 2), 12000, 1); // an attack begins at zero
+    EXPECT_NEAR((double)(first / 2), 12000, 1);        // an attack begins at zero
     EXPECT_GT(Peak(s, first, first + 2 * 480), 0.01f); // audible within 10 ms
 }
 
@@ -165,7 +168,7 @@ TEST(Sound, TheSameCuesGiveTheSameBytes) {
 }
 
 // Mean square over a stretch of seconds of a stereo render, in dB.
-double RmsDb(const std::vector<float>& s, double from, double to) {
+double RmsDb(const std::vector<float> &s, double from, double to) {
     size_t a = 2 * (size_t)(from * 48000), b = std::min(s.size(), 2 * (size_t)(to * 48000));
     double sum = 0;
     for (size_t i = a; i < b; ++i)
@@ -175,7 +178,7 @@ double RmsDb(const std::vector<float>& s, double from, double to) {
 
 // Integrated loudness of a stretch of a stereo render, K-weighted and gated
 // (400 ms blocks a step of 100 ms apart, over -70 LUFS and within 10 LU of their mean).
-double Lufs(const std::vector<float>& s, double from, double to) {
+double Lufs(const std::vector<float> &s, double from, double to) {
     dsp::KWeighting kl, kr;
     std::vector<double> steps;
     double sum = 0;
@@ -208,7 +211,8 @@ TEST(Sound, EverySectionIsLevelledToItsLoudness) {
             heard[{piece, section}] = lufs;
         }
     }
-    const double scenes = std::max(heard[std::pair{(int)Music::Story, 0}], heard[std::pair{(int)Music::Story, 1}]);
+    const double scenes =
+        std::max(heard[std::pair{(int)Music::Story, 0}], heard[std::pair{(int)Music::Story, 1}]);
     const double last = heard[std::pair{(int)Music::Operation4, 2}];
     for (auto [at, lufs] : heard) {
         SCOPED_TRACE(std::string(MusicName((Music)at.first)) + " section " + std::to_string(at.second));
@@ -240,20 +244,22 @@ TEST(Sound, NoHeldNoteIsCutInTheDensestSections) {
 TEST(Sound, ALoopMeetsItsStartWithoutAJump) {
     Levels levels;
     for (Music piece : {Music::Story, Music::Operation3}) { // pieces without an intro played once
-        Render(0, [] {}); // the patterns are read
+        Render(0, [] {});                                   // the patterns are read
         const double loop = sound_internal::MusicLoopSeconds(piece, 0);
         ASSERT_GT(loop, 45);
         // Twice round: the first time the level is still settling.
         auto s = Render(2 * loop + 4, [&] { PlayMusic(piece); });
         auto largestStep = [&](double from, double to) {
             float m = 0;
-            for (size_t i = 2 * (size_t)(from * 48000) + 2; i < std::min(s.size(), 2 * (size_t)(to * 48000)); ++i)
+            for (size_t i = 2 * (size_t)(from * 48000) + 2; i < std::min(s.size(), 2 * (size_t)(to * 48000));
+                 ++i)
                 m = std::max(m, std::fabs(s[i] - s[i - 2]));
             return m;
         };
         EXPECT_LE(largestStep(2 * loop - 0.05, 2 * loop + 0.05), largestStep(loop, 2 * loop - 0.05) * 1.5f);
         for (double at : {0.5, 1.5, 2.5})
-            EXPECT_NEAR(RmsDb(s, loop + at, loop + at + 1), RmsDb(s, 2 * loop + at, 2 * loop + at + 1), 1) << at;
+            EXPECT_NEAR(RmsDb(s, loop + at, loop + at + 1), RmsDb(s, 2 * loop + at, 2 * loop + at + 1), 1)
+                << at;
     }
 }
 

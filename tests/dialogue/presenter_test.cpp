@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "classic_look.h"
+#include "dialogue/story_text.h"
 #include "headless_game.h"
 #include "kit/host.h"
 #include "present_probe.h"
 #include "story/story.h"
-#include "dialogue/story_text.h"
 
 namespace {
 
@@ -251,14 +251,22 @@ TEST(KeyWords, DefaultKeysLeaveEveryLineAsWritten) {
     const struct {
         const StoryLine *lines;
         int count;
-    } tables[] = {{SceneOneLines, SceneOneCount},         {SceneTwoLines, SceneTwoCount},
-                  {SceneThreeLines, SceneThreeCount},     {SceneFourLines, SceneFourCount},
-                  {SceneFiveLines, SceneFiveCount},       {SceneSixLines, SceneSixCount},
-                  {SceneSevenLines, SceneSevenCount},     {TutorialBlockA, TutorialBlockACount},
-                  {TutorialBlockB, TutorialBlockBCount},  {TutorialBlockC, TutorialBlockCCount},
-                  {TutorialBlockD, TutorialBlockDCount},  {TutorialBlockEFullHp, TutorialBlockEFullHpCount},
-                  {TutorialBlockEHurt, TutorialBlockEHurtCount}, {TutorialBlockF, TutorialBlockFCount},
-                  {TutorialBlockG, TutorialBlockGCount},  {TutorialBlockR, TutorialBlockRCount}};
+    } tables[] = {{SceneOneLines, SceneOneCount},
+                  {SceneTwoLines, SceneTwoCount},
+                  {SceneThreeLines, SceneThreeCount},
+                  {SceneFourLines, SceneFourCount},
+                  {SceneFiveLines, SceneFiveCount},
+                  {SceneSixLines, SceneSixCount},
+                  {SceneSevenLines, SceneSevenCount},
+                  {TutorialBlockA, TutorialBlockACount},
+                  {TutorialBlockB, TutorialBlockBCount},
+                  {TutorialBlockC, TutorialBlockCCount},
+                  {TutorialBlockD, TutorialBlockDCount},
+                  {TutorialBlockEFullHp, TutorialBlockEFullHpCount},
+                  {TutorialBlockEHurt, TutorialBlockEHurtCount},
+                  {TutorialBlockF, TutorialBlockFCount},
+                  {TutorialBlockG, TutorialBlockGCount},
+                  {TutorialBlockR, TutorialBlockRCount}};
     for (const auto &table : tables)
         for (int i = 0; i < table.count; ++i)
             EXPECT_EQ(WithBoundKeys(table.lines[i].text), std::u16string(table.lines[i].text));
@@ -273,15 +281,20 @@ TEST(KeyWords, AMovedKeyIsNamedByItsFirstBoundKey) {
         int action, first, second;
         const char16_t *written, *shown;
     } cases[] = {
-        {VK_SHIFT, 'C', 0, u"青囊：别吝惜耐力，按住Shift进入精确慢速模式。", u"青囊：别吝惜耐力，按住C进入精确慢速模式。"},
+        {VK_SHIFT, 'C', 0, u"青囊：别吝惜耐力，按住Shift进入精确慢速模式。",
+         u"青囊：别吝惜耐力，按住C进入精确慢速模式。"},
         {VK_SHIFT, KIT_VK_CONTROL, VK_SHIFT, u"按住Shift进入", u"按住Ctrl进入"},
-        {'X', 'C', 'X', u"青囊：按住X，近看体力和耐力，同时蓄力。", u"青囊：按住C，近看体力和耐力，同时蓄力。"},
+        {'X', 'C', 'X', u"青囊：按住X，近看体力和耐力，同时蓄力。",
+         u"青囊：按住C，近看体力和耐力，同时蓄力。"},
         {'Z', 'J', 'Z', u"青囊：按下Z键，可以加速疫病的瓦解。", u"青囊：按下J键，可以加速疫病的瓦解。"},
         {'Z', VK_SPACE, 0, u"按下【Z】键以发射子弹", u"按下【空格】键以发射子弹"},
         {VK_SPACE, VK_RETURN, 0, u"青囊：空格键还有另一个用处。", u"青囊：回车键还有另一个用处。"},
-        {VK_SPACE, 'K', 0, u"青囊：看准时机按空格，能以一半体力复苏。", u"青囊：看准时机按K，能以一半体力复苏。"},
-        {VK_LEFT, 'A', 0, u"青囊：先找找手感，用方向键移动你的投影。", u"青囊：先找找手感，用↑/A/↓/→键移动你的投影。"},
-        {VK_LEFT, 'A', 0, u"青囊：再按向外的方向键，就能穿到对面。", u"青囊：再按向外的A/→键，就能穿到对面。"},
+        {VK_SPACE, 'K', 0, u"青囊：看准时机按空格，能以一半体力复苏。",
+         u"青囊：看准时机按K，能以一半体力复苏。"},
+        {VK_LEFT, 'A', 0, u"青囊：先找找手感，用方向键移动你的投影。",
+         u"青囊：先找找手感，用↑/A/↓/→键移动你的投影。"},
+        {VK_LEFT, 'A', 0, u"青囊：再按向外的方向键，就能穿到对面。",
+         u"青囊：再按向外的A/→键，就能穿到对面。"},
         // Up is no outward key: the crossing's line stays as written.
         {VK_UP, 'W', 0, u"青囊：再按向外的方向键，就能穿到对面。", u"青囊：再按向外的方向键，就能穿到对面。"},
         // A letter inside a Latin word is no key.

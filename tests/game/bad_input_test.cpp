@@ -14,8 +14,8 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "play/flow.h"
 #include "kit/host.h"
+#include "play/flow.h"
 #include "play/game_state.h"
 #include "start_up_run.h"
 

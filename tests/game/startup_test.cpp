@@ -7,8 +7,8 @@
 
 #include "classic_look.h"
 #include "dialogue/dialogue.h"
-#include "play/flow.h"
 #include "kit/host.h"
+#include "play/flow.h"
 #include "play/game_state.h"
 #include "start_up_run.h"
 

@@ -21,25 +21,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "audio/audio.h"
 #include "classic_look.h"
 #include "headless_game.h"
-#include "kept_folder.h"
-#include "audio/audio.h"
 #include "keep/progress.h"
 #include "keep/records.h"
 #include "keep/replays.h"
 #include "keep/settings.h"
+#include "kept_folder.h"
 #include "play/operation.h"
 #include "screens/screens.h"
 
-#include <vector>
 #include "kit/host.h"
-#include "kit/kit_internal.h"
 #include "kit/kit_files.h"
+#include "kit/kit_internal.h"
 #include "kit/kit_lang.h"
 #include "kit/kit_pad.h"
 #include "look/look.h"
 #include "replay/replay.h"
+#include <vector>
 
 namespace {
 
@@ -53,7 +53,7 @@ void DefaultLevels() {
 }
 
 // Loads the file and returns what was said on standard error.
-std::string Load(const std::string& path, bool saving) {
+std::string Load(const std::string &path, bool saving) {
     testing::internal::CaptureStderr();
     LoadSettings(path, saving);
     return testing::internal::GetCapturedStderr();
@@ -62,15 +62,17 @@ std::string Load(const std::string& path, bool saving) {
 TEST(Settings, ReadAppliedAndWrittenBackWithWhatThisVersionDoesNotKnow) {
     Folder dir;
     DefaultLevels();
-    dir.Write("settings.toml", "version = 1\n"
-                               "later = \"a key of a newer game\"\n"
-                               "[look]\nlook = \"clear\"\n"
-                               "[sound]\nvolume = 40\nmute = true\nreverb = [1, 2]\nroom = { size = 3 }\n"
-                               "[window]\nfullscreen = true\nwidth = 1000\nheight = 1125\nposition = [10, -20]\n"
-                               "[online]\nname = \"医生\"\n[online.deep]\nlevel = 2\n");
+    dir.Write("settings.toml",
+              "version = 1\n"
+              "later = \"a key of a newer game\"\n"
+              "[look]\nlook = \"clear\"\n"
+              "[sound]\nvolume = 40\nmute = true\nreverb = [1, 2]\nroom = { size = 3 }\n"
+              "[window]\nfullscreen = true\nwidth = 1000\nheight = 1125\nposition = [10, -20]\n"
+              "[online]\nname = \"医生\"\n[online.deep]\nlevel = 2\n");
     // The names it does not know in its own sections are said; those of a section of its own are not.
-    const std::string strangers = ": sound.reverb, sound.room are not known to this version of the game; kept in the "
-                                  "file as written\n";
+    const std::string strangers =
+        ": sound.reverb, sound.room are not known to this version of the game; kept in the "
+        "file as written\n";
     EXPECT_EQ(Load(dir.path + "/settings.toml", true), "yishen: " + dir.path + "/settings.toml" + strangers);
     EXPECT_EQ(CurrentLook(), Look::Clear);
     EXPECT_EQ(AudioMasterVolume(), 40);
@@ -87,8 +89,8 @@ TEST(Settings, ReadAppliedAndWrittenBackWithWhatThisVersionDoesNotKnow) {
     AudioSetMusicVolume(55);
     SaveSettings();
     std::string saved = dir.Read("settings.toml");
-    for (const char* kept : {"later = ", "reverb = [ 1, 2 ]", "room = { size = 3 }", "name = '医生'", "level = 2",
-                             "music = 55", "# master volume"})
+    for (const char *kept : {"later = ", "reverb = [ 1, 2 ]", "room = { size = 3 }", "name = '医生'",
+                             "level = 2", "music = 55", "# master volume"})
         EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in\n" << saved;
     DefaultLevels();
     EXPECT_EQ(Load(dir.path + "/settings.toml", true), "yishen: " + dir.path + "/settings.toml" + strangers);
@@ -101,11 +103,11 @@ TEST(Settings, ReadAppliedAndWrittenBackWithWhatThisVersionDoesNotKnow) {
 // range is named and the rest of the file still taken.
 TEST(Settings, AssistsReadAppliedAndWrittenBack) {
     struct Case {
-        const char* text;
+        const char *text;
         int speed;
         bool toggles;
         bool reduced;
-        const char* said; // "" when nothing is wrong
+        const char *said; // "" when nothing is wrong
         bool invulnerable = false;
         int scale = 100; // the text size
     } cases[] = {
@@ -114,7 +116,8 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         {"[assist]\nspeed = 55\n", 100, false, false, "assist.speed takes 50, 60, 70, 80, 90 or 100"},
         {"[assist]\nspeed = 120\nfocus = \"toggle\"\n", 100, true, false, "assist.speed takes"},
         {"[assist]\nfocus = \"sticky\"\n", 100, false, false, "assist.focus takes \"hold\" or \"toggle\""},
-        {"[assist]\nflashes = \"none\"\nspeed = 60\n", 60, false, false, "assist.flashes takes \"full\" or \"reduced\""},
+        {"[assist]\nflashes = \"none\"\nspeed = 60\n", 60, false, false,
+         "assist.flashes takes \"full\" or \"reduced\""},
         {"[assist]\ninvulnerable = true\n", 100, false, false, "", true},
         {"[assist]\ninvulnerable = 1\n", 100, false, false, "assist.invulnerable takes true or false"},
         {"[assist]\ntext = 150\n", 100, false, false, "", false, 150},
@@ -122,7 +125,7 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         {"[assist]\ntext = 120\n", 100, false, false, "assist.text takes 100, 125 or 150"},
         {"[assist]\ntext = \"150\"\n", 100, false, false, "assist.text takes 100, 125 or 150"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         Folder dir;
         KitSetGameSpeed(100);
@@ -144,9 +147,12 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
         std::string text = SettingsText();
         EXPECT_NE(text.find("\ntext = " + std::to_string(c.scale) + "\n"), std::string::npos) << text;
         EXPECT_NE(text.find("speed = " + std::to_string(c.speed)), std::string::npos) << text;
-        EXPECT_NE(text.find(c.toggles ? "focus = \"toggle\"" : "focus = \"hold\""), std::string::npos) << text;
-        EXPECT_NE(text.find(c.reduced ? "flashes = \"reduced\"" : "flashes = \"full\""), std::string::npos) << text;
-        EXPECT_NE(text.find(c.invulnerable ? "invulnerable = true" : "invulnerable = false"), std::string::npos);
+        EXPECT_NE(text.find(c.toggles ? "focus = \"toggle\"" : "focus = \"hold\""), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(c.reduced ? "flashes = \"reduced\"" : "flashes = \"full\""), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(c.invulnerable ? "invulnerable = true" : "invulnerable = false"),
+                  std::string::npos);
     }
     Game.Invulnerable = 0;
     SetReducedFlashes(false);
@@ -160,7 +166,7 @@ TEST(Settings, AssistsReadAppliedAndWrittenBack) {
 TEST(ReplayAssistLines, ReadBackAsWrittenAndNamed) {
     struct Case {
         ReplayAssists assists;
-        const char16_t* named;
+        const char16_t *named;
     } cases[] = {
         {{}, u""},
         {{70, false, false, false}, u"速度 70%"},
@@ -169,9 +175,9 @@ TEST(ReplayAssistLines, ReadBackAsWrittenAndNamed) {
         {{100, false, false, false, 150}, u"文字 150%"},
         {{80, false, true, false, 125}, u"速度 80% · 闪光减弱 · 文字 125%"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         ReplayAssists back;
-        for (const ReplayDirective& d : AssistDirectives(c.assists)) {
+        for (const ReplayDirective &d : AssistDirectives(c.assists)) {
             EXPECT_EQ(d.name, "assist");
             EXPECT_TRUE(ReadAssistDirective(d.value, &back)) << d.value;
         }
@@ -183,8 +189,8 @@ TEST(ReplayAssistLines, ReadBackAsWrittenAndNamed) {
         EXPECT_TRUE(AssistsText(c.assists) == c.named);
     }
     ReplayAssists any;
-    for (const char* bad : {"speed 55", "speed 120", "speed", "speed 70 fast", "flashes full", "invulnerable yes", "wings", "text 120", "text 200",
-                            "text", "text 150%"})
+    for (const char *bad : {"speed 55", "speed 120", "speed", "speed 70 fast", "flashes full",
+                            "invulnerable yes", "wings", "text 120", "text 200", "text", "text 150%"})
         EXPECT_FALSE(ReadAssistDirective(bad, &any)) << bad;
 }
 
@@ -194,7 +200,8 @@ TEST(Settings, KeysAreBoundTwoToAnActionAndMappedToTheGamesOwn) {
     const int fire[2] = {'Z', 0}, look[2] = {'X', 0};
     KitBindKeys('Z', fire);
     KitBindKeys('X', look);
-    dir.Write("settings.toml", "[keys]\nfire = [\"J\", \"K\"]\nlook = [\"Z\"]\nup = [\"M\"]\nkick = [\"L\"]\n");
+    dir.Write("settings.toml",
+              "[keys]\nfire = [\"J\", \"K\"]\nlook = [\"Z\"]\nup = [\"M\"]\nkick = [\"L\"]\n");
     std::string said = Load(dir.path + "/settings.toml", true);
     EXPECT_NE(said.find("keys.up names a key that cannot be bound"), std::string::npos) << said;
     int keys[2];
@@ -204,7 +211,8 @@ TEST(Settings, KeysAreBoundTwoToAnActionAndMappedToTheGamesOwn) {
     KitBoundKeys(VK_UP, keys);
     EXPECT_EQ(keys[0], VK_UP) << "the default kept";
     std::string text = SettingsText();
-    for (const char* line : {"fire = [\"J\", \"K\"]\n", "look = [\"Z\"]\n", "up = [\"Up\"]\n", "kick = [ 'L' ]\n"})
+    for (const char *line :
+         {"fire = [\"J\", \"K\"]\n", "look = [\"Z\"]\n", "up = [\"Up\"]\n", "kick = [ 'L' ]\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
 
     // Keys as the window hears them, and the game keys they hold.
@@ -265,8 +273,10 @@ TEST(Settings, TheF1ScreenChangesAndSavesAndPutsThePictureBack) {
     EXPECT_NE(saved.find("music = 70"), std::string::npos) << saved;
     EXPECT_NE(saved.find("look = \"clear\""), std::string::npos) << saved;
     EXPECT_NE(ScreenShown, before) << "the screen was drawn";
-    EXPECT_EQ(std::vector<uint32_t>(KitBackBuffer(), KitBackBuffer() + 800 * 900), before) << "and taken away";
-    if (const char* shot = std::getenv("YISHEN_SETTINGS_SHOT")) KitWritePng(shot, ScreenShown.data(), 800, 900);
+    EXPECT_EQ(std::vector<uint32_t>(KitBackBuffer(), KitBackBuffer() + 800 * 900), before)
+        << "and taken away";
+    if (const char *shot = std::getenv("YISHEN_SETTINGS_SHOT"))
+        KitWritePng(shot, ScreenShown.data(), 800, 900);
     closegraph();
     DefaultLevels();
 }
@@ -302,14 +312,18 @@ void OnStepFlush() {
         if (press.rfind("pad:", 0) == 0) {
             int button = KitPadButtonNamed(press.c_str() + 4);
             kit_internal::PadPlugged(7);
-            const bool KitPadControls::*const held[] = {&KitPadControls::a,  &KitPadControls::b,
-                                                       &KitPadControls::x,  &KitPadControls::y,
-                                                       &KitPadControls::leftShoulder, &KitPadControls::rightShoulder,
-                                                       &KitPadControls::start, &KitPadControls::back};
-            KitPadControls* c = kit_internal::PadControls(7);
-            const_cast<bool&>(c->*held[button]) = true;
+            const bool KitPadControls::*const held[] = {&KitPadControls::a,
+                                                        &KitPadControls::b,
+                                                        &KitPadControls::x,
+                                                        &KitPadControls::y,
+                                                        &KitPadControls::leftShoulder,
+                                                        &KitPadControls::rightShoulder,
+                                                        &KitPadControls::start,
+                                                        &KitPadControls::back};
+            KitPadControls *c = kit_internal::PadControls(7);
+            const_cast<bool &>(c->*held[button]) = true;
             kit_internal::PadsChanged();
-            const_cast<bool&>(c->*held[button]) = false;
+            const_cast<bool &>(c->*held[button]) = false;
             kit_internal::PadsChanged();
             continue;
         }
@@ -321,7 +335,7 @@ void OnStepFlush() {
 }
 
 // Runs the screen over a plain picture with the steps; the settings file is saved in dir.
-void RunScreen(const Folder& dir, std::vector<std::string> steps) {
+void RunScreen(const Folder &dir, std::vector<std::string> steps) {
     LoadSettings(dir.path + "/settings.toml", true);
     KitSelectBackend(KitBackend::Headless);
     initgraph(800, 900);
@@ -334,7 +348,9 @@ void RunScreen(const Folder& dir, std::vector<std::string> steps) {
     StepsShown.clear();
     TextsNow.clear();
     TextsShown.clear();
-    KitTextDrawn = [](const char16_t* shown, const char16_t*, int, int, int, int) { TextsNow.push_back(shown); };
+    KitTextDrawn = [](const char16_t *shown, const char16_t *, int, int, int, int) {
+        TextsNow.push_back(shown);
+    };
     KitSetHooks(KitHooks{OnStepFlush, nullptr});
     SettingsScreen();
     KitSetHooks(KitHooks{});
@@ -374,7 +390,7 @@ TEST(Settings, TheF1ScreenFromTheKeyboardMovesALitRowAndSavesAtOnce) {
     EXPECT_FALSE(ClosedByF1) << "Esc closed it";
     // The lit row's band: behind the volume first, then behind the music.
     ASSERT_GE(StepsShown.size(), 3u);
-    auto at = [](const std::vector<uint32_t>& p, int y) { return p[y * 800 + 100]; };
+    auto at = [](const std::vector<uint32_t> &p, int y) { return p[y * 800 + 100]; };
     EXPECT_NE(at(StepsShown[1], 192), at(StepsShown[1], 226));
     EXPECT_EQ(at(StepsShown[2], 192), at(StepsShown[1], 226)) << "the volume's row as the music's was";
     EXPECT_EQ(at(StepsShown[2], 226), at(StepsShown[1], 192));
@@ -393,7 +409,7 @@ TEST(Settings, TheF1ScreenNamesKeysAsThePlayerReadsThem) {
     ASSERT_FALSE(StepsShown.empty());
     const std::vector<uint32_t> shown = StepsShown[0];
     // The bright strokes of the cell at the keyboard column of the row drawn at y.
-    auto ink = [](const std::vector<uint32_t>& p, int y) {
+    auto ink = [](const std::vector<uint32_t> &p, int y) {
         std::vector<bool> mask;
         for (int row = y; row < y + 30; ++row)
             for (int x = 300; x < 425; ++x) {
@@ -404,13 +420,13 @@ TEST(Settings, TheF1ScreenNamesKeysAsThePlayerReadsThem) {
     };
     struct Case {
         int y;
-        const char16_t* name;
+        const char16_t *name;
     };
     // The rows of 上, 左, 回应 and 暂停 (Esc's action, given Enter here).
     const Case cases[] = {{396, u"↑"}, {460, u"←"}, {620, u"空格"}, {652, u"回车"}};
     KitSelectBackend(KitBackend::Headless);
     initgraph(800, 900);
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         setbkcolor(BLACK);
         cleardevice();
         settextstyle(26, 0, HandFace);
@@ -434,7 +450,7 @@ TEST(Settings, TheF1ScreenNamesKeysAsThePlayerReadsThem) {
 // a click while waiting leaves the old key; a key another action has swaps with this one's.
 TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndAClickCancels) {
     struct Case {
-        const char* what;
+        const char *what;
         std::vector<std::string> steps;
         int action;                 // a game key, checked after
         std::vector<int> keys;      // its keys then
@@ -444,18 +460,30 @@ TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndAClickCancels) {
     // From the top: 10 rows down is fire, 11 look, 15 the pad's mute button; Right moves a column.
     const std::string toFire = "Down Down Down Down Down Down Down Down Down Down";
     const Case cases[] = {
-        {"a click on the waiting column keeps the old key", {toFire, "Enter", "click:310,530", "J", "Esc"}, 'Z',
-         {'Z', 0}, 0, {}},
-        {"a click on another column waits there", {toFire, "Enter", "click:440,530", "K", "Esc"}, 'Z', {'Z', 'K'},
-         0, {}},
-        {"Esc is a key to bind: pause takes fire's old one", {toFire, "Enter", "Esc", "Esc"}, 'Z', {VK_ESCAPE, 0},
-         VK_ESCAPE, {'Z', 0}},
+        {"a click on the waiting column keeps the old key",
+         {toFire, "Enter", "click:310,530", "J", "Esc"},
+         'Z',
+         {'Z', 0},
+         0,
+         {}},
+        {"a click on another column waits there",
+         {toFire, "Enter", "click:440,530", "K", "Esc"},
+         'Z',
+         {'Z', 'K'},
+         0,
+         {}},
+        {"Esc is a key to bind: pause takes fire's old one",
+         {toFire, "Enter", "Esc", "Esc"},
+         'Z',
+         {VK_ESCAPE, 0},
+         VK_ESCAPE,
+         {'Z', 0}},
         {"a free key first, the old first second", {toFire, "Enter", "J", "Esc"}, 'Z', {'J', 'Z'}, 0, {}},
         {"the second column", {toFire + " Right", "Enter", "K", "Esc"}, 'Z', {'Z', 'K'}, 0, {}},
         {"a key of another action swaps", {toFire, "Enter", "X", "Esc"}, 'Z', {'X', 0}, 'X', {'Z', 0}},
         {"Enter is a key to bind too", {toFire, "Enter", "Enter", "Esc"}, 'Z', {VK_RETURN, 'Z'}, 0, {}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Folder dir;
         DefaultLevels();
@@ -483,13 +511,13 @@ TEST(Settings, TheF1ScreenRebindsKeysAndPadButtonsAndAClickCancels) {
     EXPECT_EQ(KitPadButtonDoes(KIT_PAD_X), 0);
     EXPECT_FALSE(AudioMuted());
     std::string saved = dir.Read("settings.toml");
-    for (const char* line : {"A = \"look\"\n", "B = \"mute\"\n", "Back = \"fire\"\n"})
+    for (const char *line : {"A = \"look\"\n", "B = \"mute\"\n", "Back = \"fire\"\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
     DefaultBindings();
     DefaultLevels();
 }
 
-bool Drew(const std::vector<std::u16string>& texts, const char16_t* text) {
+bool Drew(const std::vector<std::u16string> &texts, const char16_t *text) {
     return std::find(texts.begin(), texts.end(), std::u16string(text)) != texts.end();
 }
 
@@ -512,9 +540,10 @@ TEST(Settings, TheF1ScreensSecondPageSetsTheLanguageAndTheAssistsAtOnce) {
     EXPECT_EQ(KitGameSpeed(), 90);
     EXPECT_TRUE(KitFocusToggles());
     EXPECT_TRUE(ReducedFlashes());
-    EXPECT_EQ(AudioMasterVolume(), 90) << "Tab back to the volume, Up over the top to the second page's 返回, Down on";
+    EXPECT_EQ(AudioMasterVolume(), 90)
+        << "Tab back to the volume, Up over the top to the second page's 返回, Down on";
     std::string saved = dir.Read("settings.toml");
-    for (const char* line : {"language = \"en\"\n", "speed = 90\n", "focus = \"toggle\"\n",
+    for (const char *line : {"language = \"en\"\n", "speed = 90\n", "focus = \"toggle\"\n",
                              "flashes = \"reduced\"\n", "volume = 90\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
     ASSERT_GE(TextsShown.size(), 4u);
@@ -532,9 +561,9 @@ TEST(Settings, TheF1ScreensSecondPageSetsTheLanguageAndTheAssistsAtOnce) {
 // while it is in force; the mouse turns the pages at the 返回 row's link.
 TEST(Settings, TheLanguageRowOffersTheCataloguesAndTheMouseTurnsThePages) {
     struct Case {
-        const char* from;
+        const char *from;
         std::vector<std::string> steps;
-        const char* to;
+        const char *to;
     };
     const Case cases[] = {
         {"zh_CN", {"Tab", "Right", "Esc"}, "en"},
@@ -545,7 +574,7 @@ TEST(Settings, TheLanguageRowOffersTheCataloguesAndTheMouseTurnsThePages) {
         // The first page's link, then the language's right half, then the second page's link back.
         {"zh_CN", {"click:600,750", "click:600,190", "click:200,750", "Esc"}, "en"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.from + std::string(" ") + c.steps[0] + " " + c.steps[1]);
         Folder dir;
         DefaultLevels();
@@ -599,7 +628,8 @@ TEST(Settings, ThePadsButtonsAreMappedFromTheFile) {
     Folder dir;
     DefaultLevels();
     DefaultBindings();
-    dir.Write("settings.toml", "[pad]\nB = \"fire\"\nX = \"look\"\nStart = \"mute\"\nBack = \"none\"\nA = \"dance\"\nZ = 1\n");
+    dir.Write("settings.toml",
+              "[pad]\nB = \"fire\"\nX = \"look\"\nStart = \"mute\"\nBack = \"none\"\nA = \"dance\"\nZ = 1\n");
     std::string said = Load(dir.path + "/settings.toml", true);
     EXPECT_NE(said.find("pad.A takes one of the game's keys"), std::string::npos) << said;
     auto holds = [](bool KitPadControls::*button) {
@@ -629,7 +659,8 @@ TEST(Settings, ThePadsButtonsAreMappedFromTheFile) {
     kit_internal::PadUnplugged(9);
     EXPECT_TRUE(AudioMuted()) << "Start muted, Back did not unmute";
     std::string text = SettingsText();
-    for (const char* line : {"B = \"fire\"\n", "Start = \"mute\"\n", "Back = \"none\"\n", "A = \"fire\"\n", "Z = 1\n"})
+    for (const char *line :
+         {"B = \"fire\"\n", "Start = \"mute\"\n", "Back = \"none\"\n", "A = \"fire\"\n", "Z = 1\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     DefaultBindings();
     DefaultLevels();
@@ -652,7 +683,7 @@ TEST(Settings, AWrongValueKeepsItsDefaultAndSaysWhich) {
 // (a game that ends on a bad argument leaves it so), saying so in one line.
 TEST(Settings, ABadFileIsSetAsideAndTheDefaultsUsed) {
     struct Case {
-        const char* what;
+        const char *what;
         std::string contents; // "" with fifo or folder
         bool fifo, folder;
     };
@@ -666,7 +697,7 @@ TEST(Settings, ABadFileIsSetAsideAndTheDefaultsUsed) {
         {"not a regular file: a folder", "", false, true},
         {"not a regular file: a FIFO", "", true, false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Folder dir;
         std::string path = dir.path + "/settings.toml";
@@ -706,7 +737,7 @@ TEST(Settings, ABadFileIsSetAsideAndTheDefaultsUsed) {
 TEST(Settings, TwoBadFilesInOneSecondAreBothKept) {
     Folder dir;
     std::string path = dir.path + "/settings.toml";
-    for (const char* text : {"one = = 1", "two = = 2"}) {
+    for (const char *text : {"one = = 1", "two = = 2"}) {
         dir.Write("settings.toml", text);
         Load(path, true);
         testing::internal::CaptureStderr();
@@ -714,7 +745,7 @@ TEST(Settings, TwoBadFilesInOneSecondAreBothKept) {
         testing::internal::GetCapturedStderr();
     }
     std::string both;
-    for (const std::string& name : KitListFolder(dir.path))
+    for (const std::string &name : KitListFolder(dir.path))
         both += dir.Read(name) + ";";
     EXPECT_NE(both.find("one = = 1;"), std::string::npos) << both;
     EXPECT_NE(both.find("two = = 2;"), std::string::npos) << both;
@@ -739,12 +770,14 @@ TEST(Settings, AFolderThatCannotBeWrittenIsSaidOnceAndTheValuesHold) {
 }
 
 // A name as a TOML basic string, written here by hand.
-std::string Quoted(const std::string& name) {
+std::string Quoted(const std::string &name) {
     std::string out = "\"";
     for (unsigned char c : name) {
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
-        out += c == '"' || c == '\\' ? std::string("\\") + (char)c : c < 0x20 ? std::string(escaped) : std::string(1, c);
+        out += c == '"' || c == '\\' ? std::string("\\") + (char)c
+               : c < 0x20            ? std::string(escaped)
+                                     : std::string(1, c);
     }
     return out + "\"";
 }
@@ -754,18 +787,21 @@ std::string Quoted(const std::string& name) {
 // byte), at the top, in one of the game's sections, in a section of the
 // player's own and inside a table: two saves later each reads back as it was.
 TEST(Settings, EveryKeyNameItKeepsRoundTripsThroughTwoSaves) {
-    const std::vector<std::string> names = {"plain", "my note", "a.b", "音量", "", "a\nb", "a\tb",
-                                            "it's", "say \"hi\"", "\x1b[2J", "-_09", "a b.c 'd'"};
+    const std::vector<std::string> names = {"plain", "my note", "a.b",        "音量",    "",     "a\nb",
+                                            "a\tb",  "it's",    "say \"hi\"", "\x1b[2J", "-_09", "a b.c 'd'"};
     std::string listed;
     for (size_t k = 0; k < names.size(); ++k)
         listed += Quoted(names[k]) + " = " + std::to_string(k) + "\n";
     const std::string file = listed + "[sound]\nvolume = 40\n" + listed + "[notes]\n" + listed +
-                             "[notes.deep]\n" + listed + "[look]\nlook = \"clear\"\nkept = { " + [&] {
+                             "[notes.deep]\n" + listed + "[look]\nlook = \"clear\"\nkept = { " +
+                             [&] {
                                  std::string inline_;
                                  for (size_t k = 0; k < names.size(); ++k)
-                                     inline_ += (k ? ", " : "") + Quoted(names[k]) + " = " + std::to_string(k);
+                                     inline_ +=
+                                         (k ? ", " : "") + Quoted(names[k]) + " = " + std::to_string(k);
                                  return inline_;
-                             }() + " }\n";
+                             }() +
+                             " }\n";
     toml::parse_result given = toml::parse(file);
     ASSERT_TRUE(given) << given.error() << "\n" << file;
     Folder dir;
@@ -783,9 +819,9 @@ TEST(Settings, EveryKeyNameItKeepsRoundTripsThroughTwoSaves) {
         saved[round] = dir.Read("settings.toml");
         toml::parse_result back = toml::parse(saved[round]);
         ASSERT_TRUE(back) << back.error() << "\n" << saved[round];
-        for (const char* place : {"notes", "look"}) {
+        for (const char *place : {"notes", "look"}) {
             EXPECT_EQ(*back.table()[place].as_table(), *given.table()[place].as_table()) << place << " in\n"
-                                                                                       << saved[round];
+                                                                                         << saved[round];
         }
         for (size_t k = 0; k < names.size(); ++k) {
             EXPECT_EQ(back.table()[names[k]].value<int64_t>(), (int64_t)k) << Quoted(names[k]);
@@ -801,20 +837,25 @@ TEST(Settings, EveryKeyNameItKeepsRoundTripsThroughTwoSaves) {
 // cannot be used named in one line, and the save one our own reader takes back.
 TEST(Settings, OddFilesAreReadAsMeantAndSavedWhole) {
     struct Case {
-        const char* what;
-        std::string file;                  // settings.toml as left
-        std::vector<std::string> said;     // each a line loading says, in part
-        std::vector<std::string> saved;    // lines the next save writes
+        const char *what;
+        std::string file;                                    // settings.toml as left
+        std::vector<std::string> said;                       // each a line loading says, in part
+        std::vector<std::string> saved;                      // lines the next save writes
         std::vector<std::pair<int, std::vector<int>>> bound; // game keys and their keys after loading
     };
-    std::string deep = "[sound]\nvolume = 30\nstack = " + std::string(200, '[') + "1" + std::string(200, ']') + "\n";
+    std::string deep =
+        "[sound]\nvolume = 30\nstack = " + std::string(200, '[') + "1" + std::string(200, ']') + "\n";
     const Case cases[] = {
         {"quoted names kept quoted, so the next start reads them",
          "\"my note\" = \"keep\"\n[sound]\nvolume = 30\n\"音量\" = 1\n\"a.b\" = 2\n",
          {"sound.'a.b', sound.'音量' are not known"},
          {"'my note' = 'keep'", "'音量' = 1", "'a.b' = 2", "volume = 31"},
          {}},
-        {"a deep array written as small as it was read", deep, {"sound.stack is not known"}, {"volume = 31"}, {}},
+        {"a deep array written as small as it was read",
+         deep,
+         {"sound.stack is not known"},
+         {"volume = 31"},
+         {}},
         {"a key the default of another game key has is refused",
          "[keys]\npause = [\"Z\"]\n",
          {"keys.pause = [\"Z\"] names Z, which is fire's key; pause keeps [\"Esc\"]"},
@@ -831,7 +872,10 @@ TEST(Settings, OddFilesAreReadAsMeantAndSavedWhole) {
          {},
          {"fire = [\"X\"]", "look = [\"Z\"]"},
          {{'Z', {'X', 0}}, {'X', {'Z', 0}}}},
-        {"one key twice in an entry", "[keys]\nfire = [\"J\", \"J\"]\n", {"keys.fire names the same key twice"}, {},
+        {"one key twice in an entry",
+         "[keys]\nfire = [\"J\", \"J\"]\n",
+         {"keys.fire names the same key twice"},
+         {},
          {{'Z', {'Z', 0}}}},
         {"misspelt names in the game's own sections said, all in one line",
          "[sound]\nvolum = 10\n[keys]\nfier = [\"J\"]\n[mine]\nnote = 1\n",
@@ -839,7 +883,7 @@ TEST(Settings, OddFilesAreReadAsMeantAndSavedWhole) {
          {"volum = 10", "fier = [ 'J' ]", "[mine]"},
          {{'Z', {'Z', 0}}}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Folder dir;
         const std::string path = dir.path + "/settings.toml";
@@ -848,14 +892,14 @@ TEST(Settings, OddFilesAreReadAsMeantAndSavedWhole) {
         dir.Write("settings.toml", c.file);
         std::string said = Load(path, true);
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), (long)c.said.size()) << said;
-        for (const std::string& line : c.said)
+        for (const std::string &line : c.said)
             EXPECT_NE(said.find(line), std::string::npos) << line << " in\n" << said;
-        for (const auto& [vk, keys] : c.bound)
+        for (const auto &[vk, keys] : c.bound)
             EXPECT_EQ(Bound(vk), keys) << (char)vk;
         AudioSetMasterVolume(AudioMasterVolume() + 1);
         SaveSettings();
         const std::string saved = dir.Read("settings.toml");
-        for (const std::string& line : c.saved)
+        for (const std::string &line : c.saved)
             EXPECT_NE(saved.find(line + "\n"), std::string::npos) << line << " in\n" << saved;
         EXPECT_LT(saved.size(), 4096u);
         // The save reads back whole, saying no more than the file did.
@@ -889,7 +933,7 @@ TEST(Settings, TwoGamesKeepEachOthersChanges) {
     SetLook(Look::Clear); // then B switches its look
     SaveSettings();
     std::string saved = dir.Read("settings.toml");
-    for (const char* line : {"volume = 30\n", "look = \"clear\"\n", "fire = [\"J\"]\n"})
+    for (const char *line : {"volume = 30\n", "look = \"clear\"\n", "fire = [\"J\"]\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
     EXPECT_EQ(AudioMasterVolume(), 50) << "B's own volume is as B left it";
     // B turns its volume up: its change is the newer, and goes in.
@@ -925,12 +969,13 @@ TEST(Settings, ALinkIsWrittenThroughAndThePrivateFileStaysPrivate) {
 
 // No HOME (a service, env -i): the home the system's list of users gives, never the working folder.
 TEST(KeptFiles, WithoutHomeTheUsersHomeFromTheSystemIsUsed) {
-    struct passwd* me = getpwuid(getuid());
-    if (!me || !me->pw_dir || me->pw_dir[0] != '/') GTEST_SKIP() << "this user has no home in the system's list";
+    struct passwd *me = getpwuid(getuid());
+    if (!me || !me->pw_dir || me->pw_dir[0] != '/')
+        GTEST_SKIP() << "this user has no home in the system's list";
     std::map<std::string, std::string> saved;
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        if (const char* value = std::getenv(v)) saved[v] = value;
-    for (const char* home : {(const char*)nullptr, "", "relative/home"}) {
+    for (const char *v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        if (const char *value = std::getenv(v)) saved[v] = value;
+    for (const char *home : {(const char *)nullptr, "", "relative/home"}) {
         SCOPED_TRACE(home ? home : "unset");
         home ? setenv("HOME", home, 1) : unsetenv("HOME");
         setenv("XDG_CONFIG_HOME", "relative", 1);
@@ -938,7 +983,7 @@ TEST(KeptFiles, WithoutHomeTheUsersHomeFromTheSystemIsUsed) {
         EXPECT_EQ(KitSettingsFolder(), std::string(me->pw_dir) + "/.config/yishen");
         EXPECT_EQ(KitDataFolder(), std::string(me->pw_dir) + "/.local/share/yishen");
     }
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+    for (const char *v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
         saved.count(v) ? setenv(v, saved[v].c_str(), 1) : unsetenv(v);
 }
 
@@ -988,7 +1033,7 @@ TEST(AtomicSave, KilledAtRandomMomentsEveryFileIsWhole) {
     // The killed writers' temporary files are left beside it; the next start clears them.
     auto temporaries = [&] {
         int n = 0;
-        for (const std::string& name : KitListFolder(dir.path))
+        for (const std::string &name : KitListFolder(dir.path))
             n += name.find(".tmp-") != std::string::npos;
         return n;
     };
@@ -1020,35 +1065,43 @@ TEST(StaleTemporaries, OnlyThoseOfProcessesGoneAreRemovedAtFirstUse) {
     const std::string gone = std::to_string(GonePid()), live = std::to_string(getppid());
     const std::string replay = "20261218-010203-000-op2-d4-won.txt";
     struct Case {
-        const char* what;
-        void (*start)(const std::string& folder);
+        const char *what;
+        void (*start)(const std::string &folder);
         bool clears;
         std::vector<std::string> made; // what the start itself writes
     } cases[] = {
         {"the game's settings, at its first save",
-         [](const std::string& f) {
+         [](const std::string &f) {
              Load(f + "/settings.toml", true);
              SaveSettings();
          },
          true,
          {"settings.toml", "settings.toml.lock"}},
-        {"the records", [](const std::string& f) { KeepRecords(f + "/records.toml"); }, true, {}},
+        {"the records", [](const std::string &f) { KeepRecords(f + "/records.toml"); }, true, {}},
         // Listing only reads.
-        {"the records' list", [](const std::string& f) { ReadRecords(f + "/records.toml"); }, false, {}},
-        {"the replays' list", [](const std::string& f) { KeptReplays(f); }, false, {}},
-        {"the simulator's --settings", [](const std::string& f) { Load(f + "/settings.toml", false); }, false, {}},
+        {"the records' list", [](const std::string &f) { ReadRecords(f + "/records.toml"); }, false, {}},
+        {"the replays' list", [](const std::string &f) { KeptReplays(f); }, false, {}},
+        {"the simulator's --settings",
+         [](const std::string &f) { Load(f + "/settings.toml", false); },
+         false,
+         {}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Folder dir;
         const std::vector<std::string> stale = {"settings.toml.tmp-" + gone, "records.toml.tmp-" + gone,
                                                 replay + ".tmp-" + gone};
-        const std::vector<std::string> kept = {"settings.toml.tmp-" + live, "settings.toml.bad-20261218-101010",
-                                               replay, "records.toml.lock", "notes.tmp-" + gone + "x",
-                                               "notes.tmp-0" + gone, "notes.tmp-", "notes.txt"};
-        for (const std::string& name : stale)
+        const std::vector<std::string> kept = {"settings.toml.tmp-" + live,
+                                               "settings.toml.bad-20261218-101010",
+                                               replay,
+                                               "records.toml.lock",
+                                               "notes.tmp-" + gone + "x",
+                                               "notes.tmp-0" + gone,
+                                               "notes.tmp-",
+                                               "notes.txt"};
+        for (const std::string &name : stale)
             dir.Write(name, "half a save");
-        for (const std::string& name : kept)
+        for (const std::string &name : kept)
             dir.Write(name, "keep me");
         c.start(dir.path);
         std::vector<std::string> want = kept;
@@ -1092,13 +1145,14 @@ TEST(Records, EachValueKeepsItsOwnBestAndPracticeIsApart) {
     // Read back by a later game.
     KeepRecords(dir.path + "/records.toml");
     std::string table = RecordsTable();
-    for (const char* row : {"  2          4                6000            3          100 s",
-                            "  2          5                  10            9          300 s", "Practice",
-                            "Practice, invulnerable\n", "  2          4                9000           12          200 s",
-                            "  4               40000"})
+    for (const char *row :
+         {"  2          4                6000            3          100 s",
+          "  2          5                  10            9          300 s", "Practice",
+          "Practice, invulnerable\n", "  2          4                9000           12          200 s",
+          "  4               40000"})
         EXPECT_NE(table.find(row), std::string::npos) << row << " in\n" << table;
     int invulnerable = 0;
-    for (const RecordsRow& r : RecordsRows())
+    for (const RecordsRow &r : RecordsRows())
         invulnerable += r.invulnerable && r.practice && r.score == 9000;
     EXPECT_EQ(invulnerable, 1);
 }
@@ -1128,7 +1182,7 @@ TEST(Records, TwoGamesAtOnceKeepTheBestOfBoth) {
     }
     KeepRecords(path);
     std::string table = RecordsTable();
-    for (const char* row : {"  1          4                 600           40          340 s",
+    for (const char *row : {"  1          4                 600           40          340 s",
                             "  2          4                 600           40          340 s",
                             "  3          4                1060           50          200 s"})
         EXPECT_NE(table.find(row), std::string::npos) << row << " in\n" << table;
@@ -1144,7 +1198,7 @@ TEST(Replays, TheLastFiftyAndEveryRecordSetterAreKept) {
     std::vector<std::string> kept = KeptReplays(dir.path);
     ASSERT_EQ(kept.size(), 52u);
     std::string all;
-    for (const std::string& name : kept)
+    for (const std::string &name : kept)
         all += dir.Read(name);
     for (int n : {3, 10, 20, 69})
         EXPECT_NE(all.find("attempt " + std::to_string(n) + "\n"), std::string::npos) << n;
@@ -1178,7 +1232,7 @@ struct ResultsWithRecords : HeadlessGame {
             ResultsScreenStep();
         }
         int yellow = 0;
-        const uint32_t* p = KitBackBuffer();
+        const uint32_t *p = KitBackBuffer();
         for (int y = 390; y < 490; ++y)
             for (int x = 0; x < 800; ++x)
                 yellow += (p[y * 800 + x] >> 16 & 0xFF) > 200 && (p[y * 800 + x] >> 8 & 0xFF) > 150 &&
@@ -1189,13 +1243,14 @@ struct ResultsWithRecords : HeadlessGame {
 
 TEST_F(ResultsWithRecords, ANewRecordIsMarkedAndAnOldOneIsNot) {
     EXPECT_GT(Win(5), 100) << "the first win sets every record";
-    if (const char* shot = std::getenv("YISHEN_RECORDS_SHOT")) KitWritePng(shot, KitBackBuffer(), 800, 900);
+    if (const char *shot = std::getenv("YISHEN_RECORDS_SHOT")) KitWritePng(shot, KitBackBuffer(), 800, 900);
     EXPECT_EQ(Win(9), 0) << "same score and time, more hits: nothing new";
     EXPECT_GT(Win(2), 0) << "fewer hits";
     EXPECT_EQ(Win(2), 0);
     SetLook(Look::Clear);
     EXPECT_GT(Win(0), 0) << "the clear look marks it too";
-    if (const char* shot = std::getenv("YISHEN_RECORDS_SHOT_CLEAR")) KitWritePng(shot, KitBackBuffer(), 800, 900);
+    if (const char *shot = std::getenv("YISHEN_RECORDS_SHOT_CLEAR"))
+        KitWritePng(shot, KitBackBuffer(), 800, 900);
     SetLook(Look::Classic);
 }
 
@@ -1204,12 +1259,12 @@ TEST_F(ResultsWithRecords, ANewRecordIsMarkedAndAnOldOneIsNot) {
 // the values as they were.
 TEST(StartAnswersFile, ReadsWhatWasKeptAndRefusesWhatIsNotWhole) {
     Folder dir;
-    const char* was = std::getenv("XDG_CONFIG_HOME");
+    const char *was = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = was ? was : "";
     setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
     mkdir((dir.path + "/yishen").c_str(), 0700);
     struct Case {
-        const char* text;
+        const char *text;
         bool read;
         int size, difficulty, width, height;
     } cases[] = {
@@ -1221,7 +1276,7 @@ TEST(StartAnswersFile, ReadsWhatWasKeptAndRefusesWhatIsNotWhole) {
         {"size = 6\ndifficulty = 3\n", false, 0, 0, 1, 1},
         {"size = 1\ndifficulty = 0\n", false, 0, 0, 1, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         dir.Write("yishen/answers.toml", c.text);
         int size = 0, difficulty = 0, width = 1, height = 1;

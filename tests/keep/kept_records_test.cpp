@@ -20,21 +20,21 @@
 
 #include "keep/records.h"
 #include "keep/replays.h"
+#include "kept_folder.h"
 #include "kit/kit.h"
 #include "kit/kit_files.h"
-#include "kept_folder.h"
 
 namespace {
 
 // The names set aside as NAME.bad-...
-std::vector<std::string> Aside(const Folder& dir) {
+std::vector<std::string> Aside(const Folder &dir) {
     std::vector<std::string> out;
-    for (const std::string& n : KitListFolder(dir.path))
+    for (const std::string &n : KitListFolder(dir.path))
         if (n.find(".bad-") != std::string::npos) out.push_back(n);
     return out;
 }
 
-std::string Win(const std::string& fields) { return "[[win]]\nkind = \"story\"\n" + fields + "\n"; }
+std::string Win(const std::string &fields) { return "[[win]]\nkind = \"story\"\n" + fields + "\n"; }
 const std::string Good = Win("operation = 2\ndifficulty = 4\nscore = 5000\nhits = 3\nseconds = 120");
 const std::string GoodRow = "  2          4                5000            3          120 s";
 
@@ -42,10 +42,10 @@ const std::string GoodRow = "  2          4                5000            3    
 // what the game says, and what its next save leaves.
 TEST(RecordsFile, EntriesOutOfBoundsAreLeftOutAndTheRestKept) {
     struct Case {
-        const char* what;
+        const char *what;
         std::string text;
         std::vector<std::string> listed, notListed;
-        const char* said; // a part of what is said at the first read ("" nothing)
+        const char *said; // a part of what is said at the first read ("" nothing)
         bool asideAtSave; // the file as it was kept beside the new one
     } cases[] = {
         {"a bad hits beside a good win",
@@ -98,23 +98,24 @@ TEST(RecordsFile, EntriesOutOfBoundsAreLeftOutAndTheRestKept) {
          "records.toml:1: a [[win]] is left out (a win that is not a table)",
          true},
         {"kept beside what this version does not know",
-         "# mine\nnote = \"top\"\n[mine]\nx = 1\n" + Win("operation = 2\ndifficulty = 4\nscore = 5000\nhits = 3\n"
-                                                         "seconds = 120\nwho = \"me\""),
+         "# mine\nnote = \"top\"\n[mine]\nx = 1\n" +
+             Win("operation = 2\ndifficulty = 4\nscore = 5000\nhits = 3\n"
+                 "seconds = 120\nwho = \"me\""),
          {GoodRow},
          {},
          "",
          false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Folder dir;
         dir.Write("records.toml", c.text);
         testing::internal::CaptureStderr();
         ReadRecords(dir.path + "/records.toml");
         std::string listed = RecordsTable(), said = testing::internal::GetCapturedStderr();
-        for (const std::string& row : c.listed)
+        for (const std::string &row : c.listed)
             EXPECT_NE(listed.find(row), std::string::npos) << row << " in\n" << listed;
-        for (const std::string& row : c.notListed)
+        for (const std::string &row : c.notListed)
             EXPECT_EQ(listed.find(row), std::string::npos) << row << " in\n" << listed;
         if (*c.said) {
             EXPECT_NE(said.find(c.said), std::string::npos) << said;
@@ -138,11 +139,12 @@ TEST(RecordsFile, EntriesOutOfBoundsAreLeftOutAndTheRestKept) {
         // The new file lists what the old one did, and the new win.
         ReadRecords(dir.path + "/records.toml");
         listed = RecordsTable();
-        for (const std::string& row : c.listed)
+        for (const std::string &row : c.listed)
             EXPECT_NE(listed.find(row), std::string::npos) << row << " after the save in\n" << listed;
-        for (const std::string& row : c.notListed)
+        for (const std::string &row : c.notListed)
             EXPECT_EQ(listed.find(row), std::string::npos) << row << " after the save in\n" << listed;
-        EXPECT_NE(listed.find("  4          7                 100            1          100 s"), std::string::npos)
+        EXPECT_NE(listed.find("  4          7                 100            1          100 s"),
+                  std::string::npos)
             << listed;
     }
 }
@@ -157,9 +159,10 @@ TEST(RecordsFile, SlowedWinsAreKeptApart) {
             SetPracticeRecords(false);
         }
     } restore;
-    auto win = [](const char* kind, int score) {
-        return std::string("[[win]]\nkind = \"") + kind + "\"\noperation = 2\ndifficulty = 4\nscore = " +
-               std::to_string(score) + "\nhits = 3\nseconds = 120\n";
+    auto win = [](const char *kind, int score) {
+        return std::string("[[win]]\nkind = \"") + kind +
+               "\"\noperation = 2\ndifficulty = 4\nscore = " + std::to_string(score) +
+               "\nhits = 3\nseconds = 120\n";
     };
     Folder dir;
     const std::string path = dir.path + "/records.toml";
@@ -167,7 +170,7 @@ TEST(RecordsFile, SlowedWinsAreKeptApart) {
     KeepRecords(path);
     std::vector<RecordsRow> rows = RecordsRows();
     ASSERT_EQ(rows.size(), 3u);
-    for (const RecordsRow& r : rows)
+    for (const RecordsRow &r : rows)
         EXPECT_FALSE(r.assisted) << r.score;
     EXPECT_TRUE(!rows[0].practice && rows[1].practice && !rows[1].invulnerable && rows[2].invulnerable);
 
@@ -199,16 +202,17 @@ TEST(RecordsFile, SlowedWinsAreKeptApart) {
 
     // Read back by a later game: each kind under its heading, the slowed ones marked.
     const std::string file = dir.Read("records.toml");
-    for (const char* kind : {"'story'", "'story, assisted'", "'practice'", "'practice, assisted'",
-                             "'invulnerable practice'"})
+    for (const char *kind :
+         {"'story'", "'story, assisted'", "'practice'", "'practice, assisted'", "'invulnerable practice'"})
         EXPECT_NE(file.find(std::string("kind = ") + kind), std::string::npos) << kind << " in\n" << file;
     ReadRecords(path);
     const std::string table = RecordsTable();
-    for (const char* part : {"Story\n", "  2          4                6000            3          120 s\n\nStory, assisted\n",
-                             "  2          4                9000            0           60 s\n\nPractice\n",
-                             "  2          4                 800            3          120 s\n\nPractice, assisted\n",
-                             "  2          4                 700            1           60 s\n\nPractice, invulnerable\n",
-                             "  2          4                 950            3          120 s\n", "  4               40000"})
+    for (const char *part :
+         {"Story\n", "  2          4                6000            3          120 s\n\nStory, assisted\n",
+          "  2          4                9000            0           60 s\n\nPractice\n",
+          "  2          4                 800            3          120 s\n\nPractice, assisted\n",
+          "  2          4                 700            1           60 s\n\nPractice, invulnerable\n",
+          "  2          4                 950            3          120 s\n", "  4               40000"})
         EXPECT_NE(table.find(part), std::string::npos) << part << " in\n" << table;
     rows = RecordsRows();
     ASSERT_EQ(rows.size(), 5u);
@@ -219,8 +223,9 @@ TEST(RecordsFile, SlowedWinsAreKeptApart) {
 // Every key this version does not know, however it is spelt, comes back from
 // two saves as it was given, at the top, in a table of its own and in a win.
 TEST(RecordsFile, UnknownKeysOfEverySpellingSurviveTwoSaves) {
-    const std::string keys = "\"my note\" = \"keep\"\n\"音量\" = 1\n\"\" = 2\n\"a\\nb\" = 3\n\"a.b\" = 4\nbare = 5\n"
-                             "\"a\\tb\" = 6\n\"it's\" = 7\n\"\\\"q\\\"\" = 8\ndeep = [[[1]], [[2, [3]]]]\n";
+    const std::string keys =
+        "\"my note\" = \"keep\"\n\"音量\" = 1\n\"\" = 2\n\"a\\nb\" = 3\n\"a.b\" = 4\nbare = 5\n"
+        "\"a\\tb\" = 6\n\"it's\" = 7\n\"\\\"q\\\"\" = 8\ndeep = [[[1]], [[2, [3]]]]\n";
     Folder dir;
     dir.Write("records.toml", keys + "[mine]\n" + keys + "[\"their table\".inner]\n" + keys +
                                   "[\"odd\\nname\".\"it's\"]\n" + keys + Good + keys);
@@ -236,11 +241,11 @@ TEST(RecordsFile, UnknownKeysOfEverySpellingSurviveTwoSaves) {
         RecordWin(2, 4, 6000 + save, 3, 120);
     }
     toml::table after = parsed();
-    std::vector<toml::table*> sections = {&before, &after};
-    for (toml::table* t : sections) {
+    std::vector<toml::table *> sections = {&before, &after};
+    for (toml::table *t : sections) {
         // Ours, changed by the saves, left out of the comparison.
         t->erase("version");
-        toml::table* win = (*t)["win"][0].as_table();
+        toml::table *win = (*t)["win"][0].as_table();
         ASSERT_NE(win, nullptr);
         win->erase("score");
     }
@@ -314,8 +319,8 @@ TEST(Replays, GamesKeepingAtOneMomentLoseNone) {
                 while (read(go[0], &byte, 1) > 0) {
                 }
                 for (int n = 0; n < kEach; ++n)
-                    KeepReplay(dir.path, "game " + std::to_string(g) + " replay " + std::to_string(n) + "\n", 2, 4,
-                               false, false);
+                    KeepReplay(dir.path, "game " + std::to_string(g) + " replay " + std::to_string(n) + "\n",
+                               2, 4, false, false);
                 std::_Exit(0);
             }
             games.push_back(child);
@@ -325,7 +330,7 @@ TEST(Replays, GamesKeepingAtOneMomentLoseNone) {
         for (pid_t g : games)
             waitpid(g, nullptr, 0);
         std::vector<std::string> kept = KeptReplays(dir.path), texts;
-        for (const std::string& name : kept)
+        for (const std::string &name : kept)
             texts.push_back(dir.Read(name));
         std::sort(texts.begin(), texts.end());
         ASSERT_EQ(texts.size(), (size_t)(kGames * kEach)) << "round " << round;
@@ -339,9 +344,9 @@ TEST(Replays, GamesKeepingAtOneMomentLoseNone) {
 TEST(Replays, KeptInOrderWhateverTheClockSays) {
     Folder dir;
     dir.Write("20991231-235959-000-op2-d4-lost.txt", "before the sequence\n");
-    const char* zone = std::getenv("TZ");
+    const char *zone = std::getenv("TZ");
     std::string was = zone ? zone : "";
-    auto keep = [&](const char* tz, int n) {
+    auto keep = [&](const char *tz, int n) {
         setenv("TZ", tz, 1);
         tzset();
         KeepReplay(dir.path, "attempt " + std::to_string(n) + "\n", 2, 4, false, false);

@@ -16,7 +16,8 @@ constexpr int W = KIT_LOGICAL_W, H = KIT_LOGICAL_H;
 std::vector<uint32_t> Field() {
     std::vector<uint32_t> f((size_t)W * H);
     for (int i = 0; i < W * H; ++i)
-        f[i] = (uint32_t)((i * 7) & 0xFF) << 16 | (uint32_t)((i * 13 + 5) & 0xFF) << 8 | (uint32_t)((i * 3 + 1) & 0xFF);
+        f[i] = (uint32_t)((i * 7) & 0xFF) << 16 | (uint32_t)((i * 13 + 5) & 0xFF) << 8 |
+               (uint32_t)((i * 3 + 1) & 0xFF);
     return f;
 }
 
@@ -44,9 +45,9 @@ TEST(KitBlend, RingsBlendExactlyThePixelsBetweenTheirRadii) {
     struct Case {
         int cx, cy, inner, outer, alpha;
     } cases[] = {
-        {400, 450, 0, 0, 255},    {400, 450, 0, 5, 100},  {400, 450, 3, 9, 200},   {120, 700, 52, 60, 150},
-        {400, 450, 0, 34, 36},    {5, 5, 10, 40, 90},     {795, 890, 0, 70, 255},  {400, 450, 20, 10, 120},
-        {-30, 450, 25, 45, 60},   {400, 450, 300, 700, 1}, {400, 450, 0, 120, 220},
+        {400, 450, 0, 0, 255},  {400, 450, 0, 5, 100},   {400, 450, 3, 9, 200},   {120, 700, 52, 60, 150},
+        {400, 450, 0, 34, 36},  {5, 5, 10, 40, 90},      {795, 890, 0, 70, 255},  {400, 450, 20, 10, 120},
+        {-30, 450, 25, 45, 60}, {400, 450, 300, 700, 1}, {400, 450, 0, 120, 220},
     };
     const COLORREF colour = RGB(255, 221, 102);
     const std::vector<uint32_t> field = Field();

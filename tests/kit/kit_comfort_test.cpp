@@ -59,7 +59,10 @@ TEST(Fit, AKeptWindowIsBroughtBackIntoSight) {
         {"under the panel: just below it", {50, 0, 800, 900}, 2, {50, 30, 800, 900}},
         {"on a display unplugged since: on the nearest", {-5000, 9000, 800, 900}, 2, {0, 180, 800, 900}},
         {"larger than its display: fitted into it", {1900, -50, 1500, 1200}, 2, {1920, 0, 1280, 1024}},
-        {"16384 x 16384: fitted into the display it mostly lies on", {0, 0, 16384, 16384}, 2, {0, 30, 1920, 1050}},
+        {"16384 x 16384: fitted into the display it mostly lies on",
+         {0, 0, 16384, 16384},
+         2,
+         {0, 30, 1920, 1050}},
         {"1 x 1: the smallest window the game asks for", {500, 500, 1, 1}, 2, {500, 500, 160, 180}},
         {"no displays known: as left, but never smaller", {-5000, 9000, 800, 1}, 0, {-5000, 9000, 800, 180}},
     };
@@ -376,7 +379,8 @@ TEST_F(WindowPad, BackMutesOncePerPress) {
     Settle(5);
     EXPECT_FALSE(AudioMuted());
     for (const KitInputEvent &e : Tapped)
-        EXPECT_FALSE(e.kind == KitInputEvent::Key && e.vk != 'X') << "key " << e.vk << " reached the recorder";
+        EXPECT_FALSE(e.kind == KitInputEvent::Key && e.vk != 'X')
+            << "key " << e.vk << " reached the recorder";
 }
 
 // The main sequence closes and reopens the window: a button held through it is still held.
@@ -432,7 +436,8 @@ TEST_F(WindowPad, FocusToggledByEachPressAndRecordedAsToggled) {
         shoulder(down);
     for (const KitInputEvent &e : Tapped)
         if (e.kind == KitInputEvent::Key && e.vk == VK_SHIFT) told.push_back(e.down);
-    EXPECT_EQ(told, (std::vector<bool>{true, false, true})) << "three presses: on, off, on; the releases unheard";
+    EXPECT_EQ(told, (std::vector<bool>{true, false, true}))
+        << "three presses: on, off, on; the releases unheard";
     // Back to holding: the switched-on focus lets go at once.
     KitSetFocusToggles(false);
     EXPECT_FALSE(Tapped.back().down);

@@ -68,10 +68,17 @@ bool InSweepRef(double dx, double dy, double st, double en, bool *edge) {
 TEST(KitRaster, CirclesMatchTheRoundedDistanceRule) {
     struct Case {
         int cx, cy, r;
-    } cases[] = {{400, 450, 0}, {400, 450, 1},  {400, 450, 2},  {401, 300, 37},
-                 {0, 0, 50},    {799, 899, 20}, {-30, 450, 45}, {400, 1200, 500},
+    } cases[] = {{400, 450, 0},
+                 {400, 450, 1},
+                 {400, 450, 2},
+                 {401, 300, 37},
+                 {0, 0, 50},
+                 {799, 899, 20},
+                 {-30, 450, 45},
+                 {400, 1200, 500},
                  // either side of the largest circle whose rows the kit keeps
-                 {400, 450, 255}, {10, 880, 256}};
+                 {400, 450, 255},
+                 {10, 880, 256}};
     for (const Case &c : cases) {
         Fresh();
         circle(c.cx, c.cy, c.r);
@@ -454,8 +461,9 @@ TEST(KitRaster, ThickArcIsItsArcsOneByOne) {
     struct Box {
         int l, t, r, b;
     };
-    const Box boxes[] = {{250, 300, 550, 600}, {331, 631, 470, 770}, {100, 100, 161, 140}, {-40, 820, 120, 980},
-                         {400, 450, 400, 450}, {390, 440, 391, 441}, {700, -60, 900, 90},  {420, 420, 380, 380}};
+    const Box boxes[] = {{250, 300, 550, 600}, {331, 631, 470, 770}, {100, 100, 161, 140},
+                         {-40, 820, 120, 980}, {400, 450, 400, 450}, {390, 440, 391, 441},
+                         {700, -60, 900, 90},  {420, 420, 380, 380}};
     const double sweeps[][2] = {{0, 0},
                                 {kPi / 2, kPi / 2 + 2 * kPi * 0.3},
                                 {kPi / 2, kPi / 2 + 2 * kPi * 0.97},
@@ -467,9 +475,9 @@ TEST(KitRaster, ThickArcIsItsArcsOneByOne) {
     for (const Box &box : boxes)
         for (const auto &sweep : sweeps)
             for (int thickness : {1, 2, 10, 30}) {
-                SCOPED_TRACE(testing::Message() << "box " << box.l << "," << box.t << "," << box.r << "," << box.b
-                                                << " sweep " << sweep[0] << ".." << sweep[1] << " thickness "
-                                                << thickness);
+                SCOPED_TRACE(testing::Message()
+                             << "box " << box.l << "," << box.t << "," << box.r << "," << box.b << " sweep "
+                             << sweep[0] << ".." << sweep[1] << " thickness " << thickness);
                 Fresh();
                 for (int i = 0; i < thickness; ++i)
                     arc(box.l - i, box.t - i, box.r + i, box.b + i, sweep[0], sweep[1]);
@@ -492,14 +500,16 @@ TEST(KitRaster, KeptPiesAreTheirPiesDrawnAnew) {
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{0, 0}, {1, 1}, {16, 16}, {16, 24}, {17, 16}, {16, 23}, {40, 40}, {41, 41}, {65, 64}, {128, 128}, {131, 130}};
+    const Size sizes[] = {{0, 0},   {1, 1},   {16, 16}, {16, 24},   {17, 16},  {16, 23},
+                          {40, 40}, {41, 41}, {65, 64}, {128, 128}, {131, 130}};
     const double sweeps[][2] = {{-0.7 - 1.5, 1.5 - 0.7}, {0.3, 0.3 + 5.1}, {2.0, 2.0}, {0, kPi}, {-1.5, 1.5}};
     const int at[][2] = {{300, 400}, {123, 517}, {700, 31}};
     const COLORREF inks[] = {RGB(10, 20, 30), RGB(200, 0, 100), RGB(255, 255, 255)};
     std::vector<uint32_t> want;
     for (const Size &size : sizes)
         for (const auto &sweep : sweeps) {
-            SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " sweep " << sweep[0] << ".." << sweep[1]);
+            SCOPED_TRACE(testing::Message()
+                         << size.w << "x" << size.h << " sweep " << sweep[0] << ".." << sweep[1]);
             Fresh();
             solidpie(0, 300, size.w, 300 + size.h, sweep[0], sweep[1]);
             want.assign(KitBackBuffer(), KitBackBuffer() + (size_t)W * H);
@@ -572,8 +582,8 @@ TEST(KitRaster, PolygonsFollowTheEvenOddRuleAtPixelCentres) {
 // x 300) is drawn anew each time, first where it rounds back.
 TEST(KitRaster, KeptPolygonsAreTheirPolygonsDrawnAnew) {
     std::vector<std::vector<POINT>> shapes = {
-        {{0, 0}, {75, 25}, {0, 25}},          // the edge that rounds by the column
-        {{0, 0}, {40, 40}, {40, 0}, {0, 40}}, // bow tie
+        {{0, 0}, {75, 25}, {0, 25}},           // the edge that rounds by the column
+        {{0, 0}, {40, 40}, {40, 0}, {0, 40}},  // bow tie
         {{0, 0}, {30, 10}, {8, 18}, {30, 30}}, // concave
         {{0, 0}, {0, 0}, {12, 9}, {-3, 20}},   // repeated corner
         {{0, 0}, {25, 0}, {25, 25}},           // flat top, upright side
@@ -752,7 +762,16 @@ TEST(KitBlit, TilesAreTheirBlitsInTurn) {
         {{133, 466}, {-666, 466}, {133, -434}, {-666, -434}, {133, -1334}, {-666, -1334}},
         {{10, 10}, {100, 50}, {50, 100}, {10, 10}},
         {{-400, 0}, {900, 0}, {0, 1000}, {INT_MIN, INT_MIN}, {INT_MAX, 5}},
-        {{0, 0}, {290, 0}, {580, 0}, {0, 190}, {290, 190}, {580, 190}, {0, 380}, {290, 380}, {145, 95}, {700, 800}},
+        {{0, 0},
+         {290, 0},
+         {580, 0},
+         {0, 190},
+         {290, 190},
+         {580, 190},
+         {0, 380},
+         {290, 380},
+         {145, 95},
+         {700, 800}},
     };
     std::vector<uint32_t> want;
     for (const std::vector<POINT> &at : layouts) {
@@ -783,9 +802,9 @@ TEST(KitBlit, MaskedInOnePassIsItsTwoBlits) {
     struct Case {
         int x, y, w, h, sx, sy;
         const IMAGE *mask;
-    } cases[] = {{100, 100, 30, 50, 20, 0, &mask},     {-10, 880, 70, 50, 0, 0, &mask},
-                 {780, -20, 70, 50, 0, 0, &mask},      {300, 300, 100, 100, -5, -5, &mask},
-                 {300, 300, 30, 50, 20, 0, &narrow},  {300, 300, 60, 50, 0, 0, nullptr}};
+    } cases[] = {{100, 100, 30, 50, 20, 0, &mask},   {-10, 880, 70, 50, 0, 0, &mask},
+                 {780, -20, 70, 50, 0, 0, &mask},    {300, 300, 100, 100, -5, -5, &mask},
+                 {300, 300, 30, 50, 20, 0, &narrow}, {300, 300, 60, 50, 0, 0, nullptr}};
     std::vector<uint32_t> want;
     for (const Case &c : cases) {
         auto ground = [] {

@@ -156,8 +156,10 @@ TEST_F(KitSharp, ALineAtAnyScaleEndsInsideItsTile) {
         const char16_t *text;
         KitFit fit;
     } cases[] = {
-        {20, u"↑↓ 选择　←→ 调整　Enter 改键　Esc 或 F1 返回", {0, 0, 1422, 1600}}, // 711 x 800 at twice the density
-        {20, u"↑↓ 选择　←→ 调整　Enter 改键　Esc 或 F1 返回", {0, 0, 889, 1000}},  // a 1200 x 1000 window
+        {20,
+         u"↑↓ 选择　←→ 调整　Enter 改键　Esc 或 F1 返回",
+         {0, 0, 1422, 1600}}, // 711 x 800 at twice the density
+        {20, u"↑↓ 选择　←→ 调整　Enter 改键　Esc 或 F1 返回", {0, 0, 889, 1000}}, // a 1200 x 1000 window
         {26, u"返回", {0, 0, 1422, 1600}},
         {34, u"设置", {0, 0, 1067, 1200}},
         {18, u"按住Shift精确移动", {0, 0, 1778, 2000}},

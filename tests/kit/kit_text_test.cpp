@@ -167,7 +167,7 @@ TEST_F(KitText, MissingGlyphsAndFacesFallBack) {
     } cases[] = {
         {HandFace, u"【】：（）"},          {HandFace, u"——"},
         {HandFace, u"OPERATION COMPLETED"}, {HeiFace, u"ENEMY 100%"},
-        {u"没有这种字体", u"按下方向键"},      {u"没有这种字体", u"Score: 12"},
+        {u"没有这种字体", u"按下方向键"},   {u"没有这种字体", u"Score: 12"},
     };
     for (const Case &c : cases) {
         Paint(KitToPixel(kPaper));

@@ -13,12 +13,12 @@
 
 #include "audio/audio.h"
 #include "audio/sound.h"
+#include "dialogue/dialogue.h"
 #include "keep/settings.h"
 #include "kit/host.h"
 #include "kit/kit_internal.h"
 #include "kit/kit_lang.h"
 #include "kit/kit_sharp.h"
-#include "dialogue/dialogue.h"
 #include "look/fight_answers.h"
 #include "look/look.h"
 #include "operations/script.h"
@@ -66,11 +66,31 @@ struct StartState {
 };
 
 inline StartState TakeStartState() {
-    StartState s{FightEvents, Above, AfterStartUp, AfterWaitFrame, OperationBegins, AttemptEnds,
-                 FightFrameBegins, SoundCueObserver, ScriptEventsTaken, OnOutputFailed, KitTextDrawn,
-                 SeedOverride, TraceBullets, TraceFault, TraceEvents, KitHooksNow(), KitInputTapNow(),
-                 KitRandomState(), KitVirtualMicros(), KitVirtualClockPaced(), AudioBackground(), {},
-                 KitCurrentPlacement(), {}, {}};
+    StartState s{FightEvents,
+                 Above,
+                 AfterStartUp,
+                 AfterWaitFrame,
+                 OperationBegins,
+                 AttemptEnds,
+                 FightFrameBegins,
+                 SoundCueObserver,
+                 ScriptEventsTaken,
+                 OnOutputFailed,
+                 KitTextDrawn,
+                 SeedOverride,
+                 TraceBullets,
+                 TraceFault,
+                 TraceEvents,
+                 KitHooksNow(),
+                 KitInputTapNow(),
+                 KitRandomState(),
+                 KitVirtualMicros(),
+                 KitVirtualClockPaced(),
+                 AudioBackground(),
+                 {},
+                 KitCurrentPlacement(),
+                 {},
+                 {}};
     for (int i = 0; i < SettingCount; ++i)
         s.settings.push_back(SettingTable[i].get ? SettingTable[i].get() : 0);
     for (int a = 0; a < KitActionCount && a < 64; ++a)

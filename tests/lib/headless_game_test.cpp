@@ -35,7 +35,7 @@ TEST(HeadlessGame, ATestLeavesNothingBehind) {
         crt::srand(77);
         // Every setting of the table a step away from where it began.
         for (int i = 0; i < SettingCount; ++i) {
-            const Setting& setting = SettingTable[i];
+            const Setting &setting = SettingTable[i];
             if (!setting.set) continue;
             setting.set(start.settings[i]);
             const int up = SettingStep(setting, 1);
@@ -69,7 +69,8 @@ TEST(HeadlessGame, ATestLeavesNothingBehind) {
     EXPECT_EQ(now.clock, start.clock);
     EXPECT_EQ(now.random, start.random);
     for (int i = 0; i < SettingCount; ++i)
-        EXPECT_EQ(now.settings[i], start.settings[i]) << SettingTable[i].section << "." << SettingTable[i].name;
+        EXPECT_EQ(now.settings[i], start.settings[i])
+            << SettingTable[i].section << "." << SettingTable[i].name;
     EXPECT_EQ(now.placement.fullscreen, start.placement.fullscreen);
     EXPECT_EQ(now.placement.w, start.placement.w);
     EXPECT_EQ(now.placement.placed, start.placement.placed);

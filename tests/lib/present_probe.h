@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "play/trace.h"
 #include "kit/host.h"
 #include "play/game_state.h"
+#include "play/trace.h"
 
 namespace probe {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "play/flow.h"
 #include "kit/host.h"
+#include "play/flow.h"
 #include "play/game_state.h"
 #include "trace_fields.h"
 

@@ -600,7 +600,6 @@ TEST_F(ClearFight, TheRescuePromptIsTheBoundKeyOnAKeyCapClearOfTheShip) {
     EXPECT_LT((edge >> 8) & 0xFF, 100);
 }
 
-
 // ---- fewer flashes -------------------------------------------------------------------
 
 // The picture's mean relative luminance at every presented frame.
@@ -619,7 +618,8 @@ void KeepLight() {
     const uint32_t *p = KitBackBuffer();
     double sum = 0;
     for (int i = 0; i < 800 * 900; ++i)
-        sum += 0.2126 * table[(p[i] >> 16) & 0xFF] + 0.7152 * table[(p[i] >> 8) & 0xFF] + 0.0722 * table[p[i] & 0xFF];
+        sum += 0.2126 * table[(p[i] >> 16) & 0xFF] + 0.7152 * table[(p[i] >> 8) & 0xFF] +
+               0.0722 * table[p[i] & 0xFF];
     Lights.push_back(sum / (800 * 900));
 }
 
@@ -755,7 +755,6 @@ TEST_F(ClearFight, WithFewerFlashesNoSecondFlashesMoreThanThreeTimes) {
     EXPECT_LE(MostFlashesInASecond(reduced), 3);
 }
 
-
 // ---- the chance without colour ----------------------------------------------------------
 
 using Lab = std::array<double, 3>;
@@ -767,9 +766,12 @@ const struct Vision {
     Matrix m;
 } Visions[] = {
     {"normal", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
-    {"protanopia", {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
-    {"deuteranopia", {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
-    {"tritanopia", {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+    {"protanopia",
+     {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+    {"deuteranopia",
+     {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+    {"tritanopia",
+     {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
 };
 
 // CIELAB (D65) of a COLORREF as an eye of this vision sees it.
@@ -794,22 +796,28 @@ double DeltaE2000(const Lab &p, const Lab &q) {
     const double g = 0.5 * (1 - std::sqrt(std::pow(cm, 7) / (std::pow(cm, 7) + std::pow(25.0, 7))));
     const double a1 = (1 + g) * p[1], a2 = (1 + g) * q[1];
     const double c1p = std::hypot(a1, p[2]), c2p = std::hypot(a2, q[2]);
-    auto hue = [](double b, double a) { return a == 0 && b == 0 ? 0 : std::fmod(Degrees(std::atan2(b, a)) + 360, 360); };
+    auto hue = [](double b, double a) {
+        return a == 0 && b == 0 ? 0 : std::fmod(Degrees(std::atan2(b, a)) + 360, 360);
+    };
     const double h1 = hue(p[2], a1), h2 = hue(q[2], a2);
     double dh = 0;
-    if (c1p * c2p != 0) dh = std::abs(h2 - h1) <= 180 ? h2 - h1 : h2 - h1 > 180 ? h2 - h1 - 360 : h2 - h1 + 360;
+    if (c1p * c2p != 0)
+        dh = std::abs(h2 - h1) <= 180 ? h2 - h1 : h2 - h1 > 180 ? h2 - h1 - 360 : h2 - h1 + 360;
     const double dL = q[0] - p[0], dC = c2p - c1p, dH = 2 * std::sqrt(c1p * c2p) * std::sin(Radians(dh / 2));
     const double lm = (p[0] + q[0]) / 2, cmp = (c1p + c2p) / 2;
     double hm = h1 + h2;
     if (c1p * c2p != 0)
-        hm = std::abs(h1 - h2) <= 180 ? (h1 + h2) / 2 : h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
+        hm = std::abs(h1 - h2) <= 180 ? (h1 + h2) / 2
+             : h1 + h2 < 360          ? (h1 + h2 + 360) / 2
+                                      : (h1 + h2 - 360) / 2;
     const double t = 1 - 0.17 * std::cos(Radians(hm - 30)) + 0.24 * std::cos(Radians(2 * hm)) +
                      0.32 * std::cos(Radians(3 * hm + 6)) - 0.20 * std::cos(Radians(4 * hm - 63));
     const double turn = 30 * std::exp(-std::pow((hm - 275) / 25, 2));
     const double rc = 2 * std::sqrt(std::pow(cmp, 7) / (std::pow(cmp, 7) + std::pow(25.0, 7)));
     const double sl = 1 + 0.015 * (lm - 50) * (lm - 50) / std::sqrt(20 + (lm - 50) * (lm - 50));
     const double sc = 1 + 0.045 * cmp, sh = 1 + 0.015 * cmp * t, rt = -std::sin(Radians(2 * turn)) * rc;
-    return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) + rt * (dC / sc) * (dH / sh));
+    return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) +
+                     rt * (dC / sc) * (dH / sh));
 }
 
 TEST(ColourVision, TheDifferenceIsCiede2000) {
@@ -850,7 +858,7 @@ TEST_F(ClearFight, TheChanceMetersStretchesDifferInPatternAndAreNamed) {
     Game.ChanceCountdown = 350;
     Game.SkillLevels[HealWindowStart] = 60;   // x 159 .. 189 of the meter
     Game.SkillLevels[BoostWindowStart] = 250; // x 27 .. 57
-    Game.Actors[1].x = 400; // the ring round it far from the meter
+    Game.Actors[1].x = 400;                   // the ring round it far from the meter
     Game.Actors[1].y = 600;
     DrawOperationFrame();
     const int left = 20, span = 212, top = 72 + 36, bottom = 72 + 49;

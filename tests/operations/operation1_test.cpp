@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "operations/boss.h"
+#include "dialogue/story_text.h"
 #include "headless_game.h"
 #include "kit/host.h"
-#include "play/operation.h"
 #include "kit/kit_blend.h"
 #include "look/look.h"
 #include "operation_look.h"
-#include "dialogue/story_text.h"
+#include "operations/boss.h"
+#include "play/operation.h"
 #include "trace_fields.h"
 
 extern const OperationScript Operation1Script;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "operations/boss.h"
 #include "headless_game.h"
 #include "kit/host.h"
-#include "play/operation.h"
 #include "operation_look.h"
+#include "operations/boss.h"
+#include "play/operation.h"
 #include "trace_fields.h"
 
 extern const OperationScript Operation2Script;

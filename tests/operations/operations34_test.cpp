@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "operations/boss.h"
-#include "operations/shared_patterns.h"
 #include "classic_look.h"
 #include "headless_game.h"
 #include "kit/host.h"
+#include "operations/boss.h"
+#include "operations/shared_patterns.h"
 #include "trace_fields.h"
 
 namespace {

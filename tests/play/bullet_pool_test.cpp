@@ -13,7 +13,6 @@ namespace {
 
 class Pool : public HeadlessGame {
   protected:
-
     // n live bullets tagged by x = slot number, y = 100.
     static void Fill(int n) {
         for (int k = 0; k < n; ++k)

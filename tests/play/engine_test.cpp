@@ -63,7 +63,9 @@ class Engine : public HeadlessGame {
         Game.Actors[1].y = 100;
         Game.Actors[1].hitRadius = 60;
     }
-    static int OnPlayer(int size = 10) { return SpawnBullet(400, 700, 0, 0, {.size = size, .colour = WHITE}); }
+    static int OnPlayer(int size = 10) {
+        return SpawnBullet(400, 700, 0, 0, {.size = size, .colour = WHITE});
+    }
     static int Witness() { return SpawnBullet(50, 450, 0, 0, {.size = 5, .colour = WHITE, .key = 77}); }
     static int ShotAt(float x, float y) {
         int slot = SpawnBullet(x, y, 0, 270, {.shape = PlayerShot, .size = 10, .colour = WHITE});

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "play/flow.h"
 #include "kit/host.h"
 #include "kit/kit_internal.h"
+#include "play/flow.h"
 #include "play/game_state.h"
 
 namespace {
@@ -221,12 +221,14 @@ TEST(PacedClock, WaitsNeverRunTheGamesClockAheadOfTheWallClock) {
             machine.now += m.stallMicros;
             machine.naps = 0;
             w.run();
-            const double wall = (machine.now - wallStart) / 1000.0, game = (KitVirtualMicros() - start) / 1000.0;
+            const double wall = (machine.now - wallStart) / 1000.0,
+                         game = (KitVirtualMicros() - start) / 1000.0;
             EXPECT_GT(game, 100.0);
             EXPECT_LE(game, wall + 2.5) << "the game's clock ran ahead of the wall clock";
             // 200 idles, a millisecond of the game's clock each, one nap each one by one: batched, far fewer.
             if (m.idleLead && w.run == waits[0].run) EXPECT_LT(machine.naps, 100);
-            // The next frame's sleep takes its own length (and a lead of the polls'), nothing owed from before.
+            // The next frame's sleep takes its own length (and a lead of the polls'), nothing owed from
+            // before.
             const int64_t before = machine.now;
             machine.late.clear();
             Sleep(16);

@@ -153,7 +153,8 @@ class Pause : public HeadlessGame {
     int BrightIn(int top, int bottom) {
         int n = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < 200; ++x) n += (Revealed[y * 800 + x] & 0x808080) == 0x808080;
+            for (int x = 0; x < 200; ++x)
+                n += (Revealed[y * 800 + x] & 0x808080) == 0x808080;
         return n;
     }
     COLORREF RowBackground(int row) {
@@ -322,7 +323,8 @@ TEST_F(Pause, AShortPressWhileItOpensIsTaken) {
         return Bands[0].band;
     };
     const std::vector<uint32_t> still = band({}, 0);
-    const std::vector<uint32_t> shown = band({{RevealDone + 1, VK_UP, true}, {RevealDone + 2, VK_UP, false}}, 0);
+    const std::vector<uint32_t> shown =
+        band({{RevealDone + 1, VK_UP, true}, {RevealDone + 2, VK_UP, false}}, 0);
     ASSERT_TRUE(shown != still) << "Up brings up the menu";
     const struct {
         const char *what;
@@ -332,7 +334,10 @@ TEST_F(Pause, AShortPressWhileItOpensIsTaken) {
     } cases[] = {
         {"Up tapped in the opening", {{10, VK_UP, true}, {12, VK_UP, false}}, 0, true},
         {"Up tapped in the reveal", {{50, VK_UP, true}, {51, VK_UP, false}}, 0, true},
-        {"Up down and up within one pass", {{RevealDone + 1, VK_UP, true}, {RevealDone + 1, VK_UP, false}}, 0, true},
+        {"Up down and up within one pass",
+         {{RevealDone + 1, VK_UP, true}, {RevealDone + 1, VK_UP, false}},
+         0,
+         true},
         {"Up held from the fight, let go in the opening", {{10, VK_UP, false}}, VK_UP, false},
         {"the pausing Esc let go in the opening", {{10, VK_ESCAPE, false}}, VK_ESCAPE, false},
     };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/story_text.h"
 #include "headless_game.h"
 #include "kit/host.h"
 #include "kit/kit_lang.h"
@@ -17,7 +18,6 @@
 #include "screens/screens.h"
 #include "skills/skills.h"
 #include "story/story.h"
-#include "dialogue/story_text.h"
 
 namespace {
 
@@ -57,9 +57,12 @@ TEST_F(ScreensFit, TextIsLargeEnoughToRead) {
         int atLeast;
     };
     const Case cases[] = {
-        {"dialogue", DialogueTextHeight, 24}, {"pause panel", PauseTextHeight, 18},
-        {"appraisal details", 36, 18},        {"appraisal labels", 40, 18},
-        {"results", 52, 24},                  {"prologue", PrologueTextHeight, 18},
+        {"dialogue", DialogueTextHeight, 24},
+        {"pause panel", PauseTextHeight, 18},
+        {"appraisal details", 36, 18},
+        {"appraisal labels", 40, 18},
+        {"results", 52, 24},
+        {"prologue", PrologueTextHeight, 18},
     };
     for (const Case &c : cases)
         EXPECT_GE(InkHeight(c.textHeight), c.atLeast) << c.what;
@@ -106,47 +109,48 @@ std::vector<std::pair<std::string, const char16_t *>> EveryStoryLine() {
 // wraps between words; larger text grows the box upwards and is never drawn
 // smaller than the usual size would draw the line.
 TEST_F(ScreensFit, EveryDialogueLineStaysInItsBox) {
-  for (const std::string &language : KitLanguages()) {
-    ASSERT_TRUE(KitSetLanguage(language));
-    for (int scale : {100, 125, 150}) {
-      int widest = 0;
-      for (const auto &[place, original] : EveryStoryLine()) {
-        const std::string where = language + " " + std::to_string(scale) + "% " + place;
-        const char16_t *text = KitWords(original);
-        SetTextScale(100);
-        const DialogueLayout usual = LayOutDialogue(text);
-        SetTextScale(scale);
-        DialogueLayout layout = LayOutDialogue(text);
-        if (layout.rows.empty()) continue; // a pause, nothing shown
-        std::u16string joined = layout.name;
-        for (const std::u16string &row : layout.rows) {
-            int w = Width(layout.textHeight, row);
-            widest = std::max(widest, w);
-            EXPECT_LE(w, DialogueTextWidth) << where;
-            joined += row;
+    for (const std::string &language : KitLanguages()) {
+        ASSERT_TRUE(KitSetLanguage(language));
+        for (int scale : {100, 125, 150}) {
+            int widest = 0;
+            for (const auto &[place, original] : EveryStoryLine()) {
+                const std::string where = language + " " + std::to_string(scale) + "% " + place;
+                const char16_t *text = KitWords(original);
+                SetTextScale(100);
+                const DialogueLayout usual = LayOutDialogue(text);
+                SetTextScale(scale);
+                DialogueLayout layout = LayOutDialogue(text);
+                if (layout.rows.empty()) continue; // a pause, nothing shown
+                std::u16string joined = layout.name;
+                for (const std::u16string &row : layout.rows) {
+                    int w = Width(layout.textHeight, row);
+                    widest = std::max(widest, w);
+                    EXPECT_LE(w, DialogueTextWidth) << where;
+                    joined += row;
+                }
+                EXPECT_LE(DialogueBoxBottom(layout), 900 - 12) << where;
+                EXPECT_GE(layout.top, scale == 100 ? DialogueBoxTop : DialogueBoxHighest) << where;
+                EXPECT_LE(layout.top, DialogueBoxTop) << where;
+                if (scale == 100) EXPECT_LE(layout.rows.size(), 3u) << where;
+                if (scale > 100) EXPECT_GT(layout.textHeight, usual.textHeight) << where;
+                EXPECT_GE(layout.rowStep, layout.textHeight) << where;
+                // The name plate stays over the box, inside the screen.
+                EXPECT_EQ(layout.nameHeight, DialogueNameHeight * scale / 100) << where;
+                EXPECT_LE(DialogueBoxLeft + 16 + Width(layout.nameHeight, layout.name) + 40, DialogueBoxRight)
+                    << where;
+                // Nothing is lost: the rows and the name are the line, less its spaces and the colon.
+                std::u16string s = text;
+                s.erase(std::remove(s.begin(), s.end(), u' '), s.end());
+                if (!layout.name.empty()) s.erase(s.find_first_of(u"：:"), 1);
+                joined.erase(std::remove(joined.begin(), joined.end(), u' '), joined.end());
+                EXPECT_EQ(KitUtf16ToUtf8(joined.c_str()), KitUtf16ToUtf8(s.c_str())) << where;
+            }
+            // The box is used: the long lines fill most of a row.
+            EXPECT_GT(widest, DialogueTextWidth * 3 / 4) << language << " " << scale;
         }
-        EXPECT_LE(DialogueBoxBottom(layout), 900 - 12) << where;
-        EXPECT_GE(layout.top, scale == 100 ? DialogueBoxTop : DialogueBoxHighest) << where;
-        EXPECT_LE(layout.top, DialogueBoxTop) << where;
-        if (scale == 100) EXPECT_LE(layout.rows.size(), 3u) << where;
-        if (scale > 100) EXPECT_GT(layout.textHeight, usual.textHeight) << where;
-        EXPECT_GE(layout.rowStep, layout.textHeight) << where;
-        // The name plate stays over the box, inside the screen.
-        EXPECT_EQ(layout.nameHeight, DialogueNameHeight * scale / 100) << where;
-        EXPECT_LE(DialogueBoxLeft + 16 + Width(layout.nameHeight, layout.name) + 40, DialogueBoxRight) << where;
-        // Nothing is lost: the rows and the name are the line, less its spaces and the colon.
-        std::u16string s = text;
-        s.erase(std::remove(s.begin(), s.end(), u' '), s.end());
-        if (!layout.name.empty()) s.erase(s.find_first_of(u"：:"), 1);
-        joined.erase(std::remove(joined.begin(), joined.end(), u' '), joined.end());
-        EXPECT_EQ(KitUtf16ToUtf8(joined.c_str()), KitUtf16ToUtf8(s.c_str())) << where;
-      }
-      // The box is used: the long lines fill most of a row.
-      EXPECT_GT(widest, DialogueTextWidth * 3 / 4) << language << " " << scale;
     }
-  }
-  SetTextScale(100);
-  KitSetLanguage("zh_CN");
+    SetTextScale(100);
+    KitSetLanguage("zh_CN");
 }
 
 TEST_F(ScreensFit, ANameIsTakenOnlyFromASpeakerLabel) {
@@ -178,40 +182,42 @@ TEST_F(ScreensFit, ANameIsTakenOnlyFromASpeakerLabel) {
 
 // In every language and at every text size, owned or not.
 TEST_F(ScreensFit, AppraisalLabelsAndDescriptionsStayInTheirPanels) {
-  for (const std::string &language : KitLanguages()) {
-    ASSERT_TRUE(KitSetLanguage(language));
-    for (int scale : {100, 125, 150}) {
-      SetTextScale(scale);
-      for (int v = 0; v < 9; ++v) {
-        const std::string where = language + " " + std::to_string(scale) + "% orb " + std::to_string(v);
-        if (scale == 100) {
-            EXPECT_LE(206 + Width(40, KitWords(Skills[v].orbLabel)), 730) << where;
-            EXPECT_LE(206 + Width(40, KitWords(Skills[v].kindLabel)), 730) << where;
+    for (const std::string &language : KitLanguages()) {
+        ASSERT_TRUE(KitSetLanguage(language));
+        for (int scale : {100, 125, 150}) {
+            SetTextScale(scale);
+            for (int v = 0; v < 9; ++v) {
+                const std::string where =
+                    language + " " + std::to_string(scale) + "% orb " + std::to_string(v);
+                if (scale == 100) {
+                    EXPECT_LE(206 + Width(40, KitWords(Skills[v].orbLabel)), 730) << where;
+                    EXPECT_LE(206 + Width(40, KitWords(Skills[v].kindLabel)), 730) << where;
+                }
+                for (int level : {0, 99}) {
+                    Game.SkillLevels[v] = level;
+                    const AppraisalDetails d = LayOutAppraisalDetails(v);
+                    Game.SkillLevels[v] = 0;
+                    EXPECT_GE(d.textHeight, DetailsTextHeight) << where;
+                    if (scale == 150 && language == "zh_CN") EXPECT_EQ(d.textHeight, 54) << where;
+                    for (const std::u16string &row : d.rows)
+                        EXPECT_LE(d.left + 32 + Width(d.textHeight, row), d.right - 32) << where;
+                    // above the orbs' last plate and the bottom edge
+                    EXPECT_GE(d.top, 550 + 43 + (ScaledText(40) - 40) / 2) << where;
+                    EXPECT_LE(d.bottom, 900) << where;
+                    const std::u16string status = KitWords(u"[已获得，不可叠加]");
+                    EXPECT_LE(d.left + 32 + Width(d.textHeight, status), d.right - 32) << where;
+                    if (level && Skills[v].stackable && d.statusRows == 1)
+                        EXPECT_LE(d.left + 32 + Width(d.textHeight, KitWords(u"[已获得，可叠加]")) +
+                                      d.textHeight / 2 +
+                                      Width(d.textHeight, KitWords(u"当前等级：") + std::u16string(u"99")),
+                                  d.right - 32)
+                            << where;
+                }
+            }
         }
-        for (int level : {0, 99}) {
-            Game.SkillLevels[v] = level;
-            const AppraisalDetails d = LayOutAppraisalDetails(v);
-            Game.SkillLevels[v] = 0;
-            EXPECT_GE(d.textHeight, DetailsTextHeight) << where;
-            if (scale == 150 && language == "zh_CN") EXPECT_EQ(d.textHeight, 54) << where;
-            for (const std::u16string &row : d.rows)
-                EXPECT_LE(d.left + 32 + Width(d.textHeight, row), d.right - 32) << where;
-            // above the orbs' last plate and the bottom edge
-            EXPECT_GE(d.top, 550 + 43 + (ScaledText(40) - 40) / 2) << where;
-            EXPECT_LE(d.bottom, 900) << where;
-            const std::u16string status = KitWords(u"[已获得，不可叠加]");
-            EXPECT_LE(d.left + 32 + Width(d.textHeight, status), d.right - 32) << where;
-            if (level && Skills[v].stackable && d.statusRows == 1)
-                EXPECT_LE(d.left + 32 + Width(d.textHeight, KitWords(u"[已获得，可叠加]")) + d.textHeight / 2 +
-                              Width(d.textHeight, KitWords(u"当前等级：") + std::u16string(u"99")),
-                          d.right - 32)
-                    << where;
-        }
-      }
     }
-  }
-  SetTextScale(100);
-  KitSetLanguage("zh_CN");
+    SetTextScale(100);
+    KitSetLanguage("zh_CN");
 }
 
 // In every language and at every text size.
@@ -227,37 +233,37 @@ TEST_F(ScreensFit, PausePanelHoldsItsTableWhateverIsOwned) {
         {"all owned, high levels", {99, 99, 99, 99, 99, 99, 99, 99, 99}, 375, 1500, 6},
         {"the longest names", {1, 1, 0, 0, 0, 0, 1, 1, 1}, -99999, -99999, 5},
     };
-  for (const std::string &language : KitLanguages()) {
-    ASSERT_TRUE(KitSetLanguage(language));
-    for (int scale : {100, 125, 150}) {
-      SetTextScale(scale);
-      for (const Case &c : cases) {
-        const std::string what = language + " " + std::to_string(scale) + "% " + c.what;
-        for (int v = 0; v < 9; ++v)
-            Game.SkillLevels[v] = c.levels[v];
-        Game.Hp = c.hp;
-        Game.Stamina = c.stamina;
-        PausePanel p = LayOutPausePanel();
-        EXPECT_EQ(p.rows, c.rows) << what;
-        EXPECT_GE(p.textHeight, PauseTextHeight) << what;
-        if (language == "zh_CN") EXPECT_EQ(p.textHeight, PauseTextHeight * scale / 100) << what;
-        EXPECT_GE(p.top, 0) << what;
-        EXPECT_LT(p.bottom, 820) << what; // above the button strip
-        EXPECT_LE(p.right, 800) << what;
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%d", std::min(c.hp, c.stamina));
-        EXPECT_LE(p.valueX + Width(p.textHeight, KitUtf8ToUtf16(digits)), p.right - 20) << what;
-        for (int i = 0; i < p.rows; ++i) {
-            const SkillInfo &s = Skills[p.skills[i]];
-            int nameEnd = p.left + 26 + Width(p.textHeight, KitWords(s.pauseName));
-            EXPECT_LT(nameEnd, p.levelRight - Width(p.textHeight, u"99")) << what << " row " << i;
-            EXPECT_LE(p.levelRight, p.right - 14) << what;
+    for (const std::string &language : KitLanguages()) {
+        ASSERT_TRUE(KitSetLanguage(language));
+        for (int scale : {100, 125, 150}) {
+            SetTextScale(scale);
+            for (const Case &c : cases) {
+                const std::string what = language + " " + std::to_string(scale) + "% " + c.what;
+                for (int v = 0; v < 9; ++v)
+                    Game.SkillLevels[v] = c.levels[v];
+                Game.Hp = c.hp;
+                Game.Stamina = c.stamina;
+                PausePanel p = LayOutPausePanel();
+                EXPECT_EQ(p.rows, c.rows) << what;
+                EXPECT_GE(p.textHeight, PauseTextHeight) << what;
+                if (language == "zh_CN") EXPECT_EQ(p.textHeight, PauseTextHeight * scale / 100) << what;
+                EXPECT_GE(p.top, 0) << what;
+                EXPECT_LT(p.bottom, 820) << what; // above the button strip
+                EXPECT_LE(p.right, 800) << what;
+                char digits[16];
+                std::snprintf(digits, sizeof digits, "%d", std::min(c.hp, c.stamina));
+                EXPECT_LE(p.valueX + Width(p.textHeight, KitUtf8ToUtf16(digits)), p.right - 20) << what;
+                for (int i = 0; i < p.rows; ++i) {
+                    const SkillInfo &s = Skills[p.skills[i]];
+                    int nameEnd = p.left + 26 + Width(p.textHeight, KitWords(s.pauseName));
+                    EXPECT_LT(nameEnd, p.levelRight - Width(p.textHeight, u"99")) << what << " row " << i;
+                    EXPECT_LE(p.levelRight, p.right - 14) << what;
+                }
+            }
         }
-      }
     }
-  }
-  SetTextScale(100);
-  KitSetLanguage("zh_CN");
+    SetTextScale(100);
+    KitSetLanguage("zh_CN");
 }
 
 TEST_F(ScreensFit, ResultsCaptionsAndValuesStayOnTheirPanel) {

@@ -57,14 +57,18 @@ TEST_F(StartQuestions, TheKeysChooseASizeTheCustomOneAndADifficulty) {
         StartAnswers want;
     } cases[] = {
         {"Enter keeps what is shown", {VK_RETURN}, {1, 4, 800, 900}},
-        {"the size row steps and wraps to 自定义", {VK_UP, VK_UP, VK_UP, VK_LEFT, VK_RETURN}, {5, 4, 800, 900}},
+        {"the size row steps and wraps to 自定义",
+         {VK_UP, VK_UP, VK_UP, VK_LEFT, VK_RETURN},
+         {5, 4, 800, 900}},
         {"Left and Right on 自定义大小 choose it, along 8 : 9",
          {VK_UP, VK_UP, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_RETURN},
          {5, 4, 840, 945}},
         {"from a fixed size the custom one starts there",
          {VK_UP, VK_UP, VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, VK_RETURN},
          {5, 4, 680, 765}},
-        {"difficulty wraps from 1 to 20", {VK_UP, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_RETURN}, {1, 20, 800, 900}},
+        {"difficulty wraps from 1 to 20",
+         {VK_UP, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_RETURN},
+         {1, 20, 800, 900}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,7 +92,8 @@ std::vector<std::u16string> Drawn;
 void NoteDrawn(const char16_t *shown, const char16_t *, int, int, int, int) { Drawn.push_back(shown); }
 
 TEST_F(StartQuestions, InEnglishTheForewordAndTheRowsAreEnglish) {
-    const char *const foreword[2] = {"\n按下鼠标左键或【esc】以使用暂停功能", "\n\n特别感谢剧本作者林深为本作写下的全部剧情！\n"};
+    const char *const foreword[2] = {"\n按下鼠标左键或【esc】以使用暂停功能",
+                                     "\n\n特别感谢剧本作者林深为本作写下的全部剧情！\n"};
     Presses.push_back({VK_UP});
     Presses.push_back({VK_RETURN});
     ASSERT_TRUE(KitSetLanguage("en"));

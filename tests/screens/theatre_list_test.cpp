@@ -7,10 +7,11 @@
 
 namespace {
 
-const char *const Kept = "# yishen replay: operation 3, attempt 2, lost at frame 5581\n"
-                         "#! version 0.1\n#! max-frames 5581\n#! seed 1\n#! answers 1 40\n#! from RunOperation3\n"
-                         "#! skills 0,0,0,0,0,0,0,0,0\n#! rand-state 5\n#! score 0\n#! frame-count 1981\n"
-                         "#! clock-us 0\n#! outcome won 2740\n#! digest 2400 8fd6537c59e0247a\nf2000 down Z\n";
+const char *const Kept =
+    "# yishen replay: operation 3, attempt 2, lost at frame 5581\n"
+    "#! version 0.1\n#! max-frames 5581\n#! seed 1\n#! answers 1 40\n#! from RunOperation3\n"
+    "#! skills 0,0,0,0,0,0,0,0,0\n#! rand-state 5\n#! score 0\n#! frame-count 1981\n"
+    "#! clock-us 0\n#! outcome won 2740\n#! digest 2400 8fd6537c59e0247a\nf2000 down Z\n";
 
 TEST(TheatreList, EachReplayReadsAsTheListShowsIt) {
     Folder folder;
@@ -47,13 +48,15 @@ TEST(TheatreList, EachReplayReadsAsTheListShowsIt) {
     };
     const Scored scored[] = {
         {"a later operation won", "#! score 222770\n", "#! outcome won 395700\n", 172930},
-        {"an attempt whose hits cost more than it scored", "#! score 5000\n", "#! outcome lost 3000\n", -2000},
+        {"an attempt whose hits cost more than it scored", "#! score 5000\n", "#! outcome lost 3000\n",
+         -2000},
         {"no score at the start: the run began with the operation", "", "#! outcome won 2740\n", 2740},
     };
     for (const Scored &c : scored) {
         std::string text = Kept;
         text.replace(text.find("#! score 0\n"), std::string("#! score 0\n").size(), c.start);
-        text.replace(text.find("#! outcome won 2740\n"), std::string("#! outcome won 2740\n").size(), c.outcome);
+        text.replace(text.find("#! outcome won 2740\n"), std::string("#! outcome won 2740\n").size(),
+                     c.outcome);
         folder.Write(name, text);
         const TheatreEntry s = ReadTheatreEntry(folder.path, name);
         EXPECT_EQ(s.fault, "") << c.what;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "classic_look.h"
-#include "play/flow.h"
 #include "headless_game.h"
 #include "kit/host.h"
+#include "play/flow.h"
 #include "play/game_state.h"
 #include "skills/skills.h"
 #include "trace_fields.h"
@@ -451,8 +451,8 @@ TEST(AppraisalSim, VitalityUpTwice) {
 
     // The choice begins near frame 0; by frame 60 (3.5 s) the pointer rests on the row.
     ASSERT_TRUE(trace::Simulate(
-        "appraisal_second", "--look classic --seed 3 --skills 0,0,0,1 --from OrbAppraisal --shot 60:appraisal_second.png",
-        pick));
+        "appraisal_second",
+        "--look classic --seed 3 --skills 0,0,0,1 --from OrbAppraisal --shot 60:appraisal_second.png", pick));
     for (const std::string &l : trace::ReadLines("appraisal_second.jsonl"))
         if (trace::Text(l, "leave") == "OrbAppraisal") left = l;
     EXPECT_EQ(trace::Int(left, "maxHp"), 450);

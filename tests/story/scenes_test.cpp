@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "classic_look.h"
+#include "dialogue/story_text.h"
 #include "headless_game.h"
 #include "kit/host.h"
 #include "present_probe.h"
 #include "story/story.h"
-#include "dialogue/story_text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "classic_look.h"
-#include "play/flow.h"
 #include "headless_game.h"
 #include "kit/host.h"
+#include "play/flow.h"
 #include "play/game_state.h"
 #include "story/story.h"
 
@@ -114,7 +114,8 @@ TEST_F(Title, FramesPerStageWithAndWithoutSpace) {
         int maskLit = 0;
         for (int y = 0; y < 400 && y < ScenePictures.blood.mask.height; ++y)
             for (int x = 0; x < 400 && x < ScenePictures.blood.mask.width; ++x)
-                maskLit += ScenePictures.blood.mask.pixels[(size_t)(y * ScenePictures.blood.mask.width + x)] != 0;
+                maskLit +=
+                    ScenePictures.blood.mask.pixels[(size_t)(y * ScenePictures.blood.mask.width + x)] != 0;
         EXPECT_EQ(maskLit, 0) << "the mask's square is black after E";
     }
 }

@@ -14,8 +14,7 @@ constexpr int OrbCell = 100;
 constexpr float OrbR = 36;
 
 // The glass: a lit sphere in the tint, its light around it, and the emblem inside.
-template <typename Emblem>
-Canvas Orb(uint32_t tint, uint32_t deep, float glowStrength, Emblem emblem) {
+template <typename Emblem> Canvas Orb(uint32_t tint, uint32_t deep, float glowStrength, Emblem emblem) {
     Canvas c = MakeCanvas(OrbCell, OrbCell);
     const float cx = 50, cy = 50;
     Cover body = MakeCover(OrbCell, OrbCell);
@@ -59,7 +58,8 @@ Cover Heart(float cx, float cy, float s) {
     Cover h = NewCell();
     CoverCircle(h, cx - s * 0.5f, cy - s * 0.25f, s * 0.55f);
     CoverCircle(h, cx + s * 0.5f, cy - s * 0.25f, s * 0.55f);
-    CoverPolygon(h, {{cx - s * 1.02f, cy - s * 0.05f}, {cx + s * 1.02f, cy - s * 0.05f}, {cx, cy + s * 1.1f}});
+    CoverPolygon(h,
+                 {{cx - s * 1.02f, cy - s * 0.05f}, {cx + s * 1.02f, cy - s * 0.05f}, {cx, cy + s * 1.1f}});
     return h;
 }
 
@@ -67,9 +67,10 @@ Cover Heart(float cx, float cy, float s) {
 Canvas KindBroken() {
     return Orb(0xB0702A, 0x4A2608, 0.25f, [](Canvas &c, float cx, float cy) {
         Cover crack = NewCell();
-        CoverStroke(crack, {{cx - 6, cy - 34}, {cx - 2, cy - 16}, {cx - 12, cy - 2}, {cx - 4, cy + 12},
-                            {cx - 14, cy + 30}},
-                    2.2f, 1.0f);
+        CoverStroke(
+            crack,
+            {{cx - 6, cy - 34}, {cx - 2, cy - 16}, {cx - 12, cy - 2}, {cx - 4, cy + 12}, {cx - 14, cy + 30}},
+            2.2f, 1.0f);
         CoverStroke(crack, {{cx - 12, cy - 2}, {cx + 10, cy + 4}, {cx + 22, cy - 6}}, 1.6f, 0.8f);
         CoverStroke(crack, {{cx - 4, cy + 12}, {cx + 12, cy + 22}}, 1.4f, 0.7f);
         FillOver(c, crack, Solid(Hex(0x2A1404)), 0.9f);
@@ -115,7 +116,8 @@ Canvas KindSealed() {
         FillOver(c, band, Solid(Hex(0xF4E6C0)));
         Cover script = NewCell();
         for (int k = -2; k <= 2; k++)
-            CoverStroke(script, {{cx + k * 12.0f - 2, cy - 6 - k * 1.2f}, {cx + k * 12.0f + 3, cy + 4 - k * 1.2f}},
+            CoverStroke(script,
+                        {{cx + k * 12.0f - 2, cy - 6 - k * 1.2f}, {cx + k * 12.0f + 3, cy + 4 - k * 1.2f}},
                         1.4f, 1.4f);
         FillOver(c, script, Solid(Hex(0xB01020)));
         Cover cord = NewCell();
@@ -130,12 +132,15 @@ Canvas SkillOrb(int v) {
     case 0: // a weak ward: a cracked shield in grey glass
         return Orb(0x8A8A90, 0x2E2E34, 0.3f, [](Canvas &c, float cx, float cy) {
             Cover shield = NewCell();
-            CoverPolygon(shield, {{cx - 15, cy - 16}, {cx + 15, cy - 16}, {cx + 14, cy + 2}, {cx, cy + 19},
+            CoverPolygon(shield, {{cx - 15, cy - 16},
+                                  {cx + 15, cy - 16},
+                                  {cx + 14, cy + 2},
+                                  {cx, cy + 19},
                                   {cx - 14, cy + 2}});
             Mark(c, shield, 0xD8D8E0, 0.4f);
             Cover crack = NewCell();
-            CoverStroke(crack, {{cx + 2, cy - 16}, {cx - 3, cy - 4}, {cx + 4, cy + 4}, {cx - 1, cy + 16}}, 1.6f,
-                        0.8f);
+            CoverStroke(crack, {{cx + 2, cy - 16}, {cx - 3, cy - 4}, {cx + 4, cy + 4}, {cx - 1, cy + 16}},
+                        1.6f, 0.8f);
             FillOver(c, crack, Solid(Hex(0x3A3A44)));
         });
     case 1: // healing: a leaf beside a cross in green glass
@@ -148,18 +153,24 @@ Canvas SkillOrb(int v) {
         return Orb(0xF2D640, 0x7A5A08, 0.6f, [](Canvas &c, float cx, float cy) {
             Cover run = NewCell();
             for (float dx : {-9.0f, 7.0f})
-                CoverStroke(run, {{cx + dx - 7, cy - 14}, {cx + dx + 6, cy}, {cx + dx - 7, cy + 14}}, 4.5f, 4.5f);
+                CoverStroke(run, {{cx + dx - 7, cy - 14}, {cx + dx + 6, cy}, {cx + dx - 7, cy + 14}}, 4.5f,
+                            4.5f);
             Mark(c, run, 0x7A3C00, 0.2f);
         });
     case 3: // vitality: a heart in green glass
-        return Orb(0x22B04A, 0x0A4018, 0.6f, [](Canvas &c, float cx, float cy) {
-            Mark(c, Heart(cx, cy - 1, 12), 0xFFE8EC);
-        });
+        return Orb(0x22B04A, 0x0A4018, 0.6f,
+                   [](Canvas &c, float cx, float cy) { Mark(c, Heart(cx, cy - 1, 12), 0xFFE8EC); });
     case 4: // unscathed: a four-pointed star in red glass
         return Orb(0xD01A24, 0x4A040A, 0.6f, [](Canvas &c, float cx, float cy) {
             Cover star = NewCell();
-            CoverPolygon(star, {{cx, cy - 20}, {cx + 5, cy - 5}, {cx + 20, cy}, {cx + 5, cy + 5}, {cx, cy + 20},
-                                {cx - 5, cy + 5}, {cx - 20, cy}, {cx - 5, cy - 5}});
+            CoverPolygon(star, {{cx, cy - 20},
+                                {cx + 5, cy - 5},
+                                {cx + 20, cy},
+                                {cx + 5, cy + 5},
+                                {cx, cy + 20},
+                                {cx - 5, cy + 5},
+                                {cx - 20, cy},
+                                {cx - 5, cy - 5}});
             Mark(c, star, 0xFFF4D0);
         });
     case 5: // grudge: a flame in red glass
@@ -178,8 +189,8 @@ Canvas SkillOrb(int v) {
     case 6: // the dead's vein: a branching line of pale light in grey glass
         return Orb(0x6E6A7A, 0x1E1C28, 0.4f, [](Canvas &c, float cx, float cy) {
             Cover vein = NewCell();
-            CoverStroke(vein, Cubic({cx - 2, cy + 22}, {cx + 8, cy + 6}, {cx - 8, cy - 6}, {cx + 2, cy - 22}), 2.6f,
-                        1.0f);
+            CoverStroke(vein, Cubic({cx - 2, cy + 22}, {cx + 8, cy + 6}, {cx - 8, cy - 6}, {cx + 2, cy - 22}),
+                        2.6f, 1.0f);
             CoverStroke(vein, Quad({cx + 2, cy + 4}, {cx + 12, cy - 2}, {cx + 18, cy - 12}), 1.8f, 0.6f);
             CoverStroke(vein, Quad({cx - 2, cy - 6}, {cx - 12, cy - 8}, {cx - 18, cy - 2}), 1.6f, 0.6f);
             CoverStroke(vein, Quad({cx + 1, cy + 14}, {cx - 10, cy + 14}, {cx - 16, cy + 20}), 1.4f, 0.6f);
@@ -293,8 +304,9 @@ void LightPool(Canvas &c, float x, float y, float r, uint32_t colour, float stre
 void Vignette(Canvas &c, float strength) {
     Cover all = Full();
     CoverRoundRect(all, 0, 0, W, H, 0.5f);
-    FillOver(c, all,
-             Radial(W / 2.0f, H * 0.42f, 720, {{0.45f, Hex(0x000000, 0.0f)}, {1.0f, Hex(0x000000, strength)}}));
+    FillOver(
+        c, all,
+        Radial(W / 2.0f, H * 0.42f, 720, {{0.45f, Hex(0x000000, 0.0f)}, {1.0f, Hex(0x000000, strength)}}));
 }
 
 // The practice: plaster wall, herb cabinet, shelves of jars, a scroll, a
@@ -304,7 +316,8 @@ Canvas Clinic(bool night) {
     Canvas c = MakeCanvas(W, H);
     FillCanvas(c, [night](float x, float y) {
         float n = Fbm(x / 160, y / 160, 5, 6, 3, 41);
-        Rgba wall = Mix(Hex(night ? 0x5A4A3E : 0xEADBC0), Hex(night ? 0x4A3C32 : 0xDCC8A6), Clamp01(0.5f + n));
+        Rgba wall =
+            Mix(Hex(night ? 0x5A4A3E : 0xEADBC0), Hex(night ? 0x4A3C32 : 0xDCC8A6), Clamp01(0.5f + n));
         return wall;
     });
     // Beams along the top and down the corner.
@@ -353,8 +366,12 @@ Canvas Street() {
             float x0 = k * 170.0f + row * 70, x1 = x0 + 150;
             float top = base - 80 - 30 * Hash01(k, row, 5);
             CoverRoundRect(walls, x0 + 8, top, x1 - 8, 640, 0.5f);
-            CoverPolygon(roofs, {{x0 - 18, top + 6}, {x0 + 20, top - 34}, {x1 - 20, top - 34}, {x1 + 18, top + 6},
-                                 {x1 + 6, top + 14}, {x0 - 6, top + 14}});
+            CoverPolygon(roofs, {{x0 - 18, top + 6},
+                                 {x0 + 20, top - 34},
+                                 {x1 - 20, top - 34},
+                                 {x1 + 18, top + 6},
+                                 {x1 + 6, top + 14},
+                                 {x0 - 6, top + 14}});
         }
         FillOver(c, walls, Solid(Hex(wall)));
         FillOver(c, roofs, Solid(Hex(roof)));
@@ -397,8 +414,9 @@ Canvas Temple() {
     LightPool(c, 470, 300, 420, 0x7CF0C8, 0.35f);
     // Pillars.
     for (float x : {330.0f, 690.0f}) {
-        Rect(c, x - 26, 40, x + 26, 660, Linear(x - 26, 0, x + 26, 0,
-                                                {{0.0f, Hex(0x6A0C10)}, {0.4f, Hex(0xB8242A)}, {1.0f, Hex(0x5A0A0E)}}));
+        Rect(c, x - 26, 40, x + 26, 660,
+             Linear(x - 26, 0, x + 26, 0,
+                    {{0.0f, Hex(0x6A0C10)}, {0.4f, Hex(0xB8242A)}, {1.0f, Hex(0x5A0A0E)}}));
         Rect(c, x - 34, 620, x + 34, 660, Solid(Hex(0xB48A30)));
     }
     // The lintel with its board.
@@ -414,7 +432,8 @@ Canvas Temple() {
     Canvas light = MakeCanvas(W, H);
     FillOver(light, disc, Solid(Hex(0x9CF0D0)));
     Glow(c, light, 30, Hex(0x9CF0D0), 0.6f, true);
-    FillOver(c, disc, Radial(500, 290, 100, {{0.0f, Hex(0xF0FFF8)}, {0.6f, Hex(0x8CD8B8)}, {1.0f, Hex(0x3FAF8A)}}),
+    FillOver(c, disc,
+             Radial(500, 290, 100, {{0.0f, Hex(0xF0FFF8)}, {0.6f, Hex(0x8CD8B8)}, {1.0f, Hex(0x3FAF8A)}}),
              0.85f);
     Cover ring = Full();
     CoverRing(ring, 510, 300, 90, 3);
@@ -486,7 +505,8 @@ Canvas Prison() {
     Rect(c, 0, 650, W, H, Vertical(650, 0x3A342E, H, 0x1E1A16));
     Cover straw = Full();
     for (int k = 0; k < 70; k++) {
-        float x = 300 + 500 * Hash01(k, 1, 21), y = 660 + 80 * Hash01(k, 2, 21), a = (Hash01(k, 3, 21) - 0.5f) * 1.2f;
+        float x = 300 + 500 * Hash01(k, 1, 21), y = 660 + 80 * Hash01(k, 2, 21),
+              a = (Hash01(k, 3, 21) - 0.5f) * 1.2f;
         CoverStroke(straw, {{x, y}, {x + 30 * std::cos(a), y + 30 * std::sin(a)}}, 1.2f, 1.2f);
     }
     FillOver(c, straw, Solid(Hex(0xB8A060)), 0.7f);

@@ -1,8 +1,8 @@
 // Console answers: whatever bytes arrive at the start-up questions, the game
 // opens a window of a size it offers or accepts, with a difficulty it can
 // count hits with.
-#include "play/flow.h"
 #include "kit/host.h"
+#include "play/flow.h"
 #include "play/game_state.h"
 
 #include <cstdint>

@@ -31,16 +31,18 @@ bool WriteIco(const char *png, const char *ico) {
     if (!in) return false;
     std::vector<unsigned char> data;
     unsigned char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) data.insert(data.end(), buf, buf + n);
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;)
+        data.insert(data.end(), buf, buf + n);
     std::fclose(in);
     auto le = [](std::vector<unsigned char> &v, uint32_t x, int bytes) {
-        for (int i = 0; i < bytes; ++i) v.push_back((unsigned char)(x >> (8 * i)));
+        for (int i = 0; i < bytes; ++i)
+            v.push_back((unsigned char)(x >> (8 * i)));
     };
     std::vector<unsigned char> head;
-    le(head, 0, 2), le(head, 1, 2), le(head, 1, 2);    // reserved, type icon, one entry
-    head.push_back(0), head.push_back(0);              // 0 x 0 means 256 x 256
-    head.push_back(0), head.push_back(0);              // no palette, reserved
-    le(head, 1, 2), le(head, 32, 2);                   // planes, bits per pixel
+    le(head, 0, 2), le(head, 1, 2), le(head, 1, 2);      // reserved, type icon, one entry
+    head.push_back(0), head.push_back(0);                // 0 x 0 means 256 x 256
+    head.push_back(0), head.push_back(0);                // no palette, reserved
+    le(head, 1, 2), le(head, 32, 2);                     // planes, bits per pixel
     le(head, (uint32_t)data.size(), 4), le(head, 22, 4); // size, offset after this header
     FILE *out = std::fopen(ico, "wb");
     if (!out) return false;

@@ -5,10 +5,10 @@
 // the game's state, the frame count and the polls decide, so a seed gives one run.
 #include "sim.h"
 
-#include "play/trace.h"
 #include "kit/host.h"
 #include "play/game_state.h"
 #include "play/operation.h"
+#include "play/trace.h"
 #include "skills/skills.h"
 
 #include <algorithm>

@@ -3,24 +3,24 @@
 #include "sim.h"
 
 #include "audio/sound.h"
-#include "operations/boss.h"
-#include "play/flow.h"
+#include "game/game.h"
 #include "keep/player_options.h"
-#include "keep/settings.h"
-#include "keep/replays.h"
-#include "play/trace.h"
 #include "keep/progress.h"
 #include "keep/records.h"
-#include "game/game.h"
+#include "keep/replays.h"
+#include "keep/settings.h"
 #include "kit/host.h"
 #include "kit/kit_lang.h"
+#include "operations/boss.h"
+#include "play/flow.h"
 #include "play/game_state.h"
-#include "screens/screens.h"
-#include "skills/skills.h"
-#include "story/story.h"
-#include "screens/theatre.h"
 #include "play/operation.h"
 #include "play/play_state.h"
+#include "play/trace.h"
+#include "screens/screens.h"
+#include "screens/theatre.h"
+#include "skills/skills.h"
+#include "story/story.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,9 +30,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unordered_map>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #ifdef _WIN32
 #include <fcntl.h>
@@ -59,9 +59,9 @@ struct SimSettings {
     std::string from;
     // What the run is given after StartUp (the options below, or a replay's directives).
     ReplayStart start;
-    std::string scriptPath; // --script or --replay
-    std::string scriptText; // read once, so a pipe works
-    std::string testPadPath, testPadText; // --test-pad
+    std::string scriptPath;                 // --script or --replay
+    std::string scriptText;                 // read once, so a pipe works
+    std::string testPadPath, testPadText;   // --test-pad
     std::vector<std::string> settingsPaths; // --settings, read only
     std::string tracePath;
     bool bullets = false;
@@ -71,17 +71,17 @@ struct SimSettings {
     bool window = false;
     bool autopilot = false;
     bool help = false;
-    std::string recordPath;     // --record
-    bool replaying = false;     // --replay
-    std::string audioPath;      // --audio
-    std::string cuesPath;       // --audio-cues
+    std::string recordPath; // --record
+    bool replaying = false; // --replay
+    std::string audioPath;  // --audio
+    std::string cuesPath;   // --audio-cues
     // Where a kept replay's operation began in the game (-1: not given).
     long long clockMicros = -1;
-    std::string frameTimesPath; // --frame-times
+    std::string frameTimesPath;   // --frame-times
     std::string firstPresentPath; // --first-present
-    std::string textsPath;      // --texts
-    std::string dataPath;       // --data: the player's data folder, kept as the game keeps it
-    std::string watchPath;      // --watch: the theatre with this replay
+    std::string textsPath;        // --texts
+    std::string dataPath;         // --data: the player's data folder, kept as the game keeps it
+    std::string watchPath;        // --watch: the theatre with this replay
     // A kept replay's digests of its play, by frame (#! digest), and the first that differed.
     std::vector<std::pair<long long, uint64_t>> digests;
     long long drift = -1;
@@ -146,14 +146,13 @@ void TextDrawn(const char16_t *shown, const char16_t *, int x, int y, int w, int
     const long long before = last->second;
     last->second = Pacing.frameCount;
     if (!fresh && Pacing.frameCount - before <= kTextsHeld) return;
-    std::string line = "{\"frame\":" + std::to_string(Pacing.frameCount) + ",\"flush\":" + std::to_string(Flushes) +
-                       ",\"box\":[" + std::to_string(x) + "," +
+    std::string line = "{\"frame\":" + std::to_string(Pacing.frameCount) +
+                       ",\"flush\":" + std::to_string(Flushes) + ",\"box\":[" + std::to_string(x) + "," +
                        std::to_string(y) + "," + std::to_string(w) + "," + std::to_string(h) +
                        "],\"text\":" + JsonString(KitUtf16ToUtf8(shown)) +
                        ",\"catalogued\":" + (KitInCatalogue(shown) ? "true" : "false") + "}";
     WriteLine(&Texts, line);
 }
-
 
 struct Routine {
     const char *name;
@@ -320,7 +319,9 @@ std::string SetMaxFrames(const char *v) {
                : "--max-frames takes a whole number of frames";
 }
 std::string SetRandState(const char *v) {
-    return Number(v, 0, 4294967295LL, &Settings.start.randState) ? "" : "--rand-state takes a whole number from 0 to 4294967295";
+    return Number(v, 0, 4294967295LL, &Settings.start.randState)
+               ? ""
+               : "--rand-state takes a whole number from 0 to 4294967295";
 }
 std::string SetScore(const char *v) {
     Settings.start.scoreGiven = Number(v, -2147483648LL, 2147483647LL, &Settings.start.score);
@@ -330,7 +331,8 @@ std::string SetFrameCount(const char *v) {
     return Number(v, 0, 2147483647LL, &Settings.start.frameCount) ? "" : "--frame-count takes a whole number";
 }
 std::string SetClockMicros(const char *v) {
-    return Number(v, 0, 1LL << 50, &Settings.clockMicros) ? "" : "--clock-us takes a whole number of microseconds";
+    return Number(v, 0, 1LL << 50, &Settings.clockMicros) ? ""
+                                                          : "--clock-us takes a whole number of microseconds";
 }
 std::string SetMaxMs(const char *v) {
     return Number(v, 0, kLastScriptMs, &Settings.maxMs) ? ""
@@ -393,7 +395,8 @@ std::string SetData(const char *v) {
     return fault;
 }
 std::string SetPractice(const char *v) {
-    return Number(v, 0, 359, &Settings.start.practice) ? "" : "--practice takes a second of the script, 0 .. 359";
+    return Number(v, 0, 359, &Settings.start.practice) ? ""
+                                                       : "--practice takes a second of the script, 0 .. 359";
 }
 std::string SetPresentTimes(const char *v) {
     std::string fault = FileName("--present-times", v, Settings.presentTimesPath);
@@ -462,36 +465,42 @@ const Option Options[] = {
      SetMemoryReport},
     {"--audio", "FILE.wav", "the sound of the run, rendered on the virtual clock (headless only)", SetAudio},
     {"--audio-cues", "FILE", "with --audio: every cue, one a line: frame, virtual ms, what", SetAudioCues},
-    {"--audio-stems", nullptr, "with --audio FILE.wav: also FILE.music.wav and FILE.effects.wav, adding up to it",
-     SetAudioStems},
+    {"--audio-stems", nullptr,
+     "with --audio FILE.wav: also FILE.music.wav and FILE.effects.wav, adding up to it", SetAudioStems},
     {"--frame-times", "FILE",
-     "the run's clock and the wall clock since the start, in microseconds, at the end of every frame, one a line",
+     "the run's clock and the wall clock since the start, in microseconds, at the end of every frame, one a "
+     "line",
      SetFrameTimes},
     {"--first-present", "FILE",
      "the wall clock (microseconds since 1970) once the first picture is presented, for a launch's time",
      SetFirstPresent},
     {"--texts", "FILE",
-     "JSON Lines: each string as it comes on the picture, its frame, the pictures flushed before it (flush), box "
+     "JSON Lines: each string as it comes on the picture, its frame, the pictures flushed before it (flush), "
+     "box "
      "[x, y, w, h] and whether a catalogue has it",
      SetTexts},
     {"--present-times", "FILE",
-     "the run's clock and the wall clock since the start, in microseconds, and the frame count, at every picture "
+     "the run's clock and the wall clock since the start, in microseconds, and the frame count, at every "
+     "picture "
      "presented, one a line",
      SetPresentTimes},
     {"--look", "classic|clear", "how the screens are drawn (clear unless told; F2 switches in the window)",
      SetLook},
     {"--mute", nullptr, "start with the sound off", SetMute},
     {"--lines-in-window", nullptr,
-     "with --window: the program's lines (no sound, ...) shown over the picture, as for a game started without a "
+     "with --window: the program's lines (no sound, ...) shown over the picture, as for a game started "
+     "without a "
      "terminal",
      SetLinesInWindow},
-    {"--lang", "CODE", "the language of the words (zh_CN, the original, unless told; never the system's)", SetLang},
+    {"--lang", "CODE", "the language of the words (zh_CN, the original, unless told; never the system's)",
+     SetLang},
     {"--volume", "N", "master volume in percent, 0 .. 100", SetVolume},
     {"--settings", "FILE", "read a settings file (look, sound, window, keys); the game's own is never read",
      SetSettingsFile},
     {"--data", "DIR", "keep progress and records in DIR as the game keeps them in the player's data folder",
      SetData},
-    {"--practice", "SECOND", "the operation as practice (R and 重试 try again), each attempt from SECOND", SetPractice},
+    {"--practice", "SECOND", "the operation as practice (R and 重试 try again), each attempt from SECOND",
+     SetPractice},
     {"--watch", "FILE", "StartUp, then the replay theatre playing FILE (a script's keys and clicks drive it)",
      SetWatch},
     {"--help", nullptr, "this list", SetHelp},
@@ -499,9 +508,9 @@ const Option Options[] = {
 
 std::string SetReplay(const char *v) {
     // What a recording carries: the options that decide the run, not where its output goes.
-    static const char *const carried[] = {"seed",       "answers",    "from",   "skills",
-                                          "damage-base", "max-frames", "max-ms", "rand-state",
-                                          "score",      "frame-count", "clock-us", "practice"};
+    static const char *const carried[] = {"seed",        "answers",     "from",     "skills",
+                                          "damage-base", "max-frames",  "max-ms",   "rand-state",
+                                          "score",       "frame-count", "clock-us", "practice"};
     std::string fault = SetInput("--replay", v);
     if (!fault.empty()) return fault;
     Settings.replaying = true;
@@ -513,7 +522,8 @@ std::string SetReplay(const char *v) {
         int whole = (int)std::count(text.begin(), text.end(), '\n');
         std::fprintf(stderr, "yishen-sim: %s\n",
                      Printable(std::string(v) + ":" + std::to_string(whole + 1) +
-                               ": the replay's last line is cut short; it plays to line " + std::to_string(whole))
+                               ": the replay's last line is cut short; it plays to line " +
+                               std::to_string(whole))
                          .c_str());
     }
     std::vector<ReplayDirective> directives;
@@ -532,7 +542,8 @@ std::string SetReplay(const char *v) {
             long long frame = -1;
             std::string hex;
             split >> frame >> hex;
-            if (frame < 0 || hex.size() != 16 || hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+            if (frame < 0 || hex.size() != 16 ||
+                hex.find_first_not_of("0123456789abcdef") != std::string::npos)
                 fault = at + "#! digest takes a frame and sixteen hex digits";
             else
                 Settings.digests.push_back({frame, std::strtoull(hex.c_str(), nullptr, 16)});
@@ -541,8 +552,8 @@ std::string SetReplay(const char *v) {
         if (d.name == "version") {
             if (d.value != ReplayVersion())
                 std::fprintf(stderr, "yishen-sim: %s\n",
-                             Printable(at + "kept by yishen " + d.value + "; this is yishen " + ReplayVersion() +
-                                       ", which may play it otherwise")
+                             Printable(at + "kept by yishen " + d.value + "; this is yishen " +
+                                       ReplayVersion() + ", which may play it otherwise")
                                  .c_str());
             continue;
         }
@@ -552,8 +563,10 @@ std::string SetReplay(const char *v) {
                 if (d.name == name && o.name == "--" + d.name) {
                     fault = o.handle(d.value.c_str());
                     // Said as the line says it, not as the option the player never typed.
-                    if (fault.rfind(o.name, 0) == 0) fault = at + "#! " + d.name + fault.substr(std::strlen(o.name));
-                    else if (!fault.empty()) fault = at + fault;
+                    if (fault.rfind(o.name, 0) == 0)
+                        fault = at + "#! " + d.name + fault.substr(std::strlen(o.name));
+                    else if (!fault.empty())
+                        fault = at + fault;
                 }
     }
     if (fault.empty()) ApplyReplayAssists(assists);
@@ -571,7 +584,8 @@ std::vector<ReplayDirective> RecordingDirectives() {
             levels += (v ? "," : "") + std::to_string(Settings.start.skills[v]);
         d.push_back({"skills", levels});
     }
-    if (Settings.start.damageBase >= 0) d.push_back({"damage-base", std::to_string(Settings.start.damageBase)});
+    if (Settings.start.damageBase >= 0)
+        d.push_back({"damage-base", std::to_string(Settings.start.damageBase)});
     if (Settings.maxFrames >= 0) d.push_back({"max-frames", std::to_string(Settings.maxFrames)});
     if (Settings.maxMs >= 0) d.push_back({"max-ms", std::to_string(Settings.maxMs)});
     if (Settings.start.practice >= 0) d.push_back({"practice", std::to_string(Settings.start.practice)});
@@ -884,8 +898,9 @@ void OnFlush() {
     ++Flushes;
     if (FirstPresent.file) {
         using namespace std::chrono;
-        WriteLine(&FirstPresent,
-                  std::to_string(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()));
+        WriteLine(
+            &FirstPresent,
+            std::to_string(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()));
         CloseLines(&FirstPresent, Settings.firstPresentPath);
     }
     const int64_t micros = ElapsedMicros();
@@ -915,7 +930,8 @@ void CheckDigest(bool rescue) {
         if (frame == Pacing.frameCount) {
             if (digest != PlayDigest()) {
                 Settings.drift = frame;
-                Tell(Settings.scriptPath + ": the replay no longer plays back as kept: its play differs from frame " +
+                Tell(Settings.scriptPath +
+                     ": the replay no longer plays back as kept: its play differs from frame " +
                      std::to_string(frame));
             }
             frame = -1; // checked: the first time only, as it was kept
@@ -933,7 +949,9 @@ void ApplyOverrides() {
 
 } // namespace
 
-static void SayOutputFailed(const std::string &what, const std::string &why) { Tell("cannot write " + what + ": " + why); }
+static void SayOutputFailed(const std::string &what, const std::string &why) {
+    Tell("cannot write " + what + ": " + why);
+}
 
 int main(int argc, char **argv) {
     OnOutputFailed = SayOutputFailed;

@@ -19,7 +19,7 @@ using namespace kit_internal;
 // The page's panel shows what the terminal would: only a desktop without one hides them.
 bool kit_platform::LinesUnseen() { return !kit_platform::InPage() && KitNoTerminal(); }
 
-void* kit_platform::PageAlignedAlloc(size_t bytes) { return std::aligned_alloc(4096, bytes); }
+void *kit_platform::PageAlignedAlloc(size_t bytes) { return std::aligned_alloc(4096, bytes); }
 
 // glibc keeps what is freed for the next allocations; the pictures let go between screens are many megabytes.
 void kit_platform::ReturnFreedMemory() {
@@ -33,22 +33,22 @@ static bool ConsoleWantsGbk() {
     static int wants = -1;
     if (wants < 0) {
         setlocale(LC_CTYPE, "");
-        const char* cs = nl_langinfo(CODESET);
+        const char *cs = nl_langinfo(CODESET);
         wants = cs && (strncasecmp(cs, "GB", 2) == 0) ? 1 : 0;
     }
     return wants == 1;
 }
 
-void ConsoleWrite(const char* utf8) {
+void ConsoleWrite(const char *utf8) {
     utf8 = KitWords(utf8);
     if (kit_platform::PanelWrite(utf8)) return;
     if (ConsoleWantsGbk()) {
         iconv_t cd = iconv_open("GBK//TRANSLIT", "UTF-8");
         if (cd != (iconv_t)-1) {
             std::string out(std::strlen(utf8) * 2 + 4, '\0');
-            char* in = const_cast<char*>(utf8);
+            char *in = const_cast<char *>(utf8);
             size_t inLeft = std::strlen(utf8);
-            char* op = out.data();
+            char *op = out.data();
             size_t outLeft = out.size();
             iconv(cd, &in, &inLeft, &op, &outLeft);
             iconv_close(cd);

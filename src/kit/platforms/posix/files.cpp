@@ -11,17 +11,17 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kit_files {
 // HOME, or else the home the system's user list gives; "" when there is none.
 std::string Home() {
-    const char* home = std::getenv("HOME");
+    const char *home = std::getenv("HOME");
     if (home && home[0] == '/') return home;
     char buffer[4096];
     struct passwd entry, *found = nullptr;
@@ -31,15 +31,15 @@ std::string Home() {
     return "";
 }
 
-std::string XdgFolder(const char* variable, const char* fallback) {
-    const char* base = std::getenv(variable);
+std::string XdgFolder(const char *variable, const char *fallback) {
+    const char *base = std::getenv(variable);
     // Relative values are to be ignored, as the XDG folders say.
     if (base && base[0] == '/') return std::string(base) + "/yishen";
     std::string home = Home();
     return home.empty() ? "" : home + "/" + fallback + "/yishen";
 }
 
-bool Exists(const std::string& path) {
+bool Exists(const std::string &path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
@@ -47,7 +47,7 @@ bool Exists(const std::string& path) {
 // Only "no such process": one of another user's answers EPERM and is there.
 bool ProcessGone(unsigned long pid) { return kill((pid_t)pid, 0) != 0 && errno == ESRCH; }
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, const std::string &bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -58,7 +58,7 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-bool LocalTime(std::time_t t, std::tm* out) { return localtime_r(&t, out) != nullptr; }
+bool LocalTime(std::time_t t, std::tm *out) { return localtime_r(&t, out) != nullptr; }
 
 } // namespace kit_files
 
@@ -67,7 +67,7 @@ using namespace kit_files;
 std::string KitSettingsFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 std::string KitDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
-bool KitMakeFolders(const std::string& path) {
+bool KitMakeFolders(const std::string &path) {
     if (path.empty()) return false;
     struct stat st;
     if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
@@ -76,7 +76,7 @@ bool KitMakeFolders(const std::string& path) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out) {
+KitRead KitReadWholeFile(const std::string &path, size_t limit, std::string *out) {
     // O_NONBLOCK: a FIFO put where the file belongs must not hang the game.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? KitRead::Missing : KitRead::Unreadable;
@@ -111,7 +111,7 @@ KitRead KitReadWholeFile(const std::string& path, size_t limit, std::string* out
 }
 
 // Where path's bytes really are: a symbolic link followed to the file it names (which may not be there yet).
-std::string kit_files::Followed(const std::string& path) {
+std::string kit_files::Followed(const std::string &path) {
     std::string at = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
@@ -126,7 +126,8 @@ std::string kit_files::Followed(const std::string& path) {
 
 // The bytes in path's temporary file, on the disk, with the permissions of the
 // file already at path when there is one; "" or why not.
-std::string kit_files::WriteTemporary(const std::string& path, const std::string& bytes, std::string* temporary) {
+std::string kit_files::WriteTemporary(const std::string &path, const std::string &bytes,
+                                      std::string *temporary) {
     *temporary = path + ".tmp-" + std::to_string((long)getpid());
     struct stat old;
     const bool kept = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
@@ -141,7 +142,8 @@ std::string kit_files::WriteTemporary(const std::string& path, const std::string
 }
 
 // The temporary file moved to path: over what is there, or only where nothing is.
-std::string kit_files::MoveInto(const std::string& temporary, const std::string& path, bool replace, bool* taken) {
+std::string kit_files::MoveInto(const std::string &temporary, const std::string &path, bool replace,
+                                bool *taken) {
     int moved = replace ? rename(temporary.c_str(), path.c_str()) : link(temporary.c_str(), path.c_str());
     int savedErrno = errno;
     // A file system without hard links (the browser's): only where nothing is, as near as it can.
@@ -167,7 +169,7 @@ std::string kit_files::MoveInto(const std::string& temporary, const std::string&
     return "";
 }
 
-bool kit_files::MoveAside(const std::string& from, const std::string& to, bool copy) {
+bool kit_files::MoveAside(const std::string &from, const std::string &to, bool copy) {
     // link then unlink: never replaces a file already at the new name. A copy is
     // the link alone: the file replaced later leaves this name its old contents.
     if (link(from.c_str(), to.c_str()) == 0) return copy || unlink(from.c_str()) == 0;
@@ -180,7 +182,7 @@ bool kit_files::MoveAside(const std::string& from, const std::string& to, bool c
            WriteTemporary(to, bytes, &temporary).empty() && MoveInto(temporary, to, false, &taken).empty();
 }
 
-int KitLockFile(const std::string& path) {
+int KitLockFile(const std::string &path) {
     int fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
     // A game holds it for a read and a write: one that holds it longer is stuck, and
@@ -198,11 +200,11 @@ void KitUnlockFile(int lock) {
     if (lock >= 0) close(lock);
 }
 
-std::vector<std::string> KitListFolder(const std::string& folder) {
+std::vector<std::string> KitListFolder(const std::string &folder) {
     std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
+    DIR *dir = opendir(folder.c_str());
     if (!dir) return names;
-    while (dirent* entry = readdir(dir)) {
+    while (dirent *entry = readdir(dir)) {
         struct stat st;
         std::string full = folder + "/" + entry->d_name;
         if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry->d_name);
@@ -212,21 +214,21 @@ std::vector<std::string> KitListFolder(const std::string& folder) {
     return names;
 }
 
-bool KitRemoveFile(const std::string& path) {
+bool KitRemoveFile(const std::string &path) {
     if (unlink(path.c_str()) != 0) return false;
     kit_platform::FilesChanged();
     return true;
 }
 
-int KitRunBeside(const std::string& program, const std::vector<std::string>& args) {
+int KitRunBeside(const std::string &program, const std::vector<std::string> &args) {
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return -1;
     std::string path = Parent(std::string(self, (size_t)n)) + "/" + program;
     std::vector<std::string> words = {path};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
+    std::vector<char *> argv;
+    for (std::string &w : words)
         argv.push_back(w.data());
     argv.push_back(nullptr);
     std::fflush(stdout);

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <dlfcn.h>
+#include <mutex>
 
 namespace {
 

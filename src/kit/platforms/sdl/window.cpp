@@ -12,10 +12,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -291,8 +291,8 @@ void DrawSharpText(const KitFit &fit) {
     // 16 MB, filled by the renderer as it is made: only once a line needs it.
     // Without it the lines are shown scaled with the rest.
     if (!sharpAtlas)
-        sharpAtlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kAtlasSize,
-                                       kAtlasSize);
+        sharpAtlas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                       kAtlasSize, kAtlasSize);
     if (!sharpAtlas) return;
     int shelfX = 0, shelfY = 0, shelfH = 0;
     for (const auto &run : sharpRuns) {

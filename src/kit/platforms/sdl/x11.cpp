@@ -52,8 +52,8 @@ void kit_sdl::ForgetX11Window() { xWindow = 0; }
 
 // Asked of the server, not of SDL's last event: what GL draws into next.
 bool kit_sdl::X11WindowSize(int *w, int *h) {
-    using GetGeometry = Status (*)(Display *, Drawable, Window *, int *, int *, unsigned *, unsigned *, unsigned *,
-                                   unsigned *);
+    using GetGeometry = Status (*)(Display *, Drawable, Window *, int *, int *, unsigned *, unsigned *,
+                                   unsigned *, unsigned *);
     static auto get = (GetGeometry)dlsym(RTLD_DEFAULT, "XGetGeometry");
     if (!xWindow || !xDisplay || !get) return false;
     Window root;

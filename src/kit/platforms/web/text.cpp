@@ -91,15 +91,16 @@ namespace kit_internal {
 
 int DrawTextOn(Canvas &cv, double x, double y, const TextStyle &style, const char16_t *text, bool draw) {
     if (!text) return 0;
-    int h = std::clamp(style.height > 0 ? (int)std::lround(style.height * style.scaleY) : 16, 1, kMaxTextCell);
+    int h =
+        std::clamp(style.height > 0 ? (int)std::lround(style.height * style.scaleY) : 16, 1, kMaxTextCell);
     int w = std::clamp((int)std::lround(style.width * style.scaleX), 0, kMaxTextCell);
     std::string face = KitUtf16ToUtf8(style.face);
     std::u16string printable;
     for (const char16_t *p = text; *p; ++p)
         if (*p >= 0x20) printable.push_back(*p);
-    return WebTextLine(cv.pixels, cv.w, cv.h, x, y, h, w, printable.c_str(), (int)printable.size(), face.c_str(),
-                       (int)KitToPixel(style.color), style.opaque ? 1 : 0, (int)KitToPixel(style.background),
-                       draw ? 1 : 0);
+    return WebTextLine(cv.pixels, cv.w, cv.h, x, y, h, w, printable.c_str(), (int)printable.size(),
+                       face.c_str(), (int)KitToPixel(style.color), style.opaque ? 1 : 0,
+                       (int)KitToPixel(style.background), draw ? 1 : 0);
 }
 
 std::string FontFileFor(const char16_t *) { return "web font"; }

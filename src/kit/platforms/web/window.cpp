@@ -269,7 +269,8 @@ int64_t lastYield = 0;
 bool SameLine(const TextRun &a, const TextRun &b) {
     return a.x == b.x && a.y == b.y && a.text == b.text && a.face == b.face && a.height == b.height &&
            a.width == b.width && a.color == b.color && a.opaque == b.opaque && a.background == b.background &&
-           a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.before == b.before;
+           a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
+           a.before == b.before;
 }
 
 void Open(int w, int h) {

@@ -23,8 +23,8 @@ volatile LONG stopping = 0; // set by the close: buffers coming back are not que
 // answers; it holds no lock while it waits, so the close can give up on it.
 CRITICAL_SECTION opening;
 CONDITION_VARIABLE settled = CONDITION_VARIABLE_INIT;
-bool underway = false;  // an open in the driver's hands
-bool abandoned = false; // the close stopped waiting for a stuck open
+bool underway = false;                   // an open in the driver's hands
+bool abandoned = false;                  // the close stopped waiting for a stuck open
 constexpr ULONGLONG StuckOpenWait = 750; // ms
 INIT_ONCE openingReady = INIT_ONCE_STATIC_INIT;
 

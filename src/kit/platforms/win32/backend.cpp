@@ -93,8 +93,8 @@ void Pump() {
             // Window pixels as the game reckons them: the picture's, clamped at its bars.
             int clientW = 1, clientH = 1, gx = 0, gy = 0;
             kit_win32::WindowClientSize(&clientW, &clientH);
-            KitToGamePixels(KitFitPicture(clientW, clientH, pictureW, pictureH), gameW, gameH, e.x + 0.5, e.y + 0.5,
-                            &gx, &gy);
+            KitToGamePixels(KitFitPicture(clientW, clientH, pictureW, pictureH), gameW, gameH, e.x + 0.5,
+                            e.y + 0.5, &gx, &gy);
             MouseTakesPointer(gx, gy);
             DeliverMouse(e.kind, gx, gy);
         }

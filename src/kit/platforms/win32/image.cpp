@@ -12,7 +12,6 @@ namespace {
 // Bigger pictures than this are taken for corrupt headers (as on Linux).
 constexpr UINT kMaxSide = 16384;
 
-
 // Released at the end of the scope, like the libpng structures on Linux.
 template <class T> struct Com {
     T *p = nullptr;
@@ -49,7 +48,6 @@ std::wstring Wide(const char *utf8) {
     out.resize((size_t)n - 1);
     return out;
 }
-
 
 std::string FileIdentity(const char *utf8Path, bool *plain) {
     *plain = false;

@@ -143,7 +143,6 @@ HFONT FontFor(int face, int h, int w) {
     return font;
 }
 
-
 } // namespace
 
 int kit_platform::FaceNamed(const char *family) {

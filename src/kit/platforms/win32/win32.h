@@ -72,7 +72,7 @@ void SetTestPad(int handle, const KitPadControls &c);
 void UnplugTestPad(int handle);
 
 // ---- system services (window.cpp) ---------------------------------
-short KeyState(int vk); // GetAsyncKeyState
+short KeyState(int vk);       // GetAsyncKeyState
 constexpr int kAltKey = 0x12; // VK_MENU
 // UTF-8 text to the console: WriteConsoleW on a real console, else bytes in
 // the console's code page (the ANSI one when there is no console).
@@ -81,7 +81,7 @@ void ConsoleWriteUtf8(const char *utf8);
 // ---- files and pictures (image.cpp) ------------------------------------
 bool IsFile(const std::string &utf8Path);
 std::wstring Wide(const char *utf8); // UTF-8 to UTF-16, "" when it is not UTF-8
-std::string ExeDir(); // folder of the running executable, '/' separated
+std::string ExeDir();                // folder of the running executable, '/' separated
 // PNG through the Windows Imaging Component; XRGB pixels.
 bool PngRead(const char *utf8Path, int *w, int *h, std::vector<uint32_t> *pixels);
 bool PngWrite(const char *utf8Path, const uint32_t *pixels, int w, int h);

@@ -12,10 +12,9 @@
 #include "kit/window_keys.h"
 #include "win32.h"
 
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -44,7 +43,7 @@ struct Shared {
     uint32_t *frame = nullptr;
     int frameW = 0, frameH = 0;
     double pictureW = 0, pictureH = 0; // its shape as the game's aspect ratio stretches it
-    int clientW = 0, clientH = 0;       // the window's client, as it is now
+    int clientW = 0, clientH = 0;      // the window's client, as it is now
     // The pads' pointer, in the game's pixels.
     bool pointerShown = false;
     double pointerX = 0, pointerY = 0;
@@ -97,8 +96,9 @@ void Queue(unsigned kind, int x, int y) {
 double PixelsPerPoint() {
     using GetDpi = UINT(WINAPI *)();
     HMODULE user = GetModuleHandleW(L"user32.dll");
-    auto get = user ? reinterpret_cast<GetDpi>(reinterpret_cast<void *>(GetProcAddress(user, "GetDpiForSystem")))
-                    : nullptr;
+    auto get =
+        user ? reinterpret_cast<GetDpi>(reinterpret_cast<void *>(GetProcAddress(user, "GetDpiForSystem")))
+             : nullptr;
     UINT dpi = get ? get() : 96;
     return dpi >= 96 ? dpi / 96.0 : 1.0;
 }
@@ -192,14 +192,16 @@ void ToggleCover(HWND hwnd, bool save = true) {
     if (covering) {
         covering = false;
         SetWindowLongPtrW(hwnd, GWL_STYLE, kStyle | WS_VISIBLE);
-        SetWindowPos(hwnd, HWND_NOTOPMOST, beforeCover.left, beforeCover.top, beforeCover.right - beforeCover.left,
-                     beforeCover.bottom - beforeCover.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        SetWindowPos(hwnd, HWND_NOTOPMOST, beforeCover.left, beforeCover.top,
+                     beforeCover.right - beforeCover.left, beforeCover.bottom - beforeCover.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
         NotePlace(hwnd, save);
         return;
     }
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
-    if (!GetWindowRect(hwnd, &beforeCover) || !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi))
+    if (!GetWindowRect(hwnd, &beforeCover) ||
+        !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi))
         return;
     covering = true;
     SetWindowLongPtrW(hwnd, GWL_STYLE, kCoverStyle | WS_VISIBLE);
@@ -604,8 +606,8 @@ int64_t kit_platform::NapLateMicros() { return 0; }
 // from the counter's deadline: the last stretch of a frame slept, not spun.
 bool kit_platform::NapUntil(int64_t counter) {
     static HANDLE timer = [] {
-        HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, 0x00000002 /* CREATE_WAITABLE_TIMER_HIGH_RESOLUTION */,
-                                          TIMER_ALL_ACCESS);
+        HANDLE t = CreateWaitableTimerExW(
+            nullptr, nullptr, 0x00000002 /* CREATE_WAITABLE_TIMER_HIGH_RESOLUTION */, TIMER_ALL_ACCESS);
         return t ? t : CreateWaitableTimerW(nullptr, TRUE, nullptr);
     }();
     if (!timer) return false;
