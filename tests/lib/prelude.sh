@@ -118,3 +118,25 @@ shows() {
     done
     return 1
 }
+
+# The port a server of tools/web/serve.py says in its LOG, once it has said it (up to 10 s).
+server_port() {
+    local port=""
+    for _ in $(seq 100); do
+        port=$(grep -o 'port [0-9]*' "$1" 2> /dev/null | head -n 1 | cut -d' ' -f2)
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    echo "$port"
+}
+
+# Each "ok ..." and "FAIL ..." line a page driver wrote in its LOG, as a check of its own.
+page_checks() {
+    local line
+    while IFS= read -r line; do
+        case "$line" in
+        "ok "*) check "page: ${line#ok }" true ;;
+        "FAIL "*) check "page: ${line#FAIL }" false ;;
+        esac
+    done < "$1"
+}

@@ -33,3 +33,13 @@ wine_cleanup() {
     end_pid_files
     [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k 2> /dev/null
 }
+
+# The cross build, or the test ends here: passed over where there is nothing to build it
+# with, failed where it does not build.
+need_cross_build() {
+    cross_build
+    case $? in
+    2) exit 0 ;;
+    1) exit 1 ;;
+    esac
+}

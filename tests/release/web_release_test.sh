@@ -31,12 +31,7 @@ mkdir -p "$work/host/games"
 unzip -q "$zip" -d "$work/host/games"
 /usr/bin/python3 "$src/tools/web/serve.py" "$work/host" --port 0 > "$work/server.log" 2>&1 &
 server=$!
-port=""
-for _ in $(seq 100); do
-    port=$(grep -o 'port [0-9]*' "$work/server.log" 2> /dev/null | head -n 1 | cut -d' ' -f2)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
+port=$(server_port "$work/server.log")
 check "the static server starts" test -n "$port"
 if [ -n "$port" ]; then
     timeout 300 node "$src/tools/web/bundle_check.js" "http://127.0.0.1:$port/games/yishen-web-$version/index.html" \

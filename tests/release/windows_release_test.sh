@@ -12,11 +12,7 @@ prefix="$cross/wineprefix"
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/windows_build.sh"
 at_exit wine_cleanup
 command -v makensis > /dev/null || { echo "FAIL: makensis is missing (tools/setup.sh test installs nsis)"; exit 1; }
-cross_build
-case $? in
-2) exit 0 ;;
-1) exit 1 ;;
-esac
+need_cross_build
 
 for run in 1 2; do
     "$src/tools/release.sh" --only windows --host-build "$bin/.." --windows-build "$cross" \

@@ -30,23 +30,13 @@ convert "$work/prompt.png" "rgb:$work/prompt.rgb"
 
 /usr/bin/python3 "$src/tools/web/serve.py" "$web/site" --port 0 > "$work/server.log" 2>&1 &
 server=$!
-port=""
-for _ in $(seq 100); do
-    port=$(grep -o 'port [0-9]*' "$work/server.log" 2> /dev/null | head -n 1 | cut -d' ' -f2)
-    [ -n "$port" ] && break
-    sleep 0.1
-done
+port=$(server_port "$work/server.log")
 check "the page's server starts" test -n "$port"
 if [ -n "$port" ]; then
     timeout 900 node "$src/tools/web/runtime_check.js" "http://127.0.0.1:$port/" "$work/prompt.rgb" > "$work/page.log" 2>&1
     status=$?
     cat "$work/page.log"
-    while IFS= read -r line; do
-        case "$line" in
-        "ok "*) check "page: ${line#ok }" true ;;
-        "FAIL "*) check "page: ${line#FAIL }" false ;;
-        esac
-    done < "$work/page.log"
+    page_checks "$work/page.log"
     check "page: the driver ran to its end and every check passed (status $status)" test "$status" -eq 0
 fi
 

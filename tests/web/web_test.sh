@@ -85,14 +85,8 @@ server=$!
 /usr/bin/python3 "$src/tools/web/serve.py" "$work/host" --port 0 --hold games/yishen/index.wasm \
     --until "$work/release" > "$work/held.log" 2>&1 &
 held=$!
-port=""
-heldPort=""
-for _ in $(seq 100); do
-    port=$(grep -o 'port [0-9]*' "$work/server.log" 2> /dev/null | head -n 1 | cut -d' ' -f2)
-    heldPort=$(grep -o 'port [0-9]*' "$work/held.log" 2> /dev/null | head -n 1 | cut -d' ' -f2)
-    [ -n "$port" ] && [ -n "$heldPort" ] && break
-    sleep 0.1
-done
+port=$(server_port "$work/server.log")
+heldPort=$(server_port "$work/held.log")
 check "the page's servers start" test -n "$port" -a -n "$heldPort"
 if [ -n "$port" ] && [ -n "$heldPort" ]; then
     timeout 600 node "$src/tools/web/page_check.js" "http://127.0.0.1:$port/games/yishen/" \
@@ -100,12 +94,7 @@ if [ -n "$port" ] && [ -n "$heldPort" ]; then
         "http://127.0.0.1:$heldPort/games/yishen/" "$work/release" "$work/touch.txt" "$work/practice.rgb" > "$work/page.log" 2>&1
     status=$?
     cat "$work/page.log"
-    while IFS= read -r line; do
-        case "$line" in
-        "ok "*) check "page: ${line#ok }" true ;;
-        "FAIL "*) check "page: ${line#FAIL }" false ;;
-        esac
-    done < "$work/page.log"
+    page_checks "$work/page.log"
     check "page: the checks ran" grep -q '^ok the console panel' "$work/page.log"
     # The attempt played by touch plays back in the Linux simulator to the same end: won
     # (the boss's strength past its end, as only a win leaves it).

@@ -15,11 +15,7 @@ prefix="$work/prefix"
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/windows_build.sh"
 at_exit wine_cleanup
 
-cross_build
-case $? in
-2) exit 0 ;;
-1) exit 1 ;;
-esac
+need_cross_build
 cd "$work" || exit 1
 
 # The window's display first, so the prefix's one wine server has it from the start.

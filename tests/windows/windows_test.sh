@@ -14,11 +14,7 @@ prefix="$cross/wineprefix"
 # The cross build, kept in build-win, so a second run only checks it.
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/windows_build.sh"
 at_exit wine_cleanup
-cross_build
-case $? in
-2) exit 0 ;;
-1) exit 1 ;;
-esac
+need_cross_build
 check "the package holds both executables and the image set" bash -c \
     "unzip -l '$cross/yishen-windows.zip' | grep -q ' yishen.exe$' &&
      unzip -l '$cross/yishen-windows.zip' | grep -q ' yishen-sim.exe$' &&
