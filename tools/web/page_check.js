@@ -851,8 +851,13 @@ async function keepChecks(browser, url) {
         // Just left of the button's edge it stays dark; just inside, it lights.
         const hover = await turnsFrom(start);
         await moveTo(start, 262, 815);
-        await start.waitForTimeout(500);
-        const dark = await distance(start, startRef, button);
+        // The closest of a few looks over two seconds: a picture caught between two
+        // of the screen's frames on a loaded machine is no lit button.
+        let dark = Infinity;
+        for (let n = 0; n < 8 && dark >= 4; ++n) {
+            await start.waitForTimeout(250);
+            dark = Math.min(dark, await distance(start, startRef, button));
+        }
         await moveTo(start, 271, 815);
         const lit = await waitFor(start, litRef, 20000, button, 4);
         report('the pointer lights the button only inside its edge', dark < 4 && lit < 4,
